@@ -622,21 +622,6 @@ namespace Support
         return kolvo_wstring(in_left) + in_right;
     }
 
-    bool kolvo_wstring::operator==(const kolvo_wstring& in_other) const
-    {
-        int nulls = CompareNulls(*this, in_other);
-        if (nulls != 2)
-        {
-            return nulls == 0;
-        }
-        return *m_impl == *in_other.m_impl;
-    }
-
-    bool kolvo_wstring::operator<(const kolvo_wstring& in_other) const
-    {
-        return Compare(in_other, true) < 0;
-    }
-
     int kolvo_wstring::Compare(const kolvo_wstring& in_other, bool in_caseSensitive) const
     {
         int nulls = CompareNulls(*this, in_other);

@@ -136,10 +136,20 @@ namespace Support
         // Appending null changes nothing; appending to null copies.
         kolvo_wstring& operator+=(const kolvo_wstring& in_other);
 
-        bool operator==(const kolvo_wstring& in_other) const;
-        bool operator!=(const kolvo_wstring& in_other) const { return !(*this == in_other); }
+        // Null equals only null. Either side may be narrow or wide text.
+        friend bool operator==(const kolvo_wstring& in_left, const kolvo_wstring& in_right)
+        {
+            return in_left.IsEqual(in_right);
+        }
+        friend bool operator!=(const kolvo_wstring& in_left, const kolvo_wstring& in_right)
+        {
+            return !in_left.IsEqual(in_right);
+        }
         // Code-unit order, null first.
-        bool operator<(const kolvo_wstring& in_other) const;
+        friend bool operator<(const kolvo_wstring& in_left, const kolvo_wstring& in_right)
+        {
+            return in_left.Compare(in_right) < 0;
+        }
 
         // -1, 0 or 1; null first. Without case: code-unit order after the
         // default full case folding (no locale, no Turkic mapping).

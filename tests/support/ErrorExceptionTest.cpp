@@ -1,6 +1,7 @@
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
 #include "support/IMessageSource.h"
+#include "support/IWarningListener.h"
 #include "support/SharedPtr.h"
 #include "support/Trace.h"
 

@@ -74,6 +74,7 @@ TEST(kolvo_wstringTest, NullAndEmptyInEveryOperation)
         {"GetBufferLength>0", [](kolvo_wstring s) { return std::to_string(s.GetBufferLength() > 0); }, "0", "1", "1"},
         {"== null", [](kolvo_wstring s) { return std::to_string(s == kolvo_wstring()); }, "1", "0", "0"},
         {"== empty", [](kolvo_wstring s) { return std::to_string(s == Empty()); }, "0", "1", "0"},
+        {"narrow ==", [](kolvo_wstring s) { return std::to_string("ab" == s) + std::to_string(s != L"ab"); }, "01", "01", "10"},
         {"Compare null", [](kolvo_wstring s) { return std::to_string(s.Compare(kolvo_wstring())); }, "0", "1", "1"},
         {"Compare empty", [](kolvo_wstring s) { return std::to_string(s.Compare(Empty())); }, "-1", "0", "1"},
         {"Compare empty nocase", [](kolvo_wstring s) { return std::to_string(s.Compare(Empty(), false)); }, "-1", "0", "1"},
