@@ -36,14 +36,7 @@ namespace Support
 
     ErrorException::ErrorException(
         DiagState in_stateKey, int in_componentId, const kolvo_wstring& in_msgKey, long long in_rowNum, int in_colNum) :
-        m_stateKey(in_stateKey),
-        m_componentId(in_componentId),
-        m_nativeErrCode(0),
-        m_msgKeyOrText(in_msgKey),
-        m_rowNum(in_rowNum),
-        m_colNum(in_colNum),
-        m_hasMessageParams(false),
-        m_hasPreformattedMessage(false)
+        ErrorException(in_stateKey, SQLState(), in_componentId, 0, in_msgKey, nullptr, in_rowNum, in_colNum, false)
     {
     }
 
@@ -54,15 +47,7 @@ namespace Support
         const std::vector<kolvo_wstring>& in_msgParams,
         long long in_rowNum,
         int in_colNum) :
-        m_stateKey(in_stateKey),
-        m_componentId(in_componentId),
-        m_nativeErrCode(0),
-        m_msgKeyOrText(in_msgKey),
-        m_msgParams(in_msgParams),
-        m_rowNum(in_rowNum),
-        m_colNum(in_colNum),
-        m_hasMessageParams(true),
-        m_hasPreformattedMessage(false)
+        ErrorException(in_stateKey, SQLState(), in_componentId, 0, in_msgKey, &in_msgParams, in_rowNum, in_colNum, false)
     {
     }
 
@@ -72,15 +57,7 @@ namespace Support
         const kolvo_wstring& in_msgKey,
         long long in_rowNum,
         int in_colNum) :
-        m_stateKey(DIAG_GENERAL_ERROR),
-        m_customState(in_customState),
-        m_componentId(in_componentId),
-        m_nativeErrCode(0),
-        m_msgKeyOrText(in_msgKey),
-        m_rowNum(in_rowNum),
-        m_colNum(in_colNum),
-        m_hasMessageParams(false),
-        m_hasPreformattedMessage(false)
+        ErrorException(DIAG_GENERAL_ERROR, in_customState, in_componentId, 0, in_msgKey, nullptr, in_rowNum, in_colNum, false)
     {
     }
 
@@ -91,16 +68,8 @@ namespace Support
         const std::vector<kolvo_wstring>& in_msgParams,
         long long in_rowNum,
         int in_colNum) :
-        m_stateKey(DIAG_GENERAL_ERROR),
-        m_customState(in_customState),
-        m_componentId(in_componentId),
-        m_nativeErrCode(0),
-        m_msgKeyOrText(in_msgKey),
-        m_msgParams(in_msgParams),
-        m_rowNum(in_rowNum),
-        m_colNum(in_colNum),
-        m_hasMessageParams(true),
-        m_hasPreformattedMessage(false)
+        ErrorException(
+            DIAG_GENERAL_ERROR, in_customState, in_componentId, 0, in_msgKey, &in_msgParams, in_rowNum, in_colNum, false)
     {
     }
 
@@ -111,14 +80,7 @@ namespace Support
         const kolvo_wstring& in_msgText,
         long long in_rowNum,
         int in_colNum) :
-        m_stateKey(in_stateKey),
-        m_componentId(0),
-        m_nativeErrCode(in_nativeErrCode),
-        m_msgKeyOrText(in_msgText),
-        m_rowNum(in_rowNum),
-        m_colNum(in_colNum),
-        m_hasMessageParams(false),
-        m_hasPreformattedMessage(true)
+        ErrorException(in_stateKey, SQLState(), 0, in_nativeErrCode, in_msgText, nullptr, in_rowNum, in_colNum, true)
     {
     }
 
@@ -129,16 +91,53 @@ namespace Support
         const kolvo_wstring& in_msgText,
         long long in_rowNum,
         int in_colNum) :
-        m_stateKey(DIAG_GENERAL_ERROR),
+        ErrorException(DIAG_GENERAL_ERROR, in_customState, 0, in_nativeErrCode, in_msgText, nullptr, in_rowNum, in_colNum, true)
+    {
+    }
+
+    ErrorException::ErrorException(const SupportError& in_error) :
+        ErrorException(in_error.GetDiagState(), SUPPORT_ERROR, in_error.GetMsgKey(), in_error.GetRowNumber(),
+            in_error.GetColNumber())
+    {
+    }
+
+    ErrorException::ErrorException(const SupportError& in_error, const std::vector<kolvo_wstring>& in_msgParams) :
+        ErrorException(in_error.GetDiagState(), SUPPORT_ERROR, in_error.GetMsgKey(), in_msgParams,
+            in_error.GetRowNumber(), in_error.GetColNumber())
+    {
+    }
+
+    ErrorException::ErrorException(DiagState in_stateKey, int in_componentId, const SupportError& in_error,
+        const std::vector<kolvo_wstring>& in_msgParams) :
+        ErrorException(in_stateKey, in_componentId, in_error.GetMsgKey(), in_msgParams, in_error.GetRowNumber(),
+            in_error.GetColNumber())
+    {
+    }
+
+    ErrorException::ErrorException(
+        DiagState in_stateKey,
+        const SQLState& in_customState,
+        int in_componentId,
+        int in_nativeErrCode,
+        const kolvo_wstring& in_msgKeyOrText,
+        const std::vector<kolvo_wstring>* in_msgParams,
+        long long in_rowNum,
+        int in_colNum,
+        bool in_isPreformatted) :
+        m_stateKey(in_stateKey),
         m_customState(in_customState),
-        m_componentId(0),
+        m_componentId(in_componentId),
         m_nativeErrCode(in_nativeErrCode),
-        m_msgKeyOrText(in_msgText),
+        m_msgKeyOrText(in_msgKeyOrText),
         m_rowNum(in_rowNum),
         m_colNum(in_colNum),
-        m_hasMessageParams(false),
-        m_hasPreformattedMessage(true)
+        m_hasMessageParams(in_msgParams != nullptr),
+        m_hasPreformattedMessage(in_isPreformatted)
     {
+        if (in_msgParams != nullptr)
+        {
+            m_msgParams = *in_msgParams;
+        }
     }
 
     ErrorException::~ErrorException()

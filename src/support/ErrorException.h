@@ -9,6 +9,7 @@
 #include "support/ComponentIds.h"
 #include "support/DiagState.h"
 #include "support/SQLState.h"
+#include "support/SupportError.h"
 #include "support/kolvo_wstring.h"
 
 #include <string>
@@ -135,7 +136,30 @@ namespace Support
         static void LogCurrentException(
             ILogger* in_log, const char* in_namespace, const char* in_className, const char* in_functionName);
 
+    protected:
+        // For the support library's exception kinds: the error's state, key,
+        // row and column under SUPPORT_ERROR ...
+        explicit ErrorException(const SupportError& in_error);
+        ErrorException(const SupportError& in_error, const std::vector<kolvo_wstring>& in_msgParams);
+        // ... or the error's key, row and column under the given state and component.
+        ErrorException(
+            DiagState in_stateKey,
+            int in_componentId,
+            const SupportError& in_error,
+            const std::vector<kolvo_wstring>& in_msgParams);
+
     private:
+        ErrorException(
+            DiagState in_stateKey,
+            const SQLState& in_customState,
+            int in_componentId,
+            int in_nativeErrCode,
+            const kolvo_wstring& in_msgKeyOrText,
+            const std::vector<kolvo_wstring>* in_msgParams,
+            long long in_rowNum,
+            int in_colNum,
+            bool in_isPreformatted);
+
         DiagState m_stateKey;
         SQLState m_customState;
         int m_componentId;

@@ -5,7 +5,6 @@
 #define KOLVO_SUPPORT_INVALIDOPERATIONEXCEPTION_H
 
 #include "support/ErrorException.h"
-#include "support/SupportError.h"
 
 namespace Kolvo
 {
@@ -14,24 +13,10 @@ namespace Support
     class InvalidOperationException : public ErrorException
     {
     public:
-        explicit InvalidOperationException(const SupportError& in_error) :
-            ErrorException(
-                in_error.GetDiagState(),
-                SUPPORT_ERROR,
-                in_error.GetMsgKey(),
-                in_error.GetRowNumber(),
-                in_error.GetColNumber())
-        {
-        }
+        explicit InvalidOperationException(const SupportError& in_error) : ErrorException(in_error) {}
 
         InvalidOperationException(const SupportError& in_error, const std::vector<kolvo_wstring>& in_msgParams) :
-            ErrorException(
-                in_error.GetDiagState(),
-                SUPPORT_ERROR,
-                in_error.GetMsgKey(),
-                in_msgParams,
-                in_error.GetRowNumber(),
-                in_error.GetColNumber())
+            ErrorException(in_error, in_msgParams)
         {
         }
 
@@ -40,13 +25,7 @@ namespace Support
             int in_componentId,
             const SupportError& in_error,
             const std::vector<kolvo_wstring>& in_msgParams) :
-            ErrorException(
-                in_stateKey,
-                in_componentId,
-                in_error.GetMsgKey(),
-                in_msgParams,
-                in_error.GetRowNumber(),
-                in_error.GetColNumber())
+            ErrorException(in_stateKey, in_componentId, in_error, in_msgParams)
         {
         }
 

@@ -4,7 +4,6 @@
 #define KOLVO_SUPPORT_SUPPORTEXCEPTION_H
 
 #include "support/ErrorException.h"
-#include "support/SupportError.h"
 
 namespace Kolvo
 {
@@ -13,24 +12,10 @@ namespace Support
     class SupportException : public ErrorException
     {
     public:
-        explicit SupportException(const SupportError& in_error) :
-            ErrorException(
-                in_error.GetDiagState(),
-                SUPPORT_ERROR,
-                in_error.GetMsgKey(),
-                in_error.GetRowNumber(),
-                in_error.GetColNumber())
-        {
-        }
+        explicit SupportException(const SupportError& in_error) : ErrorException(in_error) {}
 
         SupportException(const SupportError& in_error, const std::vector<kolvo_wstring>& in_msgParams) :
-            ErrorException(
-                in_error.GetDiagState(),
-                SUPPORT_ERROR,
-                in_error.GetMsgKey(),
-                in_msgParams,
-                in_error.GetRowNumber(),
-                in_error.GetColNumber())
+            ErrorException(in_error, in_msgParams)
         {
         }
     };
