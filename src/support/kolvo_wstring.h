@@ -35,11 +35,11 @@ namespace Support
     public:
         // Option bits of RegexReplace; the first four are the Unicode
         // library's regular-expression flags.
-        static const unsigned int KOLVO_REGEX_CASE_INSENSITIVE = 2;
-        static const unsigned int KOLVO_REGEX_COMMENTS = 4;
-        static const unsigned int KOLVO_REGEX_MULTILINE = 8;
-        static const unsigned int KOLVO_REGEX_DOTALL = 32;
-        static const unsigned int KOLVO_REGEX_REPLACE_FIRST_ONLY = 2147483648u;
+        static constexpr unsigned int KOLVO_REGEX_CASE_INSENSITIVE = 2;
+        static constexpr unsigned int KOLVO_REGEX_COMMENTS = 4;
+        static constexpr unsigned int KOLVO_REGEX_MULTILINE = 8;
+        static constexpr unsigned int KOLVO_REGEX_DOTALL = 32;
+        static constexpr unsigned int KOLVO_REGEX_REPLACE_FIRST_ONLY = 2147483648u;
 
         // Encoding of the application's narrow text and of every char text
         // handed to this class.
