@@ -1,5 +1,5 @@
-// The process converters do not exist yet in this build: every conversion
-// goes to the Unicode library directly and start-up lines are dropped.
+// Until the process converters are wired in, every conversion goes to the
+// Unicode library directly and start-up lines are dropped.
 #include "support/WStringConversionRoute.h"
 
 namespace Kolvo
