@@ -7,6 +7,7 @@
 
 #include "support/AutoPtr.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Kolvo
