@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian packages, everything the build, the tests and the
-# benchmarks need. Idempotent: does nothing when every package is present.
+# benchmarks need, and the test locale. Idempotent: does nothing when all of
+# it is present.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,7 +15,16 @@ PACKAGES=(
   bison flex
   libsqlite3-dev
   python3 python3-pyodbc
+  locales
 )
+
+# A locale with a decimal comma: tests check that number text ignores LC_NUMERIC.
+ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "install-deps: generating the de_DE.UTF-8 locale"
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -23,16 +33,18 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
+fi
+
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
+  exit 0
 fi
 
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q </dev/null
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+ensure_test_locale
