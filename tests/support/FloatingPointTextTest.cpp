@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstring>
@@ -225,13 +226,15 @@ namespace
             {
                 const std::string text = NumberConverter::ConvertToString<double>(value);
                 const double back = NumberConverter::ConvertStringToType<double>(text, true);
-                EXPECT_NEAR(value, back, std::fabs(value) * 1e-14) << text;
+                // Fixed form keeps 15 places after the point, whatever the
+                // leading zeros; exponent form 15 significant digits.
+                EXPECT_NEAR(value, back, std::max(std::fabs(value) * 1e-14, 5.1e-16)) << text;
                 const float f = static_cast<float>(value);
                 if (std::isfinite(f) && f != 0.0f)
                 {
                     const std::string ftext = NumberConverter::ConvertToString<float>(f);
                     const float fback = NumberConverter::ConvertStringToType<float>(ftext, true);
-                    EXPECT_NEAR(f, fback, std::fabs(f) * 1e-6) << ftext;
+                    EXPECT_NEAR(f, fback, std::max(std::fabs(f) * 1e-6, 6e-8)) << ftext;
                 }
             }
             v *= 2.7182818284590452;
