@@ -61,11 +61,29 @@ namespace
         }
     }
 
+    AttributeData* AttributeData::NewScalar(AttributeType in_type, unsigned long long in_bits)
+    {
+        AttributeData* data = new AttributeData(in_type);
+        switch (in_type)
+        {
+        case ATTR_INT32:
+        case ATTR_UINT32:
+            data->m_value.m_32 = static_cast<unsigned int>(in_bits);
+            break;
+        case ATTR_INT16:
+        case ATTR_UINT16:
+            data->m_value.m_16 = static_cast<unsigned short>(in_bits);
+            break;
+        default:
+            data->m_value.m_64 = in_bits;
+            break;
+        }
+        return data;
+    }
+
     AttributeData* AttributeData::MakeNewPointerAttributeData(unsigned long long in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_POINTER);
-        data->m_value.m_64 = in_value;
-        return data;
+        return NewScalar(ATTR_POINTER, in_value);
     }
 
     AttributeData* AttributeData::MakeNewWStringAttributeData(kolvo_wstring* in_value)
@@ -83,44 +101,32 @@ namespace
 
     AttributeData* AttributeData::MakeNewInt32AttributeData(int in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_INT32);
-        data->m_value.m_32 = static_cast<unsigned int>(in_value);
-        return data;
+        return NewScalar(ATTR_INT32, static_cast<unsigned int>(in_value));
     }
 
     AttributeData* AttributeData::MakeNewUInt32AttributeData(unsigned int in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_UINT32);
-        data->m_value.m_32 = in_value;
-        return data;
+        return NewScalar(ATTR_UINT32, in_value);
     }
 
     AttributeData* AttributeData::MakeNewInt16AttributeData(short in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_INT16);
-        data->m_value.m_16 = static_cast<unsigned short>(in_value);
-        return data;
+        return NewScalar(ATTR_INT16, static_cast<unsigned short>(in_value));
     }
 
     AttributeData* AttributeData::MakeNewUInt16AttributeData(unsigned short in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_UINT16);
-        data->m_value.m_16 = in_value;
-        return data;
+        return NewScalar(ATTR_UINT16, in_value);
     }
 
     AttributeData* AttributeData::MakeNewIntNativeAttributeData(long long in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_INT_NATIVE);
-        data->m_value.m_64 = static_cast<unsigned long long>(in_value);
-        return data;
+        return NewScalar(ATTR_INT_NATIVE, static_cast<unsigned long long>(in_value));
     }
 
     AttributeData* AttributeData::MakeNewUIntNativeAttributeData(unsigned long long in_value)
     {
-        AttributeData* data = new AttributeData(ATTR_UINT_NATIVE);
-        data->m_value.m_64 = in_value;
-        return data;
+        return NewScalar(ATTR_UINT_NATIVE, in_value);
     }
 
     AttributeData* AttributeData::MakeNewAttributeDataFromKolvoByte(AttributeType in_type, const unsigned char* in_bytes)

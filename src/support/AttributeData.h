@@ -75,6 +75,9 @@ namespace Support
     private:
         explicit AttributeData(AttributeType in_type);
 
+        // A new object of a number tag; the bits go into the tag's member.
+        static AttributeData* NewScalar(AttributeType in_type, unsigned long long in_bits);
+
         AttributeType m_type;
         union
         {

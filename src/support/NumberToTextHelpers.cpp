@@ -182,6 +182,20 @@ namespace
         return precision < 0 ? 0 : (precision > 15 ? 15 : precision);
     }
 
+    // `precision` fraction digits whatever the whole part: trimmed, or
+    // exactly that many with "%e" out of range. A negative zero keeps its sign.
+    int WriteWithFractionDigits(double value, char* buffer, int precision, bool trim)
+    {
+        const int p = ClampPrecision(precision);
+        const double a = std::fabs(value);
+        if (OutOfFixedRange(a, p))
+        {
+            return trim ? FormatWithoutLocale(value, buffer, std::chars_format::general, p)
+                        : FormatWithoutLocale(value, buffer, std::chars_format::scientific, 6);
+        }
+        return WriteFixed(std::signbit(value), a, p, trim, buffer);
+    }
+
     bool IsDigit(char c)
     {
         return c >= '0' && c <= '9';
@@ -228,26 +242,12 @@ namespace
 
     int double_to_text_trimmed(double value, char* buffer, int precision)
     {
-        const int p = ClampPrecision(precision);
-        const bool negative = std::signbit(value);
-        const double a = std::fabs(value);
-        if (OutOfFixedRange(a, p))
-        {
-            return FormatWithoutLocale(value, buffer, std::chars_format::general, p);
-        }
-        return WriteFixed(negative, a, p, true, buffer);
+        return WriteWithFractionDigits(value, buffer, precision, true);
     }
 
     int double_to_text_fixed(double value, char* buffer, int precision)
     {
-        const int p = ClampPrecision(precision);
-        const bool negative = std::signbit(value);
-        const double a = std::fabs(value);
-        if (OutOfFixedRange(a, p))
-        {
-            return FormatWithoutLocale(value, buffer, std::chars_format::scientific, 6);
-        }
-        return WriteFixed(negative, a, p, false, buffer);
+        return WriteWithFractionDigits(value, buffer, precision, false);
     }
 
     double atodtemp(const char* text, int* length)
