@@ -93,7 +93,7 @@ TEST_F(TraceTest, ModeFromVariable)
     };
     const Case cases[] = {
         { nullptr, 0 }, { "0", 0 }, { "", 0 }, { "t", 0 }, { "2", 2 }, { "1n", 2049 },
-        { "256", 256 }, { " 3ft", 3 | 256 | 1024 }, { "1spx", 1 | 512 | 4096 }, { "1:tfile", 1 },
+        { "256", 256 }, { " 3ft", 3 | 256 | 1024 }, { "1spx", 1 | 512 | 4096 }, { "1:/dev/null", 1 },
         { "-1", -1 },
     };
     for (const Case& c : cases)
