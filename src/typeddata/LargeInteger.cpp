@@ -73,10 +73,7 @@ namespace Support
                 : 32u * (in_value.GetUsedWordCount() - 1u)
                     + BitLengthOfWord(in_value.GetWords()[in_value.GetUsedWordCount() - 1]);
         }
-    }
 
-    namespace
-    {
         constexpr std::array<LargeInteger, LargeInteger::POWERS_OF_TEN_COUNT> POWERS_OF_TEN =
             MakePowers<LargeInteger::POWERS_OF_TEN_COUNT>(10);
         constexpr std::array<LargeInteger, LargeInteger::POWERS_OF_FIVE_COUNT> POWERS_OF_FIVE =
