@@ -1235,32 +1235,47 @@ namespace Support
     namespace
     {
         // The significand of an IEEE 754 number of in_bits significand bits
-        // and its unbiased exponent, for value * 2^(32 * shiftWords), rounded
-        // on the next bit (ties away from zero). Below in_minExponent the
+        // and its unbiased exponent for value * 10^in_scale, rounded on the
+        // next bit (ties away from zero). Below in_minExponent the
         // significand is shifted for a subnormal.
-        UInt64 TopBits(const unsigned int* in_words, unsigned short in_count, int in_shiftWords,
-                       unsigned int in_bits, int in_minExponent, short& out_exponent)
+        UInt64 TopBits(const LargeInteger& in_value, int in_scale, unsigned int in_bits, int in_minExponent, short& out_exponent)
         {
-            const unsigned int length = 32u * (in_count - 1u) + BitLengthOfWord(in_words[in_count - 1]);
+            out_exponent = static_cast<short>(in_minExponent);
+            if (in_value.IsZero())
+            {
+                return 0;
+            }
+            // value * 10^scale is about adjusted * 2^(32 * shiftWords).
+            LargeInteger adjusted(in_value);
+            int shiftWords = 0;
+            if (0 != in_scale)
+            {
+                short wordExponent = 0;
+                LargeInteger::AdjustLargeIntegerToScale(adjusted, in_scale, wordExponent);
+                shiftWords = wordExponent + 2 - adjusted.GetUsedWordCount();
+            }
+            const unsigned int* words = adjusted.GetWords();
+            const unsigned int count = adjusted.GetUsedWordCount();
+            const unsigned int length = BitLengthOf(adjusted);
+
             // in_bits + 1 bits from the top: the significand and the rounding bit.
             UInt64 top = 0;
             const int low = static_cast<int>(length) - static_cast<int>(in_bits) - 1;
             if (low <= 0)
             {
-                top = ((static_cast<UInt64>(in_words[1]) << 32) | in_words[0]) << -low;
+                top = ((static_cast<UInt64>(words[1]) << 32) | words[0]) << -low;
             }
             else
             {
-                const int word = low / 32;
+                const unsigned int word = static_cast<unsigned int>(low) / 32;
                 const int offset = low % 32;
-                const UInt64 pair = (static_cast<UInt64>(word + 1 < in_count ? in_words[word + 1] : 0u) << 32)
-                    | in_words[word];
-                const UInt64 third = word + 2 < in_count ? in_words[word + 2] : 0u;
+                const UInt64 pair = (static_cast<UInt64>(word + 1 < count ? words[word + 1] : 0u) << 32) | words[word];
+                const UInt64 third = word + 2 < count ? words[word + 2] : 0u;
                 top = 0 == offset ? pair : (pair >> offset) | (third << (64 - offset));
             }
             top &= (1ull << (in_bits + 1)) - 1;
 
-            int exponent = static_cast<int>(length) - 1 + 32 * in_shiftWords;
+            int exponent = static_cast<int>(length) - 1 + 32 * shiftWords;
             UInt64 significand = top >> 1;
             if (exponent > in_minExponent)
             {
@@ -1277,7 +1292,8 @@ namespace Support
                 out_exponent = static_cast<short>(std::min(exponent, 32767));
                 return significand;
             }
-            out_exponent = static_cast<short>(in_minExponent);
+            // Subnormal: the unrounded significand moves right, then the last
+            // dropped bit rounds.
             const int shift = in_minExponent - exponent;
             if (shift >= 63)
             {
@@ -1290,39 +1306,12 @@ namespace Support
 
     unsigned long long LargeInteger::GetTop53Bits(int in_scale, short& out_binaryExponent) const
     {
-        if (IsZero())
-        {
-            out_binaryExponent = -1023;
-            return 0;
-        }
-        LargeInteger value(*this);
-        int shiftWords = 0;
-        if (0 != in_scale)
-        {
-            short wordExponent = 0;
-            AdjustLargeIntegerToScale(value, in_scale, wordExponent);
-            shiftWords = wordExponent + 2 - value.m_usedWords;
-        }
-        return TopBits(value.m_words, value.m_usedWords, shiftWords, 53, -1023, out_binaryExponent);
+        return TopBits(*this, in_scale, 53, -1023, out_binaryExponent);
     }
 
     unsigned int LargeInteger::GetTop24Bits(int in_scale, short& out_binaryExponent) const
     {
-        if (IsZero())
-        {
-            out_binaryExponent = -127;
-            return 0;
-        }
-        LargeInteger value(*this);
-        int shiftWords = 0;
-        if (0 != in_scale)
-        {
-            short wordExponent = 0;
-            AdjustLargeIntegerToScale(value, in_scale, wordExponent);
-            shiftWords = wordExponent + 2 - value.m_usedWords;
-        }
-        return static_cast<unsigned int>(
-            TopBits(value.m_words, value.m_usedWords, shiftWords, 24, -127, out_binaryExponent));
+        return static_cast<unsigned int>(TopBits(*this, in_scale, 24, -127, out_binaryExponent));
     }
 }
 }

@@ -282,80 +282,67 @@ namespace Support
 
     namespace
     {
-        // Sets the value to mantissa * 2^exponent, then rounds it half up to
-        // in_digits significant digits when it has more.
-        int FromBinary(LargeInteger& io_magnitude, unsigned long long in_mantissa, int in_exponent, int in_digits)
+        // The fields of an IEEE 754 value: value = mantissa * 2^exponent.
+        struct BinaryParts
         {
-            int exponent = io_magnitude.SetValueScaleByPow2(in_mantissa, static_cast<short>(in_exponent));
-            const int digits = io_magnitude.DigitCount();
-            if (digits > in_digits)
-            {
-                io_magnitude.ScaleByPow10AndRound(in_digits - digits);
-                exponent += digits - in_digits;
-            }
-            return exponent;
+            bool special; // NaN or an infinity
+            bool negative;
+            unsigned long long mantissa;
+            int exponent;
+        };
+
+        template <typename Float, typename Bits>
+        BinaryParts Decompose(Float in_value)
+        {
+            const int FRACTION_BITS = std::numeric_limits<Float>::digits - 1;
+            const int BIAS = std::numeric_limits<Float>::max_exponent - 1;
+            Bits bits = 0;
+            std::memcpy(&bits, &in_value, sizeof(bits));
+            const Bits fraction = bits & ((static_cast<Bits>(1) << FRACTION_BITS) - 1);
+            const int biased = static_cast<int>((bits >> FRACTION_BITS) & static_cast<Bits>(2 * BIAS + 1));
+            BinaryParts parts;
+            parts.special = 2 * BIAS + 1 == biased;
+            parts.negative = 0 != (bits >> (8 * sizeof(Bits) - 1));
+            // Subnormals have no implicit bit and the exponent of the smallest normal.
+            parts.mantissa = 0 == biased ? fraction : fraction + (static_cast<Bits>(1) << FRACTION_BITS);
+            parts.exponent = (0 == biased ? 1 : biased) - BIAS - FRACTION_BITS;
+            return parts;
+        }
+    }
+
+    void TDWExactNumericType::SetFromBinary(
+        bool in_special, bool in_negative, unsigned long long in_mantissa, int in_binaryExponent, int in_digits)
+    {
+        m_isInvalid = in_special;
+        m_magnitude.Clear();
+        m_exponent = 0;
+        m_sign = 1;
+        // NaN and the infinities have no decimal value; zeros of either sign are +0.
+        if (in_special || 0 == in_mantissa)
+        {
+            return;
+        }
+        m_sign = in_negative ? -1 : 1;
+        m_exponent = m_magnitude.SetValueScaleByPow2(in_mantissa, static_cast<short>(in_binaryExponent));
+        // Rounded half up to the digits that identify the binary value.
+        const int digits = m_magnitude.DigitCount();
+        if (digits > in_digits)
+        {
+            m_magnitude.ScaleByPow10AndRound(in_digits - digits);
+            m_exponent += digits - in_digits;
         }
     }
 
     void TDWExactNumericType::FromDouble(double in_value)
     {
-        m_isInvalid = false;
-        m_magnitude.Clear();
-        m_exponent = 0;
-        m_sign = 1;
-        unsigned long long bits = 0;
-        std::memcpy(&bits, &in_value, sizeof(bits));
-        if (0 == (bits << 1))
-        {
-            return;
-        }
-        const unsigned int biased = static_cast<unsigned int>(bits >> 52) & 0x7FFu;
-        const unsigned long long fraction = bits & ((1ull << 52) - 1);
-        if (0x7FFu == biased)
-        {
-            // NaN or an infinity has no decimal value.
-            m_isInvalid = true;
-            return;
-        }
-        m_sign = 0 != (bits >> 63) ? -1 : 1;
-        if (0 == biased)
-        {
-            m_exponent = FromBinary(m_magnitude, fraction, -1074, 17);
-        }
-        else
-        {
-            m_exponent = FromBinary(m_magnitude, fraction + (1ull << 52), static_cast<int>(biased) - 1075, 17);
-        }
+        const BinaryParts parts = Decompose<double, unsigned long long>(in_value);
+        SetFromBinary(parts.special, parts.negative, parts.mantissa, parts.exponent, 17);
     }
 
     void TDWExactNumericType::FromSingle(float in_value)
     {
-        m_isInvalid = false;
-        m_magnitude.Clear();
-        m_exponent = 0;
-        m_sign = 1;
-        unsigned int bits = 0;
-        std::memcpy(&bits, &in_value, sizeof(bits));
-        if (0 == (bits << 1))
-        {
-            return;
-        }
-        const unsigned int biased = (bits >> 23) & 0xFFu;
-        const unsigned int fraction = bits & ((1u << 23) - 1);
-        if (0xFFu == biased)
-        {
-            m_isInvalid = true;
-            return;
-        }
-        m_sign = 0 != (bits >> 31) ? -1 : 1;
-        if (0 == biased)
-        {
-            m_exponent = FromBinary(m_magnitude, fraction, -149, 9);
-        }
-        else
-        {
-            m_exponent = FromBinary(m_magnitude, fraction + (1u << 23), static_cast<int>(biased) - 150, 9);
-        }
+        const BinaryParts parts = Decompose<float, unsigned int>(in_value);
+        SetFromBinary(parts.special, parts.negative, parts.mantissa, parts.exponent, 9);
     }
 
     // Bytes and structures in ////////////////////////////////////////////////
@@ -691,56 +678,61 @@ namespace Support
         KOLVO_EN_THROW_RANGE(kolvo_wstring(ToString(true)), in_typeWord);
     }
 
-#define KOLVO_EN_INTEGER_GETTERS(Name, T, Part, Word) \
+#define KOLVO_EN_FLAG_GETTER(Name, T, Part) \
     T TDWExactNumericType::Name(bool& out_overflow) const \
     { \
         return Part<T>(out_overflow); \
-    } \
-    T TDWExactNumericType::Name() const \
-    { \
-        bool overflow = false; \
-        const T result = Part<T>(overflow); \
-        if (overflow) \
-        { \
-            ThrowRange(Word); \
-        } \
-        return result; \
     }
 
-    KOLVO_EN_INTEGER_GETTERS(GetInt8, signed char, GetSignedPart, "int8")
-    KOLVO_EN_INTEGER_GETTERS(GetInt16, short, GetSignedPart, "int16")
-    KOLVO_EN_INTEGER_GETTERS(GetInt32, int, GetSignedPart, "int32")
-    KOLVO_EN_INTEGER_GETTERS(GetInt64, long long, GetSignedPart, "int64")
-    KOLVO_EN_INTEGER_GETTERS(GetUInt8, unsigned char, GetUnsignedPart, "uint8")
-    KOLVO_EN_INTEGER_GETTERS(GetUInt16, unsigned short, GetUnsignedPart, "uint16")
-    KOLVO_EN_INTEGER_GETTERS(GetUInt32, unsigned int, GetUnsignedPart, "uint32")
-    KOLVO_EN_INTEGER_GETTERS(GetUInt64, unsigned long long, GetUnsignedPart, "uint64")
-#undef KOLVO_EN_INTEGER_GETTERS
+    KOLVO_EN_FLAG_GETTER(GetInt8, signed char, GetSignedPart)
+    KOLVO_EN_FLAG_GETTER(GetInt16, short, GetSignedPart)
+    KOLVO_EN_FLAG_GETTER(GetInt32, int, GetSignedPart)
+    KOLVO_EN_FLAG_GETTER(GetInt64, long long, GetSignedPart)
+    KOLVO_EN_FLAG_GETTER(GetUInt8, unsigned char, GetUnsignedPart)
+    KOLVO_EN_FLAG_GETTER(GetUInt16, unsigned short, GetUnsignedPart)
+    KOLVO_EN_FLAG_GETTER(GetUInt32, unsigned int, GetUnsignedPart)
+    KOLVO_EN_FLAG_GETTER(GetUInt64, unsigned long long, GetUnsignedPart)
+#undef KOLVO_EN_FLAG_GETTER
 
     // Floating point out /////////////////////////////////////////////////////
 
+    namespace
+    {
+        // The IEEE 754 value of a sign and of a significand and exponent from
+        // GetTop53Bits or GetTop24Bits; outside the type's range the flag is
+        // set and 0 returned.
+        template <typename Float, typename Bits>
+        Float Assemble(bool in_negative, bool in_isZero, Bits in_significand, int in_exponent, bool& out_overflow)
+        {
+            const int FRACTION_BITS = std::numeric_limits<Float>::digits - 1;
+            const int BIAS = std::numeric_limits<Float>::max_exponent - 1;
+            out_overflow = false;
+            Bits bits = in_negative ? static_cast<Bits>(1) << (8 * sizeof(Bits) - 1) : 0;
+            if (!in_isZero)
+            {
+                if (0 == in_significand || in_exponent + BIAS >= 2 * BIAS + 1)
+                {
+                    out_overflow = true;
+                    return 0;
+                }
+                // A subnormal significand that rounded up to the implicit bit
+                // carries into the smallest normal exponent by itself.
+                bits |= in_exponent > -BIAS
+                    ? (static_cast<Bits>(in_exponent + BIAS) << FRACTION_BITS)
+                        | (in_significand & ((static_cast<Bits>(1) << FRACTION_BITS) - 1))
+                    : in_significand;
+            }
+            Float result = 0;
+            std::memcpy(&result, &bits, sizeof(result));
+            return result;
+        }
+    }
+
     double TDWExactNumericType::ToDouble(bool& out_overflow) const
     {
-        out_overflow = false;
-        const unsigned long long signBit = m_sign < 0 ? 1ull << 63 : 0;
-        double result = 0.0;
-        unsigned long long bits = signBit;
-        if (!m_magnitude.IsZero())
-        {
-            short exponent = 0;
-            const unsigned long long significand = m_magnitude.GetTop53Bits(m_exponent, exponent);
-            if (0 == significand || exponent + 1023 >= 2047)
-            {
-                out_overflow = true;
-                return 0.0;
-            }
-            // A subnormal significand of 2^52 carries into the smallest normal exponent.
-            bits |= exponent > -1023
-                ? (static_cast<unsigned long long>(exponent + 1023) << 52) | (significand & ((1ull << 52) - 1))
-                : significand;
-        }
-        std::memcpy(&result, &bits, sizeof(result));
-        return result;
+        short exponent = 0;
+        const unsigned long long significand = m_magnitude.GetTop53Bits(m_exponent, exponent);
+        return Assemble<double>(m_sign < 0, m_magnitude.IsZero(), significand, exponent, out_overflow);
     }
 
     double TDWExactNumericType::GetDouble(bool& out_overflow) const
@@ -748,37 +740,11 @@ namespace Support
         return ToDouble(out_overflow);
     }
 
-    double TDWExactNumericType::GetDouble() const
-    {
-        bool overflow = false;
-        const double result = ToDouble(overflow);
-        if (overflow)
-        {
-            ThrowRange("double");
-        }
-        return result;
-    }
-
     float TDWExactNumericType::ToSingle(bool& out_overflow) const
     {
-        out_overflow = false;
-        unsigned int bits = m_sign < 0 ? 1u << 31 : 0;
-        if (!m_magnitude.IsZero())
-        {
-            short exponent = 0;
-            const unsigned int significand = m_magnitude.GetTop24Bits(m_exponent, exponent);
-            if (0 == significand || exponent + 127 >= 255)
-            {
-                out_overflow = true;
-                return 0.0f;
-            }
-            bits |= exponent > -127
-                ? (static_cast<unsigned int>(exponent + 127) << 23) | (significand & ((1u << 23) - 1))
-                : significand;
-        }
-        float result = 0.0f;
-        std::memcpy(&result, &bits, sizeof(result));
-        return result;
+        short exponent = 0;
+        const unsigned int significand = m_magnitude.GetTop24Bits(m_exponent, exponent);
+        return Assemble<float>(m_sign < 0, m_magnitude.IsZero(), significand, exponent, out_overflow);
     }
 
     float TDWExactNumericType::GetSingle(bool& out_overflow) const
@@ -786,16 +752,30 @@ namespace Support
         return ToSingle(out_overflow);
     }
 
-    float TDWExactNumericType::GetSingle() const
-    {
-        bool overflow = false;
-        const float result = ToSingle(overflow);
-        if (overflow)
-        {
-            ThrowRange("single");
-        }
-        return result;
+    // The forms without a flag raise the range error with the value's text and a type word.
+#define KOLVO_EN_THROWING_GETTER(Name, T, Word) \
+    T TDWExactNumericType::Name() const \
+    { \
+        bool overflow = false; \
+        const T result = Name(overflow); \
+        if (overflow) \
+        { \
+            ThrowRange(Word); \
+        } \
+        return result; \
     }
+
+    KOLVO_EN_THROWING_GETTER(GetInt8, signed char, "int8")
+    KOLVO_EN_THROWING_GETTER(GetInt16, short, "int16")
+    KOLVO_EN_THROWING_GETTER(GetInt32, int, "int32")
+    KOLVO_EN_THROWING_GETTER(GetInt64, long long, "int64")
+    KOLVO_EN_THROWING_GETTER(GetUInt8, unsigned char, "uint8")
+    KOLVO_EN_THROWING_GETTER(GetUInt16, unsigned short, "uint16")
+    KOLVO_EN_THROWING_GETTER(GetUInt32, unsigned int, "uint32")
+    KOLVO_EN_THROWING_GETTER(GetUInt64, unsigned long long, "uint64")
+    KOLVO_EN_THROWING_GETTER(GetDouble, double, "double")
+    KOLVO_EN_THROWING_GETTER(GetSingle, float, "single")
+#undef KOLVO_EN_THROWING_GETTER
 
     unsigned int TDWExactNumericType::GetFraction(bool& out_truncated, bool& out_overflow, unsigned short in_digits) const
     {

@@ -269,6 +269,10 @@ namespace Support
         template <typename T>
         T GetUnsignedPart(bool& out_overflow) const;
 
+        // The decimal form of mantissa * 2^exponent rounded to in_digits
+        // significant digits; a special value (NaN, infinity) is invalid.
+        void SetFromBinary(bool in_special, bool in_negative, unsigned long long in_mantissa, int in_binaryExponent, int in_digits);
+
         // The integer part's magnitude; false when it needs more than 448 bits.
         bool IntegerPart(LargeInteger& out_part) const;
 

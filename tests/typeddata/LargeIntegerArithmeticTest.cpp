@@ -430,13 +430,5 @@ TEST(LargeIntegerArithmetic, CopyToAndValidate)
     const unsigned short badCount = 15;
     std::memcpy(raw + 56, &badCount, sizeof(badCount));
     std::memcpy(static_cast<void*>(&image), raw, sizeof(raw));
-    try
-    {
-        image.Validate();
-        ADD_FAILURE() << "nothing raised";
-    }
-    catch (const SupportException& e)
-    {
-        EXPECT_EQ("InvalidNumeric()", Describe(e));
-    }
+    EXPECT_EQ("InvalidNumeric()", FailureOf([&] { image.Validate(); }));
 }

@@ -10,6 +10,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +138,20 @@ namespace KolvoTest
             text += (i > 0 ? "," : "") + Narrow(params[i]);
         }
         return text + ")";
+    }
+
+    // What an operation raises, as "Key(parameters)", or "" when it raises nothing.
+    inline std::string FailureOf(const std::function<void()>& in_operation)
+    {
+        try
+        {
+            in_operation();
+            return "";
+        }
+        catch (const Kolvo::Support::ErrorException& e)
+        {
+            return Describe(e);
+        }
     }
 }
 

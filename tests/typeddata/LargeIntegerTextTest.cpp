@@ -124,30 +124,14 @@ TEST(LargeIntegerText, FromStringEdgeCases)
     const std::string tooLarge[] = { Limit448().str(), std::string(135, '9'), std::string(136, '1') };
     for (const std::string& text : tooLarge)
     {
-        try
-        {
-            LargeInteger value(text);
-            ADD_FAILURE() << text << ": nothing raised";
-        }
-        catch (const SupportException& e)
-        {
-            EXPECT_EQ("TDWNumericArithmeticError(RadixTwoConversion)", Describe(e));
-        }
+        EXPECT_EQ("TDWNumericArithmeticError(RadixTwoConversion)", FailureOf([&] { LargeInteger{ text }; })) << text;
     }
 
     const std::string malformed[] = { "12a", " 12", "-12", "+12", "1.5", "", std::string(136, '1') + "x" };
     for (const std::string& text : malformed)
     {
-        try
-        {
-            LargeInteger value(text);
-            ADD_FAILURE() << '"' << text << "\": nothing raised";
-        }
-        catch (const InvalidArgumentException& e)
-        {
-            EXPECT_EQ(0u, Describe(e).find("InvalidArgumentParam(FromString,typeddata/LargeInteger,"))
-                << Describe(e);
-        }
+        const std::string failure = FailureOf([&] { LargeInteger{ text }; });
+        EXPECT_EQ(0u, failure.find("InvalidArgumentParam(FromString,typeddata/LargeInteger,")) << failure;
     }
 
     // A failed parse leaves the target as it was; a negative length gives 0.

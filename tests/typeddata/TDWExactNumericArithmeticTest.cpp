@@ -50,19 +50,6 @@ namespace
     {
         return in_value < 0 ? -1 : (in_value > 0 ? 1 : 0);
     }
-
-    std::string Failure(const std::function<void()>& in_operation)
-    {
-        try
-        {
-            in_operation();
-            return "";
-        }
-        catch (const ErrorException& e)
-        {
-            return Describe(e);
-        }
-    }
 }
 
 TEST(TDWExactNumericArithmetic, SumsAndDifferencesAgreeWithReference)
@@ -82,7 +69,7 @@ TEST(TDWExactNumericArithmetic, SumsAndDifferencesAgreeWithReference)
                 && aligned.GetMagnitude().DigitCount() + aligned.GetExponent() - target >= 135;
             if (refused)
             {
-                EXPECT_EQ("TDWNumericArithmeticError(+)", Failure([&] { subtract ? a - b : a + b; }));
+                EXPECT_EQ("TDWNumericArithmeticError(+)", FailureOf([&] { subtract ? a - b : a + b; }));
                 continue;
             }
             const TDWExactNumericType result = subtract ? a - b : a + b;
@@ -110,7 +97,7 @@ TEST(TDWExactNumericArithmetic, ProductsAgreeWithReference)
         const BigInt product = ToBig(a.GetMagnitude()) * ToBig(b.GetMagnitude());
         if (product >= Limit448())
         {
-            EXPECT_EQ(0u, Failure([&] { a * b; }).find("TDWNumericArithmeticError("));
+            EXPECT_EQ(0u, FailureOf([&] { a * b; }).find("TDWNumericArithmeticError("));
             continue;
         }
         const TDWExactNumericType result = a * b;
@@ -163,7 +150,7 @@ TEST(TDWExactNumericArithmetic, QuotientsKeep134DigitsOfTheDividend)
     EXPECT_EQ("1e-2", Show(TDWExactNumericType(7, 2) / TDWExactNumericType(7)));
     EXPECT_EQ("0e0", Show(TDWExactNumericType(0) / TDWExactNumericType(0)));
     EXPECT_EQ("2" + std::string(133, '0') + "e-133", Show(TDWExactNumericType(6) / 3ull));
-    EXPECT_EQ(0u, Failure([] { TDWExactNumericType(5) / TDWExactNumericType(0); }).find("InvalidArgumentParam(Divide,"));
+    EXPECT_EQ(0u, FailureOf([] { TDWExactNumericType(5) / TDWExactNumericType(0); }).find("InvalidArgumentParam(Divide,"));
 }
 
 TEST(TDWExactNumericArithmetic, RemaindersAgreeWithReference)
@@ -186,12 +173,12 @@ TEST(TDWExactNumericArithmetic, RemaindersAgreeWithReference)
         const BigInt alignedB = mb * Pow10(b.GetExponent() - target);
         if (alignedA >= Limit448() || alignedB >= Limit448())
         {
-            EXPECT_EQ("TDWNumericOutOfRangeError(" + a.ToString(true) + ",%)", Failure([&] { a % b; }));
+            EXPECT_EQ("TDWNumericOutOfRangeError(" + a.ToString(true) + ",%)", FailureOf([&] { a % b; }));
             continue;
         }
         if (0 == alignedB)
         {
-            EXPECT_EQ(0u, Failure([&] { a % b; }).find("InvalidArgumentParam(Modulus,"));
+            EXPECT_EQ(0u, FailureOf([&] { a % b; }).find("InvalidArgumentParam(Modulus,"));
             continue;
         }
         const TDWExactNumericType result = a % b;
@@ -251,17 +238,17 @@ TEST(TDWExactNumericArithmetic, SpecialSums)
     EXPECT_TRUE(zeroFromPlus == 0);
     EXPECT_TRUE(zeroFromPlus == zeroFromMinus);
 
-    EXPECT_EQ("TDWNumericArithmeticError(+)", Failure([] { TDWExactNumericType(1, -100) + TDWExactNumericType(1, 34); }));
+    EXPECT_EQ("TDWNumericArithmeticError(+)", FailureOf([] { TDWExactNumericType(1, -100) + TDWExactNumericType(1, 34); }));
     EXPECT_EQ("1" + std::string(132, '0') + "1e-33", Show(TDWExactNumericType(1, -100) + TDWExactNumericType(1, 33)));
-    EXPECT_EQ("TDWNumericArithmeticError(+)", Failure([] { TDWExactNumericType(1, -100) - TDWExactNumericType(1, 34); }));
+    EXPECT_EQ("TDWNumericArithmeticError(+)", FailureOf([] { TDWExactNumericType(1, -100) - TDWExactNumericType(1, 34); }));
 
     // The int forms.
     EXPECT_EQ("25e-1", Show(TDWExactNumericType(5, 1) + 2));
     EXPECT_EQ("5001e0", Show(TDWExactNumericType(5, -3) + 1));
     EXPECT_EQ("-2147483647e0", Show(TDWExactNumericType(1) + INT_MIN));
     EXPECT_EQ("-15e-1", Show(TDWExactNumericType(5, 1) + -2));
-    EXPECT_EQ("TDWNumericArithmeticError(+)", Failure([] { TDWExactNumericType(1, 134) + 1; }));
-    EXPECT_EQ("TDWNumericArithmeticError(+)", Failure([] { TDWExactNumericType(1, -134) + 1; }));
+    EXPECT_EQ("TDWNumericArithmeticError(+)", FailureOf([] { TDWExactNumericType(1, 134) + 1; }));
+    EXPECT_EQ("TDWNumericArithmeticError(+)", FailureOf([] { TDWExactNumericType(1, -134) + 1; }));
     TDWExactNumericType sum(3, 1);
     sum += 1;
     sum += TDWExactNumericType(5, 2);
@@ -289,8 +276,8 @@ TEST(TDWExactNumericArithmetic, SpecialSums)
     EXPECT_EQ("-1e0", Show(TDWExactNumericType(-7) % TDWExactNumericType(3)));
     EXPECT_EQ("1e0", Show(TDWExactNumericType(7) % TDWExactNumericType(-3)));
     EXPECT_EQ("TDWNumericOutOfRangeError(1" + std::string(200, '0') + ",%)",
-              Failure([] { TDWExactNumericType(1, -200) % TDWExactNumericType(3); }));
-    EXPECT_EQ("TDWNumericOutOfRangeError(3,%)", Failure([] { TDWExactNumericType(3) % TDWExactNumericType(1, -200); }));
+              FailureOf([] { TDWExactNumericType(1, -200) % TDWExactNumericType(3); }));
+    EXPECT_EQ("TDWNumericOutOfRangeError(3,%)", FailureOf([] { TDWExactNumericType(3) % TDWExactNumericType(1, -200); }));
     TDWExactNumericType rest(10);
     rest %= TDWExactNumericType(4);
     EXPECT_EQ("2e0", Show(rest));
@@ -342,7 +329,7 @@ TEST(TDWExactNumericArithmetic, SetScale)
     EXPECT_FALSE(overflow);
 
     TDWExactNumericType value("1234.5", true);
-    EXPECT_EQ("TDWNumericArithmeticError(1234.5,SetScale)", Failure([&] { value.SetScale(-2); }));
+    EXPECT_EQ("TDWNumericArithmeticError(1234.5,SetScale)", FailureOf([&] { value.SetScale(-2); }));
     EXPECT_TRUE(value.SetScale(0));
     EXPECT_EQ("1234e0", Show(value));
 }
@@ -374,18 +361,18 @@ TEST(TDWExactNumericArithmetic, RoundTruncateAndMove)
         truncated.Truncate(c.scale);
         EXPECT_EQ(c.truncated, Show(truncated)) << c.text;
     }
-    EXPECT_EQ("TDWNumericArithmeticError(Round)", Failure([] { TDWExactNumericType(1).Round(200); }));
-    EXPECT_EQ("TDWNumericArithmeticError(Truncate)", Failure([] { TDWExactNumericType(1).Truncate(200); }));
+    EXPECT_EQ("TDWNumericArithmeticError(Round)", FailureOf([] { TDWExactNumericType(1).Round(200); }));
+    EXPECT_EQ("TDWNumericArithmeticError(Truncate)", FailureOf([] { TDWExactNumericType(1).Truncate(200); }));
 
     TDWExactNumericType moved(12345, 2);
     moved.MultiplyByTenToThePowerOf(3);
     EXPECT_EQ("12345e1", Show(moved));
     moved.MultiplyByTenToThePowerOf(128);
     EXPECT_EQ("12345e129", Show(moved));
-    EXPECT_EQ("TDWNumericArithmeticError(MultiplyByTenToThePowerOf)", Failure([&] { moved.MultiplyByTenToThePowerOf(1); }));
+    EXPECT_EQ("TDWNumericArithmeticError(MultiplyByTenToThePowerOf)", FailureOf([&] { moved.MultiplyByTenToThePowerOf(1); }));
     TDWExactNumericType small(1, 100);
     small.MultiplyByTenToThePowerOf(-35);
-    EXPECT_EQ("TDWNumericArithmeticError(MultiplyByTenToThePowerOf)", Failure([&] { small.MultiplyByTenToThePowerOf(-1); }));
+    EXPECT_EQ("TDWNumericArithmeticError(MultiplyByTenToThePowerOf)", FailureOf([&] { small.MultiplyByTenToThePowerOf(-1); }));
 }
 
 TEST(TDWExactNumericArithmetic, Adjust)
@@ -395,8 +382,8 @@ TEST(TDWExactNumericArithmetic, Adjust)
     value.Adjust(5, 2, &dropped);
     EXPECT_EQ("12345e-2", Show(value));
     EXPECT_TRUE(dropped);
-    EXPECT_EQ("TDWNumericOutOfRangeError(123.45,Adjust)", Failure([&] { value.Adjust(1, 2, nullptr); }));
-    EXPECT_EQ("TDWNumericOutOfRangeError(123.45,Adjust)", Failure([&] { value.Adjust(4, 2, nullptr); }));
+    EXPECT_EQ("TDWNumericOutOfRangeError(123.45,Adjust)", FailureOf([&] { value.Adjust(1, 2, nullptr); }));
+    EXPECT_EQ("TDWNumericOutOfRangeError(123.45,Adjust)", FailureOf([&] { value.Adjust(4, 2, nullptr); }));
     value.Adjust(3, 0, nullptr);
     EXPECT_EQ("123e0", Show(value));
 }

@@ -16,20 +16,6 @@ using Kolvo::Support::kolvo_wstring;
 
 namespace
 {
-    // The failure of a parse as "Key(parameters)", or "" when it succeeded.
-    std::string ParseFailure(const std::string& in_text)
-    {
-        try
-        {
-            TDWExactNumericType value(in_text, true);
-            return "";
-        }
-        catch (const ErrorException& e)
-        {
-            return Describe(e);
-        }
-    }
-
     unsigned long long Bits(double in_value)
     {
         unsigned long long bits = 0;
@@ -323,15 +309,8 @@ TEST(TDWExactNumericType, BinaryRangeLimits)
     EXPECT_EQ(9.99988671826831e-321, TDWExactNumericType("1e-320", true).ToDouble(overflow));
     EXPECT_TRUE(std::signbit(TDWExactNumericType("-0", true).ToDouble(overflow)));
     EXPECT_TRUE(TDWExactNumericType("-0", true).IsPositive());
-    try
-    {
-        TDWExactNumericType("-3.5e38", true).GetSingle();
-        ADD_FAILURE() << "nothing raised";
-    }
-    catch (const SupportException& e)
-    {
-        EXPECT_EQ("TDWNumericOutOfRangeError(-350000000000000000000000000000000000000,single)", Describe(e));
-    }
+    EXPECT_EQ("TDWNumericOutOfRangeError(-350000000000000000000000000000000000000,single)",
+              FailureOf([] { TDWExactNumericType("-3.5e38", true).GetSingle(); }));
 }
 
 TEST(TDWExactNumericType, TextIsParsed)
@@ -420,7 +399,7 @@ TEST(TDWExactNumericType, MalformedTextIsRefused)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.failure, ParseFailure(c.text)) << '"' << c.text.substr(0, 40) << '"';
+        EXPECT_EQ(c.failure, FailureOf([&] { TDWExactNumericType(c.text, true); })) << '"' << c.text.substr(0, 40) << '"';
         TDWExactNumericType quiet(c.text, false);
         EXPECT_FALSE(quiet.IsValid()) << '"' << c.text.substr(0, 40) << '"';
     }
@@ -460,15 +439,7 @@ TEST(TDWExactNumericType, BytesAndNumericStructs)
                               { 56, "TDWNumericOutOfRangeError(Value length out-of-range,Set)" } };
     for (const BadLength& b : bad)
     {
-        try
-        {
-            TDWExactNumericType value(bytes, b.length, true, 0);
-            ADD_FAILURE() << b.length << ": nothing raised";
-        }
-        catch (const SupportException& e)
-        {
-            EXPECT_EQ(b.failure, Describe(e));
-        }
+        EXPECT_EQ(b.failure, FailureOf([&] { TDWExactNumericType(bytes, b.length, true, 0); }));
         TDWExactNumericType value(5);
         value.Set(bytes, b.length, true, 0, false);
         EXPECT_FALSE(value.IsValid());
@@ -550,16 +521,8 @@ TEST(TDWExactNumericType, IntegerParts)
     EXPECT_EQ(65535, TDWExactNumericType("65535", true).GetUInt16(overflow));
     EXPECT_EQ(0u, TDWExactNumericType("4294967296", true).GetUInt32(overflow));
     EXPECT_TRUE(overflow);
-    try
-    {
-        TDWExactNumericType("-0.050", true).GetUInt16();
-        TDWExactNumericType("-1.050", true).GetUInt16();
-        ADD_FAILURE() << "nothing raised";
-    }
-    catch (const SupportException& e)
-    {
-        EXPECT_EQ("TDWNumericOutOfRangeError(-1.050,uint16)", Describe(e));
-    }
+    EXPECT_EQ(0, TDWExactNumericType("-0.050", true).GetUInt16());
+    EXPECT_EQ("TDWNumericOutOfRangeError(-1.050,uint16)", FailureOf([] { TDWExactNumericType("-1.050", true).GetUInt16(); }));
 }
 
 TEST(TDWExactNumericType, Queries)
@@ -766,13 +729,5 @@ TEST(TDWExactNumericType, ValidateImages)
     image[64] = 1;
     EXPECT_NO_THROW(TDWExactNumericType::Validate(image, sizeof(image)));
     image[60] = 15;
-    try
-    {
-        TDWExactNumericType::Validate(image, sizeof(image));
-        ADD_FAILURE() << "nothing raised";
-    }
-    catch (const SupportException& e)
-    {
-        EXPECT_EQ("InvalidNumeric()", Describe(e));
-    }
+    EXPECT_EQ("InvalidNumeric()", FailureOf([&] { TDWExactNumericType::Validate(image, sizeof(image)); }));
 }
