@@ -67,10 +67,11 @@ namespace Support
                                 : static_cast<unsigned long long>(in_value);
         }
 
-        // Exponent = -scale, kept inside the 32-bit range.
+        // Exponent = -scale, kept inside the 32-bit range (and off INT_MIN, so
+        // that it can always be negated).
         int ExponentOfScale(long long in_scale)
         {
-            return static_cast<int>(std::max<long long>(-in_scale, INT_MIN + 1LL));
+            return static_cast<int>(std::min<long long>(std::max<long long>(-in_scale, INT_MIN + 1LL), INT_MAX));
         }
 
         int ClampToInt(long long in_value)

@@ -94,6 +94,17 @@ TEST(TDWExactNumericType, FromIntegersOfEveryWidth)
         EXPECT_TRUE(c.value.IsValid());
     }
 
+    // Extreme scales stay inside the exponent's range.
+    EXPECT_EQ(INT_MAX, TDWExactNumericType(1, INT_MIN).GetExponent());
+    EXPECT_EQ(-INT_MAX, TDWExactNumericType(1, INT_MAX).GetExponent());
+    bool overflow = false;
+    EXPECT_EQ(0, TDWExactNumericType(1, INT_MIN).GetInt32(overflow));
+    EXPECT_TRUE(overflow);
+    EXPECT_EQ(0, TDWExactNumericType(1, INT_MAX).GetInt32(overflow));
+    EXPECT_FALSE(overflow);
+    EXPECT_EQ("TDWNumericArithmeticError(*)",
+              FailureOf([] { TDWExactNumericType(1, INT_MAX) * TDWExactNumericType(1, INT_MAX); }));
+
     const unsigned int words[3] = { 1, 0, 2 };
     EXPECT_EQ("36893488147419103233e-4", Show(TDWExactNumericType(words, 3, 4, 1)));
 
