@@ -1,0 +1,238 @@
+#include "ControlChannel.h"
+
+#include "Frames.h"
+#include "ScriptFile.h"
+#include "TestServer.h"
+
+#include <charconv>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+
+namespace PelloxTest {
+
+namespace {
+
+constexpr std::size_t kMaxLine = 1 << 16;
+
+std::string trim(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    auto e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// The first word and the rest of the text.
+std::pair<std::string, std::string> firstWord(const std::string& s)
+{
+    const std::string t = trim(s);
+    auto blank = t.find_first_of(" \t");
+    if (blank == std::string::npos) {
+        return {t, ""};
+    }
+    return {t.substr(0, blank), trim(t.substr(blank))};
+}
+
+std::size_t toCount(const std::string& text)
+{
+    std::size_t v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        throw std::invalid_argument("expected a number, got '" + text + "'");
+    }
+    return v;
+}
+
+struct Command {
+    const char* name;
+    const char* arguments;
+    const char* help;
+};
+
+const Command kCommands[] = {
+    {"ping", "", "answers OK pong"},
+    {"hosts", "", "the host list, e.g. OK 127.0.0.2:40001;127.0.0.3:40002"},
+    {"fault", "HOST NAME[=VALUE]", "sets a fault of host HOST (an index or all)"},
+    {"clear-faults", "HOST", "removes the faults of HOST (an index or all)"},
+    {"stop-host", "HOST", "stops listening on HOST's port (connects are refused)"},
+    {"start-host", "HOST", "listens on HOST's port again"},
+    {"load-script", "PATH", "adds the scripted answers of a script file; OK <count>"},
+    {"clear-scripts", "", "removes every scripted answer"},
+    {"sql", "TEXT", "runs SQL on the database (set-up; no result rows)"},
+    {"version", "TEXT", "sets the server version text of later connect replies"},
+    {"batch-size", "N", "sets the number of rows per row frame"},
+    {"records", "", "OK <number of requests recorded>"},
+    {"wait-records", "N MS", "waits up to MS milliseconds for N records; OK <count> or ERR timeout <count>"},
+    {"clear-records", "", "forgets the recorded requests (the record file keeps them)"},
+    {"connections", "", "OK <number of open client connections>"},
+    {"shutdown", "", "stops the server"},
+};
+
+} // namespace
+
+ControlChannel::ControlChannel(TestServer& server, const std::string& address, std::uint16_t port,
+                               std::function<void()> onShutdown)
+    : m_server(server), m_onShutdown(std::move(onShutdown))
+{
+    m_listener = std::make_unique<HostListener>(address, port, [this](int fd, const std::string&) {
+        m_connections.spawn(fd, [this](int connection) { serve(connection); });
+    });
+}
+
+ControlChannel::~ControlChannel()
+{
+    m_stop.raise();
+    m_listener->stop();
+    m_connections.stopAll();
+}
+
+std::string ControlChannel::controlHelpText()
+{
+    std::string text;
+    for (const Command& c : kCommands) {
+        std::string head = std::string("  ") + c.name + (*c.arguments ? std::string(" ") + c.arguments : "");
+        if (head.size() < 32) {
+            head.resize(32, ' ');
+        } else {
+            head += "\n" + std::string(32, ' ');
+        }
+        text += head + c.help + "\n";
+    }
+    return text;
+}
+
+std::vector<std::size_t> ControlChannel::hostsOf(const std::string& which) const
+{
+    std::vector<std::size_t> hosts;
+    if (which == "all") {
+        for (std::size_t i = 0; i < m_server.hostCount(); ++i) {
+            hosts.push_back(i);
+        }
+        return hosts;
+    }
+    std::size_t index = toCount(which);
+    if (index >= m_server.hostCount()) {
+        throw std::invalid_argument("no host " + which);
+    }
+    hosts.push_back(index);
+    return hosts;
+}
+
+std::string ControlChannel::execute(const std::string& line)
+{
+    auto [command, rest] = firstWord(line);
+    try {
+        if (command == "ping") {
+            return "OK pong";
+        }
+        if (command == "hosts") {
+            return "OK " + m_server.hostList();
+        }
+        if (command == "fault") {
+            auto [which, spec] = firstWord(rest);
+            for (std::size_t h : hostsOf(which)) {
+                Faults faults = m_server.hostFaults(h);
+                applyFaultSpec(faults, spec);
+                m_server.setHostFaults(h, faults);
+            }
+            return "OK";
+        }
+        if (command == "clear-faults") {
+            for (std::size_t h : hostsOf(rest)) {
+                m_server.setHostFaults(h, Faults());
+            }
+            return "OK";
+        }
+        if (command == "stop-host" || command == "start-host") {
+            for (std::size_t h : hostsOf(rest)) {
+                command == "stop-host" ? m_server.stopHost(h) : m_server.startHost(h);
+            }
+            return "OK";
+        }
+        if (command == "load-script") {
+            auto answers = loadScriptFile(rest);
+            std::size_t n = answers.size();
+            m_server.addScriptedAnswers(std::move(answers));
+            return "OK " + std::to_string(n);
+        }
+        if (command == "clear-scripts") {
+            m_server.clearScriptedAnswers();
+            return "OK";
+        }
+        if (command == "sql") {
+            m_server.database().execute(rest);
+            return "OK";
+        }
+        if (command == "version") {
+            m_server.setServerVersion(rest);
+            return "OK";
+        }
+        if (command == "batch-size") {
+            m_server.setBatchSize(toCount(rest));
+            return "OK";
+        }
+        if (command == "records") {
+            return "OK " + std::to_string(m_server.recorder().count());
+        }
+        if (command == "wait-records") {
+            auto [n, ms] = firstWord(rest);
+            bool reached = m_server.recorder().waitForCount(
+                toCount(n), std::chrono::milliseconds(static_cast<long long>(toCount(ms))));
+            std::string count = std::to_string(m_server.recorder().count());
+            return reached ? "OK " + count : "ERR timeout " + count;
+        }
+        if (command == "clear-records") {
+            m_server.recorder().clear();
+            return "OK";
+        }
+        if (command == "connections") {
+            return "OK " + std::to_string(m_server.openConnections());
+        }
+        if (command == "shutdown") {
+            if (m_onShutdown) {
+                m_onShutdown();
+            }
+            return "OK";
+        }
+        return "ERR unknown command '" + command + "'";
+    } catch (const std::exception& ex) {
+        std::string text = ex.what();
+        for (char& c : text) {
+            if (c == '\n' || c == '\r') {
+                c = ' ';
+            }
+        }
+        return "ERR " + text;
+    }
+}
+
+void ControlChannel::serve(int fd)
+{
+    std::string buffer;
+    char chunk[4096];
+    for (;;) {
+        auto eol = buffer.find('\n');
+        if (eol != std::string::npos) {
+            std::string reply = execute(buffer.substr(0, eol)) + "\n";
+            buffer.erase(0, eol + 1);
+            if (!sendPieces(fd, reply)) {
+                return;
+            }
+            continue;
+        }
+        if (buffer.size() > kMaxLine) {
+            sendPieces(fd, "ERR line too long\n");
+            return;
+        }
+        if (!m_stop.waitReadable(fd, -1)) {
+            return;
+        }
+        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            return;
+        }
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+} // namespace PelloxTest
