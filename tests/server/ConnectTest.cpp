@@ -19,7 +19,7 @@ TEST(Connect, AcceptedWithOneFrameCarryingSessionAndVersion)
 {
     TestServer server;
     server.addHost("127.0.0.2");
-    Exchange e = exchange(server.endpoint(0), connectRequest("1"));
+    Exchange e = roundTrip(server.endpoint(0), connectRequest("1"));
     ASSERT_EQ(e.frames.size(), 1u);
     EXPECT_TRUE(e.endedWithLast);
     EXPECT_EQ(e.frames[0].flags, 2u);
@@ -52,7 +52,7 @@ TEST(Connect, RefusedWithATextForWrongInstanceUserOrPassword)
     server.addHost("127.0.0.2");
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Exchange e = exchange(server.endpoint(0), connectRequest("1", c.instance, c.user, c.password));
+        Exchange e = roundTrip(server.endpoint(0), connectRequest("1", c.instance, c.user, c.password));
         ASSERT_EQ(e.frames.size(), 1u);
         EXPECT_TRUE(e.endedWithLast);
         Respond r = e.respond(0);
@@ -73,18 +73,18 @@ TEST(Connect, ConfiguredCredentialsVersionAndRefuseLoginFault)
     config.serverVersion = "PelloxServer 3.2.9 - rev 7";
     TestServer server(config);
     server.addHost("127.0.0.2");
-    Respond ok = exchange(server.endpoint(0), connectRequest("1", "db1", "u", "p")).respond(0);
+    Respond ok = roundTrip(server.endpoint(0), connectRequest("1", "db1", "u", "p")).respond(0);
     EXPECT_EQ(ok.status(), Respond_Status_SUCCESS);
     EXPECT_EQ(ok.serverversion(), "PelloxServer 3.2.9 - rev 7");
 
     server.applyHostFault(0, "refuse-login", "Maintenance window");
-    Respond refused = exchange(server.endpoint(0), connectRequest("1", "db1", "u", "p")).respond(0);
+    Respond refused = roundTrip(server.endpoint(0), connectRequest("1", "db1", "u", "p")).respond(0);
     EXPECT_EQ(refused.status(), Respond_Status_FAILURE);
     EXPECT_EQ(refused.error().errormessage(), "Maintenance window");
 
     // Faults scoped to queries leave connects alone.
     server.applyHostFault(0, "on", "query");
-    EXPECT_EQ(exchange(server.endpoint(0), connectRequest("1", "db1", "u", "p")).respond(0).status(),
+    EXPECT_EQ(roundTrip(server.endpoint(0), connectRequest("1", "db1", "u", "p")).respond(0).status(),
               Respond_Status_SUCCESS);
 }
 
@@ -93,7 +93,7 @@ TEST(Connect, SessionIdRules)
     TestServer server;
     server.addHost("127.0.0.2");
     auto sessionOf = [&](const std::string& sent) {
-        return exchange(server.endpoint(0), connectRequest(sent)).respond(0).sessionid();
+        return roundTrip(server.endpoint(0), connectRequest(sent)).respond(0).sessionid();
     };
     EXPECT_EQ(sessionOf("1"), "S1");   // "1" opens a new session
     EXPECT_EQ(sessionOf("1"), "S2");
@@ -105,7 +105,7 @@ TEST(Connect, SessionIdRules)
     ServerConfig strict;
     strict.acceptUnknownSessions = false;
     server.setConfig(strict);
-    Respond r = exchange(server.endpoint(0), connectRequest("S99")).respond(0);
+    Respond r = roundTrip(server.endpoint(0), connectRequest("S99")).respond(0);
     EXPECT_EQ(r.status(), Respond_Status_FAILURE);
     EXPECT_EQ(r.error().errormessage(), "Unknown session id 'S99'");
     EXPECT_EQ(sessionOf("S2"), "S2");
@@ -119,14 +119,14 @@ TEST(Connect, InvalidAndUnsupportedRequestsGetAFailure)
     Request slave;
     slave.set_type(Request_RequestType_EXTERNAL_DATASOURCE_QUERY);
     slave.set_sessionid("S1");
-    Respond r = exchange(server.endpoint(0), slave).respond(0);
+    Respond r = roundTrip(server.endpoint(0), slave).respond(0);
     EXPECT_EQ(r.status(), Respond_Status_FAILURE);
     EXPECT_EQ(r.error().errormessage(), "Unsupported request type EXTERNAL_DATASOURCE_QUERY");
 
     Request noLogin;
     noLogin.set_type(Request_RequestType_CONNECT);
     noLogin.set_sessionid("1");
-    EXPECT_EQ(exchange(server.endpoint(0), noLogin).respond(0).error().errormessage(),
+    EXPECT_EQ(roundTrip(server.endpoint(0), noLogin).respond(0).error().errormessage(),
               "Connect request without log-in data");
 
     // A payload that is no Request.

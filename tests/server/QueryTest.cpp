@@ -32,7 +32,7 @@ protected:
         server.setBatchSize(2);
         server.addHost("127.0.0.2");
     }
-    Exchange run(const std::string& sql) { return exchange(server.endpoint(0), queryRequest(sql)); }
+    Exchange run(const std::string& sql) { return roundTrip(server.endpoint(0), queryRequest(sql)); }
 
     TestServer server;
 };
@@ -291,7 +291,7 @@ TEST_F(Query, PingIsAnsweredWithSuccess)
     Request ping = queryRequest("x", true, "", "127.0.0.2:1");
     ping.set_type(Request_RequestType_PING);
     ping.mutable_query()->clear_priority();
-    Respond r = exchange(server.endpoint(0), ping).respond(0);
+    Respond r = roundTrip(server.endpoint(0), ping).respond(0);
     EXPECT_EQ(r.type(), Respond_RespontType_STATUS);
     EXPECT_EQ(r.status(), Respond_Status_SUCCESS);
 }

@@ -154,7 +154,7 @@ Exchange readFrames(int fd, std::chrono::milliseconds timeout)
     }
 }
 
-Exchange exchange(const std::string& endpoint, const Request& request, std::chrono::milliseconds timeout)
+Exchange roundTrip(const std::string& endpoint, const Request& request, std::chrono::milliseconds timeout)
 {
     int fd = connectTo(endpoint);
     if (fd < 0) {

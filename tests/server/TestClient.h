@@ -38,7 +38,7 @@ PelloxDataMessage::Request queryRequest(const std::string& sql, bool force = tru
 
 // Connects, sends, reads until a frame flagged last, the end of the stream,
 // or `timeout` without any byte.
-Exchange exchange(const std::string& endpoint, const PelloxDataMessage::Request& request,
+Exchange roundTrip(const std::string& endpoint, const PelloxDataMessage::Request& request,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // A connected socket, or -1 when the connect is refused.
@@ -47,7 +47,7 @@ int connectTo(const std::string& endpoint);
 // Sends a request frame on an open socket.
 void sendRequest(int fd, const PelloxDataMessage::Request& request);
 
-// Reads frames as exchange() does, from an open socket.
+// Reads frames as roundTrip() does, from an open socket.
 Exchange readFrames(int fd, std::chrono::milliseconds timeout);
 
 // The cells of one column of a row batch, as text: "NULL" for nulls.

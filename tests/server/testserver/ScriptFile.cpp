@@ -100,9 +100,7 @@ std::vector<std::optional<std::string>> parseRow(const std::string& text)
 struct Entry {
     std::string pattern;
     bool regex = false;
-    std::vector<ResultColumn> columns;
-    bool haveColumns = false;
-    std::vector<std::vector<std::optional<std::string>>> rows;
+    std::optional<ResultTable> table; // rows are checked on their own line
     std::optional<std::string> error;
     bool ok = false;
     bool database = false;
@@ -114,7 +112,7 @@ struct Entry {
 ScriptedAnswer build(const Entry& e)
 {
     int answers = (e.error ? 1 : 0) + (e.ok ? 1 : 0) + (e.database ? 1 : 0) + (e.synthetic ? 1 : 0) +
-                  (e.haveColumns ? 1 : 0);
+                  (e.table ? 1 : 0);
     if (answers != 1) {
         throw std::invalid_argument("the entry needs exactly one answer (columns/rows, error, ok, synthetic or "
                                     "database)");
@@ -129,7 +127,7 @@ ScriptedAnswer build(const Entry& e)
     } else if (e.synthetic) {
         a = ScriptedAnswer::synthetic(e.pattern, e.synthetic->second, e.synthetic->first);
     } else {
-        a = ScriptedAnswer::rows(e.pattern, e.columns, e.rows);
+        a = ScriptedAnswer::rows(e.pattern, *e.table);
     }
     if (e.regex) {
         a->asRegex();
@@ -182,15 +180,19 @@ std::vector<ScriptedAnswer> parseScript(const std::string& text)
                 throw std::invalid_argument("'" + key + "' before the first match or regex line");
             }
             if (key == "columns") {
-                for (const std::string& c : split(value, ',')) {
-                    entry->columns.push_back(parseColumn(c));
+                if (entry->table) {
+                    throw std::invalid_argument("a second columns line");
                 }
-                entry->haveColumns = true;
+                std::vector<ResultColumn> columns;
+                for (const std::string& c : split(value, ',')) {
+                    columns.push_back(parseColumn(c));
+                }
+                entry->table.emplace(std::move(columns));
             } else if (key == "row") {
-                if (!entry->haveColumns) {
+                if (!entry->table) {
                     throw std::invalid_argument("row before columns");
                 }
-                entry->rows.push_back(parseRow(value));
+                entry->table->addRow(parseRow(value));
             } else if (key == "error") {
                 entry->error = trim(value);
             } else if (key == "ok" && colon == std::string::npos) {
@@ -206,6 +208,7 @@ std::vector<ScriptedAnswer> parseScript(const std::string& text)
                 if (rows < 0 || trim(spec).empty()) {
                     throw std::invalid_argument("synthetic needs a row count and a column list");
                 }
+                SyntheticResult check(trim(spec), rows); // reports a bad column list on this line
                 entry->synthetic.emplace(rows, trim(spec));
             } else if (key == "fault") {
                 applyFaultSpec(entry->faults, trim(value));
