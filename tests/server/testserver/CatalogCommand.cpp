@@ -1,36 +1,23 @@
 #include "CatalogCommand.h"
 
-#include <algorithm>
+#include "TextTools.h"
+
 #include <cctype>
 
 namespace PelloxTest {
 
 namespace {
 
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    auto e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 bool sameName(const std::string& restriction, const std::string& name)
 {
-    return restriction.empty() || lower(restriction) == lower(name);
+    return restriction.empty() || toLower(restriction) == toLower(name);
 }
 
 } // namespace
 
 std::optional<CatalogCommand> CatalogCommand::parse(const std::string& sql)
 {
-    const std::string text = lower(trim(sql));
+    const std::string text = toLower(trim(sql));
     struct Prefix {
         const char* text;
         Kind kind;
@@ -53,7 +40,7 @@ std::optional<CatalogCommand> CatalogCommand::parse(const std::string& sql)
         if (p.kind == Kind::Schemas || rest.empty()) {
             return command;
         }
-        if (lower(rest.substr(0, 3)) == "in " ) {
+        if (toLower(rest.substr(0, 3)) == "in ") {
             command.m_schema = trim(rest.substr(3));
             return command;
         }

@@ -1,7 +1,7 @@
 #include "ColumnTypes.h"
 
-#include <algorithm>
-#include <cctype>
+#include "TextTools.h"
+
 #include <cstdlib>
 
 namespace PelloxTest {
@@ -10,21 +10,10 @@ namespace {
 
 using namespace PelloxDataMessage;
 
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 // The declared type without a length or precision and without blanks around.
 std::string baseName(const std::string& declared)
 {
-    std::string s = upper(declared.substr(0, declared.find('(')));
-    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
+    return toUpper(trim(declared.substr(0, declared.find('('))));
 }
 
 constexpr int kDefaultCharLength = 4096;
@@ -68,7 +57,7 @@ std::optional<ColumnType> columnTypeOfDeclared(const std::string& declared)
 std::optional<ColumnType> columnTypeByName(const std::string& name)
 {
     ColumnType type;
-    if (ColumnType_Parse(upper(name), &type)) {
+    if (ColumnType_Parse(toUpper(name), &type)) {
         return type;
     }
     return std::nullopt;

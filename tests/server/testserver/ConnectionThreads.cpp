@@ -1,5 +1,6 @@
 #include "ConnectionThreads.h"
 
+#include <system_error>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,16 +37,23 @@ void ConnectionThreads::spawn(int fd, std::function<void(int)> handler)
         Entry& entry = m_entries[id];
         entry.fd = fd;
         ++m_open;
-        entry.thread = std::thread([this, id, fd, handler = std::move(handler)] {
-            handler(fd);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            // Closed under the lock, so stopAll never shuts down a reused descriptor.
+        try {
+            entry.thread = std::thread([this, id, fd, handler = std::move(handler)] {
+                handler(fd);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                // Closed under the lock, so stopAll never shuts down a reused descriptor.
+                ::close(fd);
+                m_entries[id].fd = -1;
+                m_entries[id].done = true;
+                --m_open;
+                m_changed.notify_all();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: refuse this connection, keep serving the others.
             ::close(fd);
-            m_entries[id].fd = -1;
-            m_entries[id].done = true;
+            m_entries.erase(id);
             --m_open;
-            m_changed.notify_all();
-        });
+        }
     }
     for (std::thread& t : finished) {
         t.join();

@@ -3,8 +3,8 @@
 #include "Frames.h"
 #include "ScriptFile.h"
 #include "TestServer.h"
+#include "TextTools.h"
 
-#include <charconv>
 #include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -14,13 +14,6 @@ namespace PelloxTest {
 namespace {
 
 constexpr std::size_t kMaxLine = 1 << 16;
-
-std::string trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    auto e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 // The first word and the rest of the text.
 std::pair<std::string, std::string> firstWord(const std::string& s)
@@ -35,12 +28,11 @@ std::pair<std::string, std::string> firstWord(const std::string& s)
 
 std::size_t toCount(const std::string& text)
 {
-    std::size_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+    long long v = 0;
+    if (!parseNumber(text, 0, 1LL << 40, v)) {
         throw std::invalid_argument("expected a number, got '" + text + "'");
     }
-    return v;
+    return static_cast<std::size_t>(v);
 }
 
 struct Command {
@@ -90,13 +82,7 @@ std::string ControlChannel::controlHelpText()
 {
     std::string text;
     for (const Command& c : kCommands) {
-        std::string head = std::string("  ") + c.name + (*c.arguments ? std::string(" ") + c.arguments : "");
-        if (head.size() < 32) {
-            head.resize(32, ' ');
-        } else {
-            head += "\n" + std::string(32, ' ');
-        }
-        text += head + c.help + "\n";
+        text += helpLine(std::string(c.name) + (*c.arguments ? std::string(" ") + c.arguments : ""), c.help);
     }
     return text;
 }

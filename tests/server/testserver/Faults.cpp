@@ -1,8 +1,8 @@
 #include "Faults.h"
 
 #include "ColumnTypes.h"
+#include "TextTools.h"
 
-#include <charconv>
 #include <functional>
 #include <stdexcept>
 
@@ -13,8 +13,7 @@ namespace {
 int toInt(const std::string& name, const std::string& value, long long min, long long max)
 {
     long long v = 0;
-    auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-    if (value.empty() || r.ec != std::errc() || r.ptr != value.data() + value.size() || v < min || v > max) {
+    if (!parseNumber(value, min, max, v)) {
         throw std::invalid_argument("fault " + name + ": bad number '" + value + "'");
     }
     return static_cast<int>(v);
@@ -215,13 +214,7 @@ std::string faultHelpText()
 {
     std::string text;
     for (const FaultEntry& e : faultTable()) {
-        std::string head = std::string("  ") + e.name + e.value;
-        if (head.size() < 32) {
-            head.resize(32, ' ');
-        } else {
-            head += "\n" + std::string(32, ' ');
-        }
-        text += head + e.help + "\n";
+        text += helpLine(std::string(e.name) + e.value, e.help);
     }
     return text;
 }

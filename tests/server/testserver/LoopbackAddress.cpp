@@ -1,7 +1,8 @@
 #include "LoopbackAddress.h"
 
+#include "TextTools.h"
+
 #include <arpa/inet.h>
-#include <charconv>
 #include <stdexcept>
 
 namespace PelloxTest {
@@ -22,10 +23,8 @@ LoopbackEndpoint parseLoopbackEndpoint(const std::string& text)
     auto colon = text.rfind(':');
     endpoint.address = checkLoopbackAddress(text.substr(0, colon));
     if (colon != std::string::npos) {
-        const std::string port = text.substr(colon + 1);
-        unsigned value = 0;
-        auto r = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (port.empty() || r.ec != std::errc() || r.ptr != port.data() + port.size() || value > 65535) {
+        long long value = 0;
+        if (!parseNumber(text.substr(colon + 1), 0, 65535, value)) {
             throw std::invalid_argument("bad port in '" + text + "'");
         }
         endpoint.port = static_cast<std::uint16_t>(value);

@@ -1,8 +1,8 @@
 #include "ScriptFile.h"
 
 #include "ColumnTypes.h"
+#include "TextTools.h"
 
-#include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -11,13 +11,6 @@
 namespace PelloxTest {
 
 namespace {
-
-std::string trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t");
-    auto e = s.find_last_not_of(" \t");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 std::vector<std::string> split(const std::string& s, char sep)
 {

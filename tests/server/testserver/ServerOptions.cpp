@@ -2,23 +2,22 @@
 
 #include "ControlChannel.h"
 #include "Faults.h"
+#include "TextTools.h"
 
-#include <charconv>
 #include <stdexcept>
 
 namespace PelloxTest {
 
 namespace {
 
-std::size_t toCount(const std::string& option, const std::string& text, std::size_t min, std::size_t max)
+std::size_t toCount(const std::string& option, const std::string& text, long long min, long long max)
 {
-    std::size_t v = 0;
-    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || v < min || v > max) {
+    long long v = 0;
+    if (!parseNumber(text, min, max, v)) {
         throw std::invalid_argument(option + ": expected a number from " + std::to_string(min) + " to " +
                                     std::to_string(max) + ", got '" + text + "'");
     }
-    return v;
+    return static_cast<std::size_t>(v);
 }
 
 } // namespace

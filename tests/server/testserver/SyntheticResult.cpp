@@ -1,6 +1,7 @@
 #include "SyntheticResult.h"
 
 #include "ColumnTypes.h"
+#include "TextTools.h"
 #include "Timestamps.h"
 
 #include <stdexcept>
@@ -8,17 +9,6 @@
 namespace PelloxTest {
 
 using namespace PelloxDataMessage;
-
-namespace {
-
-std::string trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t");
-    auto e = s.find_last_not_of(" \t");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-} // namespace
 
 SyntheticResult::SyntheticResult(const std::string& columnSpec, std::int64_t rows) : m_rows(rows)
 {

@@ -1,5 +1,7 @@
 #include "VersionLevels.h"
 
+#include "TextTools.h"
+
 #include <cctype>
 #include <cstdint>
 #include <vector>
@@ -13,15 +15,7 @@ const char kServerLabel[] = "PelloxServer";
 bool hasServerLabel(const std::string& text)
 {
     const std::string label = kServerLabel;
-    if (text.size() < label.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(label[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return toUpper(text.substr(0, label.size())) == toUpper(label);
 }
 
 // The numbers of the first "digits(.digits)*" run of the text.
