@@ -114,15 +114,11 @@ TEST_F(Fault, DelayBeforeTheFirstFrameAndSilenceBetweenFrames)
 
     fault("delay", "0");
     fault("silence", "30");
-    int fd = connectTo(server.endpoint(0));
-    sendRequest(fd, queryRequest(kSelect));
-    Exchange first = readFrames(fd, std::chrono::seconds(20));
-    ::close(fd);
-    EXPECT_EQ(first.frames.size(), 4u);
-    // Three silences between four frames.
     start = Clock::now();
-    query();
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(90));
+    e = query();
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(90)); // three silences between four frames
+    EXPECT_EQ(e.frames.size(), 4u);
+    EXPECT_TRUE(e.endedWithLast);
 }
 
 TEST_F(Fault, ErrorAfterKBatches)

@@ -38,10 +38,12 @@ bool StopSignal::sleepMs(int ms) const
         if (raised()) {
             return false;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) {
             return true;
         }
+        // Rounded up: a wait never ends early.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
         pollfd p{m_fd, POLLIN, 0};
         ::poll(&p, 1, static_cast<int>(left.count()));
     }
@@ -56,10 +58,11 @@ bool StopSignal::waitReadable(int fd, int ms) const
         }
         int timeout = -1;
         if (ms >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end) {
                 return false;
             }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
             timeout = static_cast<int>(left.count());
         }
         pollfd p[2] = {{fd, POLLIN, 0}, {m_fd, POLLIN, 0}};
