@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <google/protobuf/stubs/common.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -172,6 +174,15 @@ TEST(Wire, ByteSizeAndSerializeToArrayBounds)
     EXPECT_FALSE(r.SerializeToArray(&buffer[0], static_cast<int>(size - 1)));
     EXPECT_TRUE(r.SerializeToArray(&buffer[0], static_cast<int>(size)));
     EXPECT_EQ(buffer, r.SerializeAsString());
+}
+
+TEST(Wire, SerializingAnIncompleteMessageIsAFatalError)
+{
+    Request r = queryRequest();
+    r.clear_sessionid();
+    std::string out;
+    EXPECT_THROW(r.SerializeToString(&out), google::protobuf::FatalException);
+    EXPECT_EQ(toHex(r.SerializePartialAsString()).substr(0, 5), "08 00");
 }
 
 TEST(Wire, NegativeInt32IsATenByteVarint)
