@@ -1,0 +1,222 @@
+#include "sqlengine/parsetree/PSNonTerminalParseNode.h"
+
+#include "sqlengine/PSSqlSyntax.h"
+#include "sqlengine/errors/SEErrorHelpers.h"
+#include "support/Trace.h"
+
+KOLVO_TRACE_FILE("sqlengine/parsetree/PSNonTerminalParseNode");
+
+using namespace Kolvo::Support;
+
+namespace Kolvo
+{
+namespace SQLEngine
+{
+    namespace
+    {
+        // Both builders insert the mapped kinds in ascending order.
+        PSNonTerminalParseNode::TypeMap InitTypesToSQLMap()
+        {
+            PSNonTerminalParseNode::TypeMap map;
+#define KOLVO_PS_SQL_ENTRY(name, value, logName, sqlWord) map.insert(std::make_pair(name, sqlWord()));
+            KOLVO_PS_NONTERMINAL_TYPES(KOLVO_PS_SQL_ENTRY)
+#undef KOLVO_PS_SQL_ENTRY
+            return map;
+        }
+
+        PSNonTerminalParseNode::TypeMap InitTypesToStringsMap()
+        {
+            PSNonTerminalParseNode::TypeMap map;
+#define KOLVO_PS_NAME_ENTRY(name, value, logName, sqlWord) map.insert(std::make_pair(name, name##_STR()));
+            KOLVO_PS_NONTERMINAL_TYPES(KOLVO_PS_NAME_ENTRY)
+#undef KOLVO_PS_NAME_ENTRY
+            return map;
+        }
+    }
+
+    PSNonTerminalParseNode::TypeMap& PSNonTerminalParseNode::TypesToStringMap()
+    {
+        static TypeMap map;
+        return map;
+    }
+
+    PSNonTerminalParseNode::TypeMap& PSNonTerminalParseNode::TypesToSQLMap()
+    {
+        static TypeMap map;
+        return map;
+    }
+
+    std::recursive_mutex& PSNonTerminalParseNode::MapsLock()
+    {
+        static std::recursive_mutex lock;
+        return lock;
+    }
+
+    void PSNonTerminalParseNode::InitializeMaps()
+    {
+        KOLVO_ENTRANCE();
+        std::lock_guard<std::recursive_mutex> guard(MapsLock());
+        if (TypesToSQLMap().empty())
+        {
+            TypeMap built = InitTypesToSQLMap();
+            TypesToSQLMap().clear();
+            TypesToSQLMap().insert(built.begin(), built.end());
+        }
+        if (TypesToStringMap().empty())
+        {
+            TypeMap built = InitTypesToStringsMap();
+            TypesToStringMap().clear();
+            TypesToStringMap().insert(built.begin(), built.end());
+        }
+    }
+
+    const PSNonTerminalParseNode::TypeMap& PSNonTerminalParseNode::GetTypesToStringMap()
+    {
+        return TypesToStringMap();
+    }
+
+    const PSNonTerminalParseNode::TypeMap& PSNonTerminalParseNode::GetTypesToSQLMap()
+    {
+        return TypesToSQLMap();
+    }
+
+    PSNonTerminalParseNode::PSNonTerminalParseNode(PSNonTerminalType in_type) : m_type(in_type)
+    {
+        TypeMap::const_iterator name = TypesToStringMap().find(in_type);
+        if (name == TypesToStringMap().end())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        m_logName = name->second;
+
+        TypeMap::const_iterator sqlWord = TypesToSQLMap().find(in_type);
+        if (sqlWord == TypesToSQLMap().end())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        m_sqlWord = sqlWord->second;
+    }
+
+    PSNonTerminalParseNode::PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other) :
+        PSParseNode(in_other),
+        m_type(in_other.m_type),
+        m_logName(in_other.m_logName),
+        m_sqlWord(in_other.m_sqlWord)
+    {
+        m_children.reserve(in_other.m_children.size());
+        try
+        {
+            for (PSParseNode* child : in_other.m_children)
+            {
+                PSParseNode* copy = child->Clone();
+                try
+                {
+                    AddChild(copy);
+                }
+                catch (...)
+                {
+                    delete copy;
+                    throw;
+                }
+            }
+        }
+        catch (...)
+        {
+            // Nodes never delete their children: free the copies made so far.
+            for (PSParseNode* copy : m_children)
+            {
+                delete copy;
+            }
+            throw;
+        }
+    }
+
+    PSNonTerminalParseNode::~PSNonTerminalParseNode() = default;
+
+    PSDataType PSNonTerminalParseNode::GetDataType() const
+    {
+        return PS_DT_NONTERMINAL;
+    }
+
+    void PSNonTerminalParseNode::AcceptVisitor(IParseTreeVisitor& in_visitor)
+    {
+        in_visitor.VisitNonTerminalParseNode(this);
+    }
+
+    PSParseNode* PSNonTerminalParseNode::AddChild(PSParseNode* in_node)
+    {
+        if (nullptr == in_node)
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        m_children.push_back(in_node);
+        return this;
+    }
+
+    PSParseNode* PSNonTerminalParseNode::AddChildren(PSParseNode* in_node)
+    {
+        if (nullptr == in_node)
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        PSNodeIterator children = in_node->GetChildren();
+        while (children.HasMore())
+        {
+            PSParseNode* child = children.GetNext();
+            if (PS_DT_NULL != child->GetDataType())
+            {
+                m_children.push_back(child);
+            }
+        }
+        return this;
+    }
+
+    size_t PSNonTerminalParseNode::GetChildCount() const
+    {
+        return m_children.size();
+    }
+
+    PSParseNode* PSNonTerminalParseNode::GetChild(size_t in_index) const
+    {
+        if (in_index >= m_children.size())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        return m_children[in_index];
+    }
+
+    void PSNonTerminalParseNode::SetChild(size_t in_index, PSParseNode* in_node)
+    {
+        if (in_index >= m_children.size())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        m_children[in_index] = in_node;
+    }
+
+    kolvo_wstring PSNonTerminalParseNode::GetLogString() const
+    {
+        return m_logName;
+    }
+
+    PSNonTerminalType PSNonTerminalParseNode::GetNonTerminalType() const
+    {
+        return m_type;
+    }
+
+    const kolvo_wstring& PSNonTerminalParseNode::ToString() const
+    {
+        return m_sqlWord;
+    }
+
+    PSNonTerminalParseNode* PSNonTerminalParseNode::GetAsNonTerminalParseNode()
+    {
+        return this;
+    }
+
+    PSParseNode* PSNonTerminalParseNode::Clone() const
+    {
+        return new PSNonTerminalParseNode(*this);
+    }
+}
+}

@@ -1,0 +1,73 @@
+// An inner node: a kind and its operands in grammar order. Its log name and
+// SQL word come from two process-wide maps, filled once by InitializeMaps;
+// until then no inner node can be constructed.
+#ifndef KOLVO_SQLENGINE_PSNONTERMINALPARSENODE_H
+#define KOLVO_SQLENGINE_PSNONTERMINALPARSENODE_H
+
+#include "sqlengine/parsetree/PSParseNode.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace Kolvo
+{
+namespace SQLEngine
+{
+    class PSNonTerminalParseNode : public PSParseNode
+    {
+    public:
+        typedef std::map<PSNonTerminalType, Kolvo::Support::kolvo_wstring> TypeMap;
+
+        // Invalid argument for a kind that is missing from either map.
+        explicit PSNonTerminalParseNode(PSNonTerminalType in_type);
+
+        // Copies the kind and its texts, then clones every child.
+        PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other);
+
+        // Frees the child list; the children are not deleted.
+        ~PSNonTerminalParseNode() override;
+
+        // Fills both maps, each one only when it is empty, under the maps'
+        // lock. The parser calls it before building any node.
+        static void InitializeMaps();
+
+        // The maps, read without the lock once filled.
+        static const TypeMap& GetTypesToStringMap();
+        static const TypeMap& GetTypesToSQLMap();
+
+        PSDataType GetDataType() const override;
+        void AcceptVisitor(IParseTreeVisitor& in_visitor) override;
+
+        PSParseNode* AddChild(PSParseNode* in_node) override;
+
+        // Appends the children of the list node that are not null nodes; the
+        // list node keeps its children.
+        PSParseNode* AddChildren(PSParseNode* in_node) override;
+
+        size_t GetChildCount() const override;
+        PSParseNode* GetChild(size_t in_index) const override;
+
+        // Replaces a child; the old child is neither deleted nor unregistered.
+        void SetChild(size_t in_index, PSParseNode* in_node) override;
+
+        Kolvo::Support::kolvo_wstring GetLogString() const override;
+        PSNonTerminalType GetNonTerminalType() const override;
+        const Kolvo::Support::kolvo_wstring& ToString() const override;
+        PSNonTerminalParseNode* GetAsNonTerminalParseNode() override;
+        PSParseNode* Clone() const override;
+
+    private:
+        static TypeMap& TypesToStringMap();
+        static TypeMap& TypesToSQLMap();
+        static std::recursive_mutex& MapsLock();
+
+        std::vector<PSParseNode*> m_children;
+        PSNonTerminalType m_type;
+        Kolvo::Support::kolvo_wstring m_logName;
+        Kolvo::Support::kolvo_wstring m_sqlWord;
+    };
+}
+}
+
+#endif
