@@ -6,12 +6,14 @@
 
 #include "support/kolvo_wstring.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace SQLEngine
 {
     // The class of a node.
-    enum PSDataType
+    enum PSDataType : int32_t
     {
         PS_DT_NONTERMINAL = 0,
         PS_DT_IDENTIFIER = 1,
@@ -175,7 +177,7 @@ namespace SQLEngine
     // The kind of an inner node; on a flag node, the construct the flag
     // qualifies. 128 is unused; 136 has a name but no map entry, so no inner
     // node of it can be built (it only types the DEFAULT flag of UPDATE SET).
-    enum PSNonTerminalType
+    enum PSNonTerminalType : int32_t
     {
         KOLVO_PS_NONTERMINAL_TYPES(KOLVO_PS_NONTERMINAL_ENUMERATOR)
         PS_NT_UPDATE_SOURCE = 136
@@ -183,7 +185,7 @@ namespace SQLEngine
 #undef KOLVO_PS_NONTERMINAL_ENUMERATOR
 
     // The value of a flag node; 16 and 22 are unused.
-    enum PSFlagValue
+    enum PSFlagValue : int32_t
     {
         PS_FV_ALL = 0,
         PS_FV_ALL_PRIVILEGES = 1,
@@ -213,7 +215,7 @@ namespace SQLEngine
     };
 
     // The kind of a literal node; 1 is unused.
-    enum PSLiteralType
+    enum PSLiteralType : int32_t
     {
         PS_LT_APPROX_NUM = 0,
         PS_LT_CHAR_STRING = 2,
@@ -241,7 +243,7 @@ namespace SQLEngine
     };
 
     // The kind of an INTERVAL data type.
-    enum PSIntervalDataType
+    enum PSIntervalDataType : int32_t
     {
         PS_IDT_YEAR = 0,
         PS_IDT_YEAR_TO_MONTH = 1,
