@@ -2,6 +2,7 @@
 
 #include "sqlengine/PSSqlSyntax.h"
 #include "sqlengine/errors/SEErrorHelpers.h"
+#include "support/CriticalSectionGuard.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("sqlengine/parsetree/PSNonTerminalParseNode");
@@ -46,16 +47,16 @@ namespace SQLEngine
         return map;
     }
 
-    std::recursive_mutex& PSNonTerminalParseNode::MapsLock()
+    CriticalSection& PSNonTerminalParseNode::MapsLock()
     {
-        static std::recursive_mutex lock;
+        static CriticalSection lock;
         return lock;
     }
 
     void PSNonTerminalParseNode::InitializeMaps()
     {
         KOLVO_ENTRANCE();
-        std::lock_guard<std::recursive_mutex> guard(MapsLock());
+        CriticalSectionGuard guard(MapsLock());
         if (TypesToSQLMap().empty())
         {
             TypeMap built = InitTypesToSQLMap();

@@ -6,8 +6,9 @@
 
 #include "sqlengine/parsetree/PSParseNode.h"
 
+#include "support/CriticalSection.h"
+
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace Kolvo
@@ -60,7 +61,7 @@ namespace SQLEngine
     private:
         static TypeMap& TypesToStringMap();
         static TypeMap& TypesToSQLMap();
-        static std::recursive_mutex& MapsLock();
+        static Kolvo::Support::CriticalSection& MapsLock();
 
         std::vector<PSParseNode*> m_children;
         PSNonTerminalType m_type;
