@@ -139,8 +139,8 @@ namespace
  * conflict an error:
  * - a LIMIT after the right operand of UNION, UNION ALL, EXCEPT or EXCEPT ALL
  *   belongs to that operand, not to the whole set operation (4);
- * - in a subquery, a LIMIT right after the query specification belongs to it
- *   (SubQuery: ( QuerySpecification Limit )), not to a set operation's left
+ * - in a subquery, a LIMIT right after a plain SELECT belongs to it
+ *   (SubQuery: ( QuerySpec Limit )), not to a set operation's left
  *   operand (1);
  * - AVG, COUNT, MAX, MIN and SUM followed by "(" are the set functions and
  *   EXTRACT followed by "(" is EXTRACT, not functions called by these words
@@ -158,12 +158,12 @@ namespace
 %type <node> RestrictedIdentifier Identifier ColumnName RestrictedColumnName
 %type <node> ColumnNameList TableName QualifiedName QualifiedIdentifier
 %type <text> RestrictedRelaxedIdent UnrestrictedRelaxedIdent IdentLiteral
-%type <node> OrderBy SortSpecificationList SortSpecification SortKey
-%type <node> OrderingSpecification_Opt Limit_Opt Limit QueryExpression
+%type <node> OrderBy SortSpecList SortSpec SortKey
+%type <node> OrderingSpec_Opt Limit_Opt Limit QueryExpression
 %type <node> NonJoinQueryExpression NonJoinQueryTerm NonJoinQueryPrimary SimpleTable
 %type <node> SubQuery TableValueConstructor TableValueConstructorList
 %type <node> RowValueConstructor RowValueConstructorList RowValueConstructorElement
-%type <node> QuerySpecification SelectLimit_Opt Percent_Opt SetQuantifier SetQuantifier_Opt
+%type <node> QuerySpec SelectLimit_Opt Percent_Opt SetQuantifier SetQuantifier_Opt
 %type <node> WhereSearchCond_Opt GroupBy_Opt GroupByExpressionList Having_Opt
 %type <node> SelectList SelectSubList SelectSubListItem DerivedColumn AS_Clause_Opt
 %type <node> ColumnReference TableReferenceList TableReference TablePrimary
@@ -173,7 +173,7 @@ namespace
 %type <node> CreateViewStmt DropIndexStmt DropViewStmt DropBehavior CreateTableStmt
 %type <node> ColumnDefinitionList ColumnDefinition DataType DataTypeAttributeList
 %type <node> DataTypeAttributeValue ColumnConstraintDefinition_Opt
-%type <node> TableConstraintDefinitionList TableConstraintDefinition UniqueSpecification
+%type <node> TableConstraintDefinitionList TableConstraintDefinition UniqueSpec
 %type <node> DropTableStmt AlterTableStmt AddColumnDefinition IntervalType
 %type <node> DeleteStmtSearched InsertStmt InsertList UpdateStmtSearched
 %type <node> SetClauseList SetClause UpdateSource MergeStmt CorrelationSpec_Opt
@@ -184,16 +184,16 @@ namespace
 %type <node> Predicate ComparisonPredicate ComparisonOp BetweenPredicate InPredicate
 %type <node> InPredicateValue InValueList LikePredicate EscapeCharacter_Opt NullPredicate
 %type <node> QuantifiedComparisonPredicate Quantifier ExistsPredicate
-%type <node> Expression Term Factor ValueExpressionPrimary UnsignedValueSpecification
-%type <node> ValueSpecification UnsignedLiteral Literal UnsignedNumericLiteral
-%type <node> ExactNumericLiteral SignedNumericLiteral GeneralValueSpecification
+%type <node> Expression Term Factor ValueExpressionPrimary UnsignedValueSpec
+%type <node> ValueSpec UnsignedLiteral Literal UnsignedNumericLiteral
+%type <node> ExactNumericLiteral SignedNumericLiteral GeneralValueSpec
 %type <node> DynamicParameter GeneralLiteral DateTimeLiteral IntervalLiteral IntervalString
 %type <node> IntervalSign_Opt IntervalLeadingPrecision_Opt
 %type <node> IntervalFractionalSecondsPrecision_Opt IntervalSecondsPrecision_Opt
-%type <node> CaseExpression CaseSpecification SimpleCase SearchedCase
+%type <node> CaseExpression CaseSpec SimpleCase SearchedCase
 %type <node> SimpleWhenClauseList SearchedWhenClauseList SimpleWhenClause
 %type <node> SearchedWhenClause ElseClause_Opt Result CaseAbbreviation CoalesceList
-%type <node> CoalesceListExpression SetFunctionSpecification SetFunction ScalarOrAggrFn
+%type <node> CoalesceListExpression SetFunctionSpec SetFunction ScalarOrAggrFn
 %type <node> ParamList_Opt Params_Opt ParamList ConvertParams CastParams
 %type <node> DataTypeAttributeList_Opt ExtractParams
 %type <node> ValueVS ValueVT DateTimeTSGuidValueVT OuterJoinVS OuterJoinVT VSPredicate
@@ -308,16 +308,16 @@ TopLevelSelectStmt
     ;
 
 OrderBy
-    : T_ORDER T_BY SortSpecificationList { PS_ACTION($$ = NT(B, PS_NT_ORDER_BY, {$3});); }
+    : T_ORDER T_BY SortSpecList { PS_ACTION($$ = NT(B, PS_NT_ORDER_BY, {$3});); }
     ;
 
-SortSpecificationList
-    : SortSpecification { PS_ACTION($$ = NT(B, PS_NT_SORT_SPECIFICATION_LIST, {$1});); }
-    | SortSpecificationList ',' SortSpecification { PS_ACTION($$ = Append($1, $3);); }
+SortSpecList
+    : SortSpec { PS_ACTION($$ = NT(B, PS_NT_SORT_SPECIFICATION_LIST, {$1});); }
+    | SortSpecList ',' SortSpec { PS_ACTION($$ = Append($1, $3);); }
     ;
 
-SortSpecification
-    : SortKey OrderingSpecification_Opt
+SortSpec
+    : SortKey OrderingSpec_Opt
         { PS_ACTION(B->GetLimitChecker()->IncrementOrderByColumnsCount();
                     $$ = NT(B, PS_NT_SORT_SPECIFICATION, {$1, $2});); }
     ;
@@ -326,7 +326,7 @@ SortKey
     : Expression
     ;
 
-OrderingSpecification_Opt
+OrderingSpec_Opt
     : T_ASC { PS_ACTION($$ = Flag(B, PS_NT_ORDERING_SPECIFICATION_OPT, PS_FV_ASC);); }
     | T_DESC { PS_ACTION($$ = Flag(B, PS_NT_ORDERING_SPECIFICATION_OPT, PS_FV_DESC);); }
     | Empty
@@ -338,7 +338,7 @@ Limit_Opt
     ;
 
 Limit
-    : T_LIMIT UnsignedValueSpecification
+    : T_LIMIT UnsignedValueSpec
         { PS_ACTION(CheckLimitValue(B, $2, PS_COLUMN); $$ = NT(B, PS_NT_LIMIT, {$2});); }
     ;
 
@@ -382,7 +382,7 @@ NonJoinQueryPrimary
     ;
 
 SimpleTable
-    : QuerySpecification
+    : QuerySpec
     | TableValueConstructor
     ;
 
@@ -390,10 +390,10 @@ SimpleTable
 
 SubQuery
     : '(' QueryExpression ')' { $$ = $2; }
-    | '(' QuerySpecification OrderBy Limit_Opt ')'
+    | '(' QuerySpec OrderBy Limit_Opt ')'
         { PS_ACTION($$ = NT(B, PS_NT_SORTED_SELECT_STATEMENT, {$2, $3});
                     FoldLimit(B, $2, $4, PS_COLUMN);); }
-    | '(' QuerySpecification Limit ')'
+    | '(' QuerySpec Limit ')'
         { PS_ACTION(FoldLimit(B, $2, $3, PS_COLUMN); $$ = $2;); }
     ;
 
@@ -421,9 +421,9 @@ RowValueConstructorElement
     | T_DEFAULT { PS_ACTION($$ = Flag(B, PS_NT_VALUE, PS_FV_DEFAULT);); }
     ;
 
-/* ------------------------------------------------------ query specification */
+/* ---------------------------------------------------------- single query */
 
-QuerySpecification
+QuerySpec
     : T_SELECT SetQuantifier_Opt SelectLimit_Opt SelectList T_FROM TableReferenceList
       WhereSearchCond_Opt GroupBy_Opt Having_Opt
         { PS_ACTION($$ = NT(B, PS_NT_SELECT_STATEMENT, {$2, $3, $4, $6, $7, $8, $9});); }
@@ -433,7 +433,7 @@ QuerySpecification
     ;
 
 SelectLimit_Opt
-    : T_TOP UnsignedValueSpecification Percent_Opt
+    : T_TOP UnsignedValueSpec Percent_Opt
         { PS_ACTION(CheckLimitValue(B, $2, PS_COLUMN);
                     $$ = NT(B, PS_NT_SELECT_LIMIT, {$2, $3});); }
     | Empty
@@ -631,13 +631,13 @@ OrderColumnList
     ;
 
 OrderColumn
-    : Identifier OrderingSpecification_Opt { PS_ACTION($$ = NT(B, PS_NT_ORDER_COLUMN, {$1, $2});); }
+    : Identifier OrderingSpec_Opt { PS_ACTION($$ = NT(B, PS_NT_ORDER_COLUMN, {$1, $2});); }
     ;
 
 CreateViewStmt
-    : T_CREATE T_VIEW TableName Empty T_AS QuerySpecification
+    : T_CREATE T_VIEW TableName Empty T_AS QuerySpec
         { PS_ACTION($$ = NT(B, PS_NT_CREATE_VIEW_STATEMENT, {$3, $4, $6});); }
-    | T_CREATE T_VIEW TableName '(' ColumnNameList ')' T_AS QuerySpecification
+    | T_CREATE T_VIEW TableName '(' ColumnNameList ')' T_AS QuerySpec
         { PS_ACTION($$ = NT(B, PS_NT_CREATE_VIEW_STATEMENT, {$3, $5, $8});); }
     ;
 
@@ -708,11 +708,11 @@ TableConstraintDefinitionList
     ;
 
 TableConstraintDefinition
-    : UniqueSpecification '(' ColumnNameList ')'
+    : UniqueSpec '(' ColumnNameList ')'
         { PS_ACTION($$ = NT(B, PS_NT_TABLE_CONSTRAINT_DEFINITION, {$1, $3});); }
     ;
 
-UniqueSpecification
+UniqueSpec
     : T_UNIQUE { PS_ACTION($$ = Flag(B, PS_NT_UNIQUE_SPECIFICATION, PS_FV_UNIQUE);); }
     | T_PRIMARY T_KEY { PS_ACTION($$ = Flag(B, PS_NT_UNIQUE_SPECIFICATION, PS_FV_PRIMARY_KEY);); }
     ;
@@ -834,8 +834,8 @@ MergeWhenNotMatchedClause
     ;
 
 SetStmt
-    : T_SET T_CATALOG ValueSpecification { PS_ACTION($$ = NT(B, PS_NT_SET_CATALOG, {$3});); }
-    | T_SET T_SCHEMA ValueSpecification { PS_ACTION($$ = NT(B, PS_NT_SET_SCHEMA, {$3});); }
+    : T_SET T_CATALOG ValueSpec { PS_ACTION($$ = NT(B, PS_NT_SET_CATALOG, {$3});); }
+    | T_SET T_SCHEMA ValueSpec { PS_ACTION($$ = NT(B, PS_NT_SET_SCHEMA, {$3});); }
     ;
 
 /* --------------------------------------------------------------- privileges */
@@ -1035,9 +1035,9 @@ Factor
     ;
 
 ValueExpressionPrimary
-    : UnsignedValueSpecification
+    : UnsignedValueSpec
     | ColumnReference
-    | SetFunctionSpecification
+    | SetFunctionSpec
     | SubQuery
     | CaseExpression
     | ValueVS
@@ -1045,16 +1045,16 @@ ValueExpressionPrimary
     | '(' Expression ')' { $$ = $2; }
     ;
 
-/* ------------------------------------------------ value specifications, literals */
+/* ------------------------------------------------------- values, literals */
 
-UnsignedValueSpecification
+UnsignedValueSpec
     : UnsignedLiteral
-    | GeneralValueSpecification
+    | GeneralValueSpec
     ;
 
-ValueSpecification
+ValueSpec
     : Literal
-    | GeneralValueSpecification
+    | GeneralValueSpec
     ;
 
 UnsignedLiteral
@@ -1083,7 +1083,7 @@ SignedNumericLiteral
     | '-' UnsignedNumericLiteral { PS_ACTION($$ = NT(B, PS_NT_UNARY_MINUS_SIGN, {$2});); }
     ;
 
-GeneralValueSpecification
+GeneralValueSpec
     : DynamicParameter
     | T_USER { PS_ACTION($$ = Flag(B, PS_NT_VALUE, PS_FV_USER);); }
     ;
@@ -1182,11 +1182,11 @@ ToSecond_Opt : T_TO T_SECOND | %empty ;
 /* ------------------------------------------------- CASE and its abbreviations */
 
 CaseExpression
-    : CaseSpecification
+    : CaseSpec
     | CaseAbbreviation
     ;
 
-CaseSpecification
+CaseSpec
     : SimpleCase
     | SearchedCase
     ;
@@ -1250,7 +1250,7 @@ CoalesceListExpression
 
 /* ------------------------------------------------------------ set functions */
 
-SetFunctionSpecification
+SetFunctionSpec
     : T_COUNT '(' '*' ')' { PS_ACTION($$ = NT(B, PS_NT_COUNT, {Ident(B, "*", true)});); }
     | SetFunction
     ;

@@ -184,7 +184,7 @@ namespace GrammarActions
         }
         PSParseNode* value = in_limit->GetChild(0);
 
-        // Only a query specification takes a LIMIT: move the marker before
+        // Only a plain SELECT takes a LIMIT: move the marker before
         // "LIMIT" and its value.
         if ((PS_DT_NONTERMINAL != in_query->GetDataType()) ||
             (PS_NT_SELECT_STATEMENT != in_query->GetNonTerminalType()))

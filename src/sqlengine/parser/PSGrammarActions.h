@@ -67,7 +67,7 @@ namespace SQLEngine
         void CheckLimitValue(PSParseTreeBuilder* in_builder, PSParseNode* in_value, int32_t in_column);
 
         // Turns a LIMIT into the select limit (TOP) of the query it follows;
-        // nothing for a null node. The query must be a query specification
+        // nothing for a null node. The query must be a plain SELECT
         // without a TOP.
         void FoldLimit(PSParseTreeBuilder* in_builder, PSParseNode* in_query, PSParseNode* in_limit,
                        int32_t in_column);
