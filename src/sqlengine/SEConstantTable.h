@@ -32,4 +32,28 @@ namespace SQLEngine
 }
 }
 
+// Defines, in the current source file, the accessor of every constant of an
+// X-macro list of (name, text): a table built on first use, one function per
+// constant returning its entry.
+#define KOLVO_SE_CONSTANT_INDEX(name, text) INDEX_##name,
+#define KOLVO_SE_CONSTANT_TEXT(name, text) text,
+#define KOLVO_SE_CONSTANT_ACCESSOR(name, text) \
+    const ::Kolvo::Support::kolvo_wstring& name() { return ConstantTable()[INDEX_##name]; }
+#define KOLVO_SE_DEFINE_CONSTANTS(LIST) \
+    namespace \
+    { \
+        enum ConstantIndex \
+        { \
+            LIST(KOLVO_SE_CONSTANT_INDEX) \
+            CONSTANT_COUNT \
+        }; \
+        constexpr const char* s_constantTexts[CONSTANT_COUNT] = {LIST(KOLVO_SE_CONSTANT_TEXT)}; \
+        const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>& ConstantTable() \
+        { \
+            static const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT> table(s_constantTexts); \
+            return table; \
+        } \
+    } \
+    LIST(KOLVO_SE_CONSTANT_ACCESSOR)
+
 #endif

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 KOLVO_TRACE_FILE("sqlengine/parser/PSParseTreeBuilder");
 
@@ -197,16 +198,18 @@ namespace SQLEngine
         m_utf8Buffers.clear();
     }
 
-    PSParseNode* PSParseTreeBuilder::Collect(PSParseNode* in_node)
+    template <typename Node, typename... Args>
+    PSParseNode* PSParseTreeBuilder::NewNode(Args&&... in_args)
     {
         try
         {
-            m_collection->push_back(in_node);
-            return in_node;
+            m_collection->reserve(m_collection->size() + 1);
+            PSParseNode* node = new Node(std::forward<Args>(in_args)...);
+            m_collection->push_back(node);
+            return node;
         }
         catch (const std::bad_alloc&)
         {
-            delete in_node;
             return nullptr;
         }
     }
@@ -219,14 +222,7 @@ namespace SQLEngine
 
     PSParseNode* PSParseTreeBuilder::BuildNonTerminalNode(PSNonTerminalType in_type)
     {
-        try
-        {
-            return Collect(new PSNonTerminalParseNode(in_type));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSNonTerminalParseNode>(in_type);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildNonTerminalNodeAndAdd(PSNonTerminalType in_type, PSParseNode* in_first)
@@ -244,14 +240,7 @@ namespace SQLEngine
 
     PSParseNode* PSParseTreeBuilder::BuildIdentifierNode(const char* in_text, bool in_isQuoted)
     {
-        try
-        {
-            return Collect(new PSIdentifierParseNode(Decode(in_text), in_isQuoted));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSIdentifierParseNode>(Decode(in_text), in_isQuoted);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildParameterNode()
@@ -266,74 +255,32 @@ namespace SQLEngine
 
     PSParseNode* PSParseTreeBuilder::BuildParameterNode(uint16_t in_number)
     {
-        try
-        {
-            return Collect(new PSParameterParseNode(in_number, false));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSParameterParseNode>(in_number, false);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildDefaultParameterNode()
     {
-        try
-        {
-            return Collect(new PSParameterParseNode(DEFAULT_PARAMETER_NUMBER, true));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSParameterParseNode>(DEFAULT_PARAMETER_NUMBER, true);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildLiteralNode(const char* in_text, PSLiteralType in_type)
     {
-        try
-        {
-            return Collect(new PSLiteralParseNode(Decode(in_text), in_type));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSLiteralParseNode>(Decode(in_text), in_type);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name)
     {
-        try
-        {
-            return Collect(new PSScalarOrAggrFnParseNode(Decode(in_name)));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSScalarOrAggrFnParseNode>(Decode(in_name));
     }
 
     PSParseNode* PSParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value)
     {
-        try
-        {
-            return Collect(new PSFlagParseNode(in_type, in_value));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSFlagParseNode>(in_type, in_value);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildNullNode()
     {
-        try
-        {
-            return Collect(new PSNullParseNode());
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSNullParseNode>();
     }
 
     uint32_t PSParseTreeBuilder::GetPrecision(PSParseNode* in_node, uint32_t in_min, const char* in_rangeKey) const
@@ -360,14 +307,7 @@ namespace SQLEngine
         }
         const uint32_t leading = GetPrecision(in_leadingPrecision, 1, "LeadingPrecisionRangeError");
         const uint32_t fractional = GetPrecision(in_fractionalPrecision, 0, "FractionalPrecisionRangeError");
-        PSParseNode* interval = nullptr;
-        try
-        {
-            interval = Collect(new PSIntervalDataTypeParseNode(in_kind, leading, fractional));
-        }
-        catch (const std::bad_alloc&)
-        {
-        }
+        PSParseNode* interval = NewNode<PSIntervalDataTypeParseNode>(in_kind, leading, fractional);
         return (nullptr == interval) ? nullptr : dataType->AddChild(interval);
     }
 
@@ -391,14 +331,7 @@ namespace SQLEngine
         }
         const uint32_t leading = GetPrecision(in_leadingPrecision, 1, "LeadingPrecisionRangeError");
         const uint32_t fractional = GetPrecision(in_fractionalPrecision, 0, "FractionalPrecisionRangeError");
-        try
-        {
-            return Collect(new PSIntervalLiteralParseNode(in_type, text, leading, fractional));
-        }
-        catch (const std::bad_alloc&)
-        {
-            return nullptr;
-        }
+        return NewNode<PSIntervalLiteralParseNode>(in_type, text, leading, fractional);
     }
 
     uint32_t PSParseTreeBuilder::ConvertLiteralNodeToUInt32(PSParseNode* in_node, uint32_t in_default)

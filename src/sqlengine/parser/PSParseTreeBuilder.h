@@ -111,9 +111,10 @@ namespace SQLEngine
         static bool ExtractQuotes(Kolvo::Support::kolvo_wstring& io_text);
 
     private:
-        // Appends a new node to the collection; null (and the node deleted)
-        // when there is no memory.
-        PSParseNode* Collect(PSParseNode* in_node);
+        // A new node of the class, appended to the collection; null when there
+        // is no memory for it.
+        template <typename Node, typename... Args>
+        PSParseNode* NewNode(Args&&... in_args);
 
         // Decodes a token text into the scratch text.
         const Kolvo::Support::kolvo_wstring& Decode(const char* in_text);
