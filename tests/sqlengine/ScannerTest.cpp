@@ -7,6 +7,8 @@
 #include "sqlengine/parser/PSParseTreeBuilder.h"
 #include "sqlengine/parser/PSScannerSupport.h"
 #include "sqlengine/parser/PSScannerTables.h"
+#include "support/ComponentIds.h"
+#include "support/DiagState.h"
 
 #include <gtest/gtest.h>
 
@@ -269,5 +271,29 @@ TEST(ScannerTables, CountsOrderAndLookups)
     for (size_t i = 0; i < PS_TSI_DATA_TYPE_COUNT; ++i)
     {
         EXPECT_EQ(TSIDataTypeTab[i], FindTSIDataType(TSIDataTypeTab[i]));
+    }
+}
+
+TEST(Scanner, FatalErrorsOfTheMachineryThrow)
+{
+    try
+    {
+        PSScannerFatalError("out of dynamic memory in yy_create_buffer()");
+        FAIL();
+    }
+    catch (const Kolvo::Support::ErrorException& error)
+    {
+        EXPECT_EQ("MemAllocErr", Utf8(error.GetMessageKeyOrText()));
+        EXPECT_EQ(Kolvo::Support::DIAG_MEM_ALLOC_ERR, error.GetStateKey());
+        EXPECT_EQ(Kolvo::Support::SQLENGINE_ERROR, error.GetComponentId());
+    }
+    try
+    {
+        PSScannerFatalError("fatal flex scanner internal error--end of buffer missed");
+        FAIL();
+    }
+    catch (const Kolvo::Support::ErrorException& error)
+    {
+        EXPECT_EQ("UknownParsingFailure", Utf8(error.GetMessageKeyOrText()));
     }
 }
