@@ -877,3 +877,40 @@ TEST(ParserOutline, EscapesAndVendorClauses)
 {
     ExpectOutlines(s_escapeCases);
 }
+
+TEST(ParserOutline, EquivalentSpellingsBuildTheSameTree)
+{
+    const struct
+    {
+        const char* m_first;
+        const char* m_second;
+    } pairs[] = {
+        {"SELECT {fn CONVERT(a, SQL_INTEGER)} FROM t", "SELECT CONVERT(a, SQL_INTEGER) FROM t"},
+        {"SELECT {fn ucase(a)} FROM t", "SELECT ucase(a) FROM t"},
+        {"SELECT {d '2020-01-01'}, {t '10:00:00'}, {ts '2020-01-01 10:00:00'} FROM t",
+         "SELECT DATE '2020-01-01', TIME '10:00:00', TIMESTAMP '2020-01-01 10:00:00' FROM t"},
+        {"SELECT {INTERVAL '1' DAY} FROM t", "SELECT INTERVAL '1' DAY FROM t"},
+        {"--(*vendor(Microsoft),product(ODBC) call p(1)*)--", "{call p(1)}"},
+        {"SELECT a FROM --(*vendor(Microsoft),product(ODBC) oj t1 LEFT JOIN t2 ON x = y*)--",
+         "SELECT a FROM {oj t1 LEFT JOIN t2 ON x = y}"},
+        {"SELECT a AS b FROM t AS u", "SELECT a b FROM t u"},
+        {"SELECT a FROM t LIMIT 5", "SELECT TOP 5 a FROM t"},
+        {"SELECT a FROM t LEFT OUTER JOIN u ON 1 = 1", "SELECT a FROM t LEFT JOIN u ON 1 = 1"},
+        {"SELECT a FROM t WHERE a <> 1", "SELECT a FROM t WHERE a != 1"},
+        {"SELECT a FROM t WHERE a NOT   LIKE 'x'", "SELECT a FROM t WHERE a NOT LIKE 'x'"},
+        {"SELECT - -a, +a FROM t", "SELECT a, a FROM t"},
+        {"GRANT SELECT ON t TO PUBLIC WITH GRANT OPTION", "GRANT SELECT ON TABLE t TO PUBLIC"},
+        {"REVOKE GRANT OPTION FOR SELECT ON t FROM bob CASCADE", "REVOKE SELECT ON t FROM bob CASCADE"},
+        {"ALTER TABLE t ADD COLUMN c INT", "ALTER TABLE t ADD c INT"},
+        {"CREATE TABLE t (a INTERVAL DAY TO DAY)", "CREATE TABLE t (a INTERVAL DAY)"},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = 1 "
+         "WHEN NOT MATCHED THEN INSERT VALUES (u.a)",
+         "MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT VALUES (u.a) "
+         "WHEN MATCHED THEN UPDATE SET b = 1"},
+    };
+    for (const auto& p : pairs)
+    {
+        SCOPED_TRACE(p.m_first);
+        EXPECT_EQ(ParseOutline(p.m_second), ParseOutline(p.m_first));
+    }
+}
