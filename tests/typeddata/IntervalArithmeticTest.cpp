@@ -70,7 +70,7 @@ namespace
         const size_t point = text.find('.');
         if (std::string::npos != point)
         {
-            out_denominator = Pow10(static_cast<int>(text.size() - point - 1));
+            out_denominator = PowerOfTen(static_cast<int>(text.size() - point - 1));
             text.erase(point, 1);
         }
         out_numerator = std::stoll(text);
@@ -211,7 +211,7 @@ namespace
                 break;
             }
             }
-            const long long unit = UnitsOf<X>()[0] * (IntervalSpec<X>::HAS_FRACTION ? Pow10(precision) : 1);
+            const long long unit = UnitsOf<X>()[0] * (IntervalSpec<X>::HAS_FRACTION ? PowerOfTen(precision) : 1);
             outcome.oracleLeading = (outcome.oracle < 0 ? -outcome.oracle : outcome.oracle) / unit;
             return outcome;
         }
@@ -358,7 +358,7 @@ namespace
                     }
                     if (hasFraction)
                     {
-                        fields.push_back(static_cast<unsigned int>(io_random() % Pow10(precision)));
+                        fields.push_back(static_cast<unsigned int>(io_random() % PowerOfTen(precision)));
                     }
                     return WithFields<X>(fields, 1 == coin(io_random));
                 };
@@ -366,7 +366,7 @@ namespace
                 const X b = make(1000000000ULL);
                 const X small = make(200000ULL);
                 const long long k = factors(io_random);
-                const __int128 scale = static_cast<__int128>(units[0]) * (hasFraction ? Pow10(precision) : 1);
+                const __int128 scale = static_cast<__int128>(units[0]) * (hasFraction ? PowerOfTen(precision) : 1);
                 const __int128 limit = static_cast<__int128>(999999999) * scale + scale - 1;
                 SCOPED_TRACE(testing::Message() << a.ToString() << " / " << b.ToString() << " / "
                                                 << small.ToString() << " k " << k << " p " << precision);

@@ -125,7 +125,7 @@ namespace KolvoTest
         return value;
     }
 
-    inline long long Pow10(int in_power)
+    inline long long PowerOfTen(int in_power)
     {
         long long power = 1;
         for (int i = 0; i < in_power; ++i)
@@ -148,7 +148,7 @@ namespace KolvoTest
         }
         if constexpr (IntervalSpec<X>::HAS_FRACTION)
         {
-            count = count * Pow10(in_precision) + fields.back();
+            count = count * PowerOfTen(in_precision) + fields.back();
         }
         return in_value.IsNegative ? -count : count;
     }
