@@ -135,6 +135,7 @@ namespace Support
 #define KOLVO_ENCODING_ENUMERATOR(name, converter, units, ascii) name,
     enum EncodingType
     {
+        ENC_NONE = -1, // no character encoding (data that is not text)
         KOLVO_ENCODINGS(KOLVO_ENCODING_ENUMERATOR)
     };
 #undef KOLVO_ENCODING_ENUMERATOR

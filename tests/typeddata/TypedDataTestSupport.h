@@ -1,0 +1,70 @@
+// Helpers of the typed-data tests: wide text as UTF-8, and the key,
+// parameters and state of an exception of an expected kind.
+#ifndef KOLVO_TESTS_TYPEDDATA_TYPEDDATATESTSUPPORT_H
+#define KOLVO_TESTS_TYPEDDATA_TYPEDDATATESTSUPPORT_H
+
+#include "support/ErrorException.h"
+#include "support/kolvo_wstring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace KolvoTest
+{
+    inline std::string Utf8(const Kolvo::Support::kolvo_wstring& in_text)
+    {
+        return in_text.IsNull() ? std::string("<null>") : in_text.GetAsAnsiString(Kolvo::Support::ENC_UTF8);
+    }
+
+    struct Raised
+    {
+        bool thrown = false;
+        std::string key;
+        std::vector<std::string> params;
+        int state = -2;
+        int component = -2;
+        std::string customState;
+        long long row = -2;
+        int column = -2;
+        bool preformatted = false;
+    };
+
+    inline Raised Describe(const Kolvo::Support::ErrorException& in_error)
+    {
+        Raised raised;
+        raised.thrown = true;
+        raised.key = Utf8(in_error.GetMessageKeyOrText());
+        for (const Kolvo::Support::kolvo_wstring& param : in_error.GetMessageParams())
+        {
+            raised.params.push_back(Utf8(param));
+        }
+        raised.state = in_error.GetStateKey();
+        raised.component = in_error.GetComponentId();
+        raised.customState = in_error.HasCustomState() ? in_error.GetCustomState().c_str() : "";
+        raised.row = in_error.GetRowNumber();
+        raised.column = in_error.GetColumnNumber();
+        raised.preformatted = in_error.HasPreformattedMessage();
+        return raised;
+    }
+
+    // Runs the call and describes the exception of kind E it raises; a
+    // result with thrown false (and a test failure) when it raises none.
+    template <typename E, typename F>
+    Raised Catch(F&& in_call)
+    {
+        try
+        {
+            in_call();
+        }
+        catch (const E& e)
+        {
+            return Describe(e);
+        }
+        ADD_FAILURE() << "nothing raised";
+        return Raised();
+    }
+}
+
+#endif
