@@ -18,7 +18,7 @@
 #include <random>
 #include <string>
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
 namespace
 {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
     using namespace Kolvo::Support;
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
 namespace
 {

@@ -14,7 +14,7 @@
 using Kolvo::Support::kolvo_wstring;
 using Kolvo::Support::TDWDate;
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
 namespace
 {

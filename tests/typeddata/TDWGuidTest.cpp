@@ -14,7 +14,7 @@
 using Kolvo::Support::kolvo_wstring;
 using Kolvo::Support::TDWGuid;
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
 namespace
 {

@@ -19,7 +19,7 @@ using Kolvo::Support::TDWHourSecondInterval;
 using Kolvo::Support::TDWTime;
 using Kolvo::Support::TDWTimestamp;
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
 namespace
 {

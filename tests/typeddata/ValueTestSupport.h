@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
     inline std::string Utf8(const Kolvo::Support::kolvo_wstring& in_text)
     {

@@ -15,7 +15,7 @@
 using Kolvo::Support::TDWDate;
 namespace chrono = std::chrono;
 
-namespace KolvoTest
+namespace KolvoValueTest
 {
 namespace
 {
