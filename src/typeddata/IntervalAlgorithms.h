@@ -24,6 +24,7 @@
 #include "typeddata/ConvertSlices.h"
 #include "typeddata/IntervalFactor.h"
 #include "typeddata/TDWExactNumericType.h"
+#include "typeddata/TextForms.h"
 #include "typeddata/ValueErrors.h"
 
 #include <algorithm>
@@ -548,10 +549,7 @@ namespace Interval
             break;
         }
         }
-        X result;
-        Store(result, values);
-        result.IsNegative = negative;
-        return result;
+        return Make<X>(values, negative, "*");
     }
 
     template <typename X>
@@ -721,10 +719,7 @@ namespace Interval
             break;
         }
         }
-        X result;
-        Store(result, values);
-        result.IsNegative = negative;
-        return result;
+        return Make<X>(values, negative, "*");
     }
 
     template <typename X>
@@ -794,37 +789,14 @@ namespace Interval
 // The members every interval class defines alike, for class X of namespace
 // Kolvo::Support whose shape is in scope.
 #define KOLVO_INTERVAL_DEFINITIONS(X) \
-    X::X(const char* in_text, bool in_throwOnError) : X() \
-    { \
-        Set(in_text, in_throwOnError); \
-    } \
+    KOLVO_TEXT_FORMS(X) \
     X::X(const char* in_text, size_t in_length, bool in_throwOnError) : X() \
     { \
         Set(in_text, in_length, in_throwOnError); \
     } \
-    X::X(const std::string& in_text, bool in_throwOnError) : X() \
-    { \
-        Set(in_text, in_throwOnError); \
-    } \
-    X::X(const kolvo_wstring& in_text, bool in_throwOnError) : X() \
-    { \
-        Set(in_text, in_throwOnError); \
-    } \
-    void X::Set(const char* in_text, bool in_throwOnError) \
-    { \
-        Set(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError); \
-    } \
     void X::Set(const char* in_text, size_t in_length, bool in_throwOnError) \
     { \
         Interval::ParsePlain(*this, in_text, in_length, in_throwOnError); \
-    } \
-    void X::Set(const std::string& in_text, bool in_throwOnError) \
-    { \
-        Set(in_text.data(), in_text.size(), in_throwOnError); \
-    } \
-    void X::Set(const kolvo_wstring& in_text, bool in_throwOnError) \
-    { \
-        Set(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError); \
     } \
     bool X::IsValid() const \
     { \

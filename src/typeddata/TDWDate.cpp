@@ -3,6 +3,7 @@
 #include "support/Trace.h"
 #include "support/kolvo_wstring.h"
 #include "typeddata/DatetimeText.h"
+#include "typeddata/TextForms.h"
 #include "typeddata/ValueErrors.h"
 
 #include <cstring>
@@ -128,11 +129,6 @@ namespace Support
         }
     }
 
-    TDWDate::TDWDate(const char* in_text, bool in_throwOnError) :
-        TDWDate(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError)
-    {
-    }
-
     TDWDate::TDWDate(const char* in_text, size_t in_length, bool in_throwOnError) : TDWDate()
     {
         Set(in_text, in_length, in_throwOnError);
@@ -142,30 +138,7 @@ namespace Support
         }
     }
 
-    TDWDate::TDWDate(const std::string& in_text, bool in_throwOnError) :
-        TDWDate(in_text.data(), in_text.size(), in_throwOnError)
-    {
-    }
-
-    TDWDate::TDWDate(const kolvo_wstring& in_text, bool in_throwOnError) :
-        TDWDate(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError)
-    {
-    }
-
-    void TDWDate::Set(const char* in_text, bool in_throwOnError)
-    {
-        Set(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError);
-    }
-
-    void TDWDate::Set(const std::string& in_text, bool in_throwOnError)
-    {
-        Set(in_text.data(), in_text.size(), in_throwOnError);
-    }
-
-    void TDWDate::Set(const kolvo_wstring& in_text, bool in_throwOnError)
-    {
-        Set(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError);
-    }
+    KOLVO_TEXT_FORMS(TDWDate)
 
     void TDWDate::Set(const char* in_text, size_t in_length, bool in_throwOnError)
     {

@@ -2,6 +2,7 @@
 
 #include "support/Trace.h"
 #include "support/kolvo_wstring.h"
+#include "typeddata/TextForms.h"
 #include "typeddata/ValueErrors.h"
 
 #include <cstring>
@@ -77,40 +78,12 @@ namespace Support
         std::memcpy(Data4, in_data4, sizeof(Data4));
     }
 
-    TDWGuid::TDWGuid(const char* in_text, bool in_throwOnError) : TDWGuid()
-    {
-        Set(in_text, in_throwOnError);
-    }
-
     TDWGuid::TDWGuid(const char* in_text, size_t in_length, bool in_throwOnError) : TDWGuid()
     {
         Set(in_text, in_length, in_throwOnError);
     }
 
-    TDWGuid::TDWGuid(const std::string& in_text, bool in_throwOnError) : TDWGuid()
-    {
-        Set(in_text, in_throwOnError);
-    }
-
-    TDWGuid::TDWGuid(const kolvo_wstring& in_text, bool in_throwOnError) : TDWGuid()
-    {
-        Set(in_text, in_throwOnError);
-    }
-
-    void TDWGuid::Set(const char* in_text, bool in_throwOnError)
-    {
-        Set(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError);
-    }
-
-    void TDWGuid::Set(const std::string& in_text, bool in_throwOnError)
-    {
-        Set(in_text.data(), in_text.size(), in_throwOnError);
-    }
-
-    void TDWGuid::Set(const kolvo_wstring& in_text, bool in_throwOnError)
-    {
-        Set(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError);
-    }
+    KOLVO_TEXT_FORMS(TDWGuid)
 
     void TDWGuid::Set(const char* in_text, size_t in_length, bool in_throwOnError)
     {

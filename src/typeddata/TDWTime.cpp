@@ -4,6 +4,7 @@
 #include "support/kolvo_wstring.h"
 #include "typeddata/DatetimeText.h"
 #include "typeddata/TDWHourSecondInterval.h"
+#include "typeddata/TextForms.h"
 #include "typeddata/ValueErrors.h"
 
 #include <cstring>
@@ -18,6 +19,12 @@ namespace Support
     namespace
     {
         constexpr long long NANOS_PER_SECOND = 1000000000LL;
+
+        // The fields in the order that compares.
+        auto Key(const TDWTime& in_time)
+        {
+            return std::tie(in_time.hour, in_time.minute, in_time.second, in_time.fraction);
+        }
     }
 
     TDWTime::TDWTime() : hour(0), minute(0), second(0), fraction(0)
@@ -33,11 +40,6 @@ namespace Support
         }
     }
 
-    TDWTime::TDWTime(const char* in_text, bool in_throwOnError) :
-        TDWTime(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError)
-    {
-    }
-
     TDWTime::TDWTime(const char* in_text, size_t in_length, bool in_throwOnError) : TDWTime()
     {
         Set(in_text, in_length, in_throwOnError);
@@ -47,30 +49,7 @@ namespace Support
         }
     }
 
-    TDWTime::TDWTime(const std::string& in_text, bool in_throwOnError) :
-        TDWTime(in_text.data(), in_text.size(), in_throwOnError)
-    {
-    }
-
-    TDWTime::TDWTime(const kolvo_wstring& in_text, bool in_throwOnError) :
-        TDWTime(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError)
-    {
-    }
-
-    void TDWTime::Set(const char* in_text, bool in_throwOnError)
-    {
-        Set(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError);
-    }
-
-    void TDWTime::Set(const std::string& in_text, bool in_throwOnError)
-    {
-        Set(in_text.data(), in_text.size(), in_throwOnError);
-    }
-
-    void TDWTime::Set(const kolvo_wstring& in_text, bool in_throwOnError)
-    {
-        Set(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError);
-    }
+    KOLVO_TEXT_FORMS(TDWTime)
 
     void TDWTime::Set(const char* in_text, size_t in_length, bool in_throwOnError)
     {
@@ -114,8 +93,7 @@ namespace Support
 
     bool TDWTime::operator==(const TDWTime& in_other) const
     {
-        return std::tie(hour, minute, second, fraction)
-               == std::tie(in_other.hour, in_other.minute, in_other.second, in_other.fraction);
+        return Key(*this) == Key(in_other);
     }
 
     bool TDWTime::operator!=(const TDWTime& in_other) const
@@ -125,8 +103,7 @@ namespace Support
 
     bool TDWTime::operator<(const TDWTime& in_other) const
     {
-        return std::tie(hour, minute, second, fraction)
-               < std::tie(in_other.hour, in_other.minute, in_other.second, in_other.fraction);
+        return Key(*this) < Key(in_other);
     }
 
     bool TDWTime::operator<=(const TDWTime& in_other) const

@@ -6,6 +6,7 @@
 #include "typeddata/DatetimeText.h"
 #include "typeddata/TDWDate.h"
 #include "typeddata/TDWTime.h"
+#include "typeddata/TextForms.h"
 #include "typeddata/ValueErrors.h"
 
 #include <algorithm>
@@ -38,6 +39,18 @@ namespace Support
         }
 
         constexpr size_t MAX_TIMESTAMP_TEXT = MAX_DATE_TEXT + 1 + MAX_TIME_TEXT;
+
+        // The fields in the order that compares.
+        auto Key(const TDWTimestamp& in_value)
+        {
+            return std::tie(in_value.year,
+                            in_value.month,
+                            in_value.day,
+                            in_value.hour,
+                            in_value.minute,
+                            in_value.second,
+                            in_value.fraction);
+        }
 
         TDWDate DatePart(const TDWTimestamp& in_value)
         {
@@ -80,11 +93,6 @@ namespace Support
         }
     }
 
-    TDWTimestamp::TDWTimestamp(const char* in_text, bool in_throwOnError) :
-        TDWTimestamp(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError)
-    {
-    }
-
     TDWTimestamp::TDWTimestamp(const char* in_text, size_t in_length, bool in_throwOnError) : TDWTimestamp()
     {
         Set(in_text, in_length, in_throwOnError);
@@ -94,30 +102,7 @@ namespace Support
         }
     }
 
-    TDWTimestamp::TDWTimestamp(const std::string& in_text, bool in_throwOnError) :
-        TDWTimestamp(in_text.data(), in_text.size(), in_throwOnError)
-    {
-    }
-
-    TDWTimestamp::TDWTimestamp(const kolvo_wstring& in_text, bool in_throwOnError) :
-        TDWTimestamp(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError)
-    {
-    }
-
-    void TDWTimestamp::Set(const char* in_text, bool in_throwOnError)
-    {
-        Set(in_text, (nullptr == in_text) ? 0 : std::strlen(in_text), in_throwOnError);
-    }
-
-    void TDWTimestamp::Set(const std::string& in_text, bool in_throwOnError)
-    {
-        Set(in_text.data(), in_text.size(), in_throwOnError);
-    }
-
-    void TDWTimestamp::Set(const kolvo_wstring& in_text, bool in_throwOnError)
-    {
-        Set(in_text.GetAsAnsiString(ENC_UTF8), in_throwOnError);
-    }
+    KOLVO_TEXT_FORMS(TDWTimestamp)
 
     void TDWTimestamp::Set(const char* in_text, size_t in_length, bool in_throwOnError)
     {
@@ -295,14 +280,7 @@ namespace Support
 
     bool TDWTimestamp::operator==(const TDWTimestamp& in_other) const
     {
-        return std::tie(year, month, day, hour, minute, second, fraction)
-               == std::tie(in_other.year,
-                           in_other.month,
-                           in_other.day,
-                           in_other.hour,
-                           in_other.minute,
-                           in_other.second,
-                           in_other.fraction);
+        return Key(*this) == Key(in_other);
     }
 
     bool TDWTimestamp::operator!=(const TDWTimestamp& in_other) const
@@ -312,14 +290,7 @@ namespace Support
 
     bool TDWTimestamp::operator<(const TDWTimestamp& in_other) const
     {
-        return std::tie(year, month, day, hour, minute, second, fraction)
-               < std::tie(in_other.year,
-                          in_other.month,
-                          in_other.day,
-                          in_other.hour,
-                          in_other.minute,
-                          in_other.second,
-                          in_other.fraction);
+        return Key(*this) < Key(in_other);
     }
 
     bool TDWTimestamp::operator<=(const TDWTimestamp& in_other) const

@@ -22,19 +22,6 @@ namespace KolvoValueTest
 {
 namespace
 {
-    enum class Kind
-    {
-        YM,
-        SINGLE,
-        DH,
-        DM,
-        HM,
-        DS,
-        HS,
-        MS,
-        S
-    };
-
     enum class Op
     {
         ADD,
@@ -216,33 +203,6 @@ namespace
             return outcome;
         }
     };
-
-    template <template <typename> class F, typename... A>
-    auto Dispatch(Kind in_kind, A&&... in_args)
-    {
-        switch (in_kind)
-        {
-        case Kind::YM:
-            return F<TDWYearMonthInterval>::Run(in_args...);
-        case Kind::SINGLE:
-            return F<TDWSingleFieldInterval>::Run(in_args...);
-        case Kind::DH:
-            return F<TDWDayHourInterval>::Run(in_args...);
-        case Kind::DM:
-            return F<TDWDayMinuteInterval>::Run(in_args...);
-        case Kind::HM:
-            return F<TDWHourMinuteInterval>::Run(in_args...);
-        case Kind::DS:
-            return F<TDWDaySecondInterval>::Run(in_args...);
-        case Kind::HS:
-            return F<TDWHourSecondInterval>::Run(in_args...);
-        case Kind::MS:
-            return F<TDWMinuteSecondInterval>::Run(in_args...);
-        case Kind::S:
-        default:
-            return F<TDWSecondInterval>::Run(in_args...);
-        }
-    }
 
     const Raised OVERFLOW_PRODUCT = Error("IntervalArithOverflow", "22008", { "*" });
 

@@ -152,6 +152,47 @@ namespace KolvoValueTest
         }
         return in_value.IsNegative ? -count : count;
     }
+
+    enum class Kind
+    {
+        YM,
+        SINGLE,
+        DH,
+        DM,
+        HM,
+        DS,
+        HS,
+        MS,
+        S
+    };
+
+    // Runs F<X>::Run with the arguments for the class of the kind.
+    template <template <typename> class F, typename... A>
+    auto Dispatch(Kind in_kind, A&&... in_args)
+    {
+        switch (in_kind)
+        {
+        case Kind::YM:
+            return F<TDWYearMonthInterval>::Run(in_args...);
+        case Kind::SINGLE:
+            return F<TDWSingleFieldInterval>::Run(in_args...);
+        case Kind::DH:
+            return F<TDWDayHourInterval>::Run(in_args...);
+        case Kind::DM:
+            return F<TDWDayMinuteInterval>::Run(in_args...);
+        case Kind::HM:
+            return F<TDWHourMinuteInterval>::Run(in_args...);
+        case Kind::DS:
+            return F<TDWDaySecondInterval>::Run(in_args...);
+        case Kind::HS:
+            return F<TDWHourSecondInterval>::Run(in_args...);
+        case Kind::MS:
+            return F<TDWMinuteSecondInterval>::Run(in_args...);
+        case Kind::S:
+        default:
+            return F<TDWSecondInterval>::Run(in_args...);
+        }
+    }
 }
 
 #endif

@@ -15,47 +15,6 @@ namespace KolvoValueTest
 {
 namespace
 {
-    enum class Kind
-    {
-        YM,
-        SINGLE,
-        DH,
-        DM,
-        HM,
-        DS,
-        HS,
-        MS,
-        S
-    };
-
-    // Runs F<X>() for the class of the kind.
-    template <template <typename> class F, typename... A>
-    auto Dispatch(Kind in_kind, A&&... in_args)
-    {
-        switch (in_kind)
-        {
-        case Kind::YM:
-            return F<TDWYearMonthInterval>::Run(in_args...);
-        case Kind::SINGLE:
-            return F<TDWSingleFieldInterval>::Run(in_args...);
-        case Kind::DH:
-            return F<TDWDayHourInterval>::Run(in_args...);
-        case Kind::DM:
-            return F<TDWDayMinuteInterval>::Run(in_args...);
-        case Kind::HM:
-            return F<TDWHourMinuteInterval>::Run(in_args...);
-        case Kind::DS:
-            return F<TDWDaySecondInterval>::Run(in_args...);
-        case Kind::HS:
-            return F<TDWHourSecondInterval>::Run(in_args...);
-        case Kind::MS:
-            return F<TDWMinuteSecondInterval>::Run(in_args...);
-        case Kind::S:
-        default:
-            return F<TDWSecondInterval>::Run(in_args...);
-        }
-    }
-
     // "1 2 +": the fields and the sign.
     template <typename X>
     std::string Shown(const X& in_value)
@@ -356,24 +315,6 @@ namespace
         EXPECT_FALSE(TDWDaySecondInterval::Validate(0, 0, 0, 60, 0));
         EXPECT_FALSE(TDWHourSecondInterval::Validate(0, 60, 0, 0));
         EXPECT_FALSE(TDWMinuteSecondInterval::Validate(0, 0, 1000000000));
-    }
-
-    template <typename X>
-    void ExpectOrdered(const std::vector<X>& in_ordered)
-    {
-        for (size_t i = 0; i < in_ordered.size(); ++i)
-        {
-            for (size_t j = 0; j < in_ordered.size(); ++j)
-            {
-                SCOPED_TRACE(testing::Message() << in_ordered[i].ToString() << " vs " << in_ordered[j].ToString());
-                EXPECT_EQ(i == j, in_ordered[i] == in_ordered[j]);
-                EXPECT_EQ(i != j, in_ordered[i] != in_ordered[j]);
-                EXPECT_EQ(i < j, in_ordered[i] < in_ordered[j]);
-                EXPECT_EQ(i <= j, in_ordered[i] <= in_ordered[j]);
-                EXPECT_EQ(i > j, in_ordered[i] > in_ordered[j]);
-                EXPECT_EQ(i >= j, in_ordered[i] >= in_ordered[j]);
-            }
-        }
     }
 
     TEST(IntervalTextTest, OrderPutsNegativesFirstAndReversesThem)

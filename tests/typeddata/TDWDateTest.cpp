@@ -127,20 +127,8 @@ namespace
 
     TEST(TDWDateTest, OrderIsYearMonthDay)
     {
-        const TDWDate ordered[] = { TDWDate(-9999, 1, 1), TDWDate(-1, 12, 31), TDWDate(1, 1, 1),
-                                    TDWDate(1, 1, 2),     TDWDate(1, 2, 1),    TDWDate(2024, 2, 29) };
-        for (size_t i = 0; i < std::size(ordered); ++i)
-        {
-            for (size_t j = 0; j < std::size(ordered); ++j)
-            {
-                EXPECT_EQ(i == j, ordered[i] == ordered[j]);
-                EXPECT_EQ(i != j, ordered[i] != ordered[j]);
-                EXPECT_EQ(i < j, ordered[i] < ordered[j]);
-                EXPECT_EQ(i <= j, ordered[i] <= ordered[j]);
-                EXPECT_EQ(i > j, ordered[i] > ordered[j]);
-                EXPECT_EQ(i >= j, ordered[i] >= ordered[j]);
-            }
-        }
+        ExpectOrdered<TDWDate>({ TDWDate(-9999, 1, 1), TDWDate(-1, 12, 31), TDWDate(1, 1, 1),
+                                    TDWDate(1, 1, 2),     TDWDate(1, 2, 1),    TDWDate(2024, 2, 29) });
     }
 
     TEST(TDWDateTest, ArithmeticCrossesTheMissingYearZero)

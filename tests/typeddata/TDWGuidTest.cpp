@@ -134,19 +134,8 @@ namespace
         // Data1, Data2, Data3, then Data4 byte by byte, all unsigned.
         const unsigned char low[8] = { 0, 0, 0, 0, 0, 0, 0, 1 };
         const unsigned char high[8] = { 0x80, 0, 0, 0, 0, 0, 0, 0 };
-        const TDWGuid ordered[] = { TDWGuid(1, 0, 0, low),   TDWGuid(1, 0, 0, high),      TDWGuid(1, 0, 1, low),
-                                    TDWGuid(1, 1, 0, low),   TDWGuid(0x80000000, 0, 0, low) };
-        for (size_t i = 0; i < std::size(ordered); ++i)
-        {
-            for (size_t j = 0; j < std::size(ordered); ++j)
-            {
-                EXPECT_EQ(i == j, ordered[i] == ordered[j]);
-                EXPECT_EQ(i < j, ordered[i] < ordered[j]);
-                EXPECT_EQ(i <= j, ordered[i] <= ordered[j]);
-                EXPECT_EQ(i > j, ordered[i] > ordered[j]);
-                EXPECT_EQ(i >= j, ordered[i] >= ordered[j]);
-            }
-        }
+        ExpectOrdered<TDWGuid>({ TDWGuid(1, 0, 0, low),   TDWGuid(1, 0, 0, high),      TDWGuid(1, 0, 1, low),
+                                    TDWGuid(1, 1, 0, low),   TDWGuid(0x80000000, 0, 0, low) });
     }
 }
 }

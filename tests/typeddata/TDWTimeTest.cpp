@@ -130,20 +130,8 @@ namespace
 
     TEST(TDWTimeTest, OrderIsHourMinuteSecondFraction)
     {
-        const TDWTime ordered[] = { TDWTime(0, 0, 0, 0), TDWTime(0, 0, 0, 1), TDWTime(0, 0, 1, 0),
-                                    TDWTime(0, 1, 0, 0), TDWTime(1, 0, 0, 0), TDWTime(23, 59, 61, 999999999) };
-        for (size_t i = 0; i < std::size(ordered); ++i)
-        {
-            for (size_t j = 0; j < std::size(ordered); ++j)
-            {
-                EXPECT_EQ(i == j, ordered[i] == ordered[j]);
-                EXPECT_EQ(i != j, ordered[i] != ordered[j]);
-                EXPECT_EQ(i < j, ordered[i] < ordered[j]);
-                EXPECT_EQ(i <= j, ordered[i] <= ordered[j]);
-                EXPECT_EQ(i > j, ordered[i] > ordered[j]);
-                EXPECT_EQ(i >= j, ordered[i] >= ordered[j]);
-            }
-        }
+        ExpectOrdered<TDWTime>({ TDWTime(0, 0, 0, 0), TDWTime(0, 0, 0, 1), TDWTime(0, 0, 1, 0),
+                                    TDWTime(0, 1, 0, 0), TDWTime(1, 0, 0, 0), TDWTime(23, 59, 61, 999999999) });
     }
 
     TEST(TDWTimeTest, DifferenceIsAnHourToSecondIntervalInNanoseconds)

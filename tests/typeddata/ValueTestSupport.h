@@ -8,6 +8,8 @@
 #include "support/SupportException.h"
 #include "support/kolvo_wstring.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -79,6 +81,26 @@ namespace KolvoValueTest
     inline Raised Nothing()
     {
         return Raised();
+    }
+
+    // Every relation between every two of the values, which are given in
+    // ascending order and all different.
+    template <typename T>
+    void ExpectOrdered(const std::vector<T>& in_ordered)
+    {
+        for (size_t i = 0; i < in_ordered.size(); ++i)
+        {
+            for (size_t j = 0; j < in_ordered.size(); ++j)
+            {
+                SCOPED_TRACE(testing::Message() << "items " << i << " and " << j);
+                EXPECT_EQ(i == j, in_ordered[i] == in_ordered[j]);
+                EXPECT_EQ(i != j, in_ordered[i] != in_ordered[j]);
+                EXPECT_EQ(i < j, in_ordered[i] < in_ordered[j]);
+                EXPECT_EQ(i <= j, in_ordered[i] <= in_ordered[j]);
+                EXPECT_EQ(i > j, in_ordered[i] > in_ordered[j]);
+                EXPECT_EQ(i >= j, in_ordered[i] >= in_ordered[j]);
+            }
+        }
     }
 }
 
