@@ -462,7 +462,8 @@ namespace Interval
 
     // The total and sign of a + b (b's sign flipped for a difference).
     template <typename X>
-    void SumTotal(const X& in_left, const X& in_right, bool in_flipRight, unsigned long long& out_total, bool& out_negative)
+    void SumTotal(
+        const X& in_left, const X& in_right, bool in_flipRight, unsigned long long& out_total, bool& out_negative)
     {
         const unsigned long long left = Total(in_left);
         const unsigned long long right = Total(in_right);
@@ -530,7 +531,8 @@ namespace Interval
             {
                 ThrowArithmetic<X>("*", "Multiply");
             }
-            values = SplitDouble<X>(static_cast<double>(Total(in_value)) * std::fabs(in_factor.m_floating), MAX_LEADING, "*");
+            values = SplitDouble<X>(
+                static_cast<double>(Total(in_value)) * std::fabs(in_factor.m_floating), MAX_LEADING, "*");
             break;
         case IntervalFactor::EXACT:
         {
@@ -700,8 +702,11 @@ namespace Interval
         }
         case IntervalFactor::EXACT:
         {
+            // The seconds with the fraction as p decimals.
             TDWExactNumericType exact = TDWExactNumericType(total)
-                                        + TDWExactNumericType(static_cast<unsigned int>(fraction), static_cast<int>(precision), 1);
+                                        + TDWExactNumericType(static_cast<unsigned int>(fraction),
+                                                              static_cast<int>(precision),
+                                                              static_cast<short>(1));
             exact = exact * *in_factor.m_exact;
             if (!exact.IsPositive())
             {
@@ -754,8 +759,9 @@ namespace Interval
             }
             negative = (negative != (in_divisor.m_floating < 0));
             const double seconds = static_cast<double>(total);
-            const unsigned long long fractions = TruncateDouble<X>(
-                (std::fmod(seconds, divisor) * static_cast<double>(scale) + static_cast<double>(fraction)) / divisor, "/");
+            const double remainder = std::fmod(seconds, divisor) * static_cast<double>(scale);
+            const unsigned long long fractions =
+                TruncateDouble<X>((remainder + static_cast<double>(fraction)) / divisor, "/");
             values = SplitDouble<X>(seconds / divisor, MAX_FIELD, "/");
             values[Shape<X>::FIELDS] = fractions;
             break;
@@ -769,8 +775,8 @@ namespace Interval
                 -divisor;
             }
             const TDWExactNumericType seconds(total);
-            const unsigned int fractions =
-                (((seconds % divisor) * TDWExactNumericType(scale) + TDWExactNumericType(fraction)) / divisor).GetUInt32();
+            const TDWExactNumericType remainder = (seconds % divisor) * TDWExactNumericType(scale);
+            const unsigned int fractions = ((remainder + TDWExactNumericType(fraction)) / divisor).GetUInt32();
             const TDWExactNumericType whole = seconds / divisor;
             values = Split<X>((1 == Shape<X>::FIELDS) ? whole.GetUInt32() : whole.GetUInt64(), fractions);
             break;

@@ -21,8 +21,12 @@ namespace Support
     namespace
     {
         // Days before the first of each month.
-        constexpr unsigned short DAYS_BEFORE_MONTH[13] = { 0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
-        constexpr unsigned short DAYS_BEFORE_MONTH_LEAP[13] = { 0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335 };
+        constexpr unsigned short DAYS_BEFORE_MONTH[13] = {
+            0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334
+        };
+        constexpr unsigned short DAYS_BEFORE_MONTH_LEAP[13] = {
+            0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335
+        };
 
         constexpr short MIN_YEAR = -9999;
         constexpr short MAX_YEAR = 9999;

@@ -16,7 +16,8 @@ namespace Support
         {
             static constexpr size_t FIELDS = 2;
             static constexpr bool HAS_FRACTION = false;
-            static constexpr unsigned int TDWDayHourInterval::*MEMBERS[] = { &TDWDayHourInterval::Day, &TDWDayHourInterval::Hour };
+            static constexpr unsigned int TDWDayHourInterval::*MEMBERS[] = { &TDWDayHourInterval::Day,
+                                                                             &TDWDayHourInterval::Hour };
             static constexpr unsigned long long UNITS[] = { 24, 1 };
             static constexpr char SEPARATORS[] = " ";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_DAYHOUR_INTERVAL_VALUE;

@@ -16,7 +16,9 @@ namespace Support
         {
             static constexpr size_t FIELDS = 3;
             static constexpr bool HAS_FRACTION = false;
-            static constexpr unsigned int TDWDayMinuteInterval::*MEMBERS[] = { &TDWDayMinuteInterval::Day, &TDWDayMinuteInterval::Hour, &TDWDayMinuteInterval::Minute };
+            static constexpr unsigned int TDWDayMinuteInterval::*MEMBERS[] = { &TDWDayMinuteInterval::Day,
+                                                                               &TDWDayMinuteInterval::Hour,
+                                                                               &TDWDayMinuteInterval::Minute };
             static constexpr unsigned long long UNITS[] = { 1440, 60, 1 };
             static constexpr char SEPARATORS[] = " :";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_DAYMINUTE_INTERVAL_VALUE;
@@ -26,7 +28,10 @@ namespace Support
         };
     }
 
-    TDWDayMinuteInterval::TDWDayMinuteInterval(unsigned int in_day, unsigned int in_hour, unsigned int in_minute, bool in_isNegative) :
+    TDWDayMinuteInterval::TDWDayMinuteInterval(unsigned int in_day,
+                                               unsigned int in_hour,
+                                               unsigned int in_minute,
+                                               bool in_isNegative) :
         Day(in_day), Hour(in_hour), Minute(in_minute), IsNegative(in_isNegative)
     {
         Interval::CheckFields(*this);

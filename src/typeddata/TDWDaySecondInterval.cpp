@@ -16,7 +16,11 @@ namespace Support
         {
             static constexpr size_t FIELDS = 4;
             static constexpr bool HAS_FRACTION = true;
-            static constexpr unsigned int TDWDaySecondInterval::*MEMBERS[] = { &TDWDaySecondInterval::Day, &TDWDaySecondInterval::Hour, &TDWDaySecondInterval::Minute, &TDWDaySecondInterval::Second, &TDWDaySecondInterval::Fraction };
+            static constexpr unsigned int TDWDaySecondInterval::*MEMBERS[] = { &TDWDaySecondInterval::Day,
+                                                                               &TDWDaySecondInterval::Hour,
+                                                                               &TDWDaySecondInterval::Minute,
+                                                                               &TDWDaySecondInterval::Second,
+                                                                               &TDWDaySecondInterval::Fraction };
             static constexpr unsigned long long UNITS[] = { 86400, 3600, 60, 1 };
             static constexpr char SEPARATORS[] = " ::.";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_DAYSECOND_INTERVAL_VALUE;
@@ -26,13 +30,27 @@ namespace Support
         };
     }
 
-    TDWDaySecondInterval::TDWDaySecondInterval(unsigned int in_day, unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction, bool in_isNegative) :
-        Day(in_day), Hour(in_hour), Minute(in_minute), Second(in_second), Fraction(in_fraction), IsNegative(in_isNegative)
+    TDWDaySecondInterval::TDWDaySecondInterval(unsigned int in_day,
+                                               unsigned int in_hour,
+                                               unsigned int in_minute,
+                                               unsigned int in_second,
+                                               unsigned int in_fraction,
+                                               bool in_isNegative) :
+        Day(in_day),
+        Hour(in_hour),
+        Minute(in_minute),
+        Second(in_second),
+        Fraction(in_fraction),
+        IsNegative(in_isNegative)
     {
         Interval::CheckFields(*this);
     }
 
-    bool TDWDaySecondInterval::Validate(unsigned int in_day, unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction)
+    bool TDWDaySecondInterval::Validate(unsigned int in_day,
+                                        unsigned int in_hour,
+                                        unsigned int in_minute,
+                                        unsigned int in_second,
+                                        unsigned int in_fraction)
     {
         return Interval::Validate<TDWDaySecondInterval>({ in_day, in_hour, in_minute, in_second, in_fraction });
     }

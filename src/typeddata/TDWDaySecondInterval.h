@@ -1,4 +1,5 @@
-// The value of INTERVAL DAY TO SECOND: text days, a blank, hours:minutes:seconds and an optional fraction, as '1 02:03:04.5'.
+// The value of INTERVAL DAY TO SECOND: text days, a blank, hours:minutes:seconds and an optional fraction, as '1
+// 02:03:04.5'.
 #ifndef KOLVO_TYPEDDATA_TDWDAYSECONDINTERVAL_H
 #define KOLVO_TYPEDDATA_TDWDAYSECONDINTERVAL_H
 
@@ -15,9 +16,18 @@ namespace Support
 
         // Throws "InvalidDaySecondIntervalValue" when a field is out of range (the fraction
         // is not tested); a zero has no sign.
-        TDWDaySecondInterval(unsigned int in_day, unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction, bool in_isNegative);
+        TDWDaySecondInterval(unsigned int in_day,
+                             unsigned int in_hour,
+                             unsigned int in_minute,
+                             unsigned int in_second,
+                             unsigned int in_fraction,
+                             bool in_isNegative);
         // The fields are within range and the fraction below 1,000,000,000.
-        static bool Validate(unsigned int in_day, unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction);
+        static bool Validate(unsigned int in_day,
+                             unsigned int in_hour,
+                             unsigned int in_minute,
+                             unsigned int in_second,
+                             unsigned int in_fraction);
 
         // The fraction as '.' and exactly in_fractionPrecision characters of its
         // digits, zero-filled on the left to at least that many (ToString()

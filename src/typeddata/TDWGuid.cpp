@@ -72,7 +72,8 @@ namespace Support
     {
     }
 
-    TDWGuid::TDWGuid(unsigned int in_data1, unsigned short in_data2, unsigned short in_data3, const unsigned char* in_data4) :
+    TDWGuid::TDWGuid(
+        unsigned int in_data1, unsigned short in_data2, unsigned short in_data3, const unsigned char* in_data4) :
         Data1(in_data1), Data2(in_data2), Data3(in_data3), Data4{}, Valid(true)
     {
         std::memcpy(Data4, in_data4, sizeof(Data4));

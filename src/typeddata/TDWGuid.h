@@ -76,7 +76,8 @@ namespace Support
     };
 
     static_assert(sizeof(TDWGuid) == 20 && offsetof(TDWGuid, Valid) == 16, "TDWGuid record");
-    static_assert(offsetof(TDWGuid, Data2) == offsetof(SQLGUID, Data2) && offsetof(TDWGuid, Data3) == offsetof(SQLGUID, Data3)
+    static_assert(offsetof(TDWGuid, Data2) == offsetof(SQLGUID, Data2)
+                      && offsetof(TDWGuid, Data3) == offsetof(SQLGUID, Data3)
                       && offsetof(TDWGuid, Data4) == offsetof(SQLGUID, Data4) && sizeof(SQLGUID) == 16,
                   "TDWGuid record");
 }

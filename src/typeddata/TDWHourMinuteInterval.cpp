@@ -16,7 +16,8 @@ namespace Support
         {
             static constexpr size_t FIELDS = 2;
             static constexpr bool HAS_FRACTION = false;
-            static constexpr unsigned int TDWHourMinuteInterval::*MEMBERS[] = { &TDWHourMinuteInterval::Hour, &TDWHourMinuteInterval::Minute };
+            static constexpr unsigned int TDWHourMinuteInterval::*MEMBERS[] = { &TDWHourMinuteInterval::Hour,
+                                                                                &TDWHourMinuteInterval::Minute };
             static constexpr unsigned long long UNITS[] = { 60, 1 };
             static constexpr char SEPARATORS[] = ":";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_HOURMINUTE_INTERVAL_VALUE;

@@ -16,7 +16,10 @@ namespace Support
         {
             static constexpr size_t FIELDS = 3;
             static constexpr bool HAS_FRACTION = true;
-            static constexpr unsigned int TDWHourSecondInterval::*MEMBERS[] = { &TDWHourSecondInterval::Hour, &TDWHourSecondInterval::Minute, &TDWHourSecondInterval::Second, &TDWHourSecondInterval::Fraction };
+            static constexpr unsigned int TDWHourSecondInterval::*MEMBERS[] = { &TDWHourSecondInterval::Hour,
+                                                                                &TDWHourSecondInterval::Minute,
+                                                                                &TDWHourSecondInterval::Second,
+                                                                                &TDWHourSecondInterval::Fraction };
             static constexpr unsigned long long UNITS[] = { 3600, 60, 1 };
             static constexpr char SEPARATORS[] = "::.";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_HOURSECOND_INTERVAL_VALUE;
@@ -26,13 +29,20 @@ namespace Support
         };
     }
 
-    TDWHourSecondInterval::TDWHourSecondInterval(unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction, bool in_isNegative) :
+    TDWHourSecondInterval::TDWHourSecondInterval(unsigned int in_hour,
+                                                 unsigned int in_minute,
+                                                 unsigned int in_second,
+                                                 unsigned int in_fraction,
+                                                 bool in_isNegative) :
         Hour(in_hour), Minute(in_minute), Second(in_second), Fraction(in_fraction), IsNegative(in_isNegative)
     {
         Interval::CheckFields(*this);
     }
 
-    bool TDWHourSecondInterval::Validate(unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction)
+    bool TDWHourSecondInterval::Validate(unsigned int in_hour,
+                                         unsigned int in_minute,
+                                         unsigned int in_second,
+                                         unsigned int in_fraction)
     {
         return Interval::Validate<TDWHourSecondInterval>({ in_hour, in_minute, in_second, in_fraction });
     }

@@ -15,9 +15,16 @@ namespace Support
 
         // Throws "InvalidHourSecondIntervalValue" when a field is out of range (the fraction
         // is not tested); a zero has no sign.
-        TDWHourSecondInterval(unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction, bool in_isNegative);
+        TDWHourSecondInterval(unsigned int in_hour,
+                              unsigned int in_minute,
+                              unsigned int in_second,
+                              unsigned int in_fraction,
+                              bool in_isNegative);
         // The fields are within range and the fraction below 1,000,000,000.
-        static bool Validate(unsigned int in_hour, unsigned int in_minute, unsigned int in_second, unsigned int in_fraction);
+        static bool Validate(unsigned int in_hour,
+                             unsigned int in_minute,
+                             unsigned int in_second,
+                             unsigned int in_fraction);
 
         // The fraction as '.' and exactly in_fractionPrecision characters of its
         // digits, zero-filled on the left to at least that many (ToString()

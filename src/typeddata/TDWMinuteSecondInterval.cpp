@@ -16,7 +16,9 @@ namespace Support
         {
             static constexpr size_t FIELDS = 2;
             static constexpr bool HAS_FRACTION = true;
-            static constexpr unsigned int TDWMinuteSecondInterval::*MEMBERS[] = { &TDWMinuteSecondInterval::Minute, &TDWMinuteSecondInterval::Second, &TDWMinuteSecondInterval::Fraction };
+            static constexpr unsigned int TDWMinuteSecondInterval::*MEMBERS[] = { &TDWMinuteSecondInterval::Minute,
+                                                                                  &TDWMinuteSecondInterval::Second,
+                                                                                  &TDWMinuteSecondInterval::Fraction };
             static constexpr unsigned long long UNITS[] = { 60, 1 };
             static constexpr char SEPARATORS[] = ":.";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_MINUTESECOND_INTERVAL_VALUE;
@@ -26,7 +28,10 @@ namespace Support
         };
     }
 
-    TDWMinuteSecondInterval::TDWMinuteSecondInterval(unsigned int in_minute, unsigned int in_second, unsigned int in_fraction, bool in_isNegative) :
+    TDWMinuteSecondInterval::TDWMinuteSecondInterval(unsigned int in_minute,
+                                                     unsigned int in_second,
+                                                     unsigned int in_fraction,
+                                                     bool in_isNegative) :
         Minute(in_minute), Second(in_second), Fraction(in_fraction), IsNegative(in_isNegative)
     {
         Interval::CheckFields(*this);

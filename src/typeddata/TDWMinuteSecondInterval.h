@@ -15,7 +15,10 @@ namespace Support
 
         // Throws "InvalidMinuteSecondIntervalValue" when a field is out of range (the fraction
         // is not tested); a zero has no sign.
-        TDWMinuteSecondInterval(unsigned int in_minute, unsigned int in_second, unsigned int in_fraction, bool in_isNegative);
+        TDWMinuteSecondInterval(unsigned int in_minute,
+                                unsigned int in_second,
+                                unsigned int in_fraction,
+                                bool in_isNegative);
         // The fields are within range and the fraction below 1,000,000,000.
         static bool Validate(unsigned int in_minute, unsigned int in_second, unsigned int in_fraction);
 

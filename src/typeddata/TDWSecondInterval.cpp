@@ -16,7 +16,8 @@ namespace Support
         {
             static constexpr size_t FIELDS = 1;
             static constexpr bool HAS_FRACTION = true;
-            static constexpr unsigned int TDWSecondInterval::*MEMBERS[] = { &TDWSecondInterval::Second, &TDWSecondInterval::Fraction };
+            static constexpr unsigned int TDWSecondInterval::*MEMBERS[] = { &TDWSecondInterval::Second,
+                                                                            &TDWSecondInterval::Fraction };
             static constexpr unsigned long long UNITS[] = { 1 };
             static constexpr char SEPARATORS[] = ".";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_SECOND_INTERVAL_VALUE;

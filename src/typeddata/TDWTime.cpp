@@ -31,7 +31,8 @@ namespace Support
     {
     }
 
-    TDWTime::TDWTime(unsigned short in_hour, unsigned short in_minute, unsigned short in_second, unsigned int in_fraction) :
+    TDWTime::TDWTime(
+        unsigned short in_hour, unsigned short in_minute, unsigned short in_second, unsigned int in_fraction) :
         hour(in_hour), minute(in_minute), second(in_second), fraction(in_fraction)
     {
         if (!IsValid())

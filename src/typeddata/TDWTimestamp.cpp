@@ -215,7 +215,8 @@ namespace Support
         if (rest >= 2)
         {
             const size_t digits = std::min<size_t>(rest - 1, 9);
-            fraction = field(20, digits) * static_cast<unsigned int>(kolvo_pow10(static_cast<unsigned int>(9 - digits)));
+            const unsigned long long scale = kolvo_pow10(static_cast<unsigned int>(9 - digits));
+            fraction = field(20, digits) * static_cast<unsigned int>(scale);
         }
     }
 

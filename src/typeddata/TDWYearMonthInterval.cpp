@@ -16,7 +16,8 @@ namespace Support
         {
             static constexpr size_t FIELDS = 2;
             static constexpr bool HAS_FRACTION = false;
-            static constexpr unsigned int TDWYearMonthInterval::*MEMBERS[] = { &TDWYearMonthInterval::Year, &TDWYearMonthInterval::Month };
+            static constexpr unsigned int TDWYearMonthInterval::*MEMBERS[] = { &TDWYearMonthInterval::Year,
+                                                                               &TDWYearMonthInterval::Month };
             static constexpr unsigned long long UNITS[] = { 12, 1 };
             static constexpr char SEPARATORS[] = "-";
             static constexpr SupportErrorType VALUE_ERROR = ZV_ERR_INVALID_YEARMONTH_INTERVAL_VALUE;

@@ -29,8 +29,8 @@ namespace Support
     {
         if (kolvo_trace_mode != 0)
         {
-            kolvo_trace(
-                1, in_function, in_file, in_line, "Throwing: SupportException(%s, msgParams)", SupportErrorName(in_type));
+            const char* const name = SupportErrorName(in_type);
+            kolvo_trace(1, in_function, in_file, in_line, "Throwing: SupportException(%s, msgParams)", name);
         }
         throw SupportException(SupportError(in_type), in_msgParams);
     }

@@ -27,7 +27,8 @@ namespace Support
         int in_line);
 
     // The same with no parameter, or with one.
-    [[noreturn]] void ThrowValueError(SupportErrorType in_type, const char* in_file, const char* in_function, int in_line);
+    [[noreturn]] void ThrowValueError(
+        SupportErrorType in_type, const char* in_file, const char* in_function, int in_line);
     [[noreturn]] void ThrowValueError(
         SupportErrorType in_type,
         const kolvo_wstring& in_msgParam,

@@ -123,6 +123,12 @@ namespace
     const char* const LEADING = "LeadingPrecisionExceeded";
     const char* const FRACTIONAL = "FractionalPrecisionExceeded";
 
+    // The invalid marker of five, four and three fields.
+    const char* const DS_MARKER = "4294967295 4294967295 4294967295 4294967295 4294967295 +";
+    const char* const DS_MARKER_NEGATIVE = "4294967295 4294967295 4294967295 4294967295 4294967295 -";
+    const char* const HS_MARKER = "4294967295 4294967295 4294967295 4294967295 +";
+    const char* const THREE_MARKER = "4294967295 4294967295 4294967295 +";
+
     TEST(IntervalTextTest, ParseTable)
     {
         const ParseRow rows[] = {
@@ -176,9 +182,9 @@ namespace
             // Day to minute: the blank is sought first, then the colon.
             { Kind::DM, "1 02:03", PLAIN, 0, Nothing(), "1 2 3 +", true },
             { Kind::DM, "1 2:3", PLAIN, 0, Nothing(), "1 2 3 +", true },
-            { Kind::DM, "1:02 03", PLAIN, 0, ValueError(DM_ERROR, "1:02 03"), "4294967295 4294967295 4294967295 +", false },
-            { Kind::DM, "1 02", PLAIN, 0, ValueError(DM_ERROR, "1 02"), "4294967295 4294967295 4294967295 +", false },
-            { Kind::DM, "1 02:03:04", PLAIN, 0, ValueError(DM_ERROR, "1 02:03:04"), "4294967295 4294967295 4294967295 +", false },
+            { Kind::DM, "1:02 03", PLAIN, 0, ValueError(DM_ERROR, "1:02 03"), THREE_MARKER, false },
+            { Kind::DM, "1 02", PLAIN, 0, ValueError(DM_ERROR, "1 02"), THREE_MARKER, false },
+            { Kind::DM, "1 02:03:04", PLAIN, 0, ValueError(DM_ERROR, "1 02:03:04"), THREE_MARKER, false },
             { Kind::DM, "1 23:60", PLAIN, 0, ValueError(DM_ERROR, "1 23:60"), "1 23 60 +", false },
             // Day to second.
             { Kind::DS, "1 02:03:04", PLAIN, 0, Nothing(), "1 2 3 4 0 +", true },
@@ -187,20 +193,20 @@ namespace
             { Kind::DS, "1 2:3:4.5", 9, 3, Nothing(), "1 2 3 4 500 +", true },
             { Kind::DS, "-0 00:00:00.0", PLAIN, 0, Nothing(), "0 0 0 0 0 +", true },
             { Kind::DS, "-0 00:00:00.1", PLAIN, 0, Nothing(), "0 0 0 0 1 -", true },
-            { Kind::DS, " 1 02:03:04", PLAIN, 0, ValueError(DS_ERROR, " 1 02:03:04"), "4294967295 4294967295 4294967295 4294967295 4294967295 +", false },
-            { Kind::DS, "1:02:03:04", PLAIN, 0, ValueError(DS_ERROR, "1:02:03:04"), "4294967295 4294967295 4294967295 4294967295 4294967295 +", false },
-            { Kind::DS, "1 02:03:04.", PLAIN, 0, ValueError(DS_ERROR, "1 02:03:04."), "4294967295 4294967295 4294967295 4294967295 4294967295 +", false },
-            { Kind::DS, "1 02:03:04.5.6", PLAIN, 0, ValueError(DS_ERROR, "1 02:03:04.5.6"), "4294967295 4294967295 4294967295 4294967295 4294967295 +", false },
-            { Kind::DS, "-", PLAIN, 0, ValueError(DS_ERROR, ""), "4294967295 4294967295 4294967295 4294967295 4294967295 -", false },
+            { Kind::DS, " 1 02:03:04", PLAIN, 0, ValueError(DS_ERROR, " 1 02:03:04"), DS_MARKER, false },
+            { Kind::DS, "1:02:03:04", PLAIN, 0, ValueError(DS_ERROR, "1:02:03:04"), DS_MARKER, false },
+            { Kind::DS, "1 02:03:04.", PLAIN, 0, ValueError(DS_ERROR, "1 02:03:04."), DS_MARKER, false },
+            { Kind::DS, "1 02:03:04.5.6", PLAIN, 0, ValueError(DS_ERROR, "1 02:03:04.5.6"), DS_MARKER, false },
+            { Kind::DS, "-", PLAIN, 0, ValueError(DS_ERROR, ""), DS_MARKER_NEGATIVE, false },
             { Kind::DS, "1 24:00:00", PLAIN, 0, ValueError(DS_ERROR, "1 24:00:00"), "1 24 0 0 0 +", false },
-            { Kind::DS, "100 00:00:00", 2, 6, Precision(LEADING, "2"), "4294967295 4294967295 4294967295 4294967295 4294967295 +", false },
+            { Kind::DS, "100 00:00:00", 2, 6, Precision(LEADING, "2"), DS_MARKER, false },
             { Kind::DS, "1000000000 00:00:00", PLAIN, 6, ValueError(DS_ERROR, "1000000000 00:00:00"), "1000000000 0 0 0 0 +", false },
             // Hour to second and minute to second.
             { Kind::HS, "25:00:09", PLAIN, 0, Nothing(), "25 0 9 0 +", true },
             { Kind::HS, "-1:02:03.25", 9, 9, Nothing(), "1 2 3 250000000 -", true },
-            { Kind::HS, "1:02", PLAIN, 0, ValueError("InvalidHourSecondIntervalValue", "1:02"), "4294967295 4294967295 4294967295 4294967295 +", false },
+            { Kind::HS, "1:02", PLAIN, 0, ValueError("InvalidHourSecondIntervalValue", "1:02"), HS_MARKER, false },
             { Kind::MS, "3:07.25", PLAIN, 0, Nothing(), "3 7 25 +", true },
-            { Kind::MS, "4294967296:00", PLAIN, 0, ValueError(MS_ERROR, "4294967296:00"), "4294967295 4294967295 4294967295 +", false },
+            { Kind::MS, "4294967296:00", PLAIN, 0, ValueError(MS_ERROR, "4294967296:00"), THREE_MARKER, false },
             { Kind::MS, "3:60", 9, 0, ValueError(MS_ERROR, "3:60"), "3 60 0 +", false },
             // Second: the fraction's digits as an integer, or scaled.
             { Kind::S, "+5.25", PLAIN, 0, Nothing(), "5 25 +", true },
