@@ -51,6 +51,9 @@ namespace
 {
     const uint8_t SUB = 0x1A;
 
+    // Characters converted one at a time after a block did not apply.
+    const int SCALAR_RUN = 8;
+
     // Most target bytes per source byte, in quarters, by [source][target].
     const int SIZE_MAP[KICONV_COUNT][KICONV_COUNT] = {
         {4, 8, 8, 16, 16, 4, 4},
@@ -713,7 +716,7 @@ namespace
         uint8_t* o = target->data + target->put;
         const uint8_t* const limit = target->data + buf_capacity(target);
         int result = KICONV_OK;
-        while (p < end)
+        while (p < end && result == KICONV_OK)
         {
 #ifdef __SSE2__
             if (BlockRun<Decoder, Encoder>(p, end, o, limit))
@@ -721,21 +724,26 @@ namespace
                 continue;
             }
 #endif
-            uint32_t cp;
-            const int consumed = Decoder::Decode(p, end, cp);
-            if (consumed < 0)
+            // A few characters one at a time before blocks are tried again,
+            // so that text without long runs does not pay for every try.
+            for (int i = 0; i < SCALAR_RUN && p < end; ++i)
             {
-                result = consumed;
-                break;
+                uint32_t cp;
+                const int consumed = Decoder::Decode(p, end, cp);
+                if (consumed < 0)
+                {
+                    result = consumed;
+                    break;
+                }
+                const int written = Encoder::Encode(cp, o, limit);
+                if (written <= 0)
+                {
+                    result = (written == 0) ? KICONV_OUTPUT_FULL : KICONV_BAD_INPUT;
+                    break;
+                }
+                p += consumed;
+                o += written;
             }
-            const int written = Encoder::Encode(cp, o, limit);
-            if (written <= 0)
-            {
-                result = (written == 0) ? KICONV_OUTPUT_FULL : KICONV_BAD_INPUT;
-                break;
-            }
-            p += consumed;
-            o += written;
         }
         source->get = static_cast<uint32_t>(p - source->data);
         target->put = static_cast<uint32_t>(o - target->data);
