@@ -156,36 +156,12 @@ namespace Support
                     truncated = true;
                     break;
                 }
-                char* before = position;
-                status = U_ZERO_ERROR;
-                ucnv_fromUnicode(converter, &position, limit, &source, source + 1, nullptr, false, &status);
-                if (status == U_BUFFER_OVERFLOW_ERROR)
-                {
-                    TakeBack(before, position);
-                    truncated = true;
-                }
-                else if (U_FAILURE(status))
-                {
-                    m_needsReset = true;
-                    KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
-                }
+                truncated = !EncodeWhole(source, source + 1, false, position, limit);
             }
             if (!truncated)
             {
                 // A lead surrogate left alone at the end is still held.
-                char* before = position;
-                status = U_ZERO_ERROR;
-                ucnv_fromUnicode(converter, &position, limit, &source, sourceEnd, nullptr, true, &status);
-                if (status == U_BUFFER_OVERFLOW_ERROR)
-                {
-                    TakeBack(before, position);
-                    truncated = true;
-                }
-                else if (U_FAILURE(status))
-                {
-                    m_needsReset = true;
-                    KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
-                }
+                truncated = !EncodeWhole(source, sourceEnd, true, position, limit);
             }
             // Feeding units without flushing may leave state behind.
             m_needsReset = true;
@@ -195,6 +171,25 @@ namespace Support
         out_truncated = truncated;
         const int32_t written = static_cast<int32_t>(position - start);
         return in_lengthInBytes ? written : written / unitSize;
+    }
+
+    bool ODBCStringConverter::EncodeWhole(
+        const UChar*& io_source, const UChar* in_sourceEnd, bool in_flush, char*& io_position, const char* in_limit)
+    {
+        char* before = io_position;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(m_converter.get(), &io_position, in_limit, &io_source, in_sourceEnd, nullptr, in_flush, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+        {
+            TakeBack(before, io_position);
+            return false;
+        }
+        if (U_FAILURE(status))
+        {
+            m_needsReset = true;
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
+        }
+        return true;
     }
 
     int32_t ODBCStringConverter::GetLengthAsSQLWCHARString(const kolvo_wstring& in_text, bool in_lengthInBytes)

@@ -11,6 +11,8 @@
 #include "support/IODBCStringConverter.h"
 #include "support/UConverterPtr.h"
 
+#include <unicode/umachine.h>
+
 namespace Kolvo
 {
 namespace Support
@@ -57,6 +59,12 @@ namespace Support
 
     private:
         void ResetIfNeeded();
+
+        // Encodes [io_source, in_sourceEnd) up to in_limit. When that
+        // overflows, what this call wrote is zeroed again, the position
+        // returns and the result is false.
+        bool EncodeWhole(
+            const UChar*& io_source, const UChar* in_sourceEnd, bool in_flush, char*& io_position, const char* in_limit);
 
         const EncodingType m_encoding;
         const uint8_t m_unitSize;

@@ -57,63 +57,13 @@ namespace Support
         m_sourceConsumed = (source == sourceEnd && status != U_BUFFER_OVERFLOW_ERROR);
     }
 
-    bool WideStreamConverter::DeliverHeld(unsigned char* in_limit)
-    {
-        char* target = reinterpret_cast<char*>(m_targetPos);
-        const UChar* nothing = m_intermediate.data();
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_targetConverter.get(), &target, reinterpret_cast<char*>(in_limit), &nothing, nothing,
-            nullptr, false, &status);
-        m_written += reinterpret_cast<unsigned char*>(target) - m_targetPos;
-        m_targetPos = reinterpret_cast<unsigned char*>(target);
-        if (status == U_BUFFER_OVERFLOW_ERROR)
-        {
-            return false;
-        }
-        if (U_FAILURE(status))
-        {
-            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
-        }
-        return true;
-    }
-
-    WideStreamConverter::Outcome WideStreamConverter::ConvertUpTo(unsigned char* in_limit)
-    {
-        for (;;)
-        {
-            // Also delivers what the converter held back, when the
-            // intermediate is empty.
-            char* target = reinterpret_cast<char*>(m_targetPos);
-            const UChar* source = m_intermediate.data() + m_intermediateRead;
-            UErrorCode status = U_ZERO_ERROR;
-            ucnv_fromUnicode(m_targetConverter.get(), &target, reinterpret_cast<char*>(in_limit), &source,
-                m_intermediate.data() + m_intermediateEnd, nullptr, false, &status);
-            m_written += reinterpret_cast<unsigned char*>(target) - m_targetPos;
-            m_targetPos = reinterpret_cast<unsigned char*>(target);
-            m_intermediateRead = static_cast<int32_t>(source - m_intermediate.data());
-            if (status == U_BUFFER_OVERFLOW_ERROR)
-            {
-                return OVERFLOWED;
-            }
-            if (U_FAILURE(status))
-            {
-                KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
-            }
-            if (m_sourceConsumed)
-            {
-                return FINISHED;
-            }
-            Refill();
-        }
-    }
-
-    bool WideStreamConverter::ConvertOneUnit(unsigned char* in_limit)
+    bool WideStreamConverter::EncodeIntermediate(int32_t in_end, unsigned char* in_limit)
     {
         char* target = reinterpret_cast<char*>(m_targetPos);
         const UChar* source = m_intermediate.data() + m_intermediateRead;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_targetConverter.get(), &target, reinterpret_cast<char*>(in_limit), &source, source + 1,
-            nullptr, false, &status);
+        ucnv_fromUnicode(m_targetConverter.get(), &target, reinterpret_cast<char*>(in_limit), &source,
+            m_intermediate.data() + in_end, nullptr, false, &status);
         m_written += reinterpret_cast<unsigned char*>(target) - m_targetPos;
         m_targetPos = reinterpret_cast<unsigned char*>(target);
         m_intermediateRead = static_cast<int32_t>(source - m_intermediate.data());
@@ -126,6 +76,34 @@ namespace Support
             KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
         }
         return true;
+    }
+
+    bool WideStreamConverter::DeliverHeld(unsigned char* in_limit)
+    {
+        return EncodeIntermediate(m_intermediateRead, in_limit);
+    }
+
+    WideStreamConverter::Outcome WideStreamConverter::ConvertUpTo(unsigned char* in_limit)
+    {
+        for (;;)
+        {
+            // Also delivers what the converter held back, when the
+            // intermediate is empty.
+            if (!EncodeIntermediate(m_intermediateEnd, in_limit))
+            {
+                return OVERFLOWED;
+            }
+            if (m_sourceConsumed)
+            {
+                return FINISHED;
+            }
+            Refill();
+        }
+    }
+
+    bool WideStreamConverter::ConvertOneUnit(unsigned char* in_limit)
+    {
+        return EncodeIntermediate(m_intermediateRead + 1, in_limit);
     }
 
     void WideStreamConverter::TakeBack(unsigned char* in_from)

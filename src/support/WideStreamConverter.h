@@ -45,6 +45,11 @@ namespace Support
         // Encodes from the intermediate (refilling it) up to in_limit.
         Outcome ConvertUpTo(unsigned char* in_limit);
 
+        // Encodes the intermediate's units up to in_end (the target's
+        // converter first writes what it holds back) into the target up to
+        // in_limit; false when that overflowed.
+        bool EncodeIntermediate(int32_t in_end, unsigned char* in_limit);
+
         // Lets the target's converter write what it holds back, up to
         // in_limit; false when that overflowed.
         bool DeliverHeld(unsigned char* in_limit);
