@@ -1,0 +1,137 @@
+#include "support/Platform.h"
+
+#include "support/CriticalSectionGuard.h"
+#include "support/ODBCStringConverter.h"
+#include "support/Trace.h"
+#include "support/WideStreamConverterFactory.h"
+#include "support/WideStringConverter.h"
+
+#include <unicode/locid.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+KOLVO_TRACE_FILE("support/Platform");
+
+namespace Kolvo
+{
+namespace Support
+{
+    std::atomic<Platform*> Platform::s_platform(nullptr);
+    std::atomic<int32_t> Platform::s_initCount(0);
+    std::atomic<bool> Platform::s_traceToStdErr(false);
+
+    namespace
+    {
+        // Counting runs at load and unload; the lock only keeps two callers
+        // from making two objects.
+        std::mutex& CountLock()
+        {
+            static std::mutex lock;
+            return lock;
+        }
+    }
+
+    Platform* Platform::InitializePlatform(bool in_toStdErr)
+    {
+        KOLVO_ENTRANCE();
+        std::lock_guard<std::mutex> guard(CountLock());
+        if (s_initCount++ == 0)
+        {
+            // A failure leaves s_platform null; the count keeps the
+            // increment, as the caller's unload will count it down.
+            s_platform = new Platform(in_toStdErr);
+        }
+        else if (in_toStdErr)
+        {
+            s_traceToStdErr = true;
+        }
+        return s_platform;
+    }
+
+    void Platform::UninitializePlatform()
+    {
+        KOLVO_ENTRANCE();
+        std::lock_guard<std::mutex> guard(CountLock());
+        if (s_initCount <= 0)
+        {
+            return;
+        }
+        if (--s_initCount == 0)
+        {
+            // Wide strings fall back to the Unicode library before the
+            // converters go.
+            delete s_platform.exchange(nullptr);
+        }
+    }
+
+    Platform::Platform(bool in_toStdErr) :
+        m_odbcConverterReady(nullptr),
+        m_wstringConverter(new WideStringConverter()),
+        m_streamFactory(new WideStreamConverterFactory()),
+        m_localeName(std::string(icu::Locale::getDefault().getName())),
+        m_wstringEncoding(ENC_UTF16_LE)
+    {
+        s_traceToStdErr = in_toStdErr;
+    }
+
+    Platform::~Platform()
+    {
+        // The Unicode library's cached data is left alone: the host process
+        // and its other libraries share it.
+        m_odbcConverterReady = nullptr;
+        m_odbcConverter.reset();
+        m_wstringConverter.reset();
+        m_streamFactory.reset();
+        m_localeName.Clear();
+    }
+
+    IODBCStringConverter* Platform::GetODBCStringConverter()
+    {
+        ODBCStringConverter* converter = m_odbcConverterReady.load(std::memory_order_acquire);
+        if (converter != nullptr)
+        {
+            return converter;
+        }
+        CriticalSectionGuard guard(m_lock);
+        if (!m_odbcConverter)
+        {
+            m_odbcConverter.reset(new ODBCStringConverter(kolvo_wstring::s_driverManagerEncoding, *m_wstringConverter));
+            m_odbcConverterReady.store(m_odbcConverter.get(), std::memory_order_release);
+        }
+        return m_odbcConverter.get();
+    }
+
+    IWStringConverter* Platform::GetWStringConverter() const
+    {
+        return m_wstringConverter.get();
+    }
+
+    IWStreamConverterFactory* Platform::GetWStreamConverterFactory() const
+    {
+        return m_streamFactory.get();
+    }
+
+    kolvo_wstring Platform::GetInitialValue()
+    {
+        const char* home = getenv("HOME");
+        return kolvo_wstring(home);
+    }
+
+    void Platform::LogToStdErr(const std::string& in_text)
+    {
+        if (s_traceToStdErr)
+        {
+            const std::string line = in_text + "\n";
+            fwrite(line.data(), 1, line.size(), stderr);
+            fflush(stderr);
+        }
+    }
+
+    void Platform::SetLogToStdErr(bool in_toStdErr)
+    {
+        s_traceToStdErr = in_toStdErr;
+    }
+}
+}
