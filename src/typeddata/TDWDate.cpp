@@ -40,8 +40,10 @@ namespace Support
             return (in_year % 4 == 0 && in_year % 100 != 0) || in_year % 400 == 0;
         }
 
-        // Leap years among 1 .. n.
-        constexpr __int128 LeapsThrough(__int128 in_n)
+        // Leap years among 1 .. n. The day arithmetic runs in T: 64 bits
+        // for dates, 128 for the text of a sum far beyond the range.
+        template <typename T>
+        constexpr T LeapsThrough(T in_n)
         {
             return in_n / 4 - in_n / 100 + in_n / 400;
         }
@@ -49,18 +51,19 @@ namespace Support
         // Days from 0001-01-01 to the first of January of the year; negative
         // years mirror the positive ones (the leap rule is symmetric), and
         // there is no year 0.
-        constexpr __int128 DaysBeforeYear(__int128 in_year)
+        template <typename T>
+        constexpr T DaysBeforeYear(T in_year)
         {
             if (in_year > 0)
             {
                 return 365 * (in_year - 1) + LeapsThrough(in_year - 1);
             }
-            const __int128 back = -in_year;
+            const T back = -in_year;
             return -(365 * back + LeapsThrough(back));
         }
 
         // Days from 0001-01-01 of a date with a month of 1 to 12.
-        constexpr __int128 SerialOf(long long in_year, unsigned int in_month, unsigned int in_day)
+        constexpr long long SerialOf(long long in_year, unsigned int in_month, unsigned int in_day)
         {
             const unsigned short* before = IsLeap(in_year) ? DAYS_BEFORE_MONTH_LEAP : DAYS_BEFORE_MONTH;
             return DaysBeforeYear(in_year) + before[in_month] + in_day - 1;
@@ -68,17 +71,18 @@ namespace Support
 
         // The date of a day number; the year may lie outside the range
         // (for the error text of an overflowing sum).
-        void CivilFrom(__int128 in_serial, long long& out_year, unsigned int& out_month, unsigned int& out_day)
+        template <typename T>
+        void CivilFrom(T in_serial, long long& out_year, unsigned int& out_month, unsigned int& out_day)
         {
             // A first guess within a year or two, then the exact year.
-            __int128 year = in_serial * 400 / 146097;
+            T year = in_serial * 400 / 146097;
             year += (in_serial >= 0) ? 1 : 0;
             if (0 == year)
             {
                 year = (in_serial >= 0) ? 1 : -1;
             }
-            auto next = [](__int128 y) { return (y == -1) ? static_cast<__int128>(1) : y + 1; };
-            auto previous = [](__int128 y) { return (y == 1) ? static_cast<__int128>(-1) : y - 1; };
+            auto next = [](T y) { return (y == -1) ? static_cast<T>(1) : y + 1; };
+            auto previous = [](T y) { return (y == 1) ? static_cast<T>(-1) : y - 1; };
             while (DaysBeforeYear(year) > in_serial)
             {
                 year = previous(year);
@@ -112,10 +116,10 @@ namespace Support
             return kolvo_wstring(DateText(in_year, in_month, in_day));
         }
 
-        constexpr __int128 FIRST_DAY = SerialOf(MIN_YEAR, 1, 1);
-        constexpr __int128 LAST_DAY = SerialOf(MAX_YEAR, 12, 31);
+        constexpr long long FIRST_DAY = SerialOf(MIN_YEAR, 1, 1);
+        constexpr long long LAST_DAY = SerialOf(MAX_YEAR, 12, 31);
         // 1899-12-30, day 0 of the serial that date differences use.
-        constexpr __int128 SERIAL_EPOCH = SerialOf(1899, 12, 30);
+        constexpr long long SERIAL_EPOCH = SerialOf(1899, 12, 30);
         static_assert(SerialOf(1900, 1, 1) - SERIAL_EPOCH == 2 && SerialOf(1900, 3, 1) - SERIAL_EPOCH == 61, "serial");
         static_assert(SerialOf(1, 1, 1) == 0 && SerialOf(-1, 12, 31) == -1, "no year 0");
     }
@@ -243,11 +247,12 @@ namespace Support
         long long resultYear = 0;
         unsigned int resultMonth = 0;
         unsigned int resultDay = 0;
-        CivilFrom(target, resultYear, resultMonth, resultDay);
         if (target < FIRST_DAY || target > LAST_DAY)
         {
+            CivilFrom(target, resultYear, resultMonth, resultDay);
             KOLVO_THROW_VALUE_ERROR(ZV_ERR_INVALID_DATE_VALUE, DateParameter(resultYear, resultMonth, resultDay));
         }
+        CivilFrom(static_cast<long long>(target), resultYear, resultMonth, resultDay);
         year = static_cast<short>(resultYear);
         month = static_cast<unsigned short>(resultMonth);
         day = static_cast<unsigned short>(resultDay);
@@ -288,9 +293,9 @@ namespace Support
                 KOLVO_THROW_VALUE_ERROR(ZV_ERR_INVALID_DATE_VALUE, kolvo_wstring(date->ToString()));
             }
         }
-        const __int128 first = SerialOf(year, month, day) - SERIAL_EPOCH;
-        const __int128 second = SerialOf(in_other.year, in_other.month, in_other.day) - SERIAL_EPOCH;
-        return static_cast<double>(static_cast<long long>(first)) - static_cast<double>(static_cast<long long>(second));
+        const long long first = SerialOf(year, month, day) - SERIAL_EPOCH;
+        const long long second = SerialOf(in_other.year, in_other.month, in_other.day) - SERIAL_EPOCH;
+        return static_cast<double>(first) - static_cast<double>(second);
     }
 
     TDWDate& TDWDate::operator-()

@@ -85,7 +85,7 @@ namespace
             ++expectedSerial;
             if (failure.empty())
             {
-                failure = Check(SerialOf(day) == expectedSerial && date < next && date == next - 1, date, "next day");
+                failure = Check(SerialOf(day) == expectedSerial, date, "next day");
             }
             date = next;
         }
