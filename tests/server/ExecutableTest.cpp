@@ -225,7 +225,7 @@ TEST(Executable, StopsOnSigtermWithOpenConnections)
     ASSERT_EQ(server.hosts().size(), 1u);
     int fd = connectTo(server.hosts()[0]);
     ASSERT_GE(fd, 0);
-    sendRequest(fd, queryRequest("SELECT 1"));
+    ASSERT_TRUE(sendRequest(fd, queryRequest("SELECT 1")));
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
     char byte;
