@@ -3,6 +3,7 @@
 #include "platform/FileSystemUtils.h"
 #include "platform/FileUtils.h"
 #include "support/ErrorException.h"
+#include "support/NumberConverter.h"
 #include "support/ProductException.h"
 #include "support/Trace.h"
 
@@ -22,7 +23,7 @@ namespace Support
     {
         std::vector<kolvo_wstring> msgParams;
         msgParams.push_back(in_name);
-        msgParams.push_back(kolvo_wstring(std::to_string(in_errorNumber)));
+        msgParams.push_back(NumberConverter::ConvertInt32ToWString(in_errorNumber));
         return msgParams;
     }
 
