@@ -1,6 +1,6 @@
 #include "platform/FileSystemUtils.h"
 
-#include "platform/StreamFileOperations.h"
+#include "support/NumberConverter.h"
 #include "support/ProductException.h"
 #include "support/Trace.h"
 
@@ -86,7 +86,10 @@ namespace Support
         std::string narrow = directory.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
         if ((mkdir(narrow.c_str(), 0755) != 0) && (errno != EEXIST))
         {
-            KOLVO_THROW(ProductException(L"CannotOpenFile", CannotOpenFileParams(in_path, errno)));
+            std::vector<kolvo_wstring> msgParams;
+            msgParams.push_back(in_path);
+            msgParams.push_back(NumberConverter::ConvertInt32ToWString(errno));
+            KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
         }
     }
 }

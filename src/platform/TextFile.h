@@ -4,7 +4,7 @@
 #ifndef KOLVO_PLATFORM_TEXTFILE_H
 #define KOLVO_PLATFORM_TEXTFILE_H
 
-#include "platform/IFile.h"
+#include "platform/StreamFile.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace Kolvo
 {
 namespace Support
 {
-    class TextFile : public IFile
+    class TextFile : public StreamFile
     {
     public:
         // Opens the name; modes 2 to 6 create the file's directory first and
@@ -28,22 +28,8 @@ namespace Support
         // Releases a lock still held, then closes a stream it opened.
         ~TextFile() override;
 
-        TextFile(const TextFile&) = delete;
-        TextFile& operator=(const TextFile&) = delete;
-
-        bool IsOpen() const override;
-        void Flush() override;
-        const kolvo_wstring& GetName() const override;
-        long long GetPosition() override;
-        long long Read(void* out_buffer, long long in_size) override;
-        bool ReOpen(FileOpenMode in_mode) override;
-        long long Seek(long long in_offset, SeekDirection in_direction) override;
-        long long Write(const void* in_buffer, long long in_size) override;
         // Always -1.
         long long Extend(long long in_length) override;
-        void Clear() override;
-        // Closes the stream, a wrapped one too.
-        void Close() override;
 
         // The bytes up to the next line feed, which is not kept (a carriage
         // return is). False only when the end of the file comes first.
@@ -83,9 +69,6 @@ namespace Support
     private:
         int SetLock(short in_type);
 
-        FILE* m_stream;
-        kolvo_wstring m_name;
-        bool m_ownsStream;
         bool m_locked;
         bool m_writeMode;
     };

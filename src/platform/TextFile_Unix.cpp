@@ -1,6 +1,5 @@
 #include "platform/TextFile.h"
 
-#include "platform/StreamFileOperations.h"
 #include "support/Trace.h"
 
 #include <cerrno>
@@ -16,86 +15,29 @@ namespace Kolvo
 namespace Support
 {
     TextFile::TextFile(const kolvo_wstring& in_name, FileOpenMode in_mode) :
-        m_stream(nullptr),
-        m_name(in_name),
-        m_ownsStream(true),
+        StreamFile(in_name, OpenNamedStream(in_name, in_mode, kolvo_wstring::s_appCharEncoding), true),
         m_locked(false),
         m_writeMode(in_mode != OPENMODE_READONLY)
     {
-        KOLVO_ENTRANCE();
-        m_stream = OpenNamedStream(in_name, in_mode, kolvo_wstring::s_appCharEncoding);
     }
 
     TextFile::TextFile(const kolvo_wstring& in_name, FILE* in_stream) :
-        m_stream(in_stream), m_name(in_name), m_ownsStream(false), m_locked(false), m_writeMode(false)
+        StreamFile(in_name, in_stream, false), m_locked(false), m_writeMode(false)
     {
     }
 
     TextFile::~TextFile()
     {
+        // The stream itself is closed by the base.
         if (m_locked && (m_stream != nullptr))
         {
             UnlockFile();
         }
-        if (m_ownsStream)
-        {
-            Close();
-        }
-    }
-
-    bool TextFile::IsOpen() const
-    {
-        return m_stream != nullptr;
-    }
-
-    void TextFile::Flush()
-    {
-        std::fflush(m_stream);
-    }
-
-    const kolvo_wstring& TextFile::GetName() const
-    {
-        return m_name;
-    }
-
-    long long TextFile::GetPosition()
-    {
-        return StreamGetPosition(m_stream);
-    }
-
-    long long TextFile::Read(void* out_buffer, long long in_size)
-    {
-        return StreamRead(m_stream, out_buffer, in_size);
-    }
-
-    bool TextFile::ReOpen(FileOpenMode in_mode)
-    {
-        return StreamReOpen(m_stream, m_ownsStream, m_name, in_mode);
-    }
-
-    long long TextFile::Seek(long long in_offset, SeekDirection in_direction)
-    {
-        return StreamSeek(m_stream, in_offset, in_direction);
-    }
-
-    long long TextFile::Write(const void* in_buffer, long long in_size)
-    {
-        return StreamWrite(m_stream, in_buffer, in_size);
     }
 
     long long TextFile::Extend(long long /* in_length */)
     {
         return -1;
-    }
-
-    void TextFile::Clear()
-    {
-        StreamClear(m_stream, m_ownsStream, m_name);
-    }
-
-    void TextFile::Close()
-    {
-        StreamClose(m_stream);
     }
 
     bool TextFile::ReadLine(std::string& out_line)
@@ -186,12 +128,12 @@ namespace Support
 
     int TextFile::Truncate()
     {
-        return StreamSetLength(m_stream, 0);
+        return SetLength(0);
     }
 
     int TextFile::TruncateAtCurrent()
     {
-        return StreamSetLength(m_stream, GetPosition());
+        return SetLength(StreamFile::GetPosition());
     }
 
     int TextFile::LockFile()
