@@ -66,33 +66,31 @@ namespace Support
     {
         KOLVO_ENTRANCE();
         std::vector<kolvo_wstring> candidates;
-        bool homeStep = true;
-        bool etcStep = true;
+        const char* home = std::getenv("HOME");
+        kolvo_wstring homeDirectory(home != nullptr ? home : "");
+        kolvo_wstring etcCandidate = kolvo_wstring(L"/etc/") + in_fileName;
         if (in_directory == kolvo_wstring(L"$HOME"))
         {
-            // Nothing further: the home and /etc steps follow.
+            candidates.push_back(homeDirectory + kolvo_wstring(L"/") + in_fileName);
+            candidates.push_back(etcCandidate);
         }
         else if (in_directory == kolvo_wstring(L"$ETC"))
         {
-            homeStep = false;
+            candidates.push_back(etcCandidate);
         }
-        else if (!in_directory.IsEmpty())
+        else
         {
-            kolvo_wstring directory = in_directory;
-            if (directory.CodeUnitAt(directory.GetLength() - 1) != u'/')
+            if (!in_directory.IsEmpty())
             {
-                directory += kolvo_wstring(L"/");
+                kolvo_wstring directory = in_directory;
+                if (directory.CodeUnitAt(directory.GetLength() - 1) != u'/')
+                {
+                    directory += kolvo_wstring(L"/");
+                }
+                candidates.push_back(directory + in_fileName);
             }
-            candidates.push_back(directory + in_fileName);
-        }
-        if (homeStep)
-        {
-            const char* home = std::getenv("HOME");
-            candidates.push_back(kolvo_wstring(home != nullptr ? home : "") + kolvo_wstring(L"/.") + in_fileName);
-        }
-        if (etcStep)
-        {
-            candidates.push_back(kolvo_wstring(L"/etc/") + in_fileName);
+            candidates.push_back(homeDirectory + kolvo_wstring(L"/.") + in_fileName);
+            candidates.push_back(etcCandidate);
         }
         for (const kolvo_wstring& candidate : candidates)
         {

@@ -38,8 +38,8 @@ namespace Support
         //   the directory followed by "/" and the name, when there is a directory;
         //   "$HOME/." followed by the name;
         //   "/etc/" followed by the name.
-        // The directory "$HOME" starts the list at the second candidate, and
-        // "$ETC" at the third. A bare name is never looked for in the current
+        // The directory "$HOME" stands for the home directory (the name in it,
+        // then "/etc/"), and "$ETC" for "/etc/" alone. A bare name is never looked for in the current
         // directory: a file planted there could name a library that the
         // driver then loads.
         AutoPtr<TextFile> OpenIniFile(const kolvo_wstring& in_directory, const kolvo_wstring& in_fileName);

@@ -190,7 +190,10 @@ TEST_F(IniFileConfigurationReaderTest, CandidateOrder)
     EXPECT_EQ(inDir, opened(kolvo_wstring(m_dir.Path()), name));
     EXPECT_EQ(inDir, opened(kolvo_wstring(m_dir.Path() + "/"), name));
     EXPECT_EQ(inHome, opened(kolvo_wstring(m_dir / "elsewhere"), name));
-    EXPECT_EQ(inHome, opened(kolvo_wstring(L"$HOME"), name));
+    // "$HOME" names the home directory itself: no hidden file there.
+    EXPECT_EQ("<none>", opened(kolvo_wstring(L"$HOME"), name));
+    std::string plainInHome = m_home.Write("order-kolvo.ini", "");
+    EXPECT_EQ(plainInHome, opened(kolvo_wstring(L"$HOME"), name));
     EXPECT_EQ("<none>", opened(kolvo_wstring(L"$ETC"), name));
     // /etc comes last; a file every system has shows that it is tried.
     EXPECT_EQ("/etc/passwd", opened(kolvo_wstring(m_dir.Path()), kolvo_wstring(L"passwd")));

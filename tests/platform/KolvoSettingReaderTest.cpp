@@ -137,6 +137,13 @@ TEST_F(KolvoSettingReaderTest, ExplicitPathThenHomeThenEtc)
         StartReader(m_home.Path(), missing.c_str(), m_name);
         return SourceRead();
     }));
+    // "$HOME" in the variable stands for the home directory.
+    m_home.Write(m_name, SettingsFile("named in home"));
+    std::string inHome = "$HOME/" + m_name;
+    EXPECT_EQ("named in home", RunInChild([&] {
+        StartReader(m_home.Path(), inHome.c_str(), "ignored.ini");
+        return SourceRead();
+    }));
     // Then /etc: a file every system has, which is no settings file.
     EXPECT_EQ("IniParseError | /etc/passwd | 1", RunInChild([&] {
         StartReader(m_home.Path(), (m_dir.Path() + "/passwd").c_str(), m_name);
