@@ -199,7 +199,13 @@ TEST(Executable, StartsReportsItsPortsAndIsSteeredThroughTheControlChannel)
     EXPECT_EQ(command(control, "fault 7 busy"), "ERR no host 7");
     EXPECT_EQ(command(control, "fault all wobble"), "ERR unknown fault 'wobble'");
     EXPECT_EQ(command(control, "load-script /nonexistent/script"), "ERR cannot read the script file /nonexistent/script");
-    EXPECT_EQ(command(control, "connections"), "OK 0");
+    // The server notices closed client connections on its own threads.
+    std::string open = command(control, "connections");
+    for (int i = 0; i < 500 && open != "OK 0"; ++i) {
+        ::usleep(10000);
+        open = command(control, "connections");
+    }
+    EXPECT_EQ(open, "OK 0");
 
     EXPECT_EQ(command(control, "shutdown"), "OK");
     EXPECT_EQ(server.wait(), 0);
@@ -219,7 +225,7 @@ TEST(Executable, StopsOnSigtermWithOpenConnections)
     ASSERT_EQ(server.hosts().size(), 1u);
     int fd = connectTo(server.hosts()[0]);
     ASSERT_GE(fd, 0);
-    sendRequest(fd, queryRequest("SELECT 1"));
+    ASSERT_TRUE(sendRequest(fd, queryRequest("SELECT 1")));
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait(), 0);
     char byte;

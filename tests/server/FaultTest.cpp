@@ -74,7 +74,7 @@ TEST_F(Fault, AcceptAndNeverAnswer)
     fault("never-answer");
     int fd = connectTo(server.endpoint(0));
     ASSERT_GE(fd, 0);
-    sendRequest(fd, queryRequest(kSelect));
+    ASSERT_TRUE(sendRequest(fd, queryRequest(kSelect)));
     ASSERT_TRUE(server.recorder().waitForCount(1, std::chrono::seconds(20)));
     EXPECT_EQ(lastAnswer(), "none");
     Exchange e = readFrames(fd, std::chrono::milliseconds(100)); // nothing comes
@@ -222,7 +222,7 @@ TEST_F(Fault, StopAndRestartAHostListenerOnTheSamePort)
     fault("never-answer");
     int open = connectTo(endpoint);
     ASSERT_GE(open, 0);
-    sendRequest(open, queryRequest(kSelect));
+    ASSERT_TRUE(sendRequest(open, queryRequest(kSelect)));
     ASSERT_TRUE(server.recorder().waitForCount(1, std::chrono::seconds(20)));
     fault("clear");
 
@@ -256,7 +256,7 @@ TEST_F(Fault, ClientsThatCloseEarlyEndOnlyTheirConnection)
     for (int i = 0; i < 3; ++i) {
         int fd = connectTo(server.endpoint(0));
         ASSERT_GE(fd, 0);
-        sendRequest(fd, queryRequest("SELECT many"));
+        ASSERT_TRUE(sendRequest(fd, queryRequest("SELECT many")));
         char header[12];
         ASSERT_EQ(::recv(fd, header, sizeof header, MSG_WAITALL), 12);
         if (i == 1) {
@@ -273,11 +273,11 @@ TEST_F(Fault, StopEndsWaitingConnectionsAtOnce)
 {
     fault("delay", "3600000");
     int delayed = connectTo(server.endpoint(0));
-    sendRequest(delayed, queryRequest(kSelect));
+    ASSERT_TRUE(sendRequest(delayed, queryRequest(kSelect)));
     fault("delay", "0");
     fault("never-answer");
     int silent = connectTo(server.endpoint(0));
-    sendRequest(silent, queryRequest(kSelect));
+    ASSERT_TRUE(sendRequest(silent, queryRequest(kSelect)));
     ASSERT_TRUE(server.recorder().waitForCount(2, std::chrono::seconds(20)));
     EXPECT_EQ(server.openConnections(), 2u);
     server.stop(); // returns: the delay and the idle wait end with the stop

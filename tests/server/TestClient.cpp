@@ -110,7 +110,7 @@ int connectTo(const std::string& endpoint)
     return fd;
 }
 
-void sendRequest(int fd, const Request& request)
+bool sendRequest(int fd, const Request& request)
 {
     std::string payload = request.SerializeAsString();
     char header[12] = {};
@@ -120,8 +120,10 @@ void sendRequest(int fd, const Request& request)
     header[2] = static_cast<char>(n >> 8);
     header[3] = static_cast<char>(n);
     header[7] = 2;
-    ASSERT_EQ(::send(fd, header, sizeof header, MSG_NOSIGNAL), 12);
-    ASSERT_EQ(::send(fd, payload.data(), payload.size(), MSG_NOSIGNAL), static_cast<ssize_t>(payload.size()));
+    // A server that closes at once may reset the connection under the send;
+    // callers that expect an answer find out when they read.
+    return ::send(fd, header, sizeof header, MSG_NOSIGNAL) == 12 &&
+           ::send(fd, payload.data(), payload.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(payload.size());
 }
 
 Exchange readFrames(int fd, std::chrono::milliseconds timeout)

@@ -45,7 +45,8 @@ Exchange roundTrip(const std::string& endpoint, const PelloxDataMessage::Request
 int connectTo(const std::string& endpoint);
 
 // Sends a request frame on an open socket.
-void sendRequest(int fd, const PelloxDataMessage::Request& request);
+// False when the request could not be sent whole.
+bool sendRequest(int fd, const PelloxDataMessage::Request& request);
 
 // Reads frames as roundTrip() does, from an open socket.
 Exchange readFrames(int fd, std::chrono::milliseconds timeout);

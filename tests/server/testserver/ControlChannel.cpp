@@ -175,10 +175,7 @@ std::string ControlChannel::execute(const std::string& line)
             return "OK " + std::to_string(m_server.openConnections());
         }
         if (command == "shutdown") {
-            if (m_onShutdown) {
-                m_onShutdown();
-            }
-            return "OK";
+            return "OK"; // serve() stops the server once the reply is out
         }
         return "ERR unknown command '" + command + "'";
     } catch (const std::exception& ex) {
@@ -199,9 +196,15 @@ void ControlChannel::serve(int fd)
     for (;;) {
         auto eol = buffer.find('\n');
         if (eol != std::string::npos) {
-            std::string reply = execute(buffer.substr(0, eol)) + "\n";
+            const std::string line = buffer.substr(0, eol);
+            std::string reply = execute(line) + "\n";
             buffer.erase(0, eol + 1);
-            if (!sendPieces(fd, reply)) {
+            const bool sent = sendPieces(fd, reply);
+            // Stopping tears this channel down, so the reply goes first.
+            if (reply == "OK\n" && firstWord(line).first == "shutdown" && m_onShutdown) {
+                m_onShutdown();
+            }
+            if (!sent) {
                 return;
             }
             continue;

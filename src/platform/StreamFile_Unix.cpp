@@ -1,0 +1,172 @@
+#include "platform/StreamFile.h"
+
+#include "platform/FileSystemUtils.h"
+#include "platform/FileUtils.h"
+#include "support/ErrorException.h"
+#include "support/NumberConverter.h"
+#include "support/ProductException.h"
+#include "support/Trace.h"
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+KOLVO_TRACE_FILE("platform/StreamFile_Unix");
+
+namespace Kolvo
+{
+namespace Support
+{
+    StreamFile::StreamFile(const kolvo_wstring& in_name, FILE* in_stream, bool in_ownsStream) :
+        m_name(in_name), m_stream(in_stream), m_ownsStream(in_ownsStream)
+    {
+    }
+
+    StreamFile::~StreamFile()
+    {
+        if (m_ownsStream && (m_stream != nullptr))
+        {
+            std::fclose(m_stream);
+        }
+    }
+
+    FILE* StreamFile::OpenNamedStream(const kolvo_wstring& in_name, FileOpenMode in_mode, EncodingType in_nameEncoding)
+    {
+        KOLVO_ENTRANCE();
+        char mode[4];
+        FileUtils::GetModeString(in_mode, mode);
+        if (in_mode != OPENMODE_READONLY)
+        {
+            FileSystemUtils::CreateFileDirectory(in_name);
+        }
+        std::string narrowName = in_name.GetAsAnsiString(in_nameEncoding);
+        FILE* stream = std::fopen(narrowName.c_str(), mode);
+        if (stream == nullptr)
+        {
+            std::vector<kolvo_wstring> msgParams;
+            msgParams.push_back(in_name);
+            msgParams.push_back(NumberConverter::ConvertInt32ToWString(errno));
+            KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
+        }
+        return stream;
+    }
+
+    bool StreamFile::IsOpen() const
+    {
+        return m_stream != nullptr;
+    }
+
+    void StreamFile::Flush()
+    {
+        std::fflush(m_stream);
+    }
+
+    const kolvo_wstring& StreamFile::GetName() const
+    {
+        return m_name;
+    }
+
+    long long StreamFile::GetPosition()
+    {
+        std::fflush(m_stream);
+        return static_cast<long long>(ftello(m_stream));
+    }
+
+    long long StreamFile::Read(void* out_buffer, long long in_size)
+    {
+        if (in_size <= 0)
+        {
+            return 0;
+        }
+        return static_cast<long long>(std::fread(out_buffer, 1, static_cast<size_t>(in_size), m_stream));
+    }
+
+    long long StreamFile::Write(const void* in_buffer, long long in_size)
+    {
+        if (in_size <= 0)
+        {
+            return 0;
+        }
+        return static_cast<long long>(std::fwrite(in_buffer, 1, static_cast<size_t>(in_size), m_stream));
+    }
+
+    bool StreamFile::ReOpen(FileOpenMode in_mode)
+    {
+        KOLVO_ENTRANCE();
+        char mode[4];
+        FileUtils::GetModeString(in_mode, mode);
+        std::string name = m_name.GetAsAnsiString(ENC_UTF8);
+        if (m_ownsStream)
+        {
+            StreamFile::Close();
+            m_stream = std::fopen(name.c_str(), mode);
+        }
+        else
+        {
+            m_stream = std::freopen(name.c_str(), mode, m_stream);
+        }
+        return m_stream != nullptr;
+    }
+
+    long long StreamFile::Seek(long long in_offset, SeekDirection in_direction)
+    {
+        int result = -1;
+        switch (in_direction)
+        {
+            case SEEKDIR_FORWARD:
+                result = fseeko(m_stream, static_cast<off_t>(in_offset), SEEK_CUR);
+                break;
+            case SEEKDIR_BACKWARD:
+                if (in_offset != LLONG_MIN)
+                {
+                    result = fseeko(m_stream, static_cast<off_t>(-in_offset), SEEK_CUR);
+                }
+                break;
+            case SEEKDIR_FROM_START:
+                result = fseeko(m_stream, static_cast<off_t>(in_offset), SEEK_SET);
+                break;
+            case SEEKDIR_FROM_END:
+                result = fseeko(m_stream, static_cast<off_t>(in_offset), SEEK_END);
+                break;
+            default:
+                return -1;
+        }
+        if (result != 0)
+        {
+            return -1;
+        }
+        return StreamFile::GetPosition();
+    }
+
+    void StreamFile::Clear()
+    {
+        KOLVO_ENTRANCE();
+        StreamFile::Seek(0, SEEKDIR_FROM_START);
+        if (SetLength(0) == 0)
+        {
+            return;
+        }
+        if (!StreamFile::ReOpen(OPENMODE_READWRITE_NEW))
+        {
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"CannotClearFile"));
+        }
+    }
+
+    void StreamFile::Close()
+    {
+        if (m_stream != nullptr)
+        {
+            std::fclose(m_stream);
+            m_stream = nullptr;
+        }
+    }
+
+    int StreamFile::SetLength(long long in_length)
+    {
+        return ftruncate(fileno(m_stream), static_cast<off_t>(in_length));
+    }
+}
+}

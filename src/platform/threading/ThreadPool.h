@@ -1,0 +1,97 @@
+// The process task pool on which asynchronous ODBC calls run. It keeps no
+// fixed set of threads: a posted task wakes an idle worker or starts a new
+// detached one, and workers stay (idle between tasks) until the pool stops.
+//
+// Lock order: the start/stop lock, then the queue lock, then the
+// workers-gone lock. Tasks run with no pool lock held, so a task may post
+// further tasks.
+#ifndef KOLVO_PLATFORM_THREADING_THREADPOOL_H
+#define KOLVO_PLATFORM_THREADING_THREADPOOL_H
+
+#include "platform/threading/ThreadEventID.h"
+#include "support/AutoPtr.h"
+#include "support/ConditionVariable.h"
+#include "support/CriticalSection.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+namespace Kolvo
+{
+namespace Support
+{
+    class ITask;
+
+    class ThreadPool
+    {
+    public:
+        // No thread limit.
+        ThreadPool();
+        // At most in_threadLimit workers; 0 means no limit.
+        explicit ThreadPool(uint32_t in_threadLimit);
+
+        // Tasks still queued are dropped, neither run nor deleted. Only for a
+        // pool without live workers: stop it first.
+        ~ThreadPool();
+
+        ThreadPool(const ThreadPool&) = delete;
+        ThreadPool& operator=(const ThreadPool&) = delete;
+
+        // Adds a user.
+        void Start();
+
+        // Removes a user; the last one stops the workers, so this returns
+        // once every queued task has run and every worker has left (their
+        // end events may still be running).
+        void Stop();
+
+        // No users and not stopping.
+        bool IsStopped() const;
+
+        // Queues the task (borrowed) and makes sure a worker will run it,
+        // whether or not the pool was started. When no worker can be made,
+        // the task is taken off the queue again and "ThreadCreationFailed"
+        // (or "ThreadAttributeCreationFailed") is raised.
+        void PostTask(ITask* in_task);
+
+        // For diagnostics and tests: workers alive, and those waiting for a task.
+        uint32_t GetWorkerCount() const;
+        uint32_t GetIdleCount() const;
+
+        // Set once at start-up, before any worker exists; null for none.
+        void SetThreadEventHandler(ThreadEventHandler in_handler);
+        ThreadEventHandler GetThreadEventHandler() const;
+
+    private:
+        // The next task, waiting while the queue is empty; null when the
+        // worker must leave.
+        ITask* GetNextTask();
+
+        void StopThreads();
+
+        // The worker body; the argument is the pool.
+        static void RunTaskThreadFunction(void* in_pool);
+
+        // Guarded by the queue condition's lock.
+        std::deque<ITask*> m_taskQueue;
+        // Changed under the queue lock; read without it by StopThreads.
+        std::atomic<uint32_t> m_workerCount;
+        uint32_t m_idleCount;
+        AutoPtr<ConditionVariable> m_queueCondition;
+
+        CriticalSection m_startStopLock;
+        std::atomic<int32_t> m_userCount;
+
+        const uint32_t m_threadLimit;
+        // Changed under the queue lock; read without it by IsStopped.
+        std::atomic<bool> m_stopping;
+        std::atomic<ThreadEventHandler> m_threadEventHandler;
+
+        // Where StopThreads waits for the last worker to leave.
+        ConditionVariable m_workersGone;
+    };
+}
+}
+
+#endif

@@ -1,0 +1,183 @@
+#include "platform/threading/Thread.h"
+
+#include "platform/INotifiable.h"
+#include "support/CriticalSectionGuard.h"
+#include "support/ProductException.h"
+#include "support/Trace.h"
+
+#include <unistd.h>
+
+KOLVO_TRACE_FILE("platform/threading/Thread_Linux");
+
+namespace Kolvo
+{
+namespace Support
+{
+    namespace
+    {
+        struct DetachedStart
+        {
+            void (*m_function)(void*);
+            void* m_argument;
+        };
+
+        void* RunDetached(void* in_start)
+        {
+            DetachedStart* start = static_cast<DetachedStart*>(in_start);
+            start->m_function(start->m_argument);
+            delete start;
+            return nullptr;
+        }
+
+        // Attributes for one creation, destroyed on every path.
+        class ScopedAttributes
+        {
+        public:
+            ScopedAttributes()
+            {
+                if (pthread_attr_init(&m_attributes) != 0)
+                {
+                    KOLVO_THROW(ProductException(L"ThreadAttributeCreationFailed"));
+                }
+            }
+
+            ~ScopedAttributes() { pthread_attr_destroy(&m_attributes); }
+
+            ScopedAttributes(const ScopedAttributes&) = delete;
+            ScopedAttributes& operator=(const ScopedAttributes&) = delete;
+
+            pthread_attr_t* Get() { return &m_attributes; }
+
+        private:
+            pthread_attr_t m_attributes;
+        };
+    }
+
+    Thread::Thread(INotifiable* in_notifiable) :
+        m_thread(), m_hasThread(false), m_notifiable(in_notifiable), m_joining(false), m_running(false)
+    {
+        KOLVO_ENTRANCE();
+        if (pthread_attr_init(&m_attributes) != 0)
+        {
+            KOLVO_THROW(ProductException(L"ThreadAttributeCreationFailed"));
+        }
+        if (pthread_attr_setdetachstate(&m_attributes, PTHREAD_CREATE_JOINABLE) != 0)
+        {
+            pthread_attr_destroy(&m_attributes);
+            KOLVO_THROW(ProductException(L"ThreadAttributeCreationFailed"));
+        }
+    }
+
+    Thread::~Thread()
+    {
+        try
+        {
+            Join();
+        }
+        catch (...)
+        {
+            // A destructor cannot report it; the thread stays unjoined.
+        }
+        CriticalSectionGuard guard(m_lock);
+        pthread_attr_destroy(&m_attributes);
+    }
+
+    void Thread::Start()
+    {
+        KOLVO_ENTRANCE();
+        CriticalSectionGuard guard(m_lock);
+        if (m_running)
+        {
+            KOLVO_THROW(ProductException(L"ThreadAlreadyStarted"));
+        }
+        if (pthread_create(&m_thread, &m_attributes, &Thread::StartRoutine, this) != 0)
+        {
+            m_thread = pthread_t();
+            m_hasThread = false;
+            KOLVO_THROW(ProductException(L"ThreadCreationFailed"));
+        }
+        m_hasThread = true;
+        m_running = true;
+    }
+
+    void Thread::Join()
+    {
+        KOLVO_ENTRANCE();
+        CriticalSectionGuard guard(m_lock);
+        if (m_joining || !m_hasThread)
+        {
+            return;
+        }
+        m_joining = true;
+        pthread_t thread = m_thread;
+        m_lock.Leave();
+        int result = pthread_join(thread, nullptr);
+        m_lock.Enter();
+        m_joining = false;
+        if (result != 0)
+        {
+            KOLVO_THROW(ProductException(L"ThreadWaitFailed"));
+        }
+        m_thread = pthread_t();
+        m_hasThread = false;
+    }
+
+    void Thread::Stop()
+    {
+        CriticalSectionGuard guard(m_lock);
+        if (m_running)
+        {
+            OnStop();
+            m_running = false;
+        }
+    }
+
+    void Thread::Execute()
+    {
+        try
+        {
+            Run();
+        }
+        catch (...)
+        {
+            // The body's outcome is its own business.
+        }
+        {
+            CriticalSectionGuard guard(m_lock);
+            m_running = false;
+        }
+        if (m_notifiable != nullptr)
+        {
+            m_notifiable->Notify();
+        }
+    }
+
+    unsigned int Thread::GetThreadId()
+    {
+        return static_cast<unsigned int>(gettid());
+    }
+
+    void Thread::StartDetachedThread(void (*in_function)(void*), void* in_argument)
+    {
+        KOLVO_ENTRANCE();
+        ScopedAttributes attributes;
+        if (pthread_attr_setdetachstate(attributes.Get(), PTHREAD_CREATE_DETACHED) != 0)
+        {
+            KOLVO_THROW(ProductException(L"ThreadAttributeCreationFailed"));
+        }
+        DetachedStart* start = new DetachedStart{ in_function, in_argument };
+        pthread_t thread;
+        if (pthread_create(&thread, attributes.Get(), &RunDetached, start) != 0)
+        {
+            delete start;
+            KOLVO_THROW(ProductException(L"ThreadCreationFailed"));
+        }
+    }
+
+    void* Thread::StartRoutine(void* in_thread)
+    {
+        static_cast<Thread*>(in_thread)->Execute();
+        return nullptr;
+    }
+}
+}

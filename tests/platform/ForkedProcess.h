@@ -1,0 +1,69 @@
+// Runs a function in a child process and hands back what it returned, for
+// tests of process-wide state that cannot be reset (loaded libraries, the
+// settings reader once it has read its file).
+#ifndef KOLVO_TESTS_PLATFORM_FORKEDPROCESS_H
+#define KOLVO_TESTS_PLATFORM_FORKEDPROCESS_H
+
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The child's text; "<child failed>" when it died or could not report.
+// The child leaves with _exit, so no destructor or exit handler of the
+// parent's state runs twice.
+inline std::string RunInChild(const std::function<std::string()>& in_body)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        return "<no pipe>";
+    }
+    pid_t child = fork();
+    if (child < 0)
+    {
+        return "<no fork>";
+    }
+    if (child == 0)
+    {
+        close(channel[0]);
+        std::string result;
+        try
+        {
+            result = in_body();
+        }
+        catch (...)
+        {
+            result = "<exception>";
+        }
+        size_t written = 0;
+        while (written < result.size())
+        {
+            ssize_t n = write(channel[1], result.data() + written, result.size() - written);
+            if (n <= 0)
+            {
+                _exit(1);
+            }
+            written += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof(buffer))) > 0)
+    {
+        result.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0))
+    {
+        return "<child failed>";
+    }
+    return result;
+}
+
+#endif

@@ -1,0 +1,469 @@
+#include "ExceptionMatchers.h"
+#include "ThreadTestHelpers.h"
+
+#include "platform/INotifiable.h"
+#include "platform/SingletonWrapperT.h"
+#include "platform/threading/ITask.h"
+#include "platform/threading/Thread.h"
+#include "platform/threading/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
+
+using namespace Kolvo::Support;
+
+namespace
+{
+    // A task that records the thread it ran on and, optionally, waits at a
+    // gate first.
+    class RecordingTask : public ITask
+    {
+    public:
+        explicit RecordingTask(Gate* in_gate = nullptr, std::function<void()> in_then = nullptr) :
+            m_gate(in_gate), m_then(in_then)
+        {
+        }
+
+        void Run() override
+        {
+            m_threadId = Thread::GetThreadId();
+            m_started = true;
+            if (m_gate != nullptr)
+            {
+                m_gate->Pass();
+            }
+            if (m_then)
+            {
+                m_then();
+            }
+            m_done = true;
+        }
+
+        std::atomic<bool> m_started{ false };
+        std::atomic<bool> m_done{ false };
+        std::atomic<unsigned int> m_threadId{ 0 };
+
+    private:
+        Gate* m_gate;
+        std::function<void()> m_then;
+    };
+
+    // What the process pool's thread-event handler was told, in order, with
+    // the thread each event came from; the tasks add their own entries.
+    struct EventLog
+    {
+        std::mutex m_mutex;
+        std::vector<std::pair<int, unsigned int>> m_entries;
+
+        void Add(int in_what)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_entries.emplace_back(in_what, Thread::GetThreadId());
+        }
+
+        size_t Count(int in_what)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return std::count_if(m_entries.begin(), m_entries.end(),
+                [in_what](const std::pair<int, unsigned int>& in_entry) { return in_entry.first == in_what; });
+        }
+    };
+
+    const int TASK_ENTRY = 100;
+
+    EventLog* g_eventLog = nullptr;
+
+    void LogThreadEvent(ThreadEventID in_event, void* in_data)
+    {
+        if (in_data != nullptr)
+        {
+            g_eventLog->Add(-1);
+        }
+        g_eventLog->Add(in_event);
+    }
+
+    // Installs the pool as the process pool with the logging handler for
+    // one test, and removes it again.
+    class ProcessPoolScope
+    {
+    public:
+        ProcessPoolScope(ThreadPool& io_pool, EventLog& io_log)
+        {
+            g_eventLog = &io_log;
+            io_pool.SetThreadEventHandler(&LogThreadEvent);
+            SingletonWrapperT<ThreadPool>::s_instance = &io_pool;
+        }
+
+        ~ProcessPoolScope() { SingletonWrapperT<ThreadPool>::s_instance = nullptr; }
+    };
+}
+
+TEST(ThreadPoolTest, BlockedTasksEachGetAWorkerAndIdleWorkersAreReused)
+{
+    const size_t count = 4;
+    ThreadPool pool;
+    EventLog log;
+    ProcessPoolScope scope(pool, log);
+    pool.Start();
+
+    Gate gate;
+    std::vector<std::unique_ptr<RecordingTask>> tasks;
+    for (size_t i = 0; i < count; ++i)
+    {
+        tasks.emplace_back(new RecordingTask(&gate));
+        pool.PostTask(tasks.back().get());
+    }
+    ASSERT_TRUE(Eventually([&] {
+        return std::all_of(tasks.begin(), tasks.end(), [](const std::unique_ptr<RecordingTask>& t) { return t->m_started.load(); });
+    }));
+    EXPECT_EQ(count, pool.GetWorkerCount());
+    std::set<unsigned int> workers;
+    for (const auto& task : tasks)
+    {
+        workers.insert(task->m_threadId);
+    }
+    EXPECT_EQ(count, workers.size());
+
+    gate.Open();
+    ASSERT_TRUE(Eventually([&] { return pool.GetIdleCount() == count; }));
+    RecordingTask further;
+    pool.PostTask(&further);
+    ASSERT_TRUE(Eventually([&] { return further.m_done.load(); }));
+    EXPECT_EQ(1u, workers.count(further.m_threadId));
+    EXPECT_EQ(count, pool.GetWorkerCount());
+    EXPECT_EQ(count, log.Count(THREAD_EVENT_BEGIN));
+
+    pool.Stop();
+    EXPECT_EQ(0u, pool.GetWorkerCount());
+    EXPECT_TRUE(pool.IsStopped());
+    ASSERT_TRUE(Eventually([&] { return log.Count(THREAD_EVENT_END) == count; }));
+}
+
+TEST(ThreadPoolTest, WithALimitOfOneTasksRunInPostingOrderOnOneWorker)
+{
+    ThreadPool pool(1);
+    pool.Start();
+    std::mutex orderMutex;
+    std::vector<int> order;
+    auto record = [&](int in_which) {
+        return [&, in_which] {
+            std::lock_guard<std::mutex> lock(orderMutex);
+            order.push_back(in_which);
+        };
+    };
+    Gate gate;
+    RecordingTask first(&gate, record(1));
+    RecordingTask second(nullptr, record(2));
+    RecordingTask third(nullptr, record(3));
+    pool.PostTask(&first);
+    ASSERT_TRUE(Eventually([&] { return first.m_started.load(); }));
+    pool.PostTask(&second);
+    pool.PostTask(&third);
+    EXPECT_EQ(1u, pool.GetWorkerCount());
+    gate.Open();
+    ASSERT_TRUE(Eventually([&] { return third.m_done.load(); }));
+    EXPECT_EQ((std::vector<int>{ 1, 2, 3 }), order);
+    EXPECT_EQ(first.m_threadId.load(), second.m_threadId.load());
+    EXPECT_EQ(first.m_threadId.load(), third.m_threadId.load());
+    pool.Stop();
+}
+
+TEST(ThreadPoolTest, StopRunsEveryQueuedTaskAndWaitsForEveryWorker)
+{
+    ThreadPool pool(1);
+    pool.Start();
+    pool.Start();
+    Gate gate;
+    std::atomic<int> ran(0);
+    auto count = [&] { ++ran; };
+    RecordingTask blocking(&gate, count);
+    RecordingTask queued1(nullptr, count);
+    RecordingTask queued2(nullptr, count);
+    pool.PostTask(&blocking);
+    pool.PostTask(&queued1);
+    pool.PostTask(&queued2);
+
+    // The first Stop leaves a user: nothing stops.
+    pool.Stop();
+    EXPECT_FALSE(pool.IsStopped());
+
+    std::atomic<int> ranWhenStopReturned(-1);
+    std::atomic<unsigned int> workersWhenStopReturned(99);
+    std::thread stopper([&] {
+        pool.Stop();
+        ranWhenStopReturned = ran.load();
+        workersWhenStopReturned = pool.GetWorkerCount();
+    });
+    ASSERT_TRUE(Eventually([&] { return blocking.m_started.load(); }));
+    gate.Open();
+    stopper.join();
+    EXPECT_EQ(3, ranWhenStopReturned.load());
+    EXPECT_EQ(0u, workersWhenStopReturned.load());
+    EXPECT_TRUE(pool.IsStopped());
+}
+
+TEST(ThreadPoolTest, RestartedPoolMakesNewWorkersAndUnstartedPoolStillRuns)
+{
+    ThreadPool pool;
+    // Never started: the task runs all the same.
+    RecordingTask early;
+    pool.PostTask(&early);
+    ASSERT_TRUE(Eventually([&] { return early.m_done.load(); }));
+
+    pool.Start();
+    pool.Stop();
+    EXPECT_EQ(0u, pool.GetWorkerCount());
+    EXPECT_TRUE(pool.IsStopped());
+
+    pool.Start();
+    RecordingTask late;
+    pool.PostTask(&late);
+    ASSERT_TRUE(Eventually([&] { return late.m_done.load(); }));
+    EXPECT_EQ(1u, pool.GetWorkerCount());
+    EXPECT_NE(early.m_threadId.load(), late.m_threadId.load());
+    pool.Stop();
+    EXPECT_EQ(0u, pool.GetWorkerCount());
+}
+
+TEST(ThreadPoolTest, EachWorkerReportsOneBeginBeforeItsFirstTaskAndOneEndAfterItsLast)
+{
+    ThreadPool pool;
+    EventLog log;
+    ProcessPoolScope scope(pool, log);
+    pool.Start();
+    Gate gate;
+    std::vector<std::unique_ptr<RecordingTask>> tasks;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            tasks.emplace_back(new RecordingTask(round == 0 ? &gate : nullptr, [&] { log.Add(TASK_ENTRY); }));
+            pool.PostTask(tasks.back().get());
+        }
+        gate.Open();
+    }
+    ASSERT_TRUE(Eventually([&] { return log.Count(TASK_ENTRY) == tasks.size(); }));
+    pool.Stop();
+    size_t begins = log.Count(THREAD_EVENT_BEGIN);
+    ASSERT_TRUE(Eventually([&] { return log.Count(THREAD_EVENT_END) == begins; }));
+
+    std::map<unsigned int, std::vector<int>> perThread;
+    for (const auto& entry : log.m_entries)
+    {
+        perThread[entry.second].push_back(entry.first);
+    }
+    EXPECT_EQ(begins, perThread.size());
+    for (const auto& thread : perThread)
+    {
+        const std::vector<int>& events = thread.second;
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(THREAD_EVENT_BEGIN, events.front());
+        EXPECT_EQ(THREAD_EVENT_END, events.back());
+        EXPECT_EQ(1, std::count(events.begin(), events.end(), static_cast<int>(THREAD_EVENT_BEGIN)));
+        EXPECT_EQ(1, std::count(events.begin(), events.end(), static_cast<int>(THREAD_EVENT_END)));
+    }
+}
+
+TEST(ThreadPoolTest, TasksMayPostTasks)
+{
+    ThreadPool pool;
+    pool.Start();
+    RecordingTask inner;
+    RecordingTask outer(nullptr, [&] { pool.PostTask(&inner); });
+    pool.PostTask(&outer);
+    ASSERT_TRUE(Eventually([&] { return inner.m_done.load(); }));
+    pool.Stop();
+}
+
+#if defined(__x86_64__)
+namespace
+{
+    // From here on, this thread (and any thread it would start) cannot
+    // create threads: clone fails with EAGAIN.
+    bool ForbidThreadCreation()
+    {
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EAGAIN & SECCOMP_RET_DATA)),
+        };
+        struct sock_fprog program = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter };
+        return (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0) && (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0);
+    }
+
+    // In a child process: a busy worker, then a post that cannot start a
+    // second one. Exit code 0 when all went as it should.
+    int FailedPostInChild()
+    {
+        ThreadPool pool;
+        pool.Start();
+        Gate gate;
+        RecordingTask busy(&gate);
+        pool.PostTask(&busy);
+        if (!Eventually([&] { return busy.m_started.load(); }))
+        {
+            return 2;
+        }
+        if (!ForbidThreadCreation())
+        {
+            return 3;
+        }
+        RecordingTask refused;
+        std::vector<std::string> raised = RaisedKeyAndParams([&] { pool.PostTask(&refused); });
+        if (raised != std::vector<std::string>{ "ThreadCreationFailed" })
+        {
+            return 4;
+        }
+        if (pool.GetWorkerCount() != 1)
+        {
+            return 5;
+        }
+        // The busy worker comes back for more and stopping runs whatever is
+        // queued: the refused task must not be there.
+        gate.Open();
+        pool.Stop();
+        if (!busy.m_done || refused.m_started)
+        {
+            return 6;
+        }
+        return 0;
+    }
+}
+
+TEST(ThreadPoolTest, TaskWhoseWorkerCannotStartIsTakenOffTheQueue)
+{
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        _exit(FailedPostInChild());
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+#endif
+
+namespace
+{
+    class CountingNotifiable : public INotifiable
+    {
+    public:
+        void Notify() override { ++m_count; }
+        std::atomic<int> m_count{ 0 };
+    };
+
+    class GatedThread : public Thread
+    {
+    public:
+        GatedThread(INotifiable* in_notifiable, Gate* in_gate, bool in_throw) :
+            Thread(in_notifiable), m_gate(in_gate), m_throw(in_throw)
+        {
+        }
+
+        ~GatedThread() override { Join(); }
+
+        std::atomic<int> m_runs{ 0 };
+        std::atomic<int> m_stops{ 0 };
+        std::atomic<unsigned int> m_threadId{ 0 };
+
+    protected:
+        void Run() override
+        {
+            m_threadId = GetThreadId();
+            ++m_runs;
+            if (m_gate != nullptr)
+            {
+                m_gate->Pass();
+            }
+            if (m_throw)
+            {
+                throw std::runtime_error("discarded");
+            }
+        }
+
+        void OnStop() override { ++m_stops; }
+
+    private:
+        Gate* m_gate;
+        bool m_throw;
+    };
+}
+
+TEST(ThreadTest, StartJoinStopAndExecute)
+{
+    CountingNotifiable notifiable;
+    Gate gate;
+    GatedThread thread(&notifiable, &gate, true);
+    // Never started: returns at once.
+    thread.Join();
+
+    thread.Start();
+    ASSERT_TRUE(Eventually([&] { return thread.m_runs.load() == 1; }));
+    EXPECT_EQ(std::vector<std::string>{ "ThreadAlreadyStarted" }, RaisedKeyAndParams([&] { thread.Start(); }));
+    thread.Stop();
+    thread.Stop();
+    EXPECT_EQ(1, thread.m_stops.load());
+    gate.Open();
+    thread.Join();
+    EXPECT_EQ(1, notifiable.m_count.load());
+    EXPECT_NE(Thread::GetThreadId(), thread.m_threadId.load());
+
+    // Execute runs the body here; its exception is discarded.
+    thread.Execute();
+    EXPECT_EQ(2, thread.m_runs.load());
+    EXPECT_EQ(Thread::GetThreadId(), thread.m_threadId.load());
+    EXPECT_EQ(2, notifiable.m_count.load());
+
+    // A finished thread can run again.
+    thread.Start();
+    thread.Join();
+    EXPECT_EQ(3, thread.m_runs.load());
+}
+
+TEST(ThreadTest, ThreadIdsAreTheKernelNumbers)
+{
+    EXPECT_EQ(static_cast<unsigned int>(getpid()), Thread::GetThreadId());
+    unsigned int other = 0;
+    std::thread([&] { other = Thread::GetThreadId(); }).join();
+    EXPECT_NE(0u, other);
+    EXPECT_NE(Thread::GetThreadId(), other);
+}
+
+TEST(ThreadTest, DetachedThreadRunsTheFunction)
+{
+    struct Call
+    {
+        std::atomic<bool> m_ran{ false };
+        static void Function(void* in_call) { static_cast<Call*>(in_call)->m_ran = true; }
+    } call;
+    Thread::StartDetachedThread(&Call::Function, &call);
+    EXPECT_TRUE(Eventually([&] { return call.m_ran.load(); }));
+}
