@@ -1,7 +1,7 @@
 #include "platform/security/KolvoAuthenticatedCredentials.h"
 
 #include "platform/security/GSSAPIWrapper.h"
-#include "platform/security/SecurityLogging.h"
+#include "platform/security/SecurityUtilities.h"
 #include "support/ErrorLocation.h"
 #include "support/InvalidOperationException.h"
 #include "support/Trace.h"
@@ -36,17 +36,7 @@ namespace Support
 
     KolvoAuthenticatedCredentials::~KolvoAuthenticatedCredentials()
     {
-        try
-        {
-            if (m_context != GSS_C_NO_CONTEXT)
-            {
-                OM_uint32 minor = 0;
-                m_wrapper->gss_delete_sec_context(&minor, &m_context, GSS_C_NO_BUFFER);
-            }
-        }
-        catch (...)
-        {
-        }
+        DeleteSecurityContext(*m_wrapper, m_context);
     }
 
     kolvo_wstring KolvoAuthenticatedCredentials::GetName()

@@ -2,7 +2,7 @@
 
 #include "platform/security/GSSAPIWrapper.h"
 #include "platform/security/KolvoAuthenticatedCredentials.h"
-#include "platform/security/SecurityLogging.h"
+#include "platform/security/SecurityUtilities.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("platform/security/KolvoCredentialFactory_Unix");
@@ -25,17 +25,7 @@ namespace Support
 
     KolvoCredentialFactory::~KolvoCredentialFactory()
     {
-        try
-        {
-            if (m_context != GSS_C_NO_CONTEXT)
-            {
-                OM_uint32 minor = 0;
-                m_wrapper->gss_delete_sec_context(&minor, &m_context, GSS_C_NO_BUFFER);
-            }
-        }
-        catch (...)
-        {
-        }
+        DeleteSecurityContext(*m_wrapper, m_context);
     }
 
     AutoPtr<ICredentials> KolvoCredentialFactory::GetLocalCredentials()

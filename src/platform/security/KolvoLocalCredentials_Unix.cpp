@@ -2,7 +2,7 @@
 
 #include "platform/security/GSSAPIWrapper.h"
 #include "platform/security/KolvoSecurityContext.h"
-#include "platform/security/SecurityLogging.h"
+#include "platform/security/SecurityUtilities.h"
 #include "support/Trace.h"
 
 #include <string>

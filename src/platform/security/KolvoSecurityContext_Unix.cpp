@@ -1,7 +1,7 @@
 #include "platform/security/KolvoSecurityContext.h"
 
 #include "platform/security/GSSAPIWrapper.h"
-#include "platform/security/SecurityLogging.h"
+#include "platform/security/SecurityUtilities.h"
 #include "support/SupportException.h"
 #include "support/Trace.h"
 
@@ -44,15 +44,12 @@ namespace Support
 
     KolvoSecurityContext::~KolvoSecurityContext()
     {
+        DeleteSecurityContext(*m_wrapper, m_context);
         try
         {
-            OM_uint32 minor = 0;
-            if (m_context != GSS_C_NO_CONTEXT)
-            {
-                m_wrapper->gss_delete_sec_context(&minor, &m_context, GSS_C_NO_BUFFER);
-            }
             if (m_targetName != GSS_C_NO_NAME)
             {
+                OM_uint32 minor = 0;
                 m_wrapper->gss_release_name(&minor, &m_targetName);
             }
         }

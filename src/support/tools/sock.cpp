@@ -175,6 +175,26 @@ namespace
         return sizeof(*a);
     }
 
+    // The numeric address of a host to bind at the port, as text and as a
+    // socket address; a text that is no numeric address fails with EINVAL.
+    int LocalAddress(const char* in_host, int in_port, char* out_ip, struct sockaddr_storage& out_addr,
+                     socklen_t& out_length)
+    {
+        int rc = host_ip(in_host, in_port, out_ip);
+        if (rc != 0)
+        {
+            return rc;
+        }
+        const int family = NumericFamily(out_ip);
+        if (family == AF_UNSPEC)
+        {
+            errno = EINVAL;
+            return getSockErr();
+        }
+        out_length = FillAddress(family, out_ip, in_port, out_addr);
+        return 0;
+    }
+
     // Address reuse and close-on-exec. Linux has no per-socket switch for
     // the broken-pipe signal: every send here passes MSG_NOSIGNAL instead.
     bool StandardSetUp(int in_socket)
@@ -355,19 +375,14 @@ int sock_bind(const char* in_host, int in_port)
         return getSockErr();
     }
     char ip[SOCK_IP_CAPACITY];
-    int rc = host_ip(in_host, in_port, ip);
+    struct sockaddr_storage addr;
+    socklen_t length = 0;
+    int rc = LocalAddress(in_host, in_port, ip, addr, length);
     if (rc != 0)
     {
         return rc;
     }
-    const int family = NumericFamily(ip);
-    if (family == AF_UNSPEC)
-    {
-        errno = EINVAL;
-        return getSockErr();
-    }
-    struct sockaddr_storage addr;
-    const socklen_t length = FillAddress(family, ip, in_port, addr);
+    const int family = addr.ss_family;
     SOCK_TRACE(2, "%s:%d -> ip:%s fam:%d addrlen:%d", in_host ? in_host : "<NULL>", in_port, ip, family,
                static_cast<int>(length));
     int s = socket(family, SOCK_STREAM, 0);
@@ -922,18 +937,14 @@ int udp_open(const char* in_host, int in_port)
         return getSockErr();
     }
     char ip[SOCK_IP_CAPACITY];
-    int rc = host_ip(in_host, in_port, ip);
+    struct sockaddr_storage addr;
+    socklen_t length = 0;
+    int rc = LocalAddress(in_host, in_port, ip, addr, length);
     if (rc != 0)
     {
         return rc;
     }
-    const int family = NumericFamily(ip);
-    if (family == AF_UNSPEC)
-    {
-        errno = EINVAL;
-        return getSockErr();
-    }
-    int s = socket(family, SOCK_DGRAM, 0);
+    int s = socket(addr.ss_family, SOCK_DGRAM, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -943,8 +954,6 @@ int udp_open(const char* in_host, int in_port)
     {
         return s;
     }
-    struct sockaddr_storage addr;
-    const socklen_t length = FillAddress(family, ip, in_port, addr);
     if (bind(s, reinterpret_cast<struct sockaddr*>(&addr), length) < 0)
     {
         CloseKeepErrno(s);

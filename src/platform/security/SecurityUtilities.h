@@ -1,8 +1,9 @@
-// Logging and raising shared by the credential classes. Every line names the
-// namespace "Kolvo::Support", the class and the operation, and asks the log's
-// level first; a null log writes nothing.
-#ifndef KOLVO_PLATFORM_SECURITY_SECURITYLOGGING_H
-#define KOLVO_PLATFORM_SECURITY_SECURITYLOGGING_H
+// What the credential classes share: logging (every line names the namespace
+// "Kolvo::Support", the class and the operation, and asks the log's level
+// first; a null log writes nothing), raising GSS-API failures, and moving
+// bytes in and out of GSS-API buffers.
+#ifndef KOLVO_PLATFORM_SECURITY_SECURITYUTILITIES_H
+#define KOLVO_PLATFORM_SECURITY_SECURITYUTILITIES_H
 
 #include "platform/security/GSSAPITypes.h"
 #include "support/AutoArrayPtr.h"
@@ -40,6 +41,10 @@ namespace Support
 
     // A GSS-API view of a byte array, for an input token.
     gss_buffer_desc ViewBytes(const AutoArrayPtr<unsigned char>& in_bytes);
+
+    // Deletes a security context, if any, from a destructor: a library that
+    // can no longer be bound leaves nothing to delete.
+    void DeleteSecurityContext(GSSAPIWrapper& in_wrapper, gss_ctx_id_t& io_context) noexcept;
 }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/security/SecurityLogging.h"
+#include "platform/security/SecurityUtilities.h"
 
 #include "platform/security/GSSAPIWrapper.h"
 #include "support/ILogger.h"
@@ -92,6 +92,22 @@ namespace Support
         buffer.length = in_bytes.GetLength();
         buffer.value = in_bytes.Get();
         return buffer;
+    }
+
+    void DeleteSecurityContext(GSSAPIWrapper& in_wrapper, gss_ctx_id_t& io_context) noexcept
+    {
+        if (io_context == GSS_C_NO_CONTEXT)
+        {
+            return;
+        }
+        try
+        {
+            OM_uint32 minor = 0;
+            in_wrapper.gss_delete_sec_context(&minor, &io_context, GSS_C_NO_BUFFER);
+        }
+        catch (...)
+        {
+        }
     }
 }
 }
