@@ -176,10 +176,16 @@ namespace
     }
 
     // The numeric address of a host to bind at the port, as text and as a
-    // socket address; a text that is no numeric address fails with EINVAL.
+    // socket address; a port out of range, or a text that is no numeric
+    // address, fails with EINVAL.
     int LocalAddress(const char* in_host, int in_port, char* out_ip, struct sockaddr_storage& out_addr,
                      socklen_t& out_length)
     {
+        if (in_port < 0 || in_port > 65535)
+        {
+            errno = EINVAL;
+            return getSockErr();
+        }
         int rc = host_ip(in_host, in_port, out_ip);
         if (rc != 0)
         {
@@ -369,11 +375,6 @@ int sock_connect(const char* in_host, int in_port, int in_nowait)
 
 int sock_bind(const char* in_host, int in_port)
 {
-    if (in_port < 0 || in_port > 65535)
-    {
-        errno = EINVAL;
-        return getSockErr();
-    }
     char ip[SOCK_IP_CAPACITY];
     struct sockaddr_storage addr;
     socklen_t length = 0;
@@ -931,11 +932,6 @@ int unpipe(int out_fds[2])
 
 int udp_open(const char* in_host, int in_port)
 {
-    if (in_port < 0 || in_port >= 65536)
-    {
-        errno = EINVAL;
-        return getSockErr();
-    }
     char ip[SOCK_IP_CAPACITY];
     struct sockaddr_storage addr;
     socklen_t length = 0;
