@@ -2,11 +2,14 @@
 // driver through named steps. Each message is "@", the channel name, ":",
 // the step name and a zero byte; the peer acknowledges it with one zero byte
 // and can hold the sending thread by answering late. The host opens and
-// closes channels; the driver only sends on them.
+// closes channels; the driver only sends on them. Hosts written in C may
+// include this header too.
 #ifndef KOLVO_PLATFORM_STEPCHANNEL_H
 #define KOLVO_PLATFORM_STEPCHANNEL_H
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Shared with the host, so the layout is fixed: the socket (-1 once the
 // channel has failed) at offset 0, then the prefix "@name:" and a zero byte.
@@ -34,6 +37,8 @@ void step_at(struct step_channel* io_channel, const char* in_step);
 // failure or an answer other than 0 closes the channel for good.
 void step_send(struct step_channel* io_channel, const char* in_text);
 
+#ifdef __cplusplus
 } // extern "C"
+#endif
 
 #endif
