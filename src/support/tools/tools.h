@@ -5,7 +5,9 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 extern "C" {
@@ -43,6 +45,34 @@ extern const char* const eainame[];
 extern const char* const sock_optname[];
 
 [[noreturn]] void die(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// General utilities for programs built on the tool units.
+
+// Days of the proleptic Gregorian calendar from 1 January 1900 (day 0). Only
+// the year, month and day of the month are read; numbers beyond the 32-bit
+// range are clamped to it.
+int32_t tm2day(const struct tm* in_time);
+// Fills year, month, day of month, day of year and weekday; the time of day
+// and the daylight-saving flag are left as they were.
+void day2tm(struct tm* out_time, int32_t in_day);
+
+// Decimal digits grouped by commas ("18,446,744,073,709,551,615"), NUL-
+// terminated; the buffer holds 14 (prettyint) or 27 (prettybig) characters.
+// The result is the length written.
+int prettyint(char* out_text, uint32_t in_value);
+int prettybig(char* out_text, uint64_t in_value);
+
+// How many of the bytes equal the value.
+uint32_t charcount(const void* in_bytes, uint32_t in_count, int in_value);
+// The length of the common prefix of two ranges.
+uint32_t memsame(const void* in_left, const void* in_right, uint32_t in_count);
+
+// Allocates the formatted text (free it with free()); its length, or -1
+// with *out_text null when it cannot be made.
+int kolvo_asprintf(char** out_text, const char* in_format, ...) __attribute__((format(printf, 2, 3)));
+// Runs the formatted command through the shell and gives its status. A
+// command longer than 9,999 characters is not run: -1 with E2BIG.
+int systemf(const char* in_format, ...) __attribute__((format(printf, 1, 2)));
 
 } // extern "C"
 
