@@ -23,6 +23,7 @@ struct HostPool::ReconnectControl {
     std::chrono::milliseconds sleep{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
+    std::atomic<unsigned> passes{0};
     std::mutex mutex;
     std::condition_variable changed;
 };
@@ -244,6 +245,7 @@ void HostPool::executeReconnectedThread(void* record)
         } catch (...) {
             // a failed pass leaves the hosts as they were; the next pass tries again
         }
+        ++control->passes;
         std::unique_lock<std::mutex> lock(control->mutex);
         control->changed.wait_for(lock, control->sleep, [&control] { return control->stop.load(); });
     }
@@ -342,6 +344,8 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
     if (startIndex == -1) {
         startIndex = nextActiveAfter(m_currentHost);
         m_currentHost = startIndex;
+    } else if (startIndex < -1 || startIndex >= static_cast<int>(m_hosts.size())) {
+        return false; // no such host
     }
     const std::string hosts = sendHosts ? m_hostList : std::string();
     int index = startIndex;
@@ -513,6 +517,11 @@ std::uint16_t HostPool::hostPort(std::size_t index)
 bool HostPool::reconnectThreadRunning()
 {
     return m_reconnect && !m_reconnect->finished.load();
+}
+
+unsigned HostPool::reconnectPasses()
+{
+    return m_reconnect ? m_reconnect->passes.load() : 0;
 }
 
 } // namespace PelloxData

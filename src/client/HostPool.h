@@ -81,6 +81,8 @@ public:
     std::string hostName(std::size_t index);
     std::uint16_t hostPort(std::size_t index);
     bool reconnectThreadRunning();
+    // Reconnect passes completed so far.
+    unsigned reconnectPasses();
 
 protected:
     // The next active host after index (index itself last), or -1. Caller holds m_mutex.
