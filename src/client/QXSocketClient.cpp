@@ -46,13 +46,32 @@ private:
     Request& m_request;
 };
 
-void sendRequest(TCPSocket& socket, const Request& request)
+// A request that carries a statement: a query, or a ping.
+Request statementRequest(Request::RequestType type, const std::string& sessionId, const std::string& sql,
+                         const std::string& hosts)
 {
+    Request request;
+    request.set_type(type);
+    Query* query = request.mutable_query();
+    query->set_format(Query::SQL);
+    query->set_sqlquery(sql);
+    query->set_outputformat(Query::CSV);
+    request.set_sessionid(sessionId);
+    request.set_hosts(hosts);
+    return request;
+}
+
+// A new connection to the client's host with the request sent on it.
+std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request)
+{
+    auto connection = std::make_unique<TCPSocket>();
+    connection->connect(client.hostName(), client.port(), client.connectTimeout());
     std::vector<char> bytes(request.ByteSizeLong());
     if (!request.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
         throw std::runtime_error("the request could not be serialised");
     }
-    SocketBuffer::send(socket, bytes.data(), bytes.size(), true, 0);
+    SocketBuffer::send(*connection, bytes.data(), bytes.size(), true, 0);
+    return connection;
 }
 
 } // namespace
@@ -157,21 +176,11 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
                               std::unique_ptr<TCPSocket>& socket, int priority) const
 {
     socket.reset();
-    auto connection = std::make_unique<TCPSocket>();
     try {
-        connection->connect(m_hostName, m_port, m_connectTimeout);
-        Request request;
-        request.set_type(Request::QUERY);
-        Query* query = request.mutable_query();
-        query->set_format(Query::SQL);
-        query->set_sqlquery(sql);
-        query->set_outputformat(Query::CSV);
-        query->mutable_priority()->set_requestmode(priority == PRIORITY_NON_FORCE
-                                                       ? Query::QueryPriority::NonForce
-                                                       : Query::QueryPriority::Force);
-        request.set_sessionid(sessionId);
-        request.set_hosts(hosts);
-        sendRequest(*connection, request);
+        Request request = statementRequest(Request::QUERY, sessionId, sql, hosts);
+        request.mutable_query()->mutable_priority()->set_requestmode(
+            priority == PRIORITY_NON_FORCE ? Query::QueryPriority::NonForce : Query::QueryPriority::Force);
+        socket = openAndSend(*this, request);
     } catch (const std::exception& e) {
         const std::string note = "Exception caught while sending query:" + sql + ", exception message is:" +
                                  QXException::getDisplayMessage(e);
@@ -182,29 +191,17 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
         PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
         return 1;
     }
-    socket = std::move(connection);
     return 0;
 }
 
 int QXSocketClient::sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const
 {
     socket.reset();
-    auto connection = std::make_unique<TCPSocket>();
     try {
-        connection->connect(m_hostName, m_port, m_connectTimeout);
-        Request request;
-        request.set_type(Request::PING);
-        Query* query = request.mutable_query();
-        query->set_format(Query::SQL);
-        query->set_sqlquery("d");
-        query->set_outputformat(Query::CSV);
-        request.set_sessionid("");
-        request.set_hosts(hosts);
-        sendRequest(*connection, request);
+        socket = openAndSend(*this, statementRequest(Request::PING, "", "d", hosts));
     } catch (...) {
         return 1;
     }
-    socket = std::move(connection);
     return 0;
 }
 

@@ -51,6 +51,16 @@ int compareNumberTexts(const std::string& a, const std::string& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// Kind of peer to the introduction version of one feature.
+VersionTools::VersionTable versionTable(const char* const VersionRow::*column)
+{
+    VersionTools::VersionTable table(kInitialBuckets);
+    for (const VersionRow& row : kVersionRows) {
+        table.emplace(row.type, row.*column);
+    }
+    return table;
+}
+
 [[noreturn]] void versionError(const std::string& text)
 {
     throw QXException(UserMessage(), TechMessage::plain(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_GENERAL, text),
@@ -73,25 +83,13 @@ const VersionTools::LabelTable& VersionTools::s_driverLabelToDriverType()
 
 const VersionTools::VersionTable& VersionTools::s_driverTypeToTimestampIntroductionVersion()
 {
-    static const VersionTable table = [] {
-        VersionTable t(kInitialBuckets);
-        for (const VersionRow& row : kVersionRows) {
-            t.emplace(row.type, row.timestampIntroduced);
-        }
-        return t;
-    }();
+    static const VersionTable table = versionTable(&VersionRow::timestampIntroduced);
     return table;
 }
 
 const VersionTools::VersionTable& VersionTools::s_driverTypeToSchemaSupportIntroductionVersion()
 {
-    static const VersionTable table = [] {
-        VersionTable t(kInitialBuckets);
-        for (const VersionRow& row : kVersionRows) {
-            t.emplace(row.type, row.schemaSupportIntroduced);
-        }
-        return t;
-    }();
+    static const VersionTable table = versionTable(&VersionRow::schemaSupportIntroduced);
     return table;
 }
 

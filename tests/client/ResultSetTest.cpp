@@ -66,6 +66,18 @@ protected:
 
 using Seen = std::vector<std::pair<int, bool>>;
 
+// Adds a stream connected to the raw peer, whose first response (not the
+// last) is already in; returns the peer's end of the connection.
+int openRaw(PelloxProtobufResultSet& results, RawPeer& peer)
+{
+    auto socket = std::make_unique<TCPSocket>();
+    socket->connect(peer.address(), peer.port(), 5);
+    auto first = std::make_unique<Respond>();
+    first->set_type(Respond::RESULT_METADATA);
+    results.addTcpSocketResults(std::move(socket), std::move(first), false);
+    return peer.accept();
+}
+
 } // namespace
 
 TEST_F(ResultSet, WithoutStreamsThereIsNothing)
@@ -133,13 +145,7 @@ TEST_F(ResultSet, EmptyPayloadDoesNotParse)
 {
     RawPeer peer("127.0.0.6");
     PelloxProtobufResultSet results;
-    auto socket = std::make_unique<TCPSocket>();
-    socket->connect(peer.address(), peer.port(), 5);
-    int fd = peer.accept();
-    writeAll(fd, frame("", true));
-    auto first = std::make_unique<Respond>();
-    first->set_type(Respond::RESULT_METADATA);
-    results.addTcpSocketResults(std::move(socket), std::move(first), false);
+    writeAll(openRaw(results, peer), frame("", true));
     bool last = false;
     ASSERT_NE(results.getNextMsg(last, closeFlag), nullptr);
     EXPECT_EQ(failureText([&] { results.getNextMsg(last, closeFlag); }),
@@ -170,12 +176,7 @@ TEST_F(ResultSet, DestroyingUnreadStreamsClosesTheConnections)
     {
         PelloxProtobufResultSet results;
         for (int i = 0; i < 2; ++i) {
-            auto socket = std::make_unique<TCPSocket>();
-            socket->connect(peer.address(), peer.port(), 5);
-            peerEnds.push_back(peer.accept());
-            auto first = std::make_unique<Respond>();
-            first->set_type(Respond::RESULT_METADATA);
-            results.addTcpSocketResults(std::move(socket), std::move(first), false);
+            peerEnds.push_back(openRaw(results, peer));
         }
     }
     for (int fd : peerEnds) {

@@ -32,6 +32,14 @@ std::string errorText()
                       operation, kSocketFile, line);
 }
 
+// This end's address, or the peer's.
+bool endpointOf(int fd, bool peer, sockaddr_in& addr)
+{
+    socklen_t size = sizeof addr;
+    auto* a = reinterpret_cast<sockaddr*>(&addr);
+    return (peer ? ::getpeername(fd, a, &size) : ::getsockname(fd, a, &size)) == 0;
+}
+
 void setBlocking(int fd, bool blocking)
 {
     int flags = ::fcntl(fd, F_GETFL, 0);
@@ -161,10 +169,8 @@ std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::in
 std::string TCPSocket::getLocalAddress()
 {
     sockaddr_in addr;
-    socklen_t size = sizeof addr;
     char text[INET_ADDRSTRLEN];
-    if (::getsockname(m_descriptor, reinterpret_cast<sockaddr*>(&addr), &size) < 0 ||
-        ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
+    if (!endpointOf(m_descriptor, false, addr) || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
         fail("getLocalAddress", __LINE__, "Unable to get local address: %s", errorText());
     }
     return text;
@@ -173,8 +179,7 @@ std::string TCPSocket::getLocalAddress()
 std::uint16_t TCPSocket::getLocalPort()
 {
     sockaddr_in addr;
-    socklen_t size = sizeof addr;
-    if (::getsockname(m_descriptor, reinterpret_cast<sockaddr*>(&addr), &size) < 0) {
+    if (!endpointOf(m_descriptor, false, addr)) {
         fail("getLocalPort", __LINE__, "Unable to get local port: %s", errorText());
     }
     return ntohs(addr.sin_port);
@@ -183,10 +188,8 @@ std::uint16_t TCPSocket::getLocalPort()
 std::string TCPSocket::getForeignAddress()
 {
     sockaddr_in addr;
-    socklen_t size = sizeof addr;
     char text[INET_ADDRSTRLEN];
-    if (::getpeername(m_descriptor, reinterpret_cast<sockaddr*>(&addr), &size) < 0 ||
-        ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
+    if (!endpointOf(m_descriptor, true, addr) || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
         fail("getForeignAddress", __LINE__, "get of foreign address failed: %s", errorText());
     }
     return text;
@@ -195,8 +198,7 @@ std::string TCPSocket::getForeignAddress()
 std::uint16_t TCPSocket::getForeignPort()
 {
     sockaddr_in addr;
-    socklen_t size = sizeof addr;
-    if (::getpeername(m_descriptor, reinterpret_cast<sockaddr*>(&addr), &size) < 0) {
+    if (!endpointOf(m_descriptor, true, addr)) {
         fail("getForeignPort", __LINE__, "get of foreign port failed: %s", errorText());
     }
     return ntohs(addr.sin_port);
