@@ -111,7 +111,10 @@ HostPool::~HostPool()
 
 bool HostPool::insertHosts(const std::string& hostList, bool active)
 {
-    m_hostList = hostList;
+    {
+        xMutexLock lock(&m_mutex);
+        m_hostList = hostList;
+    }
     std::size_t pos = 0;
     while (pos < hostList.size()) {
         const std::size_t end = hostList.find(';', pos);
@@ -471,6 +474,12 @@ std::string HostPool::getServerVersion()
 {
     xMutexLock lock(&m_mutex);
     return m_serverVersion;
+}
+
+std::string HostPool::getHostList()
+{
+    xMutexLock lock(&m_mutex);
+    return m_hostList;
 }
 
 std::string HostPool::getLastError()

@@ -73,7 +73,7 @@ public:
     std::string getSessionId();
     std::string getServerVersion();
     std::string getLastError();
-    const std::string& getHostList() const { return m_hostList; }
+    std::string getHostList();
     int getCurrentHost();
     std::size_t hostCount();
     bool isHostActive(std::size_t index);

@@ -2,12 +2,15 @@
 
 #include <log4cplus/configurator.h>
 #include <log4cplus/initializer.h>
+#include <log4cplus/logger.h>
 #include <log4cplus/loglevel.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -153,27 +156,30 @@ std::string processLoggerName(PelloxLog::Process_E process)
     return name;
 }
 
-} // namespace
-
-std::atomic<bool> PelloxLog::m_isInit{false};
-
-log4cplus::Logger& PelloxLog::ms_logger()
+// The library's root logger "QX", set by init.
+log4cplus::Logger& ms_logger()
 {
     static log4cplus::Logger logger;
     return logger;
 }
 
-std::map<PelloxLog::Category_E, std::string>& PelloxLog::ms_categoryStrings()
+// The logger name of each category.
+std::map<PelloxLog::Category_E, std::string>& ms_categoryStrings()
 {
-    static std::map<Category_E, std::string> strings;
+    static std::map<PelloxLog::Category_E, std::string> strings;
     return strings;
 }
 
-std::vector<log4cplus::Logger>& PelloxLog::ms_categoryLoggers()
+// The logger of each category, indexed by category number.
+std::vector<log4cplus::Logger>& ms_categoryLoggers()
 {
     static std::vector<log4cplus::Logger> loggers;
     return loggers;
 }
+
+} // namespace
+
+std::atomic<bool> PelloxLog::m_isInit{false};
 
 std::string PelloxLog::categoryNameFor(Process_E process, int category)
 {

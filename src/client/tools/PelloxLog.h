@@ -3,13 +3,9 @@
 // its own, configured from "pelloxlog.properties".
 #pragma once
 
-#include <log4cplus/logger.h>
-
 #include <atomic>
 #include <cstdarg>
-#include <map>
 #include <string>
-#include <vector>
 
 class PelloxLog {
 public:
@@ -71,8 +67,7 @@ public:
     static int log4cplusLevel(Severity_E severity);
 
 private:
+    // The root logger, the category names and loggers live in the source
+    // file, so that users of this header need no log4cplus headers.
     static std::atomic<bool> m_isInit;
-    static log4cplus::Logger& ms_logger();
-    static std::map<Category_E, std::string>& ms_categoryStrings();
-    static std::vector<log4cplus::Logger>& ms_categoryLoggers();
 };
