@@ -1,0 +1,115 @@
+// The server hosts behind one connection: parses the host list, opens the
+// session on every host, keeps whether each host is usable, dispatches each
+// statement to one host (Force), and runs a reconnect thread that brings
+// lost hosts back and refreshes connections older than an hour.
+#pragma once
+
+#include "client/PelloxProtobufResultSet.h"
+#include "client/QXSocketClient.h"
+#include "client/tools/xMutex.h"
+#include "protocol/PelloxMessages.pb.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace PelloxData {
+
+class HostPool {
+public:
+    struct Host {
+        std::string name;
+        std::uint16_t port = 0;
+        std::unique_ptr<QXSocketClient> client;
+        bool active = false;
+        double lastConnectTime = 0; // seconds since the epoch
+    };
+    struct ReconnectControl;
+
+    static constexpr std::uint16_t CONNECT_TIMEOUT_SECONDS = 5;
+    static constexpr double REFRESH_AFTER_SECONDS = 3600.0;
+    // Pause of the reconnect thread between two passes.
+    static constexpr std::chrono::milliseconds DEFAULT_RECONNECT_SLEEP{20000};
+
+    HostPool(std::string instanceName, std::string userName, std::string password, std::string driverVersion,
+             std::chrono::milliseconds reconnectSleep = DEFAULT_RECONNECT_SLEEP);
+    // Stops the reconnect thread and waits until it has finished; wipes the password.
+    virtual ~HostPool();
+    HostPool(const HostPool&) = delete;
+    HostPool& operator=(const HostPool&) = delete;
+
+    // "name:port" items separated by ';'. False with the last error set on a
+    // bad item; hosts before it stay.
+    bool insertHosts(const std::string& hostList, bool active);
+    bool hostNameValidity();
+    // Connects every host in list order; true when at least one accepted.
+    // A refusal or invalid answer throws the client's QXClientException.
+    bool createNewSession();
+
+    // Dispatch from the current host on (start index -1).
+    virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts);
+    // Forced dispatch: each active host in turn from the start index, until
+    // one accepts; a host that fails or answers busy becomes inactive. The
+    // first frame's errors propagate.
+    virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex);
+
+    // Active hosts from the start index on, wrapping once around the list.
+    std::vector<int> validHosts(int startIndex);
+    static void executeReconnectedThread(void* record);
+    void tryReconnect(const std::atomic<bool>& stop);
+
+    int getNumActiveHosts();
+    void randomHost();
+    bool attachSession(const std::string& sessionId, bool startThread);
+    int nextValidhostIdx(int index);
+    void printHostPool(std::ostringstream& out);
+    bool do_multiCastQuery(const std::string& sql, PelloxProtobufResultSet& results);
+    bool do_ping(PelloxProtobufResultSet& results, bool unused);
+
+    std::string getSessionId();
+    std::string getServerVersion();
+    std::string getLastError();
+    std::string getHostList();
+    int getCurrentHost();
+    std::size_t hostCount();
+    bool isHostActive(std::size_t index);
+    double lastConnectTime(std::size_t index);
+    std::string hostName(std::size_t index);
+    std::uint16_t hostPort(std::size_t index);
+    bool reconnectThreadRunning();
+    // Reconnect passes completed so far.
+    unsigned reconnectPasses();
+
+protected:
+    // The next active host after index (index itself last), or -1. Caller holds m_mutex.
+    int nextActiveAfter(int index) const;
+    std::vector<int> validHostsLocked(int startIndex) const;
+    void startReconnectThread();
+    // The current host: a random one, moved on to an active one. Caller holds m_mutex.
+    void pickRandomHostLocked();
+
+    std::string m_sessionId = "1";
+    const std::string m_instanceName;
+    const std::string m_userName;
+    std::string m_password;
+    const std::string m_driverVersion;
+    std::string m_serverVersion;
+    std::vector<Host> m_hosts;
+    int m_currentHost = 0;
+    std::shared_ptr<ReconnectControl> m_reconnect;
+    std::string m_hostList;
+    xMutex m_mutex;
+    std::string m_lastError;
+    const std::chrono::milliseconds m_reconnectSleep;
+    std::minstd_rand m_random;
+};
+
+// 2 when the first frame says the server is busy, 0 otherwise (the frame is
+// then the first response of the result). Throws frame and parse errors.
+int verifyQueryFirstMessage(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame);
+
+} // namespace PelloxData

@@ -1,0 +1,63 @@
+#include "client/LoadBalancingHostPool.h"
+
+#include "client/ResponseFrames.h"
+#include "client/tools/PelloxLog.h"
+#include "client/tools/xMutexLock.h"
+
+namespace PelloxData {
+
+namespace {
+
+// Notes go to the log as plain text; they are only composed when it writes.
+void note(const std::string& text)
+{
+    PelloxLog::LogMessage(PelloxLog::SEVERITY_INFO, PelloxLog::CATEGORY_CLIENT, "%s", text.c_str());
+}
+
+} // namespace
+
+bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts)
+{
+    int startIndex;
+    {
+        xMutexLock lock(&m_mutex);
+        const std::string hosts = sendHosts ? m_hostList : std::string();
+        startIndex = nextActiveAfter(m_currentHost);
+        m_currentHost = startIndex;
+        const std::vector<int> candidates = validHostsLocked(startIndex);
+        if (candidates.size() >= 2) {
+            for (int index : candidates) {
+                Host& host = m_hosts[static_cast<std::size_t>(index)];
+                auto response = std::make_unique<PelloxDataMessage::Respond>();
+                bool last = false;
+                std::unique_ptr<TCPSocket> socket;
+                int outcome = host.client->sendQuery(m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_NON_FORCE);
+                if (outcome == 0) {
+                    outcome = verifyQueryFirstMessage(*socket, *response, last);
+                }
+                if (outcome == 2) {
+                    if (PelloxLog::isInit()) {
+                        note("Server " + peerAddress(*socket) + " is fully loaded, skipping query : \"" + sql +
+                             "\" to the next server");
+                    }
+                    continue;
+                }
+                if (outcome == 1) {
+                    host.active = false;
+                    if (PelloxLog::isInit()) {
+                        note("Failed to connect to server: " + host.name + ", skipping to next server");
+                    }
+                    continue;
+                }
+                if (PelloxLog::isInit()) {
+                    note("The query \"" + sql + "\" is running on server: " + peerAddress(*socket));
+                }
+                results.addTcpSocketResults(std::move(socket), std::move(response), last);
+                return true;
+            }
+        }
+    }
+    return HostPool::do_query(sql, results, sendHosts, startIndex);
+}
+
+} // namespace PelloxData

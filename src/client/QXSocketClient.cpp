@@ -1,0 +1,208 @@
+#include "client/QXSocketClient.h"
+
+#include "client/QXClientException.h"
+#include "client/net/SocketBuffer.h"
+#include "client/tools/QXException.h"
+#include "protocol/PelloxMessages.pb.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace PelloxData {
+
+using PelloxDataMessage::Query;
+using PelloxDataMessage::Request;
+using PelloxDataMessage::Respond;
+
+namespace {
+
+// Wipes and frees a block that may hold the password.
+void releaseBlock(char*& block, std::uint64_t size)
+{
+    if (block != nullptr) {
+        explicit_bzero(block, size);
+        std::free(block);
+        block = nullptr;
+    }
+}
+
+// Wipes the request's copy of the password when the request goes.
+class PasswordWipe {
+public:
+    explicit PasswordWipe(Request& request) : m_request(request) {}
+    ~PasswordWipe()
+    {
+        if (m_request.has_connect()) {
+            std::string* password = m_request.mutable_connect()->mutable_password();
+            explicit_bzero(&(*password)[0], password->size());
+        }
+    }
+    PasswordWipe(const PasswordWipe&) = delete;
+    PasswordWipe& operator=(const PasswordWipe&) = delete;
+
+private:
+    Request& m_request;
+};
+
+// A request that carries a statement: a query, or a ping.
+Request statementRequest(Request::RequestType type, const std::string& sessionId, const std::string& sql,
+                         const std::string& hosts)
+{
+    Request request;
+    request.set_type(type);
+    Query* query = request.mutable_query();
+    query->set_format(Query::SQL);
+    query->set_sqlquery(sql);
+    query->set_outputformat(Query::CSV);
+    request.set_sessionid(sessionId);
+    request.set_hosts(hosts);
+    return request;
+}
+
+// A new connection to the client's host with the request sent on it.
+std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request)
+{
+    auto connection = std::make_unique<TCPSocket>();
+    connection->connect(client.hostName(), client.port(), client.connectTimeout());
+    std::vector<char> bytes(request.ByteSizeLong());
+    if (!request.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
+        throw std::runtime_error("the request could not be serialised");
+    }
+    SocketBuffer::send(*connection, bytes.data(), bytes.size(), true, 0);
+    return connection;
+}
+
+} // namespace
+
+QXSocketClient::QXSocketClient(std::string hostName, std::uint16_t port, std::uint16_t connectTimeoutSeconds)
+    : m_hostName(std::move(hostName)), m_port(port), m_connectTimeout(connectTimeoutSeconds)
+{
+}
+
+bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
+                             const std::string& userName, const std::string& password,
+                             const std::string& driverVersion) const
+{
+    TCPSocket socket;
+    char* block = nullptr;
+    std::uint64_t size = 0;
+    try {
+        socket.connect(m_hostName, m_port, m_connectTimeout);
+        sendConnectRequest(block, size, sessionId, instanceName, userName, password, driverVersion, socket);
+    } catch (...) {
+        releaseBlock(block, size);
+        socket.close();
+        return false;
+    }
+    try {
+        receiveConnectResponse(sessionId, serverVersion, block, size, socket);
+    } catch (const std::exception& e) {
+        releaseBlock(block, size);
+        socket.close();
+        throw QXClientException(QXException::getDisplayMessage(e));
+    } catch (...) {
+        releaseBlock(block, size);
+        throw;
+    }
+    releaseBlock(block, size);
+    return true;
+}
+
+bool QXSocketClient::reconnect(const std::string& sessionId, std::string& serverVersion,
+                               const std::string& instanceName, const std::string& userName,
+                               const std::string& password, const std::string& driverVersion) const
+{
+    std::string copy = sessionId;
+    try {
+        return connect(copy, serverVersion, instanceName, userName, password, driverVersion);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void QXSocketClient::sendConnectRequest(char*& block, std::uint64_t& size, const std::string& sessionId,
+                                        const std::string& instanceName, const std::string& userName,
+                                        const std::string& password, const std::string& driverVersion,
+                                        TCPSocket& socket) const
+{
+    Request request;
+    PasswordWipe wipe(request);
+    request.set_type(Request::CONNECT);
+    Query* query = request.mutable_query();
+    query->set_format(Query::SQL);
+    query->set_outputformat(Query::FORMATED);
+    PelloxDataMessage::Connect* connect = request.mutable_connect();
+    connect->set_instancename(instanceName);
+    connect->set_username(userName);
+    connect->set_password(password);
+    connect->set_driverversion(driverVersion);
+    request.set_sessionid(sessionId);
+
+    const std::size_t length = request.ByteSizeLong();
+    block = static_cast<char*>(std::malloc(length));
+    if (block == nullptr) {
+        throw QXClientException("Send buffer allocation failed");
+    }
+    size = length;
+    if (!request.SerializeToArray(block, static_cast<int>(length))) {
+        throw std::runtime_error("the connect request could not be serialised");
+    }
+    SocketBuffer::send(socket, block, length, true, 0);
+}
+
+bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
+                                            std::uint64_t& capacity, TCPSocket& socket) const
+{
+    const std::atomic<bool> neverClosed{false};
+    bool last = false;
+    std::uint32_t spare = 0;
+    const std::uint64_t length = SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed,
+                                                       static_cast<std::int32_t>(m_connectTimeout) * 1000);
+    Respond answer;
+    if (!answer.ParseFromArray(block, static_cast<int>(length))) {
+        throw QXClientException("Error from server : " + m_hostName + " , error in protobuf");
+    }
+    if (answer.status() != Respond::FAILURE) {
+        sessionId = answer.sessionid();
+        serverVersion = answer.serverversion();
+        return true;
+    }
+    throw QXClientException("Error from server " + m_hostName + ", " + answer.error().errormessage());
+}
+
+int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
+                              std::unique_ptr<TCPSocket>& socket, int priority) const
+{
+    socket.reset();
+    try {
+        Request request = statementRequest(Request::QUERY, sessionId, sql, hosts);
+        request.mutable_query()->mutable_priority()->set_requestmode(
+            priority == PRIORITY_NON_FORCE ? Query::QueryPriority::NonForce : Query::QueryPriority::Force);
+        socket = openAndSend(*this, request);
+    } catch (const std::exception& e) {
+        const std::string note = "Exception caught while sending query:" + sql + ", exception message is:" +
+                                 QXException::getDisplayMessage(e);
+        PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
+        return 1;
+    } catch (...) {
+        const std::string note = "Exception caught while sending query:" + sql;
+        PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int QXSocketClient::sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const
+{
+    socket.reset();
+    try {
+        socket = openAndSend(*this, statementRequest(Request::PING, "", "d", hosts));
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace PelloxData

@@ -1,0 +1,60 @@
+// Talks to one server host. Every exchange opens a new TCP connection: the
+// connect exchange opens or joins a session and closes its connection after
+// the one answer; the query exchange sends a statement and hands the open
+// connection to the caller, who reads the answer frames.
+#pragma once
+
+#include "client/net/TCPSocket.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace PelloxData {
+
+class QXSocketClient {
+public:
+    // 0 asks for NonForce (a busy server may refuse); any other value Force.
+    enum ClientMessagePriority : int { PRIORITY_NON_FORCE = 0, PRIORITY_FORCE = 1 };
+
+    // The connect answer is awaited as long as the TCP connect may take.
+    QXSocketClient(std::string hostName, std::uint16_t port, std::uint16_t connectTimeoutSeconds);
+
+    // True when the server accepted: sessionId and serverVersion are then
+    // replaced by the answer's. False when the host is unreachable or the
+    // request could not be sent. Throws QXClientException for a refusal or
+    // anything that goes wrong after the request was sent.
+    bool connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
+                 const std::string& userName, const std::string& password, const std::string& driverVersion) const;
+    // As connect, but the caller's session id is kept; any standard
+    // exception gives false.
+    bool reconnect(const std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
+                   const std::string& userName, const std::string& password,
+                   const std::string& driverVersion) const;
+
+    // Builds, serialises and sends the connect request; the block (malloc)
+    // is left to the caller (null when none was allocated).
+    void sendConnectRequest(char*& block, std::uint64_t& size, const std::string& sessionId,
+                            const std::string& instanceName, const std::string& userName,
+                            const std::string& password, const std::string& driverVersion, TCPSocket& socket) const;
+    // Reads and judges the connect answer; true, or throws QXClientException.
+    bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
+                                std::uint64_t& capacity, TCPSocket& socket) const;
+
+    // 0 when the request was sent (socket then holds the connection); 1 on
+    // any failure (socket then empty). Never throws.
+    int sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
+                  std::unique_ptr<TCPSocket>& socket, int priority) const;
+    int sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const;
+
+    const std::string& hostName() const { return m_hostName; }
+    std::uint16_t port() const { return m_port; }
+    std::uint16_t connectTimeout() const { return m_connectTimeout; }
+
+private:
+    std::string m_hostName;
+    std::uint16_t m_port;
+    std::uint16_t m_connectTimeout;
+};
+
+} // namespace PelloxData

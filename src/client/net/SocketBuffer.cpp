@@ -1,0 +1,155 @@
+#include "client/net/SocketBuffer.h"
+
+#include "client/tools/QXException.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace PelloxData {
+
+namespace {
+
+const char* const kBufferFile = "SocketBuffer";
+
+void putBigEndian(unsigned char* at, std::uint32_t value)
+{
+    at[0] = static_cast<unsigned char>(value >> 24);
+    at[1] = static_cast<unsigned char>(value >> 16);
+    at[2] = static_cast<unsigned char>(value >> 8);
+    at[3] = static_cast<unsigned char>(value);
+}
+
+std::uint32_t getBigEndian(const unsigned char* at)
+{
+    return (static_cast<std::uint32_t>(at[0]) << 24) | (static_cast<std::uint32_t>(at[1]) << 16) |
+           (static_cast<std::uint32_t>(at[2]) << 8) | static_cast<std::uint32_t>(at[3]);
+}
+
+[[noreturn]] void innerError(const char* function, int line, const char* format, unsigned long long value)
+{
+    throw QXException(UserMessage(),
+                      TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format, value),
+                      function, kBufferFile, line);
+}
+
+// Rethrows whatever the current exception is as the frame error of
+// `function`, with the caught exception as its cause.
+[[noreturn]] void rethrowAs(const char* function, const char* format)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        const std::string reason = QXException::getDisplayMessage(e);
+        throw QXException(UserMessage(),
+                          TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format,
+                                      reason.c_str()),
+                          function, kBufferFile, __LINE__, const_cast<std::exception*>(&e));
+    } catch (...) {
+        throw QXException(UserMessage(),
+                          TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format, ""),
+                          function, kBufferFile, __LINE__);
+    }
+}
+
+class Deadline {
+public:
+    explicit Deadline(std::int32_t limitMs)
+        : m_limited(limitMs > 0),
+          m_limitMs(limitMs),
+          m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs))
+    {
+    }
+    // The next wait: at most one slice, never past the deadline. Throws when
+    // the deadline has passed.
+    std::int32_t nextWait() const
+    {
+        if (!m_limited) {
+            return SocketBuffer::WAIT_SLICE_MS;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            innerError("receive", __LINE__, "The remote peer sent no complete frame within %llu ms",
+                       static_cast<unsigned long long>(m_limitMs));
+        }
+        return left.count() < SocketBuffer::WAIT_SLICE_MS ? static_cast<std::int32_t>(left.count())
+                                                           : SocketBuffer::WAIT_SLICE_MS;
+    }
+
+private:
+    bool m_limited;
+    std::int32_t m_limitMs;
+    std::chrono::steady_clock::time_point m_end;
+};
+
+// Reads `size` bytes into `into`. False when the close flag stopped it.
+bool readFully(TCPSocket& socket, char* into, std::uint64_t size, const std::atomic<bool>& closeFlag,
+               const Deadline& deadline)
+{
+    std::uint64_t got = 0;
+    while (got < size) {
+        if (closeFlag.load()) {
+            return false;
+        }
+        const std::uint64_t missing = size - got;
+        const auto chunk = static_cast<std::int32_t>(missing > INT_MAX ? INT_MAX : missing);
+        bool timedOut = false;
+        got += static_cast<std::uint64_t>(socket.recvWithTimeOut(into + got, chunk, deadline.nextWait(), timedOut));
+    }
+    return true;
+}
+
+} // namespace
+
+void SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
+                        std::uint32_t spare)
+{
+    try {
+        if (length > static_cast<std::uint64_t>(INT_MAX)) {
+            innerError("send", __LINE__, "payload of %llu bytes is too large for one frame", length);
+        }
+        unsigned char header[HEADER_SIZE];
+        putBigEndian(header, static_cast<std::uint32_t>(length));
+        putBigEndian(header + 4, lastFrame ? LAST_FRAME_FLAG : 0);
+        std::memcpy(header + 8, &spare, sizeof spare);
+        socket.send(header, HEADER_SIZE);
+        socket.send(payload, static_cast<std::int32_t>(length));
+    } catch (...) {
+        rethrowAs("send", "[] Socket Buffer send: failed, reason: %s");
+    }
+}
+
+std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
+                                    std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs)
+{
+    try {
+        unsigned char header[HEADER_SIZE] = {};
+        const Deadline deadline(limitMs);
+        if (!closeFlag.load() && !readFully(socket, reinterpret_cast<char*>(header), HEADER_SIZE, closeFlag, deadline)) {
+            return 0;
+        }
+        const std::uint64_t length = getBigEndian(header);
+        if (length > MAX_PAYLOAD_LENGTH) {
+            innerError("receive", __LINE__, "frame length %llu is above the limit", length);
+        }
+        if (length > capacity) {
+            char* grown = static_cast<char*>(std::realloc(buffer, length));
+            if (grown == nullptr) {
+                innerError("receive", __LINE__, "[] Socket Buffer receive: malloc failed, size: %llu", length);
+            }
+            buffer = grown;
+            capacity = length;
+        }
+        lastFrame = (getBigEndian(header + 4) & LAST_FRAME_FLAG) != 0;
+        std::memcpy(&spare, header + 8, sizeof spare);
+        if (length != 0 && !readFully(socket, buffer, length, closeFlag, deadline)) {
+            return 0;
+        }
+        return length;
+    } catch (...) {
+        rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s");
+    }
+}
+
+} // namespace PelloxData

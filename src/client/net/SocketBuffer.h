@@ -1,0 +1,36 @@
+// Frames on a connected TCPSocket: a 12-byte header (payload length and
+// flags big-endian, a spare word in the sender's byte order) and the payload.
+// Flag bit 1 (value 2) marks the last frame of an answer.
+#pragma once
+
+#include "client/net/TCPSocket.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace PelloxData {
+
+class SocketBuffer {
+public:
+    static constexpr std::size_t HEADER_SIZE = 12;
+    static constexpr std::uint32_t LAST_FRAME_FLAG = 2;
+    // A longer payload announced by the peer is refused, not allocated.
+    static constexpr std::uint64_t MAX_PAYLOAD_LENGTH = 256ULL << 20;
+    // Each wait for bytes lasts at most this long, so the close flag is seen promptly.
+    static constexpr std::int32_t WAIT_SLICE_MS = 100;
+
+    // Sends one frame, whole. Throws "[] Socket Buffer send: failed, reason: ...".
+    static void send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
+                     std::uint32_t spare);
+
+    // Reads one frame into the caller's malloc'd buffer, growing it (and the
+    // capacity) to the payload length when needed, and returns the payload
+    // length. While closeFlag is set it stops waiting and returns 0 (the
+    // frame is then incomplete; the caller discards the connection). With a
+    // limit above 0, a frame that is not complete within limitMs throws.
+    // Throws "[] Socket Buffer receive: failed, reason: ...".
+    static std::uint64_t receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
+                                 std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs = 0);
+};
+
+} // namespace PelloxData

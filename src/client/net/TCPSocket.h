@@ -1,0 +1,60 @@
+// An IPv4 TCP connection: name resolution, connect with a time-out, complete
+// writes, reads bounded to a number of milliseconds, local and peer
+// addresses. Every failure throws a QXException carrying the system's text.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <string>
+
+namespace PelloxData {
+
+class TCPSocket {
+public:
+    // A new stream socket (a failed creation leaves -1; connect then fails).
+    TCPSocket();
+    // Wraps an existing descriptor.
+    explicit TCPSocket(unsigned int descriptor);
+    ~TCPSocket();
+    TCPSocket(const TCPSocket&) = delete;
+    TCPSocket& operator=(const TCPSocket&) = delete;
+
+    void close();
+
+    // Waits at most timeoutSeconds for the TCP connection; the socket is
+    // blocking again afterwards.
+    void connect(const std::string& host, std::uint16_t port, std::uint16_t timeoutSeconds);
+    // Blocking connect without a time-out.
+    void connect(const std::string& host, std::uint16_t port);
+
+    // Writes all `length` bytes (continuing partial writes, retrying
+    // interrupted ones); a closed peer is an error, never a signal.
+    void send(const void* data, std::int32_t length);
+    // One blocking read; 0 at the end of the stream.
+    std::int32_t recv(void* buffer, std::int32_t size);
+    // Waits at most limitMs for data and reads what has arrived: 0 with
+    // timedOut set when nothing came; throws when the peer has closed.
+    std::int64_t recvWithTimeOut(void* buffer, std::int32_t size, std::int32_t limitMs, bool& timedOut);
+
+    std::string getLocalAddress();
+    std::uint16_t getLocalPort();
+    std::string getForeignAddress();
+    std::uint16_t getForeignPort();
+    // Receive time-out option (SO_RCVTIMEO); true when it was set.
+    bool setTimeout(std::int64_t seconds);
+
+    static std::uint64_t convHtonl(std::uint64_t value);
+    static std::uint64_t convNtohl(std::uint64_t value);
+
+    int descriptor() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// Resolves host (IPv4, first address) into addr with the port. Throws
+// "Unable to resolve name <host>".
+void fillAddr(const std::string& host, std::uint16_t port, sockaddr_in& addr);
+
+} // namespace PelloxData

@@ -1,0 +1,225 @@
+#include "client/net/TCPSocket.h"
+
+#include "client/tools/QXException.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace PelloxData {
+
+namespace {
+
+const char* const kSocketFile = "Socket";
+
+// The system's text for the calling thread's current error number.
+std::string errorText()
+{
+    char buffer[256];
+    return strerror_r(errno, buffer, sizeof buffer);
+}
+
+[[noreturn]] void fail(const char* operation, int line, const char* format, const std::string& detail,
+                       PelloxLog::Severity_E severity = PelloxLog::SEVERITY_TRACE)
+{
+    throw QXException(UserMessage(), TechMessage(severity, PelloxLog::CATEGORY_SOCKETS, format, detail.c_str()),
+                      operation, kSocketFile, line);
+}
+
+// This end's address, or the peer's.
+bool endpointOf(int fd, bool peer, sockaddr_in& addr)
+{
+    socklen_t size = sizeof addr;
+    auto* a = reinterpret_cast<sockaddr*>(&addr);
+    return (peer ? ::getpeername(fd, a, &size) : ::getsockname(fd, a, &size)) == 0;
+}
+
+void setBlocking(int fd, bool blocking)
+{
+    int flags = ::fcntl(fd, F_GETFL, 0);
+    ::fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}
+
+} // namespace
+
+void fillAddr(const std::string& host, std::uint16_t port, sockaddr_in& addr)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sin_family = AF_INET;
+    addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* answer = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr) {
+        fail("fillAddr", __LINE__, "Unable to resolve name %s", host, PelloxLog::SEVERITY_ERROR);
+    }
+    addr.sin_addr = reinterpret_cast<const sockaddr_in*>(answer->ai_addr)->sin_addr;
+    ::freeaddrinfo(answer);
+    addr.sin_port = htons(port);
+}
+
+TCPSocket::TCPSocket() : m_descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)) {}
+
+TCPSocket::TCPSocket(unsigned int descriptor) : m_descriptor(static_cast<int>(descriptor)) {}
+
+TCPSocket::~TCPSocket()
+{
+    close();
+}
+
+void TCPSocket::close()
+{
+    if (m_descriptor != -1) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+}
+
+void TCPSocket::connect(const std::string& host, std::uint16_t port, std::uint16_t timeoutSeconds)
+{
+    sockaddr_in addr;
+    fillAddr(host, port, addr);
+    setBlocking(m_descriptor, false);
+    if (::connect(m_descriptor, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 && errno != EINPROGRESS) {
+        fail("connect", __LINE__, "Connect failed: %s", errorText());
+    }
+    pollfd p{m_descriptor, POLLOUT, 0};
+    if (::poll(&p, 1, static_cast<int>(timeoutSeconds) * 1000) == 1) {
+        int pending = 0;
+        socklen_t size = sizeof pending;
+        if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending == 0) {
+            setBlocking(m_descriptor, true);
+            return;
+        }
+    }
+    // The text is the thread's error number (the connect attempt's), not the
+    // socket's pending error.
+    const std::string text = errorText();
+    setBlocking(m_descriptor, true);
+    fail("connect", __LINE__, "Connect failed after timeout: %s", text);
+}
+
+void TCPSocket::connect(const std::string& host, std::uint16_t port)
+{
+    sockaddr_in addr;
+    fillAddr(host, port, addr);
+    if (::connect(m_descriptor, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
+        fail("connect", __LINE__, "connect failed: %s", errorText());
+    }
+}
+
+void TCPSocket::send(const void* data, std::int32_t length)
+{
+    const char* p = static_cast<const char*>(data);
+    std::size_t left = length > 0 ? static_cast<std::size_t>(length) : 0;
+    while (left > 0) {
+        ssize_t n = ::send(m_descriptor, p, left, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("send", __LINE__, "Send failed: %s", errorText());
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+std::int32_t TCPSocket::recv(void* buffer, std::int32_t size)
+{
+    ssize_t n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), 0);
+    if (n < 0) {
+        fail("recv", __LINE__, "Receive failed: %s", errorText());
+    }
+    return static_cast<std::int32_t>(n);
+}
+
+std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::int32_t limitMs, bool& timedOut)
+{
+    timedOut = false;
+    pollfd p{m_descriptor, POLLIN, 0};
+    int ready = ::poll(&p, 1, limitMs);
+    if (ready < 0) {
+        fail("recvWithTimeOut", __LINE__, "Select on socket failed: %s", errorText());
+    }
+    if (ready == 0) {
+        timedOut = true;
+        return 0;
+    }
+    ssize_t n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), 0);
+    if (n < 0) {
+        fail("recvWithTimeOut", __LINE__, "Receive on socket failed: %s", errorText());
+    }
+    if (n == 0) {
+        throw QXException(UserMessage(),
+                          TechMessage(PelloxLog::SEVERITY_TRACE, PelloxLog::CATEGORY_SOCKETS,
+                                      "The remote peer closed socket"),
+                          "recvWithTimeOut", kSocketFile, __LINE__);
+    }
+    return n;
+}
+
+std::string TCPSocket::getLocalAddress()
+{
+    sockaddr_in addr;
+    char text[INET_ADDRSTRLEN];
+    if (!endpointOf(m_descriptor, false, addr) || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
+        fail("getLocalAddress", __LINE__, "Unable to get local address: %s", errorText());
+    }
+    return text;
+}
+
+std::uint16_t TCPSocket::getLocalPort()
+{
+    sockaddr_in addr;
+    if (!endpointOf(m_descriptor, false, addr)) {
+        fail("getLocalPort", __LINE__, "Unable to get local port: %s", errorText());
+    }
+    return ntohs(addr.sin_port);
+}
+
+std::string TCPSocket::getForeignAddress()
+{
+    sockaddr_in addr;
+    char text[INET_ADDRSTRLEN];
+    if (!endpointOf(m_descriptor, true, addr) || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
+        fail("getForeignAddress", __LINE__, "get of foreign address failed: %s", errorText());
+    }
+    return text;
+}
+
+std::uint16_t TCPSocket::getForeignPort()
+{
+    sockaddr_in addr;
+    if (!endpointOf(m_descriptor, true, addr)) {
+        fail("getForeignPort", __LINE__, "get of foreign port failed: %s", errorText());
+    }
+    return ntohs(addr.sin_port);
+}
+
+bool TCPSocket::setTimeout(std::int64_t seconds)
+{
+    timeval limit;
+    limit.tv_sec = static_cast<time_t>(seconds);
+    limit.tv_usec = 0;
+    return ::setsockopt(m_descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0;
+}
+
+std::uint64_t TCPSocket::convHtonl(std::uint64_t value)
+{
+    return htonl(static_cast<std::uint32_t>(value));
+}
+
+std::uint64_t TCPSocket::convNtohl(std::uint64_t value)
+{
+    return ntohl(static_cast<std::uint32_t>(value));
+}
+
+} // namespace PelloxData

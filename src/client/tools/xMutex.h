@@ -1,0 +1,19 @@
+// A plain (not recursive) POSIX mutex: a thread never locks one it holds.
+#pragma once
+
+#include <pthread.h>
+
+class xMutex {
+public:
+    xMutex();
+    ~xMutex();
+    xMutex(const xMutex&) = delete;
+    xMutex& operator=(const xMutex&) = delete;
+
+    void lock();
+    void unlock();
+    bool tryLock(); // true when the lock was taken
+
+private:
+    pthread_mutex_t m_mutex;
+};

@@ -1,0 +1,419 @@
+// The host pool: host-list rules, sessions over several hosts, the
+// load-balanced and forced dispatches with busy and failing hosts, and the
+// reconnect thread, against test server hosts on 127.0.0.2-127.0.0.4.
+
+#include "FailureText.h"
+#include "client/HostPool.h"
+#include "client/LoadBalancingHostPool.h"
+#include "client/QXClientException.h"
+#include "client/tools/xMutexLock.h"
+#include "client/tools/xxGeneral.h"
+#include "server/testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace PelloxData;
+using namespace ClientTest;
+using PelloxTest::RequestRecord;
+using PelloxTest::TestServer;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char kDriverVersion[] = "ODBC version: 3.8.0.0";
+
+std::unique_ptr<LoadBalancingHostPool> makePool(std::chrono::milliseconds sleep = HostPool::DEFAULT_RECONNECT_SLEEP)
+{
+    return std::make_unique<LoadBalancingHostPool>("pellox", "pellox", "pellox", kDriverVersion, sleep);
+}
+
+// Gives tests the host entries, as the reconnect thread sees them.
+class OpenPool : public LoadBalancingHostPool {
+public:
+    OpenPool() : LoadBalancingHostPool("pellox", "pellox", "pellox", kDriverVersion, std::chrono::milliseconds(20)) {}
+    void ageHost(std::size_t index, double seconds)
+    {
+        xMutexLock lock(&m_mutex);
+        m_hosts[index].lastConnectTime = qx_get_time() - seconds;
+    }
+};
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(HostList, ParsingAndChecks)
+{
+    struct Case {
+        std::string list;
+        bool ok;
+        std::string error;
+        std::size_t hosts;
+        std::uint16_t firstPort;
+    };
+    const std::string range = "Port number should be between 1024 and 65536";
+    const std::string notNumber = "port value isn't number";
+    const std::string local =
+        "While working in cluster it is not allowed to configure local host values, such as: localhost, 127.0.0.1";
+    const std::string twice = "It is not allowed to use 2 same host:port servers in hosts list";
+    const Case cases[] = {
+        {"h1:2048;h2:2048", true, "", 2, 2048},
+        {"h1:2048;", true, "", 1, 2048},
+        {"", true, "", 0, 0},
+        {";h1:2048", false, "couldn't parse host list", 0, 0},
+        {"h1:2048;;h2:2048", false, "couldn't parse host list", 1, 2048}, // hosts before the fault stay
+        {"h1", false, range, 0, 0},
+        {"h1:1023", false, range, 0, 0},
+        {"h1:65537", false, range, 0, 0},
+        {"h1:65536", false, range, 0, 0}, // refused like any other port out of range
+        {"h1:99999999999999999999", false, range, 0, 0},
+        {"h1:-2048", false, range, 0, 0},
+        {"h1:1024", true, "", 1, 1024},
+        {"h1:65535", true, "", 1, 65535},
+        {"h1:12a4", false, notNumber, 0, 0},
+        {"h1:+2048", true, "", 1, 2048},
+        {"h1: +2048", false, notNumber, 0, 0},
+        {"h1:,2048", false, notNumber, 0, 0},
+        {"h1:2048,5", true, "", 1, 2048},
+        {"h1:2048 and more", true, "", 1, 2048},
+        {"h1:  2048", true, "", 1, 2048},
+        {"h1:2048:anything", true, "", 1, 2048},
+        {":2048", true, "", 1, 2048},
+        {"localhost:2048", true, "", 1, 2048},
+        {"localhost:2048;h2:2048", false, local, 2, 2048},
+        {"h2:2048;127.0.0.1:2048", false, local, 2, 2048},
+        {"LOCALHOST:2048;h2:2048", true, "", 2, 2048},
+        {"h1:2048;h1:2048", false, twice, 2, 2048},
+        {"h1:2048;h1:2049", true, "", 2, 2048},
+        {"ab:11024;ab1:1024", true, "", 2, 11024},
+    };
+    for (const Case& c : cases) {
+        auto pool = makePool();
+        EXPECT_EQ(pool->insertHosts(c.list, false), c.ok) << c.list;
+        EXPECT_EQ(pool->getLastError(), c.error) << c.list;
+        EXPECT_EQ(pool->hostCount(), c.hosts) << c.list;
+        EXPECT_EQ(pool->getHostList(), c.list);
+        if (c.hosts > 0) {
+            EXPECT_EQ(pool->hostPort(0), c.firstPort) << c.list;
+            EXPECT_FALSE(pool->isHostActive(0));
+        }
+    }
+    auto pool = makePool();
+    EXPECT_TRUE(pool->insertHosts("", false));
+    EXPECT_FALSE(pool->createNewSession());
+    EXPECT_EQ(pool->getSessionId(), "1");
+    EXPECT_FALSE(pool->reconnectThreadRunning());
+}
+
+namespace {
+
+class Pool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+            server.addHost(address);
+        }
+        server.database().execute("CREATE TABLE t(id INTEGER); INSERT INTO t VALUES (1), (2);");
+    }
+    void connect(HostPool& pool)
+    {
+        ASSERT_TRUE(pool.insertHosts(server.hostList(), false));
+        ASSERT_TRUE(pool.createNewSession()) << pool.getLastError();
+        // The thread's first pass runs at once; wait for it so that it cannot
+        // revive a host a test has just seen fail.
+        ASSERT_TRUE(waitUntil([&] { return pool.reconnectPasses() >= 1; }));
+    }
+    std::vector<RequestRecord> records(const std::string& kind)
+    {
+        std::vector<RequestRecord> result;
+        for (const RequestRecord& r : server.recorder().records()) {
+            if (r.kind == kind) {
+                result.push_back(r);
+            }
+        }
+        return result;
+    }
+    bool query(HostPool& pool, const std::string& sql = "SELECT id FROM t", bool sendHosts = true)
+    {
+        PelloxProtobufResultSet results;
+        return pool.do_query(sql, results, sendHosts);
+    }
+    // "host:mode" of each query request after the first `skip`.
+    std::vector<std::string> queryTrail(std::size_t skip = 0)
+    {
+        std::vector<std::string> trail;
+        std::vector<RequestRecord> queries = records("QUERY");
+        for (std::size_t i = skip; i < queries.size(); ++i) {
+            trail.push_back(std::to_string(queries[i].hostIndex) + ":" + queries[i].requestMode);
+        }
+        return trail;
+    }
+    static std::string at(int host, const char* mode) { return std::to_string(host) + ":" + mode; }
+
+    TestServer server;
+};
+
+} // namespace
+
+TEST_F(Pool, SessionSpansEveryHost)
+{
+    server.setServerVersion("PelloxServer 3.4.2 - rev 7");
+    auto pool = makePool();
+    connect(*pool);
+    std::vector<RequestRecord> connects = records("CONNECT");
+    ASSERT_EQ(connects.size(), 3u);
+    // The first host opens the session; the others join with the id it gave.
+    const std::vector<std::string> sent = {connects[0].sessionId, connects[1].sessionId, connects[2].sessionId};
+    EXPECT_EQ(sent, (std::vector<std::string>{"1", "S1", "S1"}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(connects[i].hostIndex, i);
+        EXPECT_EQ(connects[i].driverVersion, kDriverVersion);
+        EXPECT_TRUE(pool->isHostActive(i));
+        EXPECT_NEAR(pool->lastConnectTime(i), qx_get_time(), 60.0);
+    }
+    EXPECT_EQ(pool->getSessionId(), "S1");
+    EXPECT_EQ(pool->getServerVersion(), "PelloxServer 3.4.2 - rev 7");
+    EXPECT_TRUE(pool->reconnectThreadRunning());
+    EXPECT_GE(pool->getCurrentHost(), 0);
+
+    // A second session on the same pool connects again but starts no thread.
+    EXPECT_FALSE(pool->createNewSession());
+    EXPECT_EQ(pool->getLastError(), "reconnected Thread is already running");
+    EXPECT_EQ(records("CONNECT").size(), 6u);
+}
+
+TEST_F(Pool, UnreachableHostsStayInactive)
+{
+    server.stopHost(0);
+    auto pool = makePool();
+    connect(*pool);
+    std::vector<RequestRecord> connects = records("CONNECT");
+    ASSERT_EQ(connects.size(), 2u);
+    EXPECT_EQ(connects[0].sessionId, "1"); // the first host that answers opens the session
+    EXPECT_EQ(connects[1].sessionId, "S1");
+    EXPECT_FALSE(pool->isHostActive(0));
+    EXPECT_EQ(pool->getNumActiveHosts(), 2);
+    EXPECT_NE(pool->getCurrentHost(), 0);
+
+    for (std::size_t i = 1; i < 3; ++i) {
+        server.stopHost(i);
+    }
+    auto none = makePool();
+    ASSERT_TRUE(none->insertHosts(server.hostList(), false));
+    EXPECT_FALSE(none->createNewSession());
+    EXPECT_EQ(none->getSessionId(), "1");
+    EXPECT_FALSE(none->reconnectThreadRunning());
+    EXPECT_EQ(none->getCurrentHost(), 0);
+}
+
+TEST_F(Pool, RefusalStopsTheSession)
+{
+    server.applyHostFault(1, "refuse-login", "Instance is down");
+    auto pool = makePool();
+    ASSERT_TRUE(pool->insertHosts(server.hostList(), false));
+    try {
+        pool->createNewSession();
+        FAIL() << "no exception";
+    } catch (const QXClientException& e) {
+        EXPECT_STREQ(e.what(), "Error from server 127.0.0.3, Instance is down");
+    }
+    EXPECT_EQ(records("CONNECT").size(), 2u); // the third host is not tried
+    EXPECT_TRUE(pool->isHostActive(0));
+    EXPECT_FALSE(pool->reconnectThreadRunning());
+}
+
+TEST_F(Pool, StatementsRotateOverTheHosts)
+{
+    auto pool = makePool();
+    connect(*pool);
+    const int first = (pool->getCurrentHost() + 1) % 3;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(query(*pool));
+    }
+    EXPECT_EQ(queryTrail(), (std::vector<std::string>{at(first, "NonForce"), at((first + 1) % 3, "NonForce"),
+                                                       at((first + 2) % 3, "NonForce"), at(first, "NonForce")}));
+    std::vector<RequestRecord> queries = records("QUERY");
+    EXPECT_EQ(queries[0].sessionId, "S1");
+    EXPECT_EQ(queries[0].hosts, server.hostList());
+
+    ASSERT_TRUE(query(*pool, "SELECT id FROM t", false));
+    EXPECT_TRUE(records("QUERY").back().hasHosts);
+    EXPECT_EQ(records("QUERY").back().hosts, "");
+}
+
+TEST_F(Pool, OneActiveHostIsSentForce)
+{
+    server.stopHost(0);
+    server.stopHost(2);
+    auto pool = makePool();
+    connect(*pool);
+    ASSERT_TRUE(query(*pool));
+    ASSERT_TRUE(query(*pool));
+    EXPECT_EQ(queryTrail(), (std::vector<std::string>{at(1, "Force"), at(1, "Force")}));
+}
+
+TEST_F(Pool, BusyHostsAreSkippedThenForced)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        server.applyHostFault(i, "busy", "nonforce");
+    }
+    auto pool = makePool();
+    connect(*pool);
+    const int start = (pool->getCurrentHost() + 1) % 3;
+    ASSERT_TRUE(query(*pool));
+    EXPECT_EQ(queryTrail(), (std::vector<std::string>{at(start, "NonForce"), at((start + 1) % 3, "NonForce"),
+                                                       at((start + 2) % 3, "NonForce"), at(start, "Force")}));
+    EXPECT_EQ(pool->getNumActiveHosts(), 3); // busy on the NonForce pass changes nothing
+}
+
+TEST_F(Pool, BusyUnderForceMakesAHostInactive)
+{
+    server.stopHost(2);
+    auto pool = makePool();
+    connect(*pool);
+    const int start = pool->getCurrentHost() == 0 ? 1 : 0;
+    const int other = 1 - start;
+    server.applyHostFault(static_cast<std::size_t>(start), "busy", "always");
+    server.applyHostFault(static_cast<std::size_t>(other), "busy", "nonforce");
+    ASSERT_TRUE(query(*pool));
+    EXPECT_EQ(queryTrail(), (std::vector<std::string>{at(start, "NonForce"), at(other, "NonForce"),
+                                                       at(start, "Force"), at(other, "Force")}));
+    EXPECT_FALSE(pool->isHostActive(static_cast<std::size_t>(start)));
+    EXPECT_TRUE(pool->isHostActive(static_cast<std::size_t>(other)));
+
+    server.applyHostFault(static_cast<std::size_t>(other), "busy", "always");
+    EXPECT_FALSE(query(*pool)); // nobody accepts
+    EXPECT_EQ(pool->getNumActiveHosts(), 0);
+    EXPECT_EQ(queryTrail(4), (std::vector<std::string>{at(other, "Force")}));
+    EXPECT_FALSE(query(*pool));
+    EXPECT_EQ(queryTrail(5), std::vector<std::string>{});
+}
+
+TEST_F(Pool, FailedHostIsBroughtBackByTheReconnectThread)
+{
+    auto pool = makePool(std::chrono::milliseconds(20));
+    connect(*pool);
+    server.stopHost(1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(query(*pool));
+        if (!pool->isHostActive(1)) {
+            break;
+        }
+    }
+    EXPECT_FALSE(pool->isHostActive(1)); // its send failed
+    const std::string session = pool->getSessionId();
+    server.setServerVersion("PelloxServer 9.9.9 - rev 1");
+    server.startHost(1);
+    ASSERT_TRUE(waitUntil([&] { return pool->isHostActive(1); }));
+    std::vector<RequestRecord> connects = records("CONNECT");
+    EXPECT_EQ(connects.back().hostIndex, 1u);
+    EXPECT_EQ(connects.back().sessionId, session);
+    // The thread changes neither the session id nor the server version.
+    EXPECT_EQ(pool->getSessionId(), session);
+    EXPECT_EQ(pool->getServerVersion(), "PelloxServer 3.4.0 - rev 1");
+}
+
+TEST_F(Pool, OldConnectionsAreRefreshed)
+{
+    OpenPool pool;
+    connect(pool);
+    const std::size_t before = records("CONNECT").size();
+    server.applyHostFault(2, "refuse-login", "not now");
+    pool.ageHost(2, 3700);
+    ASSERT_TRUE(server.recorder().waitForCount(before + 1, std::chrono::seconds(20)));
+    std::vector<RequestRecord> connects = records("CONNECT");
+    EXPECT_EQ(connects[before].hostIndex, 2u);
+    EXPECT_EQ(connects[before].answer, "refused");
+    EXPECT_TRUE(pool.isHostActive(2)); // a failed refresh leaves the host active
+
+    server.applyHostFault(2, "clear");
+    const std::size_t seen = records("CONNECT").size();
+    ASSERT_TRUE(server.recorder().waitForCount(seen + 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(waitUntil([&] { return qx_get_time() - pool.lastConnectTime(2) < 60; }));
+    EXPECT_TRUE(pool.isHostActive(2));
+}
+
+TEST_F(Pool, DestructionStopsTheThreadWithoutWaitingOutItsSleep)
+{
+    auto pool = makePool(); // passes 20 s apart
+    connect(*pool);
+    ASSERT_TRUE(pool->reconnectThreadRunning());
+    const auto start = Clock::now();
+    pool.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(Pool, FirstFrameErrorsPropagateAndLeaveTheHost)
+{
+    server.stopHost(1);
+    server.stopHost(2);
+    auto pool = makePool();
+    connect(*pool);
+    server.applyHostFault(0, "garbage");
+    EXPECT_EQ(failureText([&] { query(*pool); }),
+              "Error - protobuf parse respond failure from server: 127.0.0.2\n");
+    EXPECT_TRUE(pool->isHostActive(0));
+    server.applyHostFault(0, "clear");
+    EXPECT_TRUE(query(*pool)); // the pool's lock was released
+    server.applyHostFault(0, "cut", "0:header");
+    EXPECT_TRUE(startsWith(failureText([&] { query(*pool); }), "[] Socket Buffer receive: failed, reason: "));
+}
+
+TEST_F(Pool, ForcedDispatchAndHelpers)
+{
+    HostPool pool("pellox", "pellox", "pellox", kDriverVersion);
+    connect(pool);
+    const int current = pool.getCurrentHost();
+    ASSERT_TRUE(query(pool));
+    EXPECT_EQ(queryTrail(), std::vector<std::string>{at((current + 1) % 3, "Force")});
+    EXPECT_EQ(pool.getCurrentHost(), (current + 1) % 3);
+    PelloxProtobufResultSet results;
+    ASSERT_TRUE(pool.do_query("SELECT id FROM t", results, true, 2));
+    EXPECT_EQ(queryTrail(1), std::vector<std::string>{at(2, "Force")});
+    EXPECT_FALSE(pool.do_query("SELECT id FROM t", results, true, 3)); // no such host
+    EXPECT_FALSE(pool.do_query("SELECT id FROM t", results, true, -2));
+    EXPECT_EQ(records("QUERY").size(), 2u);
+
+    EXPECT_EQ(pool.validHosts(1), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(pool.validHosts(-1), std::vector<int>{});
+    EXPECT_EQ(pool.nextValidhostIdx(2), 0);
+    EXPECT_EQ(pool.nextValidhostIdx(-1), 0);
+
+    PelloxProtobufResultSet everyHost;
+    EXPECT_TRUE(pool.do_multiCastQuery("SELECT id FROM t", everyHost));
+    EXPECT_EQ(everyHost.streamCount(), 3u);
+    PelloxProtobufResultSet ping;
+    EXPECT_TRUE(pool.do_ping(ping, false));
+    EXPECT_EQ(records("PING").back().hosts, server.hostList());
+
+    EXPECT_TRUE(pool.attachSession("S9", false) == false);
+    EXPECT_EQ(pool.getLastError(), "reconnected Thread is already running");
+    EXPECT_EQ(pool.getSessionId(), "S9");
+}
+
+TEST_F(Pool, HostChoiceLeavesTheApplicationsRandomSequence)
+{
+    std::srand(1234);
+    const int expected = std::rand();
+    std::srand(1234);
+    auto pool = makePool();
+    connect(*pool);
+    pool->randomHost();
+    EXPECT_EQ(std::rand(), expected);
+}

@@ -1,0 +1,220 @@
+// QXSocketClient against the test server (and a raw peer where the answer
+// must be one the server never gives): connect, refusals, answers that do not
+// parse, the bounded wait for a connect answer, and query requests.
+
+#include "FailureText.h"
+#include "RawPeer.h"
+#include "client/QXClientException.h"
+#include "client/QXSocketClient.h"
+#include "client/net/SocketBuffer.h"
+#include "server/testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace PelloxData;
+using namespace ClientTest;
+using PelloxTest::TestServer;
+
+namespace {
+
+const char kDriverVersion[] = "ODBC version: 3.8.0.0";
+
+class SocketClient : public ::testing::Test {
+protected:
+    void SetUp() override { server.addHost("127.0.0.2"); }
+
+    QXSocketClient client(std::uint16_t timeout = 5) const { return QXSocketClient("127.0.0.2", server.port(0), timeout); }
+    bool connect(const QXSocketClient& c, const std::string& password = "pellox")
+    {
+        return c.connect(sessionId, serverVersion, "pellox", "pellox", password, kDriverVersion);
+    }
+    std::string connectFailure(const QXSocketClient& c)
+    {
+        return failureText([&] { connect(c); });
+    }
+    PelloxTest::RequestRecord lastRecord()
+    {
+        auto records = server.recorder().records();
+        return records.empty() ? PelloxTest::RequestRecord() : records.back();
+    }
+
+    TestServer server;
+    std::string sessionId = "1";
+    std::string serverVersion = "old";
+};
+
+} // namespace
+
+TEST_F(SocketClient, ConnectOpensASessionAndSendsTheLogIn)
+{
+    ASSERT_TRUE(connect(client()));
+    EXPECT_EQ(sessionId, "S1");
+    EXPECT_EQ(serverVersion, "PelloxServer 3.4.0 - rev 1");
+    PelloxTest::RequestRecord r = lastRecord();
+    EXPECT_EQ(r.kind, "CONNECT");
+    EXPECT_EQ(r.sessionId, "1");
+    EXPECT_EQ(r.instanceName, "pellox");
+    EXPECT_EQ(r.userName, "pellox");
+    EXPECT_EQ(r.password, "pellox");
+    EXPECT_EQ(r.driverVersion, kDriverVersion);
+    EXPECT_FALSE(r.hasHosts);
+    EXPECT_EQ(r.requestMode, "");
+    // The connection is closed after the one answer.
+    EXPECT_TRUE(server.waitForOpenConnections(0, std::chrono::seconds(10)));
+}
+
+TEST_F(SocketClient, ReconnectKeepsTheSessionIdAndTakesTheVersion)
+{
+    sessionId = "S77";
+    server.setServerVersion("PelloxServer 3.10.0 - rev 9");
+    EXPECT_TRUE(client().reconnect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion));
+    EXPECT_EQ(sessionId, "S77");
+    EXPECT_EQ(serverVersion, "PelloxServer 3.10.0 - rev 9");
+    EXPECT_EQ(lastRecord().sessionId, "S77");
+
+    server.applyHostFault(0, "refuse-login", "No");
+    EXPECT_FALSE(client().reconnect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion));
+}
+
+TEST_F(SocketClient, ServerSideFailuresRaiseClientExceptions)
+{
+    struct Case {
+        const char* fault;
+        const char* value;
+        std::string text;
+        bool prefix;
+    };
+    const Case cases[] = {
+        {"refuse-login", "Login refused: bad day", "Error from server 127.0.0.2, Login refused: bad day", false},
+        {"garbage", "", "Error from server : 127.0.0.2 , error in protobuf", false},
+        {"empty-payload", "", "Error from server : 127.0.0.2 , error in protobuf", false},
+        // The frame error's display text (closed, or reset: the request was never read).
+        {"close-after-accept", "", "[] Socket Buffer receive: failed, reason: ", true},
+    };
+    for (const Case& c : cases) {
+        server.applyHostFault(0, "clear");
+        server.applyHostFault(0, c.fault, c.value);
+        sessionId = "1";
+        try {
+            connect(client());
+            ADD_FAILURE() << c.fault << ": no exception";
+        } catch (const QXClientException& e) {
+            const std::string text = e.what();
+            EXPECT_TRUE(c.prefix ? startsWith(text, c.text) : text == c.text) << c.fault << ": " << text;
+        }
+        EXPECT_EQ(sessionId, "1");
+    }
+    server.applyHostFault(0, "clear");
+    EXPECT_EQ(connectFailure(client()).size(), 0u);
+    EXPECT_EQ(failureText([&] { connect(client(), "wrong"); }),
+              "Error from server 127.0.0.2, Login failed for user 'pellox'");
+}
+
+TEST_F(SocketClient, UnreachableHostGivesFalse)
+{
+    server.stopHost(0);
+    EXPECT_FALSE(connect(client()));
+    EXPECT_FALSE(connect(QXSocketClient("", 2048, 5))); // no name: resolution fails
+    EXPECT_EQ(sessionId, "1");
+    EXPECT_EQ(serverVersion, "old");
+}
+
+TEST_F(SocketClient, WaitForTheConnectAnswerIsBounded)
+{
+    server.applyHostFault(0, "never-answer");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(connectFailure(client(1)),
+              "[] Socket Buffer receive: failed, reason: The remote peer sent no complete frame within 1000 ms");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST_F(SocketClient, AnswersTheServerNeverGives)
+{
+    // An accepting answer without session id or version, and a FAILURE
+    // without an error part.
+    RawPeer peer("127.0.0.6");
+    QXSocketClient raw(peer.address(), peer.port(), 5);
+    struct Case {
+        std::string answer;
+        bool accepted;
+        std::string text;
+    };
+    PelloxDataMessage::Respond bare;
+    bare.set_type(PelloxDataMessage::Respond::CONNECTED);
+    bare.set_status(PelloxDataMessage::Respond::SERVER_BUSY); // any status but FAILURE accepts
+    PelloxDataMessage::Respond failure;
+    failure.set_type(PelloxDataMessage::Respond::STATUS);
+    const Case cases[] = {
+        {bare.SerializeAsString(), true, ""},
+        {failure.SerializeAsString(), false, "Error from server 127.0.0.6, General error"},
+    };
+    for (const Case& c : cases) {
+        sessionId = "S5";
+        serverVersion = "old";
+        std::thread answerer([&] {
+            int fd = peer.accept();
+            readFramePayload(fd);
+            writeAll(fd, frame(c.answer, true));
+        });
+        const std::string text = failureText([&] { EXPECT_EQ(connect(raw), c.accepted); });
+        answerer.join();
+        EXPECT_EQ(text, c.text);
+        if (c.accepted) {
+            EXPECT_EQ(sessionId, "");
+            EXPECT_EQ(serverVersion, "");
+        }
+    }
+}
+
+TEST_F(SocketClient, QueryRequests)
+{
+    server.database().execute("CREATE TABLE t(id INTEGER); INSERT INTO t VALUES (1);");
+    std::unique_ptr<TCPSocket> socket;
+    struct Case {
+        int priority;
+        std::string hosts;
+        const char* mode;
+    };
+    const Case cases[] = {{2, "", "Force"}, {1, "a:1;b:2", "Force"}, {0, "", "NonForce"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(client().sendQuery("S1", "SELECT id FROM t", c.hosts, socket, c.priority), 0);
+        ASSERT_TRUE(socket);
+        char* buffer = nullptr;
+        std::uint64_t capacity = 0;
+        bool last = false;
+        std::uint32_t spare = 0;
+        const std::atomic<bool> never{false};
+        // The server records a request before it answers.
+        EXPECT_GT(SocketBuffer::receive(*socket, buffer, capacity, last, spare, never), 0u);
+        std::free(buffer);
+        PelloxTest::RequestRecord r = lastRecord();
+        EXPECT_EQ(r.kind, "QUERY");
+        EXPECT_EQ(r.sql, "SELECT id FROM t");
+        EXPECT_EQ(r.sessionId, "S1");
+        EXPECT_EQ(r.requestMode, c.mode);
+        EXPECT_TRUE(r.hasHosts) << "the hosts field is always present";
+        EXPECT_EQ(r.hosts, c.hosts);
+    }
+
+    server.stopHost(0);
+    EXPECT_EQ(client().sendQuery("S1", "SELECT 1", "", socket, 1), 1);
+    EXPECT_FALSE(socket) << "a failed send leaves the pointer empty";
+}
+
+TEST_F(SocketClient, Ping)
+{
+    std::unique_ptr<TCPSocket> socket;
+    ASSERT_EQ(client().sendPing("h:2048", socket), 0);
+    ASSERT_TRUE(server.recorder().waitForCount(1, std::chrono::seconds(10)));
+    PelloxTest::RequestRecord r = lastRecord();
+    EXPECT_EQ(r.kind, "PING");
+    EXPECT_EQ(r.sql, "d");
+    EXPECT_EQ(r.sessionId, "");
+    EXPECT_EQ(r.hosts, "h:2048");
+    server.stopHost(0);
+    EXPECT_EQ(client().sendPing("", socket), 1);
+    EXPECT_FALSE(socket);
+}
