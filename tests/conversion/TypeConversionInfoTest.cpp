@@ -267,9 +267,8 @@ namespace
         EXPECT_FALSE(TypeConversionInfo::s_instance.CanConvertSqlToC(SQL_INTEGER, SQL_C_SLONG));
 
         TestConverterFactory factory;
-        SingletonWrapperT<SqlConverterFactory>::s_instance = &factory;
+        InstalledSingleton<SqlConverterFactory> installed(factory);
         EXPECT_TRUE(TypeConversionInfo::s_instance.CanConvertSqlToC(SQL_INTEGER, SQL_C_SLONG));
         EXPECT_TRUE(TypeConversionInfo::s_instance.CanConvertCToSql(SQL_C_CHAR, SQL_VARCHAR));
-        SingletonWrapperT<SqlConverterFactory>::s_instance = nullptr;
     }
 }

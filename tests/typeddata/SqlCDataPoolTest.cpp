@@ -145,12 +145,9 @@ namespace
         EXPECT_EQ("InvalidOperation", Catch<InvalidOperationException>([] { SqlCDataPool pool; }).key);
 
         SqlCTypeMetadataFactory factory;
-        SingletonWrapperT<SqlCTypeMetadataFactory>::s_instance = &factory;
-        {
-            SqlCDataPool pool;
-            EXPECT_EQ(SQL_C_SHORT, pool.Get(SQL_C_SHORT)->GetMetadata()->GetCType());
-        }
-        SingletonWrapperT<SqlCTypeMetadataFactory>::s_instance = nullptr;
+        InstalledSingleton<SqlCTypeMetadataFactory> installed(factory);
+        SqlCDataPool pool;
+        EXPECT_EQ(SQL_C_SHORT, pool.Get(SQL_C_SHORT)->GetMetadata()->GetCType());
     }
 
     TEST(SqlCDataPoolTest, ConcurrentGetAndReleaseNeverShareAHolder)

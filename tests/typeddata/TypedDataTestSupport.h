@@ -4,6 +4,7 @@
 #define KOLVO_TESTS_TYPEDDATA_TYPEDDATATESTSUPPORT_H
 
 #include "support/ErrorException.h"
+#include "support/SingletonWrapperT.h"
 #include "support/kolvo_wstring.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,18 @@
 
 namespace KolvoTest
 {
+    // Installs an object as the process singleton of its class for a scope;
+    // the holder is empty again afterwards, also when the test fails.
+    template <typename T>
+    class InstalledSingleton
+    {
+    public:
+        explicit InstalledSingleton(T& in_object) { Kolvo::Support::SingletonWrapperT<T>::s_instance = &in_object; }
+        ~InstalledSingleton() { Kolvo::Support::SingletonWrapperT<T>::s_instance = nullptr; }
+        InstalledSingleton(const InstalledSingleton&) = delete;
+        InstalledSingleton& operator=(const InstalledSingleton&) = delete;
+    };
+
     inline std::string Utf8(const Kolvo::Support::kolvo_wstring& in_text)
     {
         return in_text.IsNull() ? std::string("<null>") : in_text.GetAsAnsiString(Kolvo::Support::ENC_UTF8);
