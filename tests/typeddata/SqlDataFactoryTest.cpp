@@ -1,9 +1,11 @@
-// The holder made for each SQL type description.
+// The holder made for each SQL type description, and the text it holds.
 #include "TypedDataTestSupport.h"
 
 #include "support/InvalidOperationException.h"
+#include "support/RightTrimmer.h"
 #include "support/SupportException.h"
 #include "typeddata/SqlDataFactory.h"
+#include "typeddata/SqlDataText.h"
 #include "typeddata/SqlFixedLengthType.h"
 #include "typeddata/SqlTypeMetadataFactory.h"
 #include "typeddata/SqlVarLengthAttachedType.h"
@@ -12,6 +14,8 @@
 #include "typeddata/TDWTimestamp.h"
 
 #include <sqlext.h>
+
+#include <cstring>
 
 using namespace Kolvo::Support;
 using namespace KolvoTest;
@@ -118,5 +122,47 @@ namespace
             EXPECT_EQ("SQLTDWTypeNotSupported", r.key);
             EXPECT_EQ((std::vector<std::string>{std::to_string(type)}), r.params);
         }
+    }
+}
+
+namespace
+{
+    TEST(SqlDataTextTest, TextOfAHolder)
+    {
+        SqlTypeMetadataFactory metadataFactory;
+        metadataFactory.SetSqlCharEncoding(ENC_UTF8);
+        metadataFactory.SetSqlWCharEncoding(ENC_UTF16_LE);
+        SqlDataFactory factory;
+
+        AutoPtr<SqlTypeMetadata> narrow = metadataFactory.CreateNewSqlTypeMetadata(SQL_VARCHAR);
+        AutoPtr<SqlData> text = factory.CreateNewSqlData(narrow.Get());
+        const char utf8[] = "caf\xc3\xa9  \t";
+        text->SetLength(sizeof(utf8) - 1);
+        std::memcpy(text->GetBuffer(), utf8, sizeof(utf8) - 1);
+        EXPECT_EQ("caf\xc3\xa9  \t", Utf8(GetWStringFromSqlData(*text)));
+
+        AutoPtr<RightTrimmer> trimmer = RightTrimmer::CreateRightTrimmer(ENC_UTF8);
+        std::pair<const unsigned char*, uint32_t> trimmed = RightTrimSqlData(*trimmer, *text);
+        EXPECT_EQ("caf\xc3\xa9", std::string(reinterpret_cast<const char*>(trimmed.first), trimmed.second));
+
+        text->SetLength(0);
+        EXPECT_EQ("", Utf8(GetWStringFromSqlData(*text)));
+        EXPECT_FALSE(GetWStringFromSqlData(*text).IsNull());
+        text->SetNull(true);
+        EXPECT_TRUE(GetWStringFromSqlData(*text).IsNull());
+        trimmed = RightTrimSqlData(*trimmer, *text);
+        EXPECT_EQ(nullptr, trimmed.first);
+        EXPECT_EQ(0u, trimmed.second);
+
+        AutoPtr<SqlTypeMetadata> wide = metadataFactory.CreateNewSqlTypeMetadata(SQL_WCHAR, false, TDW_BUFFER_ATTACHED);
+        AutoPtr<SqlData> attached = factory.CreateNewSqlData(wide.Get());
+        unsigned char units[] = {'a', 0, 'b', 0};
+        attached->AttachBuffer(units, 4);
+        EXPECT_EQ("ab", Utf8(GetWStringFromSqlData(*attached)));
+
+        AutoPtr<SqlTypeMetadata> binary = metadataFactory.CreateNewSqlTypeMetadata(SQL_VARBINARY);
+        binary->SetEncoding(ENC_NONE);
+        AutoPtr<SqlData> bytes = factory.CreateNewSqlData(binary.Get());
+        EXPECT_EQ("InvalidOperation", Catch<InvalidOperationException>([&] { GetWStringFromSqlData(*bytes); }).key);
     }
 }
