@@ -54,6 +54,24 @@ namespace Support
                 std::vector<kolvo_wstring>{
                     info.GetNameStringForTypeMetadata(&in_source), info.GetNameStringForTypeMetadata(&in_target)}));
         }
+
+        // The converter of the cell [in_row][in_column], built from the source
+        // and the target description in that order.
+        template <typename Builder, typename Source, typename Target>
+        auto BuildFromCell(
+            const ConverterTable<Builder>& in_table,
+            TDWType in_row,
+            TDWType in_column,
+            const Source& in_source,
+            const Target& in_target)
+        {
+            const Builder builder = Cell(in_table, in_row, in_column);
+            if (builder == nullptr)
+            {
+                ThrowNotSupported(in_source, in_target);
+            }
+            return builder(in_source, in_target);
+        }
     }
 
     SqlConverterFactory::SqlConverterFactory() :
@@ -86,12 +104,7 @@ namespace Support
         }
         const SqlTypeMetadata& source = *in_source.GetMetadata();
         const SqlCTypeMetadata& target = *in_target.GetMetadata();
-        const SqlToCConverterBuilder builder = Cell(m_sqlToCTable, source.GetTDWType(), LookupCType(target, source));
-        if (builder == nullptr)
-        {
-            ThrowNotSupported(source, target);
-        }
-        return builder(source, target);
+        return BuildFromCell(m_sqlToCTable, source.GetTDWType(), LookupCType(target, source), source, target);
     }
 
     AutoPtr<ICToSqlConverter> SqlConverterFactory::CreateNewCToSqlConverter(
@@ -104,12 +117,7 @@ namespace Support
         }
         const SqlCTypeMetadata& source = *in_source.GetMetadata();
         const SqlTypeMetadata& target = *in_target.GetMetadata();
-        const CToSqlConverterBuilder builder = Cell(m_cToSqlTable, LookupCType(source, target), target.GetTDWType());
-        if (builder == nullptr)
-        {
-            ThrowNotSupported(source, target);
-        }
-        return builder(source, target);
+        return BuildFromCell(m_cToSqlTable, LookupCType(source, target), target.GetTDWType(), source, target);
     }
 
     AutoPtr<ISqlToSqlConverter> SqlConverterFactory::CreateNewSqlToSqlConverter(
@@ -122,12 +130,7 @@ namespace Support
         }
         const SqlTypeMetadata& source = *in_source.GetMetadata();
         const SqlTypeMetadata& target = *in_target.GetMetadata();
-        const SqlToSqlConverterBuilder builder = Cell(m_sqlToSqlTable, source.GetTDWType(), target.GetTDWType());
-        if (builder == nullptr)
-        {
-            ThrowNotSupported(source, target);
-        }
-        return builder(source, target);
+        return BuildFromCell(m_sqlToSqlTable, source.GetTDWType(), target.GetTDWType(), source, target);
     }
 
     bool SqlConverterFactory::HasSqlToCConverter(TDWType in_sqlType, TDWType in_cType) const

@@ -277,21 +277,7 @@ namespace Support
         {
             return true;
         }
-        const TDWType sqlType = GetTDWTypeForSqlCode(in_sqlType);
-        if (sqlType == TDW_SQL_NOTYPE)
-        {
-            ThrowSqlTypeNotFound(in_sqlType);
-        }
-        const TDWType cType = GetTDWTypeForCCode(in_cType);
-        if (in_cType >= FIRST_CUSTOM_C_CODE || cType == TDW_SQL_C_CUSTOM)
-        {
-            return GetConverterFactory().CanConvertSqlToCustomCType(sqlType, in_cType);
-        }
-        if (cType == TDW_SQL_NOTYPE)
-        {
-            ThrowCTypeNotFound(in_cType);
-        }
-        return GetConverterFactory().HasSqlToCConverter(sqlType, cType);
+        return CanConvertPair(in_sqlType, in_cType, true);
     }
 
     bool TypeConversionInfo::CanConvertCToSql(short in_cType, short in_sqlType) const
@@ -308,21 +294,28 @@ namespace Support
         {
             return true;
         }
+        return CanConvertPair(in_sqlType, in_cType, false);
+    }
+
+    bool TypeConversionInfo::CanConvertPair(short in_sqlType, short in_cType, bool in_sqlToC) const
+    {
         const TDWType sqlType = GetTDWTypeForSqlCode(in_sqlType);
         if (sqlType == TDW_SQL_NOTYPE)
         {
             ThrowSqlTypeNotFound(in_sqlType);
         }
+        const SqlConverterFactory& factory = GetConverterFactory();
         const TDWType cType = GetTDWTypeForCCode(in_cType);
         if (in_cType >= FIRST_CUSTOM_C_CODE || cType == TDW_SQL_C_CUSTOM)
         {
-            return GetConverterFactory().CanConvertCustomCTypeToSql(in_cType, sqlType);
+            return in_sqlToC ? factory.CanConvertSqlToCustomCType(sqlType, in_cType)
+                             : factory.CanConvertCustomCTypeToSql(in_cType, sqlType);
         }
         if (cType == TDW_SQL_NOTYPE)
         {
             ThrowCTypeNotFound(in_cType);
         }
-        return GetConverterFactory().HasCToSqlConverter(cType, sqlType);
+        return in_sqlToC ? factory.HasSqlToCConverter(sqlType, cType) : factory.HasCToSqlConverter(cType, sqlType);
     }
 }
 }

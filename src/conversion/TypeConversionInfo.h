@@ -67,6 +67,9 @@ namespace Support
         const SqlDataTypeUtilities& GetSqlUtilities() const;
         const SqlConverterFactory& GetConverterFactory() const;
 
+        // The codes' types, then the factory's custom hook or table.
+        bool CanConvertPair(short in_sqlType, short in_cType, bool in_sqlToC) const;
+
         [[noreturn]] void ThrowSqlTypeNotFound(short in_sqlType) const;
         [[noreturn]] void ThrowCTypeNotFound(short in_cType) const;
 

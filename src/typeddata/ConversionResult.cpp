@@ -252,21 +252,22 @@ namespace Support
         IWarningListener* in_listener, int in_columnNum, long long in_rowNum, bool in_raiseErrors) const
     {
         const std::vector<kolvo_wstring> msgParams{NumberParam(in_columnNum), NumberParam(in_rowNum)};
-        if (m_state == CONV_CUSTOM_STATE)
-        {
+        // A custom state carries the out-of-range key under its own SQLSTATE.
+        auto process = [&](const auto& in_state) {
             if (in_raiseErrors)
             {
-                KOLVO_THROW(ErrorException(m_customState, m_componentId, m_msgKey, msgParams, in_rowNum, in_columnNum));
+                KOLVO_THROW(ErrorException(in_state, m_componentId, m_msgKey, msgParams, in_rowNum, in_columnNum));
             }
-            Target(in_listener).PostError(m_customState, m_componentId, m_msgKey, msgParams, in_rowNum, in_columnNum);
-            return;
-        }
-        if (in_raiseErrors)
+            Target(in_listener).PostError(in_state, m_componentId, m_msgKey, msgParams, in_rowNum, in_columnNum);
+        };
+        if (m_state == CONV_CUSTOM_STATE)
         {
-            KOLVO_THROW(ErrorException(
-                DIAG_NUMERIC_VALUE_OUT_OF_RANGE, m_componentId, m_msgKey, msgParams, in_rowNum, in_columnNum));
+            process(m_customState);
         }
-        Target(in_listener).PostError(DIAG_NUMERIC_VALUE_OUT_OF_RANGE, m_componentId, m_msgKey, msgParams, in_rowNum, in_columnNum);
+        else
+        {
+            process(DIAG_NUMERIC_VALUE_OUT_OF_RANGE);
+        }
     }
 
     void ConversionResult::ProcessError(
@@ -288,22 +289,7 @@ namespace Support
     void ConversionResult::ProcessError(
         IWarningListener* in_listener, int in_columnNum, long long in_rowNum, bool in_raiseErrors) const
     {
-        if (in_raiseErrors)
-        {
-            if (m_isPreformatted)
-            {
-                KOLVO_THROW(ErrorException(true, m_customState, -1, m_msgKey, in_rowNum, in_columnNum));
-            }
-            KOLVO_THROW(ErrorException(m_customState, m_componentId, m_msgKey, in_rowNum, in_columnNum));
-        }
-        if (m_isPreformatted)
-        {
-            Target(in_listener).PostPreformattedError(m_customState, -1, m_msgKey, in_rowNum, in_columnNum);
-        }
-        else
-        {
-            Target(in_listener).PostError(m_customState, m_componentId, m_msgKey, in_rowNum, in_columnNum);
-        }
+        ProcessErrorWithState(in_listener, m_customState, in_columnNum, in_rowNum, in_raiseErrors);
     }
 
     void ConversionResult::ProcessError(
@@ -312,6 +298,14 @@ namespace Support
         int in_columnNum,
         long long in_rowNum,
         bool in_raiseErrors) const
+    {
+        ProcessErrorWithState(in_listener, in_state, in_columnNum, in_rowNum, in_raiseErrors);
+    }
+
+    template <typename State>
+    void ConversionResult::ProcessErrorWithState(
+        IWarningListener* in_listener, const State& in_state, int in_columnNum, long long in_rowNum, bool in_raiseErrors)
+        const
     {
         if (in_raiseErrors)
         {

@@ -124,6 +124,15 @@ namespace Support
             long long in_rowNum,
             bool in_raiseErrors) const;
 
+        // One error under a diagnostic state or an SQLSTATE.
+        template <typename State>
+        void ProcessErrorWithState(
+            IWarningListener* in_listener,
+            const State& in_state,
+            int in_columnNum,
+            long long in_rowNum,
+            bool in_raiseErrors) const;
+
         // The out-of-range error: column and row as message parameters.
         void ProcessOutOfRange(IWarningListener* in_listener, int in_columnNum, long long in_rowNum, bool in_raiseErrors)
             const;

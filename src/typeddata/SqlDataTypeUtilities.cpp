@@ -28,6 +28,19 @@ namespace Support
         constexpr TDWTypeName TDW_TYPE_NAMES[] = {KOLVO_TDW_TYPES(KOLVO_TDW_ENUMERATOR_NAME)};
 #undef KOLVO_TDW_ENUMERATOR_NAME
 
+        // A field of the code's row, in its signed or unsigned form; the
+        // fallback for a code without a row.
+        template <typename T>
+        T BySign(short in_sqlType, bool in_isSigned, T SqlTypeCode::*in_signed, T SqlTypeCode::*in_unsigned, T in_none)
+        {
+            const SqlTypeCode* row = FindSqlTypeCode(in_sqlType);
+            if (row == nullptr)
+            {
+                return in_none;
+            }
+            return in_isSigned ? row->*in_signed : row->*in_unsigned;
+        }
+
         const wchar_t* FindTDWTypeName(int in_value)
         {
             for (const TDWTypeName& entry : TDW_TYPE_NAMES)
@@ -146,12 +159,8 @@ namespace Support
 
     unsigned int SqlDataTypeUtilities::GetColumnSizeForSqlType(short in_sqlType, bool in_isUnsigned) const
     {
-        const SqlTypeCode* row = FindSqlTypeCode(in_sqlType);
-        if (row == nullptr)
-        {
-            return 0;
-        }
-        return in_isUnsigned ? row->m_unsignedColumnSize : row->m_signedColumnSize;
+        return BySign(
+            in_sqlType, !in_isUnsigned, &SqlTypeCode::m_signedColumnSize, &SqlTypeCode::m_unsignedColumnSize, 0u);
     }
 
     kolvo_wstring SqlDataTypeUtilities::GetStringForSqlType(short in_sqlType) const
@@ -179,22 +188,13 @@ namespace Support
 
     TDWType SqlDataTypeUtilities::GetTDWTypeForSQLType(short in_sqlType, bool in_isSigned) const
     {
-        const SqlTypeCode* row = FindSqlTypeCode(in_sqlType);
-        if (row == nullptr)
-        {
-            return TDW_SQL_NOTYPE;
-        }
-        return in_isSigned ? row->m_signedType : row->m_unsignedType;
+        return BySign(in_sqlType, in_isSigned, &SqlTypeCode::m_signedType, &SqlTypeCode::m_unsignedType, TDW_SQL_NOTYPE);
     }
 
     unsigned short SqlDataTypeUtilities::GetDBTYPEForSQLType(short in_sqlType, bool in_isSigned) const
     {
-        const SqlTypeCode* row = FindSqlTypeCode(in_sqlType);
-        if (row == nullptr)
-        {
-            return 0;
-        }
-        return in_isSigned ? row->m_signedDBType : row->m_unsignedDBType;
+        return BySign(in_sqlType, in_isSigned, &SqlTypeCode::m_signedDBType, &SqlTypeCode::m_unsignedDBType,
+            static_cast<unsigned short>(0));
     }
 
     short SqlDataTypeUtilities::GetVerboseTypeFromConciseType(short in_sqlType) const

@@ -21,26 +21,6 @@ using namespace KolvoTest;
 
 namespace
 {
-    constexpr unsigned int AP = TypeMetadata::TF_APPROXIMATE_NUMERIC;
-    constexpr unsigned int BI = TypeMetadata::TF_BINARY;
-    constexpr unsigned int CH = TypeMetadata::TF_CHARACTER;
-    constexpr unsigned int DT = TypeMetadata::TF_DATETIME;
-    constexpr unsigned int EX = TypeMetadata::TF_EXACT_NUMERIC;
-    constexpr unsigned int IN = TypeMetadata::TF_INTEGER;
-    constexpr unsigned int IV = TypeMetadata::TF_INTERVAL;
-    constexpr unsigned int LO = TypeMetadata::TF_LOB;
-    constexpr unsigned int TI = TypeMetadata::TF_TIME;
-    constexpr unsigned int WI = TypeMetadata::TF_WIDE_CHARACTER;
-
-    unsigned int FlagsOf(const TypeMetadata& in_metadata)
-    {
-        return (in_metadata.IsApproximateNumericType() ? AP : 0) | (in_metadata.IsBinaryType() ? BI : 0) |
-            (in_metadata.IsCharacterType() ? CH : 0) | (in_metadata.IsDatetimeType() ? DT : 0) |
-            (in_metadata.IsExactNumericType() ? EX : 0) | (in_metadata.IsIntegerType() ? IN : 0) |
-            (in_metadata.IsIntervalType() ? IV : 0) | (in_metadata.IsLOBType() ? LO : 0) |
-            (in_metadata.IsTimeType() ? TI : 0) | (in_metadata.IsWideCharacterType() ? WI : 0);
-    }
-
     struct SetupCase
     {
         short code;

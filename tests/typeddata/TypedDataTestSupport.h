@@ -6,6 +6,7 @@
 #include "support/ErrorException.h"
 #include "support/SingletonWrapperT.h"
 #include "support/kolvo_wstring.h"
+#include "typeddata/TypeMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,27 @@ namespace KolvoTest
         InstalledSingleton(const InstalledSingleton&) = delete;
         InstalledSingleton& operator=(const InstalledSingleton&) = delete;
     };
+
+    // The type-class flags as TypeMetadata's bits, for table expectations.
+    constexpr unsigned int AP = Kolvo::Support::TypeMetadata::TF_APPROXIMATE_NUMERIC;
+    constexpr unsigned int BI = Kolvo::Support::TypeMetadata::TF_BINARY;
+    constexpr unsigned int CH = Kolvo::Support::TypeMetadata::TF_CHARACTER;
+    constexpr unsigned int DT = Kolvo::Support::TypeMetadata::TF_DATETIME;
+    constexpr unsigned int EX = Kolvo::Support::TypeMetadata::TF_EXACT_NUMERIC;
+    constexpr unsigned int IN = Kolvo::Support::TypeMetadata::TF_INTEGER;
+    constexpr unsigned int IV = Kolvo::Support::TypeMetadata::TF_INTERVAL;
+    constexpr unsigned int LO = Kolvo::Support::TypeMetadata::TF_LOB;
+    constexpr unsigned int TI = Kolvo::Support::TypeMetadata::TF_TIME;
+    constexpr unsigned int WI = Kolvo::Support::TypeMetadata::TF_WIDE_CHARACTER;
+
+    inline unsigned int FlagsOf(const Kolvo::Support::TypeMetadata& in_metadata)
+    {
+        return (in_metadata.IsApproximateNumericType() ? AP : 0) | (in_metadata.IsBinaryType() ? BI : 0) |
+            (in_metadata.IsCharacterType() ? CH : 0) | (in_metadata.IsDatetimeType() ? DT : 0) |
+            (in_metadata.IsExactNumericType() ? EX : 0) | (in_metadata.IsIntegerType() ? IN : 0) |
+            (in_metadata.IsIntervalType() ? IV : 0) | (in_metadata.IsLOBType() ? LO : 0) |
+            (in_metadata.IsTimeType() ? TI : 0) | (in_metadata.IsWideCharacterType() ? WI : 0);
+    }
 
     inline std::string Utf8(const Kolvo::Support::kolvo_wstring& in_text)
     {
