@@ -314,52 +314,56 @@ namespace
         EXPECT_EQ(TDW_SQL_REAL, real->GetTDWType());
     }
 
+    struct ResetCase
+    {
+        short from;
+        unsigned long long length;
+        short precision;
+        short scale;
+        short to;
+        int tdw;
+        unsigned long long expectedLength;
+        short expectedPrecision;
+        short expectedScale;
+    };
+
     TEST(SqlTypeMetadataTest, ResetKeepsWhatTheCodeKeeps)
     {
+        // clang-format off
+        const ResetCase cases[] = {
+            // scale only
+            {SQL_VARCHAR, 200, 5, 3, SQL_VARCHAR, TDW_SQL_VARCHAR, 1, 1, 3},
+            {SQL_VARCHAR, 200, 5, 3, SQL_GUID, TDW_SQL_GUID, 36, 16, 3},
+            {SQL_INTERVAL_DAY, 5, 3, 2, SQL_INTERVAL_DAY, TDW_SQL_INTERVAL_DAY, 2, 0, 2},
+            {SQL_DOUBLE, 24, 53, 4, SQL_REAL, TDW_SQL_REAL, 14, 24, 4},
+            // length, precision and scale
+            {SQL_WVARCHAR, 200, 5, 3, SQL_WVARCHAR, TDW_SQL_WVARCHAR, 200, 5, 3},
+            {SQL_REAL, 14, 24, 1, SQL_BIT, TDW_SQL_BIT, 14, 24, 1},
+            {SQL_INTEGER, 10, 7, 2, SQL_BIGINT, TDW_SQL_SBIGINT, 10, 7, 2},
+            // nothing
+            {SQL_DECIMAL, 10, 10, 4, SQL_NUMERIC, TDW_SQL_NUMERIC, 38, 38, 0},
+            // length only
+            {SQL_TYPE_TIMESTAMP, 23, 3, 3, SQL_TYPE_DATE, TDW_SQL_TYPE_DATE, 23, 0, 0},
+        };
+        // clang-format on
         SqlTypeMetadataFactory factory;
-        AutoPtr<SqlTypeMetadata> m = factory.CreateNewSqlTypeMetadata(SQL_VARCHAR, false, TDW_BUFFER_ATTACHED);
-        m->SetLengthOrIntervalPrecision(200);
-        m->SetScale(3);
-        factory.SetTypeDefaults(SQL_VARCHAR, *m);
-        EXPECT_EQ(1u, m->GetLengthOrIntervalPrecision());
-        EXPECT_EQ(3, m->GetScale());
-        EXPECT_EQ(TDW_BUFFER_ATTACHED, m->GetBufferOwnership());
-
-        m = factory.CreateNewSqlTypeMetadata(SQL_WVARCHAR);
-        m->SetLengthOrIntervalPrecision(200);
-        factory.SetTypeDefaults(SQL_WVARCHAR, *m);
-        EXPECT_EQ(200u, m->GetLengthOrIntervalPrecision());
-
-        m = factory.CreateNewSqlTypeMetadata(SQL_INTERVAL_DAY);
-        m->SetLengthOrIntervalPrecision(5);
-        factory.SetTypeDefaults(SQL_INTERVAL_DAY, *m);
-        EXPECT_EQ(2u, m->GetLengthOrIntervalPrecision());
-
-        m = factory.CreateNewSqlTypeMetadata(SQL_DECIMAL);
-        m->SetPrecision(10);
-        m->SetScale(4);
-        factory.SetTypeDefaults(SQL_NUMERIC, *m);
-        EXPECT_EQ(TDW_SQL_NUMERIC, m->GetTDWType());
-        EXPECT_EQ(38, m->GetPrecision());
-        EXPECT_EQ(0, m->GetScale());
-
-        m = factory.CreateNewSqlTypeMetadata(SQL_TYPE_TIMESTAMP);
-        m->SetLengthOrIntervalPrecision(23);
-        m->SetPrecision(3);
-        factory.SetTypeDefaults(SQL_TYPE_DATE, *m);
-        EXPECT_EQ(TDW_SQL_TYPE_DATE, m->GetTDWType());
-        EXPECT_EQ(23u, m->GetLengthOrIntervalPrecision());
-        EXPECT_EQ(0, m->GetPrecision());
-
-        // Integers keep length, precision and scale; BIGINT's precision too.
-        m = factory.CreateNewSqlTypeMetadata(SQL_INTEGER);
-        m->SetPrecision(7);
-        m->SetScale(2);
-        factory.SetTypeDefaults(SQL_BIGINT, *m);
-        EXPECT_EQ(TDW_SQL_SBIGINT, m->GetTDWType());
-        EXPECT_EQ(10u, m->GetLengthOrIntervalPrecision());
-        EXPECT_EQ(7, m->GetPrecision());
-        EXPECT_EQ(2, m->GetScale());
+        for (const ResetCase& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+            AutoPtr<SqlTypeMetadata> m = factory.CreateNewSqlTypeMetadata(c.from, false, TDW_BUFFER_ATTACHED);
+            m->SetLengthOrIntervalPrecision(c.length);
+            m->SetPrecision(c.precision);
+            m->SetScale(c.scale);
+            factory.SetTypeDefaults(c.to, *m);
+            EXPECT_EQ(c.tdw, m->GetTDWType());
+            EXPECT_EQ(c.expectedLength, m->GetLengthOrIntervalPrecision());
+            EXPECT_EQ(c.expectedPrecision, m->GetPrecision());
+            EXPECT_EQ(c.expectedScale, m->GetScale());
+            // The buffer ownership of character and binary types stays.
+            const bool holdsBytes = m->IsCharacterType() || m->IsWideCharacterType() || m->IsBinaryType();
+            const bool heldBytes = c.from == SQL_VARCHAR || c.from == SQL_WVARCHAR;
+            EXPECT_EQ(holdsBytes && heldBytes ? TDW_BUFFER_ATTACHED : TDW_BUFFER_OWNED, m->GetBufferOwnership());
+        }
     }
 
     TEST(SqlTypeMetadataTest, ResetToNoTypeIsRefusedAfterTheSetup)
