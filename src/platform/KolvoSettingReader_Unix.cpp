@@ -4,7 +4,7 @@
 #include "platform/DirectoryUtil.h"
 #include "platform/INotifiable.h"
 #include "platform/IniFileConfigurationReader.h"
-#include "platform/SingletonWrapperT.h"
+#include "support/SingletonWrapperT.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 #include "support/ICUUtils.h"

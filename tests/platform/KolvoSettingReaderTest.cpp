@@ -8,7 +8,7 @@
 #include "platform/DirectoryUtil.h"
 #include "platform/INotifiable.h"
 #include "platform/KolvoSettingReader.h"
-#include "platform/SingletonWrapperT.h"
+#include "support/SingletonWrapperT.h"
 #include "support/IODBCStringConverter.h"
 #include "support/Platform.h"
 #include "support/StartupInitException.h"

@@ -2,7 +2,7 @@
 #include "ThreadTestHelpers.h"
 
 #include "platform/INotifiable.h"
-#include "platform/SingletonWrapperT.h"
+#include "support/SingletonWrapperT.h"
 #include "platform/threading/ITask.h"
 #include "platform/threading/Thread.h"
 #include "platform/threading/ThreadPool.h"

@@ -1,6 +1,6 @@
 #include "platform/threading/AutoThreadEventHandler.h"
 
-#include "platform/SingletonWrapperT.h"
+#include "support/SingletonWrapperT.h"
 #include "platform/threading/ThreadPool.h"
 
 namespace Kolvo
