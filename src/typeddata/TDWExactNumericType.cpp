@@ -1,5 +1,6 @@
 #include "typeddata/TDWExactNumericType.h"
 
+#include "support/MurmurHashUtility.h"
 #include "support/NumberConverter.h"
 #include "support/SupportException.h"
 #include "support/Trace.h"
@@ -984,6 +985,13 @@ namespace Support
         }
         canonical.m_exponent = static_cast<int>(exponent);
         return static_cast<unsigned int>(canonical.WriteText(out_buffer, false));
+    }
+
+    uint64_t TDWExactNumericType::Hash(unsigned int in_seed) const
+    {
+        char key[136];
+        const unsigned int length = ToCharKey(key);
+        return MurmurHashUtility::Hash(reinterpret_cast<const unsigned char*>(key), length, in_seed);
     }
 
     // Arithmetic /////////////////////////////////////////////////////////////

@@ -10,6 +10,7 @@
 #include <sqltypes.h>
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 
@@ -181,6 +182,8 @@ namespace Support
         // A text equal for equal values whatever their scale, written into a
         // buffer of at least 136 bytes; returns its length (at most 134).
         unsigned int ToCharKey(char* out_buffer) const;
+        // The hash of that key under the seed: equal values hash equally.
+        uint64_t Hash(unsigned int in_seed) const;
 
         // Arithmetic: exact except division, which keeps 134 digits of the
         // dividend and truncates. Results are valid whatever the operands' flags.

@@ -1,5 +1,6 @@
 #include "ExactNumericTestSupport.h"
 
+#include "support/MurmurHashUtility.h"
 #include "support/SupportException.h"
 #include "support/kolvo_wstring.h"
 
@@ -11,6 +12,7 @@
 
 using namespace KolvoTest;
 using Kolvo::Support::ErrorException;
+using Kolvo::Support::MurmurHashUtility;
 using Kolvo::Support::SupportException;
 using Kolvo::Support::kolvo_wstring;
 
@@ -726,6 +728,25 @@ TEST(TDWExactNumericType, CanonicalKey)
     // Equal values share a key whatever scale they carry.
     EXPECT_EQ("1", key(TDWExactNumericType("1." + std::string(130, '0'), true)));
     EXPECT_EQ("." + std::string(129, '0') + "1", key(TDWExactNumericType(1, 130)));
+}
+
+TEST(TDWExactNumericType, HashFollowsTheCanonicalKey)
+{
+    auto keyHash = [](const char* in_key, unsigned int in_seed) {
+        return MurmurHashUtility::Hash(
+            reinterpret_cast<const unsigned char*>(in_key), static_cast<unsigned int>(std::strlen(in_key)), in_seed);
+    };
+    // Equal values hash equally whatever their scale, under any seed.
+    for (unsigned int seed : { 0u, 1u, 0xDEADBEEFu })
+    {
+        EXPECT_EQ(keyHash("1.5", seed), TDWExactNumericType(1500, 3).Hash(seed));
+        EXPECT_EQ(TDWExactNumericType(15, 1).Hash(seed), TDWExactNumericType(15000, 4).Hash(seed));
+        EXPECT_EQ(keyHash("0", seed), TDWExactNumericType(0, 7).Hash(seed));
+        EXPECT_EQ(keyHash("-15", seed), TDWExactNumericType(-150, 1).Hash(seed));
+        EXPECT_EQ(keyHash("X", seed), TDWExactNumericType(1, -133).Hash(seed));
+    }
+    EXPECT_NE(TDWExactNumericType(15, 1).Hash(0), TDWExactNumericType(-15, 1).Hash(0));
+    EXPECT_NE(TDWExactNumericType(15, 1).Hash(0), TDWExactNumericType(15, 1).Hash(1));
 }
 
 TEST(TDWExactNumericType, ValidateImages)
