@@ -54,8 +54,8 @@ namespace DSI
             bool in_isPreformatted,
             const Support::kolvo_wstring& in_msgText,
             int in_nativeErrCode,
-            long long in_rowNum = -1,
-            int in_colNum = -1) :
+            long long in_rowNum,
+            int in_colNum) :
             ErrorException(
                 in_isPreformatted, Support::DIAG_GENERAL_ERROR, in_nativeErrCode, in_msgText, in_rowNum, in_colNum)
         {

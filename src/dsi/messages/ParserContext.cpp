@@ -175,7 +175,7 @@ namespace DSI
         if (m_parser == nullptr)
         {
             KOLVO_THROW(DSIException(
-                true, kolvo_wstring("Cannot create XML parser (XML_ParserCreate() returned NULL)."), DSI_INVALID_ERRORCODE));
+                true, kolvo_wstring("Cannot create XML parser (XML_ParserCreate() returned NULL)."), DSI_INVALID_ERRORCODE, -1, -1));
         }
         XML_SetUserData(m_parser, this);
         XML_SetElementHandler(m_parser, &DSI::StartElementHandler, &DSI::EndElementHandler);
