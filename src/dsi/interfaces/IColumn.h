@@ -4,7 +4,9 @@
 #define KOLVO_DSI_ICOLUMN_H
 
 #include "dsi/interfaces/DSITypes.h"
+#include "dsi/interfaces/ICollation.h"
 #include "support/AutoPtr.h"
+#include "support/IHasher.h"
 #include "support/ILogger.h"
 #include "support/SharedPtr.h"
 #include "support/kolvo_wstring.h"
@@ -13,14 +15,12 @@ namespace Kolvo
 {
 namespace Support
 {
-    class IHasher;
     class SqlTypeMetadata;
 }
 
 namespace DSI
 {
     class DSIColumnMetadata;
-    class ICollation;
 
     class IColumn
     {

@@ -6,6 +6,7 @@
 #ifndef KOLVO_DSI_ICONNECTION_H
 #define KOLVO_DSI_ICONNECTION_H
 
+#include "dsi/interfaces/ConnectionSettingInfo.h"
 #include "dsi/interfaces/DSITypes.h"
 #include "dsi/interfaces/IWarningSource.h"
 #include "support/AttributeData.h"
@@ -31,7 +32,6 @@ namespace Support
 
 namespace DSI
 {
-    class ConnectionSettingInfo;
     class IEnvironment;
     class IMetadataFilterFactory;
     class ISqlToCBulkConverterFactory;
