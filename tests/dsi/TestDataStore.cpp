@@ -45,6 +45,13 @@ namespace KolvoTest
         {
             return Param(Kolvo::Support::NumberConverter::ConvertIntNativeToWString(in_number));
         }
+
+        // The test data store has no custom attributes.
+        [[noreturn]] void NoCustomProperty(int in_key, AttributeData* in_value = nullptr)
+        {
+            delete in_value;
+            throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        }
     }
 
     void TestLog::LogLine(
@@ -290,18 +297,17 @@ namespace KolvoTest
 
     AttributeData* TestConnection::GetCustomProperty(int in_key)
     {
-        throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        NoCustomProperty(in_key);
     }
 
     Kolvo::Support::AttributeType TestConnection::GetCustomPropertyType(int in_key)
     {
-        throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        NoCustomProperty(in_key);
     }
 
     void TestConnection::SetCustomProperty(int in_key, AttributeData* in_value)
     {
-        delete in_value;
-        throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        NoCustomProperty(in_key, in_value);
     }
 
     IMetadataFilterFactory* TestConnection::GetMetadataFilterFactory()
@@ -351,18 +357,17 @@ namespace KolvoTest
 
     AttributeData* TestStatement::GetCustomProperty(int in_key)
     {
-        throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        NoCustomProperty(in_key);
     }
 
     Kolvo::Support::AttributeType TestStatement::GetCustomPropertyType(int in_key)
     {
-        throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        NoCustomProperty(in_key);
     }
 
     void TestStatement::SetCustomProperty(int in_key, AttributeData* in_value)
     {
-        delete in_value;
-        throw DSIException(kolvo_wstring(L"CustomPropNotFound"), Param(in_key));
+        NoCustomProperty(in_key, in_value);
     }
 
     IResult* TestDataEngine::MakeNewMetadataResult(

@@ -11,20 +11,7 @@ namespace DSI
     class BadStateException : public CallbackException
     {
     public:
-        BadStateException(int in_componentId, const Support::kolvo_wstring& in_msgKey, long long in_rowNum = -1, int in_colNum = -1) :
-            CallbackException(in_componentId, in_msgKey, in_rowNum, in_colNum)
-        {
-        }
-
-        BadStateException(
-            int in_componentId,
-            const Support::kolvo_wstring& in_msgKey,
-            const std::vector<Support::kolvo_wstring>& in_msgParams,
-            long long in_rowNum = -1,
-            int in_colNum = -1) :
-            CallbackException(in_componentId, in_msgKey, in_msgParams, in_rowNum, in_colNum)
-        {
-        }
+        using CallbackException::CallbackException;
     };
 }
 }

@@ -11,18 +11,7 @@ namespace DSI
     class NoDataInputParamException : public CallbackException
     {
     public:
-        NoDataInputParamException(int in_componentId, const Support::kolvo_wstring& in_msgKey) :
-            CallbackException(in_componentId, in_msgKey)
-        {
-        }
-
-        NoDataInputParamException(
-            int in_componentId,
-            const Support::kolvo_wstring& in_msgKey,
-            const std::vector<Support::kolvo_wstring>& in_msgParams) :
-            CallbackException(in_componentId, in_msgKey, in_msgParams)
-        {
-        }
+        using CallbackException::CallbackException;
     };
 }
 }

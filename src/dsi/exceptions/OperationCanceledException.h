@@ -1,35 +1,17 @@
-// An operation that found itself cancelled (HY008). Keyed under the raising
-// component, or a finished text with its native error code.
+// An operation that found itself cancelled (HY008).
 #ifndef KOLVO_DSI_OPERATIONCANCELEDEXCEPTION_H
 #define KOLVO_DSI_OPERATIONCANCELEDEXCEPTION_H
 
-#include "support/ErrorException.h"
+#include "dsi/exceptions/KeyedStateException.h"
 
 namespace Kolvo
 {
 namespace DSI
 {
-    class OperationCanceledException : public Support::ErrorException
+    class OperationCanceledException : public KeyedStateException<Support::DIAG_OPERATION_CANCELED>
     {
     public:
-        OperationCanceledException(int in_componentId, const Support::kolvo_wstring& in_msgKey) :
-            ErrorException(Support::DIAG_OPERATION_CANCELED, in_componentId, in_msgKey)
-        {
-        }
-
-        OperationCanceledException(
-            int in_componentId,
-            const Support::kolvo_wstring& in_msgKey,
-            const std::vector<Support::kolvo_wstring>& in_msgParams) :
-            ErrorException(Support::DIAG_OPERATION_CANCELED, in_componentId, in_msgKey, in_msgParams)
-        {
-        }
-
-        // A finished text; the flag only selects this form.
-        OperationCanceledException(bool in_isPreformatted, int in_nativeErrCode, const Support::kolvo_wstring& in_msgText) :
-            ErrorException(in_isPreformatted, Support::DIAG_OPERATION_CANCELED, in_nativeErrCode, in_msgText)
-        {
-        }
+        using KeyedStateException<Support::DIAG_OPERATION_CANCELED>::KeyedStateException;
     };
 }
 }

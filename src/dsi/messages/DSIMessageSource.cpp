@@ -71,26 +71,7 @@ namespace DSI
         const std::string& in_locale, const kolvo_wstring& in_key, int in_componentId, kolvo_wstring& out_text, int& out_nativeErrCode)
     {
         KOLVO_ENTRANCE();
-        try
-        {
-            m_manager->GetErrorMessage(in_locale, in_key, in_componentId, out_text, out_nativeErrCode);
-        }
-        catch (...)
-        {
-            if (ILogger* log = DSIDriverSingleton::GetDriverLog())
-            {
-                ErrorException::LogCurrentException(log, LOG_NAMESPACE, CLASS_NAME, "LoadMessage");
-                log->LogError(
-                    LOG_NAMESPACE,
-                    CLASS_NAME,
-                    "LoadMessage",
-                    "Error occurred while attempting to load message with key '%s' for locale '%s' in component %d.",
-                    Narrow(in_key).c_str(),
-                    in_locale.c_str(),
-                    in_componentId);
-            }
-            throw;
-        }
+        FetchMessage(in_locale, in_key, in_componentId, nullptr, out_text, out_nativeErrCode);
     }
 
     void DSIMessageSource::LoadMessage(
@@ -113,31 +94,57 @@ namespace DSI
         int& out_nativeErrCode)
     {
         KOLVO_ENTRANCE();
+        FetchMessage(in_locale, in_key, in_componentId, &in_params, out_text, out_nativeErrCode);
+        // An explanation of a failed lookup is not a message: its markers stay.
+        if (out_nativeErrCode != -1)
+        {
+            out_text = GetParameterizedMessage(out_text, in_params);
+        }
+    }
+
+    void DSIMessageSource::FetchMessage(
+        const std::string& in_locale,
+        const kolvo_wstring& in_key,
+        int in_componentId,
+        const std::vector<kolvo_wstring>* in_params,
+        kolvo_wstring& out_text,
+        int& out_nativeErrCode)
+    {
         try
         {
             m_manager->GetErrorMessage(in_locale, in_key, in_componentId, out_text, out_nativeErrCode);
         }
         catch (...)
         {
+            // The manager answers every failed lookup itself; this is a failure of that.
             if (ILogger* log = DSIDriverSingleton::GetDriverLog())
             {
                 ErrorException::LogCurrentException(log, LOG_NAMESPACE, CLASS_NAME, "LoadMessage");
-                log->LogError(
-                    LOG_NAMESPACE,
-                    CLASS_NAME,
-                    "LoadMessage",
-                    "Error occurred while attempting to load message with key '%s' and arguments [%s] for locale '%s' in component %d.",
-                    Narrow(in_key).c_str(),
-                    JoinParameters(in_params).c_str(),
-                    in_locale.c_str(),
-                    in_componentId);
+                if (in_params == nullptr)
+                {
+                    log->LogError(
+                        LOG_NAMESPACE,
+                        CLASS_NAME,
+                        "LoadMessage",
+                        "Error occurred while attempting to load message with key '%s' for locale '%s' in component %d.",
+                        Narrow(in_key).c_str(),
+                        in_locale.c_str(),
+                        in_componentId);
+                }
+                else
+                {
+                    log->LogError(
+                        LOG_NAMESPACE,
+                        CLASS_NAME,
+                        "LoadMessage",
+                        "Error occurred while attempting to load message with key '%s' and arguments [%s] for locale '%s' in component %d.",
+                        Narrow(in_key).c_str(),
+                        JoinParameters(*in_params).c_str(),
+                        in_locale.c_str(),
+                        in_componentId);
+                }
             }
             throw;
-        }
-        // An explanation of a failed lookup is not a message: its markers stay.
-        if (out_nativeErrCode != -1)
-        {
-            out_text = GetParameterizedMessage(out_text, in_params);
         }
     }
 

@@ -80,6 +80,16 @@ namespace DSI
             const Support::kolvo_wstring& in_text, long long in_start, long long& out_markerStart, long long& out_markerEnd) const;
 
     private:
+        // The manager's answer; a failure of the manager itself is logged
+        // (with the parameters when given) and passed on.
+        void FetchMessage(
+            const std::string& in_locale,
+            const Support::kolvo_wstring& in_key,
+            int in_componentId,
+            const std::vector<Support::kolvo_wstring>* in_params,
+            Support::kolvo_wstring& out_text,
+            int& out_nativeErrCode);
+
         Support::AutoPtr<DSIMessageManager> m_manager;
     };
 }
