@@ -117,7 +117,7 @@ namespace
 TEST(MessageKeyCoverage, EveryRaisedKeyHasAText)
 {
     const std::map<int, std::map<std::string, std::string>> messages = ReadMessageFiles();
-    const std::vector<RaisedKey> raised = ScanTree(KOLVO_SOURCE_DIR);
+    const std::vector<RaisedKey> raised = ScanTree(KOLVO_SOURCE_DIR, { "client", "protocol" });
     // The scan finds the support error table and the SQL engine's table at least.
     EXPECT_GT(raised.size(), 200u);
     for (const RaisedKey& key : raised)

@@ -432,7 +432,7 @@ namespace KolvoTest
         return keys;
     }
 
-    std::vector<RaisedKey> ScanTree(const std::string& in_root)
+    std::vector<RaisedKey> ScanTree(const std::string& in_root, const std::set<std::string>& in_skipped)
     {
         std::vector<RaisedKey> keys;
         DIR* directory = opendir(in_root.c_str());
@@ -449,7 +449,7 @@ namespace KolvoTest
         std::sort(names.begin(), names.end());
         for (const std::string& name : names)
         {
-            if (name == "." || name == "..")
+            if (name == "." || name == ".." || in_skipped.count(name) != 0)
             {
                 continue;
             }
@@ -461,7 +461,7 @@ namespace KolvoTest
             }
             if (S_ISDIR(status.st_mode))
             {
-                const std::vector<RaisedKey> inner = ScanTree(path);
+                const std::vector<RaisedKey> inner = ScanTree(path, in_skipped);
                 keys.insert(keys.end(), inner.begin(), inner.end());
             }
             else if (EndsWith(name, ".cpp") || EndsWith(name, ".c") || EndsWith(name, ".h") || EndsWith(name, ".y") ||

@@ -22,6 +22,10 @@
 // SQLENGINE_ERROR, DATASTORE_ERROR), else the fixed component of a known
 // exception class or table (ComponentOfClass), else any package (-1).
 //
+// The server client library and the protocol messages (src/client,
+// src/protocol) are a world of their own, with exceptions that carry texts,
+// not message keys; the test does not scan them.
+//
 // Comments are skipped; line continuations and preprocessor lines are read
 // like code, so tables inside #define work.
 #ifndef KOLVO_TESTS_DSI_MESSAGEKEYSCANNER_H
@@ -51,8 +55,9 @@ namespace KolvoTest
     // The keys raised in one source text.
     std::vector<RaisedKey> ScanSource(const std::string& in_text, const std::string& in_fileName);
 
-    // The keys raised in every .cpp, .c, .h, .y and .l file below a directory.
-    std::vector<RaisedKey> ScanTree(const std::string& in_root);
+    // The keys raised in every .cpp, .c, .h, .y and .l file below a
+    // directory, except in the subdirectories named (by name, at any depth).
+    std::vector<RaisedKey> ScanTree(const std::string& in_root, const std::set<std::string>& in_skipped = {});
 
     bool IsKeyShaped(const std::string& in_text);
 }
