@@ -328,6 +328,22 @@ TEST_F(DataStore, TheDriverLogHearsOfMessageProblems)
     EXPECT_TRUE(parsing);
     EXPECT_NE(std::string::npos, Narrow(text).find("XML_Parse() failed while parsing error message file."));
 
+    // A file missing under both names is looked for once: two lines, then none.
+    DSIXmlMessageReader missing(kolvo_wstring(L"Missing"), "en-US", true, nullptr);
+    DSIMessageMap cache;
+    bool found = false;
+    for (int lookup = 0; lookup < 2; ++lookup)
+    {
+        log.Clear();
+        EXPECT_FALSE(missing.GetErrorMessage(kolvo_wstring(L"A"), 1, nullptr, cache, found));
+        size_t lines = 0;
+        for (const std::string& line : log.GetLines())
+        {
+            lines += (line.find("DEBUG DSIXmlMessageReader::OpenFile: Exception occurred when attempting to open file '") == 0) ? 1 : 0;
+        }
+        EXPECT_EQ(lookup == 0 ? 2u : 0u, lines) << lookup;
+    }
+
     // A log writes an error's text in its own locale once a driver exists.
     KolvoTest::ScopedSetting real("ERRORMESSAGESPATH", TestBinaryDirectory());
     TempDirectory logs;
