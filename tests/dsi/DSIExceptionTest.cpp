@@ -1,6 +1,7 @@
 #include "TestSettings.h"
 
 #include "dsi/exceptions/BadColumnException.h"
+#include "dsi/exceptions/BadDefaultParamException.h"
 #include "dsi/exceptions/BadStateException.h"
 #include "dsi/exceptions/CallbackException.h"
 #include "dsi/exceptions/DSIException.h"
@@ -40,6 +41,7 @@ TEST(DSIExceptions, StatesComponentsRowsAndColumns)
         { "BadColumnException", BadColumnException(key, params), "HY000", 2, -1, -1 },
         { "CallbackException", CallbackException(1, key, 7, 8), "HY000", 1, 7, 8 },
         { "BadStateException", BadStateException(1, key, params), "HY000", 1, -1, -1 },
+        { "BadDefaultParamException", BadDefaultParamException(101, key, 2, 3), "HY000", 101, 2, 3 },
         { "NoDataInputParamException", NoDataInputParamException(1, key), "HY000", 1, -1, -1 },
         { "ReadFromOutputParamException", ReadFromOutputParamException(1, key, 3, 2), "HY000", 1, 3, 2 },
         { "WriteToDefaultParamException", WriteToDefaultParamException(1, key, 4, 5), "HY000", 1, 4, 5 },
