@@ -27,6 +27,13 @@ namespace Test
     // (a flag without a text shows its value as "FLAG: #<value>").
     std::string Outline(PSParseNode* in_node);
 
+    // The name an outline gives a node, without its children.
+    std::string OutlineName(PSParseNode* in_node);
+
+    // Statements as analytic applications and reporting tools write them:
+    // every one parses.
+    const std::vector<const char*>& AnalyticCorpus();
+
     // The first node in pre-order whose outline name (log name without
     // "PS_NT_") is the given one; null when there is none.
     PSParseNode* FindFirst(PSParseNode* in_node, const std::string& in_name);

@@ -4,6 +4,7 @@
 
 #include "sqlengine/errors/SEInvalidArgumentException.h"
 #include "sqlengine/errors/SEInvalidOperationException.h"
+#include "sqlengine/errors/SEInvalidParseTreeException.h"
 #include "sqlengine/SETextHelpers.h"
 #include "support/ErrorLocation.h"
 #include "support/SupportError.h"
@@ -42,5 +43,11 @@ namespace SQLEngine
         ::Kolvo::Support::kolvo_wstring(::Kolvo::Support::ZV_EK_INVALID_OPR), \
         ::Kolvo::Support::OperationErrorParams( \
             (operation), ::Kolvo::SQLEngine::SESourceFileName(__FILE__), __LINE__)))
+
+// Raise "InvalidParseTree" with this source file's name and the line.
+#define SE_THROW_INVALID_PT() \
+    KOLVO_THROW(::Kolvo::SQLEngine::SEInvalidParseTreeException( \
+        ::Kolvo::Support::kolvo_wstring(::Kolvo::SQLEngine::SE_EK_INVALID_PT), \
+        ::Kolvo::Support::LocationErrorParams(::Kolvo::SQLEngine::SESourceFileName(__FILE__), __LINE__)))
 
 #endif

@@ -102,7 +102,7 @@ namespace GrammarActions
 
     PSParseNode* Fn(PSParseTreeBuilder* in_builder, const char* in_name)
     {
-        return Need(in_builder->BuildScalarOrAggrFnNode(in_name));
+        return Need(in_builder->BuildScalarOrAggrFnNode(in_name, in_builder->IsQuotedText(in_name)));
     }
 
     PSParseNode* Star(PSParseTreeBuilder* in_builder)

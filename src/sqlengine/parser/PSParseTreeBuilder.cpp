@@ -196,6 +196,24 @@ namespace SQLEngine
             delete[] buffer;
         }
         m_utf8Buffers.clear();
+        m_quotedTexts.clear();
+    }
+
+    void PSParseTreeBuilder::MarkQuotedText(const char* in_text)
+    {
+        try
+        {
+            m_quotedTexts.push_back(in_text);
+        }
+        catch (const std::bad_alloc&)
+        {
+            KOLVO_THROW(SESqlEngineException(DIAG_MEM_ALLOC_ERR, SEUtf8("MemAllocErr"), -1, -1));
+        }
+    }
+
+    bool PSParseTreeBuilder::IsQuotedText(const char* in_text) const
+    {
+        return std::find(m_quotedTexts.begin(), m_quotedTexts.end(), in_text) != m_quotedTexts.end();
     }
 
     template <typename Node, typename... Args>
@@ -268,9 +286,9 @@ namespace SQLEngine
         return NewNode<PSLiteralParseNode>(Decode(in_text), in_type);
     }
 
-    PSParseNode* PSParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name)
+    PSParseNode* PSParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted)
     {
-        return NewNode<PSScalarOrAggrFnParseNode>(Decode(in_name));
+        return NewNode<PSScalarOrAggrFnParseNode>(Decode(in_name), in_isQuoted);
     }
 
     PSParseNode* PSParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value)

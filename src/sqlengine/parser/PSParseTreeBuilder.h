@@ -55,6 +55,11 @@ namespace SQLEngine
         char* AllocateUTF8Buffer(size_t in_size);
         void ClearUTF8Buffer();
 
+        // Remembers that a token text was a delimited identifier, so that a
+        // function called by that name keeps its quotes when written back.
+        void MarkQuotedText(const char* in_text);
+        bool IsQuotedText(const char* in_text) const;
+
         // Node factories. Each node joins the collection; null when there is
         // no memory for it. Texts are UTF-8.
         PSParseNode* BuildNonTerminalNode(PSNonTerminalType in_type);
@@ -65,7 +70,7 @@ namespace SQLEngine
         PSParseNode* BuildParameterNode(uint16_t in_number);
         PSParseNode* BuildDefaultParameterNode();
         PSParseNode* BuildLiteralNode(const char* in_text, PSLiteralType in_type);
-        PSParseNode* BuildScalarOrAggrFnNode(const char* in_name);
+        PSParseNode* BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted = false);
         PSParseNode* BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value);
         PSParseNode* BuildNullNode();
 
@@ -132,6 +137,7 @@ namespace SQLEngine
         PSLimitChecker* m_limitChecker;
         PSErrorInfo m_errorInfo;
         std::vector<char*> m_utf8Buffers;
+        std::vector<const char*> m_quotedTexts;
         std::exception_ptr m_keptException;
     };
 }

@@ -130,6 +130,7 @@ namespace SQLEngine
             }
         }
         in_checker->CheckMaxIdentifierLen(buffer, out);
+        in_builder->MarkQuotedText(buffer);
         return buffer;
     }
 

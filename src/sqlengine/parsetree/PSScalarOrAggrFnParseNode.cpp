@@ -8,8 +8,8 @@ namespace Kolvo
 {
 namespace SQLEngine
 {
-    PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(const kolvo_wstring& in_functionName) :
-        m_functionName(in_functionName)
+    PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(const kolvo_wstring& in_functionName, bool in_isQuoted) :
+        m_functionName(in_functionName), m_isQuoted(in_isQuoted)
     {
     }
 

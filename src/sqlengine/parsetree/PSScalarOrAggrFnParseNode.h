@@ -1,5 +1,5 @@
 // The name of a called function, as written for an identifier and in upper
-// case for the keyword functions.
+// case for the keyword functions; a delimited name is marked as quoted.
 #ifndef KOLVO_SQLENGINE_PSSCALARORAGGRFNPARSENODE_H
 #define KOLVO_SQLENGINE_PSSCALARORAGGRFNPARSENODE_H
 
@@ -12,7 +12,7 @@ namespace SQLEngine
     class PSScalarOrAggrFnParseNode : public PSParseNode
     {
     public:
-        explicit PSScalarOrAggrFnParseNode(const Kolvo::Support::kolvo_wstring& in_functionName);
+        explicit PSScalarOrAggrFnParseNode(const Kolvo::Support::kolvo_wstring& in_functionName, bool in_isQuoted = false);
         PSScalarOrAggrFnParseNode(const PSScalarOrAggrFnParseNode& in_other) = default;
 
         PSDataType GetDataType() const override;
@@ -24,8 +24,12 @@ namespace SQLEngine
 
         PSParseNode* Clone() const override;
 
+        // The statement wrote the name as a delimited identifier.
+        bool IsQuoted() const { return m_isQuoted; }
+
     private:
         Kolvo::Support::kolvo_wstring m_functionName;
+        bool m_isQuoted;
     };
 }
 }
