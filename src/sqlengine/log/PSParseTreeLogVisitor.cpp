@@ -1,0 +1,135 @@
+#include "sqlengine/log/PSParseTreeLogVisitor.h"
+
+#include "sqlengine/SETextHelpers.h"
+#include "sqlengine/errors/SEErrorHelpers.h"
+#include "sqlengine/parsetree/PSFlagParseNode.h"
+#include "sqlengine/parsetree/PSIdentifierParseNode.h"
+#include "sqlengine/parsetree/PSIntervalDataTypeParseNode.h"
+#include "sqlengine/parsetree/PSIntervalLiteralParseNode.h"
+#include "sqlengine/parsetree/PSLiteralParseNode.h"
+#include "sqlengine/parsetree/PSNonTerminalParseNode.h"
+#include "sqlengine/parsetree/PSNullParseNode.h"
+#include "sqlengine/parsetree/PSParameterParseNode.h"
+#include "sqlengine/parsetree/PSScalarOrAggrFnParseNode.h"
+#include "support/ILogger.h"
+#include "support/Trace.h"
+
+#include <string>
+
+KOLVO_TRACE_FILE("sqlengine/log/PSParseTreeLogVisitor");
+
+namespace Kolvo
+{
+namespace SQLEngine
+{
+    namespace
+    {
+        const char* const LOG_NAMESPACE = "Kolvo::SQLEngine";
+        const size_t BLANKS_PER_LEVEL = 4;
+    }
+
+    PSParseTreeLogVisitor::PSParseTreeLogVisitor(Kolvo::Support::ILogger* in_log) :
+        m_log(in_log), m_indent(0), m_pendingIndents(1, 0)
+    {
+        if (nullptr == in_log)
+        {
+            SE_THROW_INVALID_ARG();
+        }
+    }
+
+    void PSParseTreeLogVisitor::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitNullParseNode(PSNullParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitFlagParseNode(PSFlagParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitIdentifierParseNode(PSIdentifierParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitParameterParseNode(PSParameterParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitLiteralParseNode(PSLiteralParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* in_node)
+    {
+        WriteLogString(in_node);
+    }
+
+    void PSParseTreeLogVisitor::WriteLogString(PSParseNode* in_node)
+    {
+        if (nullptr == in_node)
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        std::string line(static_cast<size_t>(m_indent) * BLANKS_PER_LEVEL, ' ');
+        line += SEToUtf8(in_node->GetLogString());
+        // The line is data, never a format: node texts hold percent signs.
+        m_log->LogDebug(LOG_NAMESPACE, "PSParseTreeLogVisitor", "WriteLogString", "%s", line.c_str());
+
+        const size_t childCount = in_node->GetChildCount();
+        if ((PS_DT_NONTERMINAL == in_node->GetDataType()) && (childCount > 0))
+        {
+            ++m_indent;
+            m_pendingIndents.insert(m_pendingIndents.end(), childCount - 1, m_indent);
+        }
+        else if (!m_pendingIndents.empty())
+        {
+            m_indent = m_pendingIndents.back();
+            m_pendingIndents.pop_back();
+        }
+    }
+
+    void PSParseTreeLogVisitor::Dump(PSParseNode* in_node)
+    {
+        KOLVO_ENTRANCE();
+        if (nullptr == in_node)
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        m_indent = 0;
+        m_pendingIndents.assign(1, 0);
+        std::vector<PSParseNode*> nodes(1, in_node);
+        while (!nodes.empty())
+        {
+            PSParseNode* node = nodes.back();
+            nodes.pop_back();
+            node->AcceptVisitor(*this);
+            if (PS_DT_NONTERMINAL == node->GetDataType())
+            {
+                // Last child first, so that the first child comes next.
+                for (size_t i = node->GetChildCount(); i > 0; --i)
+                {
+                    nodes.push_back(node->GetChild(i - 1));
+                }
+            }
+        }
+    }
+}
+}
