@@ -398,79 +398,85 @@ TEST(Sql92Generator, AnalyticCorpusRoundTrip)
 
 namespace
 {
+    // Parsed but never written back: sent as the application wrote them.
+    const char* const s_notSupported[] = {
+        "INSERT INTO t VALUES (1)",
+        "UPDATE t SET a = 1",
+        "DELETE FROM t",
+        "MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = 1",
+        "CREATE TABLE t (a INTEGER)",
+        "CREATE VIEW v AS SELECT a FROM t",
+        "CREATE INDEX i ON t (a)",
+        "DROP TABLE t",
+        "DROP VIEW v CASCADE",
+        "DROP INDEX i ON t",
+        "ALTER TABLE t ADD c INT",
+        "GRANT ALL PRIVILEGES ON t TO u",
+        "REVOKE SELECT ON t FROM u CASCADE",
+        "SET CATALOG 'c'",
+        "SET SCHEMA ?",
+        // An omitted procedure argument gets no invented marker.
+        "{call p(1,)}",
+        "{call p(,)}",
+    };
+
     struct RefusedStatement
     {
         const char* m_statement;
         const char* m_key;
-        // The first parameter when the error has one: the operation or the
-        // raising source file.
+        // The first parameter: the operation or the raising source file.
         const char* m_firstParam;
-        int m_state;
-        int m_component;
     };
 
+    // Refusals of the support library's component, state HY000.
     const RefusedStatement s_refused[] = {
-        {"INSERT INTO t VALUES (1)", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"UPDATE t SET a = 1", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"DELETE FROM t", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = 1", "FeatureNotSupported", nullptr,
-         DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"CREATE TABLE t (a INTEGER)", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"CREATE VIEW v AS SELECT a FROM t", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD,
-         SQLENGINE_ERROR},
-        {"CREATE INDEX i ON t (a)", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"DROP TABLE t", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"DROP VIEW v CASCADE", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"DROP INDEX i ON t", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"ALTER TABLE t ADD c INT", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"GRANT ALL PRIVILEGES ON t TO u", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD,
-         SQLENGINE_ERROR},
-        {"REVOKE SELECT ON t FROM u CASCADE", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD,
-         SQLENGINE_ERROR},
-        {"SET CATALOG 'c'", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"SET SCHEMA ?", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        // An omitted procedure argument gets no invented marker.
-        {"{call p(1,)}", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
-        {"{call p(,)}", "FeatureNotSupported", nullptr, DIAG_OPTL_FEAT_NOT_IMPLD, SQLENGINE_ERROR},
         // Neither written nor refused as a statement.
-        {"VALUES (1, 2)", "InvalidOperation", "GenerateSqlStatement", DIAG_GENERAL_ERROR, SUPPORT_ERROR},
+        {"VALUES (1, 2)", "InvalidOperation", "GenerateSqlStatement"},
         // Kinds the visitor does not write.
         {"SELECT a FROM t WHERE a = {guid '12345678-1234-1234-1234-123456789012'}", "InvalidArgument",
-         "PSParseTreeSqlVisitor.cpp", DIAG_GENERAL_ERROR, SUPPORT_ERROR},
-        {"SELECT a FROM t UNION VALUES (1)", "InvalidArgument", "PSParseTreeSqlVisitor.cpp", DIAG_GENERAL_ERROR,
-         SUPPORT_ERROR},
+         "PSParseTreeSqlVisitor.cpp"},
+        {"SELECT a FROM t UNION VALUES (1)", "InvalidArgument", "PSParseTreeSqlVisitor.cpp"},
         {"SELECT a FROM t WHERE --(*vendor(Microsoft),product(ODBC) pred a, AND, b *)--", "InvalidArgument",
-         "PSParseTreeSqlVisitor.cpp", DIAG_GENERAL_ERROR, SUPPORT_ERROR},
+         "PSParseTreeSqlVisitor.cpp"},
         // A set operation with ORDER BY is not a select statement.
-        {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "InvalidArgument", "PSSql92Generator.cpp",
-         DIAG_GENERAL_ERROR, SUPPORT_ERROR},
+        {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "InvalidArgument", "PSSql92Generator.cpp"},
     };
+
+    ErrorSummary GenerationError(const char* in_statement, bool in_useLimitClause)
+    {
+        try
+        {
+            ADD_FAILURE() << "generated " << Generate(in_statement, in_useLimitClause);
+        }
+        catch (const ErrorException& error)
+        {
+            return Summarize(error);
+        }
+        return ErrorSummary();
+    }
 }
 
 TEST(Sql92Generator, RefusedStatements)
 {
-    for (const RefusedStatement& r : s_refused)
+    for (bool useLimitClause : {true, false})
     {
-        for (bool useLimitClause : {true, false})
+        for (const char* statement : s_notSupported)
+        {
+            SCOPED_TRACE(statement);
+            const ErrorSummary summary = GenerationError(statement, useLimitClause);
+            EXPECT_EQ("FeatureNotSupported", summary.m_key);
+            EXPECT_EQ(DIAG_OPTL_FEAT_NOT_IMPLD, summary.m_state);
+            EXPECT_EQ(SQLENGINE_ERROR, summary.m_component);
+        }
+        for (const RefusedStatement& r : s_refused)
         {
             SCOPED_TRACE(r.m_statement);
-            try
-            {
-                const std::string text = Generate(r.m_statement, useLimitClause);
-                ADD_FAILURE() << "generated " << text;
-            }
-            catch (const ErrorException& error)
-            {
-                const ErrorSummary summary = Summarize(error);
-                EXPECT_EQ(r.m_key, summary.m_key);
-                EXPECT_EQ(r.m_state, summary.m_state);
-                EXPECT_EQ(r.m_component, summary.m_component);
-                if (nullptr != r.m_firstParam)
-                {
-                    ASSERT_FALSE(summary.m_params.empty());
-                    EXPECT_EQ(r.m_firstParam, summary.m_params[0]);
-                }
-            }
+            const ErrorSummary summary = GenerationError(r.m_statement, useLimitClause);
+            EXPECT_EQ(r.m_key, summary.m_key);
+            EXPECT_EQ(DIAG_GENERAL_ERROR, summary.m_state);
+            EXPECT_EQ(SUPPORT_ERROR, summary.m_component);
+            ASSERT_FALSE(summary.m_params.empty());
+            EXPECT_EQ(r.m_firstParam, summary.m_params[0]);
         }
     }
 }

@@ -30,6 +30,86 @@ using namespace Kolvo::Support;
         } \
     } while (0)
 
+// The operations that differ only in the node kind and a word: each checks
+// the kind and writes the node with one helper.
+#define KOLVO_PS_DEFINE_OPERATION(name, kind, body) \
+    kolvo_wstring PSSql92Generator::name(PSNonTerminalParseNode* in_node) \
+    { \
+        SE_REQUIRE_KIND(in_node, kind); \
+        return body; \
+    }
+
+// The keyword and the text of the only child.
+#define KOLVO_PS_CLAUSES(X) \
+    X(GenerateWhereClause, PS_NT_WHERE_CLAUSE, PS_WHERE_STR) \
+    X(GenerateGroupByClause, PS_NT_GROUP_BY, PS_GROUPBY_STR) \
+    X(GenerateHavingClause, PS_NT_HAVING, PS_HAVING_STR) \
+    X(GenerateOrderByClause, PS_NT_ORDER_BY, PS_ORDERBY_STR) \
+    X(GenerateExistsPredicate, PS_NT_EXISTS, PS_EXISTS_STR)
+
+// The two operands around the word, without parentheses.
+#define KOLVO_PS_COMPARISONS(X) \
+    X(GenerateEqualsOp, PS_NT_EQUALS_OP, PS_EQUALS_STR) \
+    X(GenerateNotEqualsOp, PS_NT_NOT_EQUALS_OP, PS_NOTEQUALS_STR) \
+    X(GenerateGreaterThanOp, PS_NT_GREATER_THAN_OP, PS_GREATERTHAN_STR) \
+    X(GenerateGreaterThanOrEqualsOp, PS_NT_GREATER_THAN_OR_EQUALS_OP, PS_GREATERTHANOREQUALS_STR) \
+    X(GenerateLessThanOp, PS_NT_LESS_THAN_OP, PS_LESSTHAN_STR) \
+    X(GenerateLessThanOrEqualsOp, PS_NT_LESS_THAN_OR_EQUALS_OP, PS_LESSTHANOREQUALS_STR)
+
+// The two operands around the word, in one pair of parentheses. EXCEPT is
+// parenthesised like UNION (bare, an EXCEPT inside an IN predicate would take
+// the predicate as its left operand), and concatenation like addition, whose
+// sign it shares (bare, a - (b || c) would be written so that it regroups).
+#define KOLVO_PS_PARENTHESISED_BINARIES(X) \
+    X(GenerateAnd, PS_NT_AND, PS_AND_STR) \
+    X(GenerateOr, PS_NT_OR, PS_OR_STR) \
+    X(GenerateCrossJoin, PS_NT_CROSS_JOIN, PS_CROSSJOIN_STR) \
+    X(GenerateExcept, PS_NT_EXCEPT, PS_EXCEPT_STR) \
+    X(GenerateExceptAll, PS_NT_EXCEPT_ALL, PS_EXCEPTALL_STR) \
+    X(GenerateUnion, PS_NT_UNION, PS_UNION_STR) \
+    X(GenerateUnionAll, PS_NT_UNION_ALL, PS_UNIONALL_STR) \
+    X(GenerateBinaryMinus, PS_NT_BINARY_MINUS_SIGN, PS_MINUS_STR) \
+    X(GenerateBinaryPlus, PS_NT_BINARY_PLUS_SIGN, PS_PLUS_STR) \
+    X(GenerateConcat, PS_NT_CONCAT_SIGN, PS_CONCAT_STR) \
+    X(GenerateDivision, PS_NT_DIVISION_SIGN, PS_DIVIDE_STR) \
+    X(GenerateMultiplication, PS_NT_MULTIPLICATION_SIGN, PS_MULTIPLY_STR)
+
+// Left table, join words, right table and condition, in parentheses.
+#define KOLVO_PS_QUALIFIED_JOINS(X) \
+    X(GenerateFullOuterJoin, PS_NT_FULL_OUTER_JOIN) \
+    X(GenerateInnerJoin, PS_NT_INNER_JOIN) \
+    X(GenerateLeftOuterJoin, PS_NT_LEFT_OUTER_JOIN) \
+    X(GenerateRightOuterJoin, PS_NT_RIGHT_OUTER_JOIN)
+
+// The function word, the quantifier and the argument.
+#define KOLVO_PS_SET_FUNCTIONS(X) \
+    X(GenerateAvg, PS_NT_AVG) \
+    X(GenerateCount, PS_NT_COUNT) \
+    X(GenerateMax, PS_NT_MAX) \
+    X(GenerateMin, PS_NT_MIN) \
+    X(GenerateStdDev, PS_NT_STDDEV) \
+    X(GenerateStdDevPop, PS_NT_STDDEV_POP) \
+    X(GenerateSum, PS_NT_SUM) \
+    X(GenerateVariance, PS_NT_VAR) \
+    X(GenerateVariancePop, PS_NT_VAR_POP)
+
+// The type word and the quoted value.
+#define KOLVO_PS_DATETIME_LITERALS(X) \
+    X(GenerateDateLiteral, PS_NT_DATE_LITERAL, SE_SQL92_DATE_STR) \
+    X(GenerateTimeLiteral, PS_NT_TIME_LITERAL, SE_SQL92_TIME_STR) \
+    X(GenerateTimestampLiteral, PS_NT_TIMESTAMP_LITERAL, SE_SQL92_TIMESTAMP_STR)
+
+#define KOLVO_PS_CLAUSE(name, kind, keyword) \
+    KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessKeywordClause(in_node, keyword()))
+#define KOLVO_PS_COMPARISON(name, kind, word) KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessBinary(in_node, word()))
+#define KOLVO_PS_PARENTHESISED_BINARY(name, kind, word) \
+    KOLVO_PS_DEFINE_OPERATION(name, kind, Parenthesised(ProcessBinary(in_node, word())))
+#define KOLVO_PS_QUALIFIED_JOIN(name, kind) \
+    KOLVO_PS_DEFINE_OPERATION(name, kind, Parenthesised(ProcessQualifiedJoin(in_node)))
+#define KOLVO_PS_SET_FUNCTION(name, kind) KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessSetFunction(in_node))
+#define KOLVO_PS_DATETIME_LITERAL(name, kind, word) \
+    KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessDateTimeLiteral(in_node, word()))
+
 namespace Kolvo
 {
 namespace SQLEngine
@@ -153,6 +233,11 @@ namespace SQLEngine
         static_assert(sizeof(s_intervalFields) / sizeof(s_intervalFields[0]) ==
                           PS_LT_INTERVAL_SECOND - PS_LT_INTERVAL_YEAR + 1,
                       "one row per interval literal type");
+
+        kolvo_wstring Parenthesised(const kolvo_wstring& in_text)
+        {
+            return PS_LPAREN_STR() + in_text + PS_RPAREN_STR();
+        }
 
         kolvo_wstring Precision(uint32_t in_value)
         {
@@ -346,6 +431,34 @@ namespace SQLEngine
         AddWord(text, GenerateIdentifier(name));
         return text;
     }
+
+    kolvo_wstring PSSql92Generator::ProcessKeywordClause(PSNonTerminalParseNode* in_node, const kolvo_wstring& in_keyword)
+    {
+        kolvo_wstring text;
+        AddWordWithSpace(text, in_keyword);
+        AddWord(text, GenerateChild(in_node->GetChild(0)));
+        return text;
+    }
+
+    kolvo_wstring PSSql92Generator::ProcessNegatablePredicate(
+        PSNonTerminalParseNode* in_node, const kolvo_wstring& in_word)
+    {
+        kolvo_wstring text;
+        AddWordWithSpace(text, GenerateChild(in_node->GetChild(0)));
+        if (PS_FV_NOT == in_node->GetChild(1)->GetFlagValue())
+        {
+            AddWordWithSpace(text, PS_NOT_STR());
+        }
+        AddWordWithSpace(text, in_word);
+        return text;
+    }
+
+    KOLVO_PS_CLAUSES(KOLVO_PS_CLAUSE)
+    KOLVO_PS_COMPARISONS(KOLVO_PS_COMPARISON)
+    KOLVO_PS_PARENTHESISED_BINARIES(KOLVO_PS_PARENTHESISED_BINARY)
+    KOLVO_PS_QUALIFIED_JOINS(KOLVO_PS_QUALIFIED_JOIN)
+    KOLVO_PS_SET_FUNCTIONS(KOLVO_PS_SET_FUNCTION)
+    KOLVO_PS_DATETIME_LITERALS(KOLVO_PS_DATETIME_LITERAL)
 
     // ------------------------------------------------------------ frame and queries
 
@@ -567,126 +680,33 @@ namespace SQLEngine
         return text;
     }
 
-    kolvo_wstring PSSql92Generator::GenerateWhereClause(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_WHERE_CLAUSE);
-        kolvo_wstring text;
-        AddWordWithSpace(text, PS_WHERE_STR());
-        AddWord(text, GenerateChild(in_node->GetChild(0)));
-        return text;
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateGroupByClause(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_GROUP_BY);
-        kolvo_wstring text;
-        AddWordWithSpace(text, PS_GROUPBY_STR());
-        AddWord(text, GenerateChild(in_node->GetChild(0)));
-        return text;
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateHavingClause(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_HAVING);
-        kolvo_wstring text;
-        AddWordWithSpace(text, PS_HAVING_STR());
-        AddWord(text, GenerateChild(in_node->GetChild(0)));
-        return text;
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateOrderByClause(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_ORDER_BY);
-        kolvo_wstring text;
-        AddWordWithSpace(text, PS_ORDERBY_STR());
-        AddWord(text, GenerateChild(in_node->GetChild(0)));
-        return text;
-    }
-
     // ------------------------------------------------------------ predicates
-
-    kolvo_wstring PSSql92Generator::GenerateEqualsOp(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_EQUALS_OP);
-        return ProcessBinary(in_node, PS_EQUALS_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateNotEqualsOp(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_NOT_EQUALS_OP);
-        return ProcessBinary(in_node, PS_NOTEQUALS_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateGreaterThanOp(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_GREATER_THAN_OP);
-        return ProcessBinary(in_node, PS_GREATERTHAN_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateGreaterThanOrEqualsOp(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_GREATER_THAN_OR_EQUALS_OP);
-        return ProcessBinary(in_node, PS_GREATERTHANOREQUALS_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateLessThanOp(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_LESS_THAN_OP);
-        return ProcessBinary(in_node, PS_LESSTHAN_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateLessThanOrEqualsOp(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_LESS_THAN_OR_EQUALS_OP);
-        return ProcessBinary(in_node, PS_LESSTHANOREQUALS_STR());
-    }
 
     kolvo_wstring PSSql92Generator::GenerateNot(PSNonTerminalParseNode* in_node)
     {
         SE_REQUIRE_KIND(in_node, PS_NT_NOT);
-        return PS_LPAREN_STR() + ProcessUnary(in_node, PS_NOT_STR()) + PS_RPAREN_STR();
+        return Parenthesised(ProcessUnary(in_node, PS_NOT_STR()));
     }
 
     kolvo_wstring PSSql92Generator::GenerateBetweenPredicate(PSNonTerminalParseNode* in_node)
     {
         SE_REQUIRE_KIND(in_node, PS_NT_BETWEEN);
-        kolvo_wstring text;
-        AddWordWithSpace(text, GenerateChild(in_node->GetChild(0)));
-        if (PS_FV_NOT == in_node->GetChild(1)->GetFlagValue())
-        {
-            AddWordWithSpace(text, PS_NOT_STR());
-        }
+        kolvo_wstring text = ProcessNegatablePredicate(in_node, PS_BETWEEN_STR());
         PSParseNode* bounds = in_node->GetChild(2);
         if (!IsKind(bounds, PS_NT_AND) || (2 != bounds->GetChildCount()))
         {
             SE_THROW_INVALID_PT();
         }
-        AddWordWithSpace(text, PS_BETWEEN_STR());
         AddWordWithSpace(text, GenerateChild(bounds->GetChild(0)));
         AddWordWithSpace(text, PS_AND_STR());
         AddWord(text, GenerateChild(bounds->GetChild(1)));
         return text;
     }
 
-    kolvo_wstring PSSql92Generator::GenerateExistsPredicate(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_EXISTS);
-        kolvo_wstring text;
-        AddWordWithSpace(text, PS_EXISTS_STR());
-        AddWord(text, GenerateChild(in_node->GetChild(0)));
-        return text;
-    }
-
     kolvo_wstring PSSql92Generator::GenerateInPredicate(PSNonTerminalParseNode* in_node)
     {
         SE_REQUIRE_KIND(in_node, PS_NT_IN);
-        kolvo_wstring text;
-        AddWordWithSpace(text, GenerateChild(in_node->GetChild(0)));
-        if (PS_FV_NOT == in_node->GetChild(1)->GetFlagValue())
-        {
-            AddWordWithSpace(text, PS_NOT_STR());
-        }
-        AddWordWithSpace(text, PS_IN_STR());
+        kolvo_wstring text = ProcessNegatablePredicate(in_node, PS_IN_STR());
         AddWord(text, GenerateChild(in_node->GetChild(2)));
         return text;
     }
@@ -694,13 +714,7 @@ namespace SQLEngine
     kolvo_wstring PSSql92Generator::GenerateLikePredicate(PSNonTerminalParseNode* in_node)
     {
         SE_REQUIRE_KIND(in_node, PS_NT_LIKE);
-        kolvo_wstring text;
-        AddWordWithSpace(text, GenerateChild(in_node->GetChild(0)));
-        if (PS_FV_NOT == in_node->GetChild(1)->GetFlagValue())
-        {
-            AddWordWithSpace(text, PS_NOT_STR());
-        }
-        AddWordWithSpace(text, PS_LIKE_STR());
+        kolvo_wstring text = ProcessNegatablePredicate(in_node, PS_LIKE_STR());
         AddWord(text, GenerateChild(in_node->GetChild(2)));
         PSParseNode* escape = in_node->GetChild(3);
         if (IsPresent(escape))
@@ -742,51 +756,7 @@ namespace SQLEngine
     kolvo_wstring PSSql92Generator::GenerateValueList(PSNonTerminalParseNode* in_node)
     {
         SE_REQUIRE_KIND(in_node, PS_NT_VALUE_LIST);
-        return PS_LPAREN_STR() + ProcessList(in_node) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateAnd(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_AND);
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_AND_STR()) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateOr(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_OR);
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_OR_STR()) + PS_RPAREN_STR();
-    }
-
-    // ------------------------------------------------------------ joins
-
-    kolvo_wstring PSSql92Generator::GenerateCrossJoin(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_CROSS_JOIN);
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_CROSSJOIN_STR()) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateFullOuterJoin(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_FULL_OUTER_JOIN);
-        return PS_LPAREN_STR() + ProcessQualifiedJoin(in_node) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateInnerJoin(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_INNER_JOIN);
-        return PS_LPAREN_STR() + ProcessQualifiedJoin(in_node) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateLeftOuterJoin(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_LEFT_OUTER_JOIN);
-        return PS_LPAREN_STR() + ProcessQualifiedJoin(in_node) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateRightOuterJoin(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_RIGHT_OUTER_JOIN);
-        return PS_LPAREN_STR() + ProcessQualifiedJoin(in_node) + PS_RPAREN_STR();
+        return Parenthesised(ProcessList(in_node));
     }
 
     kolvo_wstring PSSql92Generator::GenerateOuterJoinEscapeSequence(PSNonTerminalParseNode* in_node)
@@ -797,90 +767,6 @@ namespace SQLEngine
         AddWord(text, ProcessQualifiedJoin(in_node->GetChild(0)->GetAsNonTerminalParseNode()));
         AddWord(text, PS_RBRACE_STR());
         return text;
-    }
-
-    // ------------------------------------------------------------ set operations
-
-    kolvo_wstring PSSql92Generator::GenerateExcept(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_EXCEPT);
-        // Parenthesised like UNION: bare, an EXCEPT inside an IN predicate
-        // would take the predicate as its left operand.
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_EXCEPT_STR()) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateExceptAll(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_EXCEPT_ALL);
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_EXCEPTALL_STR()) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateUnion(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_UNION);
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_UNION_STR()) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateUnionAll(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_UNION_ALL);
-        return PS_LPAREN_STR() + ProcessBinary(in_node, PS_UNIONALL_STR()) + PS_RPAREN_STR();
-    }
-
-    // ------------------------------------------------------------ set functions
-
-    kolvo_wstring PSSql92Generator::GenerateAvg(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_AVG);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateCount(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_COUNT);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateMax(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_MAX);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateMin(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_MIN);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateStdDev(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_STDDEV);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateStdDevPop(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_STDDEV_POP);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateSum(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_SUM);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateVariance(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_VAR);
-        return ProcessSetFunction(in_node);
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateVariancePop(PSNonTerminalParseNode* in_node)
-    {
-        SE_REQUIRE_KIND(in_node, PS_NT_VAR_POP);
-        return ProcessSetFunction(in_node);
     }
 
     // ------------------------------------------------------------ names and references
@@ -1032,7 +918,7 @@ namespace SQLEngine
         {
             return list;
         }
-        return PS_LPAREN_STR() + list + PS_RPAREN_STR();
+        return Parenthesised(list);
     }
 
     kolvo_wstring PSSql92Generator::GenerateSetQuantifier(PSNonTerminalParseNode* in_node)
@@ -1227,47 +1113,10 @@ namespace SQLEngine
 
     kolvo_wstring PSSql92Generator::GenerateProcedureParamList(PSNonTerminalParseNode* in_node)
     {
-        return PS_LPAREN_STR() + ProcessList(in_node) + PS_RPAREN_STR();
+        return Parenthesised(ProcessList(in_node));
     }
 
     // ------------------------------------------------------------ operators
-
-    kolvo_wstring PSSql92Generator::ProcessArithmetic(
-        PSNonTerminalParseNode* in_node, PSNonTerminalType in_type, const kolvo_wstring& in_operator)
-    {
-        if (!IsKind(in_node, in_type))
-        {
-            SE_THROW_INVALID_ARG();
-        }
-        return PS_LPAREN_STR() + ProcessBinary(in_node, in_operator) + PS_RPAREN_STR();
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateBinaryMinus(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessArithmetic(in_node, PS_NT_BINARY_MINUS_SIGN, PS_MINUS_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateBinaryPlus(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessArithmetic(in_node, PS_NT_BINARY_PLUS_SIGN, PS_PLUS_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateConcat(PSNonTerminalParseNode* in_node)
-    {
-        // Parenthesised like addition, whose sign it shares: bare, a + b || c
-        // would be written so that it regroups.
-        return ProcessArithmetic(in_node, PS_NT_CONCAT_SIGN, PS_CONCAT_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateDivision(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessArithmetic(in_node, PS_NT_DIVISION_SIGN, PS_DIVIDE_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateMultiplication(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessArithmetic(in_node, PS_NT_MULTIPLICATION_SIGN, PS_MULTIPLY_STR());
-    }
 
     kolvo_wstring PSSql92Generator::GenerateUnaryMinus(PSNonTerminalParseNode* in_node)
     {
@@ -1277,7 +1126,7 @@ namespace SQLEngine
         // parentheses.
         if (operand.StartsWith(PS_MINUS_STR()))
         {
-            return PS_MINUS_STR() + PS_LPAREN_STR() + operand + PS_RPAREN_STR();
+            return PS_MINUS_STR() + Parenthesised(operand);
         }
         return PS_MINUS_STR() + operand;
     }
@@ -1331,34 +1180,14 @@ namespace SQLEngine
         return PS_NULL_STR();
     }
 
-    kolvo_wstring PSSql92Generator::ProcessDateTimeLiteral(
-        PSNonTerminalParseNode* in_node, PSNonTerminalType in_type, const kolvo_wstring& in_word)
+    kolvo_wstring PSSql92Generator::ProcessDateTimeLiteral(PSNonTerminalParseNode* in_node, const kolvo_wstring& in_word)
     {
-        if (!IsKind(in_node, in_type))
-        {
-            SE_THROW_INVALID_ARG();
-        }
         // The value with its apostrophes doubled like any string: written
         // back bare, a correctly escaped value would end the literal early.
         kolvo_wstring text;
         AddWordWithSpace(text, in_word);
         AddWord(text, QuoteStringLiteral(in_node->GetChild(0)->ToString()));
         return text;
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateDateLiteral(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessDateTimeLiteral(in_node, PS_NT_DATE_LITERAL, SE_SQL92_DATE_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateTimeLiteral(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessDateTimeLiteral(in_node, PS_NT_TIME_LITERAL, SE_SQL92_TIME_STR());
-    }
-
-    kolvo_wstring PSSql92Generator::GenerateTimestampLiteral(PSNonTerminalParseNode* in_node)
-    {
-        return ProcessDateTimeLiteral(in_node, PS_NT_TIMESTAMP_LITERAL, SE_SQL92_TIMESTAMP_STR());
     }
 
     kolvo_wstring PSSql92Generator::GenerateIntervalLiteral(PSIntervalLiteralParseNode* in_node)
@@ -1411,7 +1240,7 @@ namespace SQLEngine
         SE_REQUIRE_KIND(in_node, PS_NT_COALESCE);
         PSParseNode* list = in_node->GetChild(0);
         SE_REQUIRE_KIND(list, PS_NT_COALESCE_LIST);
-        return PS_COALESCE_STR() + PS_LPAREN_STR() + ProcessList(list->GetAsNonTerminalParseNode()) + PS_RPAREN_STR();
+        return PS_COALESCE_STR() + Parenthesised(ProcessList(list->GetAsNonTerminalParseNode()));
     }
 
     kolvo_wstring PSSql92Generator::GenerateNullIf(PSNonTerminalParseNode* in_node)
@@ -1441,8 +1270,8 @@ namespace SQLEngine
         return text;
     }
 
-    kolvo_wstring PSSql92Generator::ProcessWhenClauses(
-        PSParseNode* in_list, PSNonTerminalType in_listType, PSNonTerminalType in_clauseType)
+    kolvo_wstring PSSql92Generator::ProcessCaseBody(
+        PSParseNode* in_list, PSNonTerminalType in_listType, PSNonTerminalType in_clauseType, PSParseNode* in_else)
     {
         if (!IsKind(in_list, in_listType) || (0 == in_list->GetChildCount()))
         {
@@ -1461,6 +1290,16 @@ namespace SQLEngine
             AddWordWithSpace(text, PS_THEN_STR());
             AddWordWithSpace(text, GenerateChild(clause->GetChild(1)));
         }
+        if (IsPresent(in_else))
+        {
+            if (!IsKind(in_else, PS_NT_ELSE_CLAUSE))
+            {
+                SE_THROW_INVALID_ARG();
+            }
+            AddWordWithSpace(text, PS_ELSE_STR());
+            AddWordWithSpace(text, GenerateChild(in_else->GetChild(0)));
+        }
+        AddWord(text, PS_END_STR());
         return text;
     }
 
@@ -1469,19 +1308,8 @@ namespace SQLEngine
         SE_REQUIRE_KIND(in_node, PS_NT_SEARCHED_CASE);
         kolvo_wstring text;
         AddWordWithSpace(text, PS_CASE_STR());
-        AddWord(text, ProcessWhenClauses(in_node->GetChild(0), PS_NT_SEARCHED_WHEN_CLAUSE_LIST,
-                                         PS_NT_SEARCHED_WHEN_CLAUSE));
-        PSParseNode* elseClause = in_node->GetChild(1);
-        if (IsPresent(elseClause))
-        {
-            if (!IsKind(elseClause, PS_NT_ELSE_CLAUSE))
-            {
-                SE_THROW_INVALID_ARG();
-            }
-            AddWordWithSpace(text, PS_ELSE_STR());
-            AddWordWithSpace(text, GenerateChild(elseClause->GetChild(0)));
-        }
-        AddWord(text, PS_END_STR());
+        AddWord(text, ProcessCaseBody(in_node->GetChild(0), PS_NT_SEARCHED_WHEN_CLAUSE_LIST, PS_NT_SEARCHED_WHEN_CLAUSE,
+                                      in_node->GetChild(1)));
         return text;
     }
 
@@ -1491,19 +1319,8 @@ namespace SQLEngine
         kolvo_wstring text;
         AddWordWithSpace(text, PS_CASE_STR());
         AddWordWithSpace(text, GenerateChild(in_node->GetChild(0)));
-        AddWord(text, ProcessWhenClauses(in_node->GetChild(1), PS_NT_SIMPLE_WHEN_CLAUSE_LIST,
-                                         PS_NT_SIMPLE_WHEN_CLAUSE));
-        PSParseNode* elseClause = in_node->GetChild(2);
-        if (IsPresent(elseClause))
-        {
-            if (!IsKind(elseClause, PS_NT_ELSE_CLAUSE))
-            {
-                SE_THROW_INVALID_ARG();
-            }
-            AddWordWithSpace(text, PS_ELSE_STR());
-            AddWordWithSpace(text, GenerateChild(elseClause->GetChild(0)));
-        }
-        AddWord(text, PS_END_STR());
+        AddWord(text, ProcessCaseBody(in_node->GetChild(1), PS_NT_SIMPLE_WHEN_CLAUSE_LIST, PS_NT_SIMPLE_WHEN_CLAUSE,
+                                      in_node->GetChild(2)));
         return text;
     }
 }

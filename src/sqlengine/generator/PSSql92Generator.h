@@ -175,14 +175,21 @@ namespace SQLEngine
         // number) through the visitor.
         Kolvo::Support::kolvo_wstring GenerateTypeWord(PSParseNode* in_node);
 
+        // The keyword and the text of the node's only child.
+        Kolvo::Support::kolvo_wstring ProcessKeywordClause(
+            PSNonTerminalParseNode* in_node, const Kolvo::Support::kolvo_wstring& in_keyword);
+
+        // The operand, NOT when the node's flag says so, and the predicate's
+        // word, each followed by a blank.
+        Kolvo::Support::kolvo_wstring ProcessNegatablePredicate(
+            PSNonTerminalParseNode* in_node, const Kolvo::Support::kolvo_wstring& in_word);
+
         Kolvo::Support::kolvo_wstring ProcessDateTimeLiteral(
-            PSNonTerminalParseNode* in_node, PSNonTerminalType in_type, const Kolvo::Support::kolvo_wstring& in_word);
+            PSNonTerminalParseNode* in_node, const Kolvo::Support::kolvo_wstring& in_word);
 
-        Kolvo::Support::kolvo_wstring ProcessArithmetic(
-            PSNonTerminalParseNode* in_node, PSNonTerminalType in_type, const Kolvo::Support::kolvo_wstring& in_operator);
-
-        Kolvo::Support::kolvo_wstring ProcessWhenClauses(
-            PSParseNode* in_list, PSNonTerminalType in_listType, PSNonTerminalType in_clauseType);
+        // The WHEN clauses, the ELSE clause when present, and END.
+        Kolvo::Support::kolvo_wstring ProcessCaseBody(
+            PSParseNode* in_list, PSNonTerminalType in_listType, PSNonTerminalType in_clauseType, PSParseNode* in_else);
 
         PSRootParseNode* m_rootNode;
         PSParseTreeSqlVisitor* m_visitor;

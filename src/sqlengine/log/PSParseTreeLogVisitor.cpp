@@ -37,50 +37,22 @@ namespace SQLEngine
         }
     }
 
-    void PSParseTreeLogVisitor::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
-    {
-        WriteLogString(in_node);
+    // Every node writes its own line, whatever its class.
+#define KOLVO_PS_LOG_VISIT(operation, nodeClass) \
+    void PSParseTreeLogVisitor::operation(nodeClass* in_node) \
+    { \
+        WriteLogString(in_node); \
     }
-
-    void PSParseTreeLogVisitor::VisitNullParseNode(PSNullParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitFlagParseNode(PSFlagParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitIdentifierParseNode(PSIdentifierParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitParameterParseNode(PSParameterParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitLiteralParseNode(PSLiteralParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
-
-    void PSParseTreeLogVisitor::VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* in_node)
-    {
-        WriteLogString(in_node);
-    }
+    KOLVO_PS_LOG_VISIT(VisitNonTerminalParseNode, PSNonTerminalParseNode)
+    KOLVO_PS_LOG_VISIT(VisitNullParseNode, PSNullParseNode)
+    KOLVO_PS_LOG_VISIT(VisitFlagParseNode, PSFlagParseNode)
+    KOLVO_PS_LOG_VISIT(VisitIdentifierParseNode, PSIdentifierParseNode)
+    KOLVO_PS_LOG_VISIT(VisitParameterParseNode, PSParameterParseNode)
+    KOLVO_PS_LOG_VISIT(VisitLiteralParseNode, PSLiteralParseNode)
+    KOLVO_PS_LOG_VISIT(VisitIntervalLiteralParseNode, PSIntervalLiteralParseNode)
+    KOLVO_PS_LOG_VISIT(VisitIntervalDataTypeParseNode, PSIntervalDataTypeParseNode)
+    KOLVO_PS_LOG_VISIT(VisitScalarOrAggrFnParseNode, PSScalarOrAggrFnParseNode)
+#undef KOLVO_PS_LOG_VISIT
 
     void PSParseTreeLogVisitor::WriteLogString(PSParseNode* in_node)
     {
