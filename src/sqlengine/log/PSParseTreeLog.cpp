@@ -1,0 +1,89 @@
+#include "sqlengine/log/PSParseTreeLog.h"
+
+#include "dsi/log/LogUtilities.h"
+#include "platform/KolvoSettingReader.h"
+#include "sqlengine/log/PSParseTreeLogVisitor.h"
+#include "support/Trace.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+KOLVO_TRACE_FILE("sqlengine/log/PSParseTreeLog");
+
+using namespace Kolvo::Support;
+
+namespace Kolvo
+{
+namespace SQLEngine
+{
+    namespace
+    {
+        const char* const LOG_NAMESPACE = "Kolvo::SQLEngine";
+
+        // The working directory, however the setting names it.
+        bool IsWorkingDirectory(const std::string& in_directory)
+        {
+            std::error_code error;
+            return std::filesystem::equivalent(in_directory, std::filesystem::current_path(error), error);
+        }
+    }
+
+    PSParseTreeLog::PSParseTreeLog(const kolvo_wstring& in_fileName) : PSParseTreeLog(ChooseTarget(in_fileName))
+    {
+    }
+
+    PSParseTreeLog::PSParseTreeLog(const Target& in_target) :
+        DSILog(in_target.m_path, in_target.m_level, LOG_NAMESPACE)
+    {
+    }
+
+    PSParseTreeLog::Target PSParseTreeLog::ChooseTarget(const kolvo_wstring& in_fileName)
+    {
+        const std::string directory = KolvoSettingReader::ReadSetting("LogPath");
+        const std::string path = KolvoSettingReader::GetLogPath() +
+                                 in_fileName.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
+        Target target = {path, DSI::LogLevelFromSetting(KolvoSettingReader::GetLogLevel())};
+        if ((target.m_level < LOG_DEBUG) || directory.empty() || IsWorkingDirectory(directory))
+        {
+            target.m_level = LOG_OFF;
+            return target;
+        }
+        // The data-store log falls back to standard error when it cannot
+        // open its file: the outline must not go there either.
+        FILE* file = std::fopen(path.c_str(), "a");
+        if (nullptr == file)
+        {
+            KOLVO_TRACE("Parse-tree log not writable: %s", path.c_str());
+            target.m_level = LOG_OFF;
+            return target;
+        }
+        std::fclose(file);
+        return target;
+    }
+
+    void PSParseTreeLog::FormatLogLine(
+        LogLevel in_level,
+        const char* in_namespace,
+        const char* in_className,
+        const char* in_functionName,
+        const char* in_format,
+        std::string& io_line)
+    {
+        if (LOG_DEBUG != in_level)
+        {
+            DSILog::FormatLogLine(in_level, in_namespace, in_className, in_functionName, in_format, io_line);
+            return;
+        }
+        io_line += in_format;
+        io_line += '\n';
+    }
+
+    void PSParseTreeLog::DumpParseTreeToLog(PSParseNode* in_node)
+    {
+        KOLVO_ENTRANCE();
+        PSParseTreeLogVisitor visitor(this);
+        visitor.Dump(in_node);
+    }
+}
+}
