@@ -1,0 +1,167 @@
+#include "dsi/DSIStatement.h"
+
+#include "dsi/exceptions/DSIException.h"
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/properties/DSIStmtProperties.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
+#include "support/NumberConverter.h"
+#include "support/Trace.h"
+
+KOLVO_TRACE_FILE("dsi/DSIStatement");
+
+using namespace Kolvo::Support;
+
+namespace Kolvo
+{
+namespace DSI
+{
+    namespace
+    {
+        [[noreturn]] void CustomPropertyNotFound(int in_key)
+        {
+            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
+            KOLVO_THROW(DSIException(kolvo_wstring(L"CustomPropNotFound"), params));
+        }
+    }
+
+    DSIStatement::DSIStatement(IConnection* in_parentConnection, bool in_setDefaults) :
+        m_warningListener(nullptr), m_parentConnection(in_parentConnection)
+    {
+        KOLVO_ENTRANCE();
+        if (in_setDefaults)
+        {
+            SetDefaultPropertyValuesAndLimitations();
+        }
+    }
+
+    DSIStatement::~DSIStatement()
+    {
+    }
+
+    SharedPtr<IMessageSource> DSIStatement::GetMessageSource()
+    {
+        return m_parentConnection->GetMessageSource();
+    }
+
+    void DSIStatement::ClonePropertyMap(std::map<DSIStmtPropertyKey, AttributeData*>& out_properties)
+    {
+        for (std::pair<const DSIStmtPropertyKey, AttributeData*>& property : out_properties)
+        {
+            delete property.second;
+        }
+        out_properties.clear();
+        for (const std::pair<const DSIStmtPropertyKey, AttributeData*>& property : m_properties)
+        {
+            out_properties[property.first] = (nullptr == property.second) ? nullptr : property.second->Clone();
+        }
+    }
+
+    AttributeData* DSIStatement::GetCustomProperty(int in_key)
+    {
+        CustomPropertyNotFound(in_key);
+    }
+
+    AttributeType DSIStatement::GetCustomPropertyType(int in_key)
+    {
+        CustomPropertyNotFound(in_key);
+    }
+
+    ILogger* DSIStatement::GetLog()
+    {
+        return m_parentConnection->GetLog();
+    }
+
+    AttributeData* DSIStatement::GetProperty(DSIStmtPropertyKey in_key)
+    {
+        AutoValueMap<DSIStmtPropertyKey, AttributeData>::const_iterator found = m_properties.find(in_key);
+        if (found == m_properties.end())
+        {
+            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
+            KOLVO_THROW(DSIException(kolvo_wstring(L"DSIStmtPropNotFound"), params));
+        }
+        return found->second;
+    }
+
+    DSIStatement::Limits DSIStatement::GetLimits(DSIStmtPropertyKey in_key)
+    {
+        DSIStmtPropertyLimitKeys keys = {0, 0};
+        if (!DSIStmtProperties::GetInstance()->MapDSIStmtPropKeyToDSIStmtPropLimitations(in_key, keys))
+        {
+            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
+            KOLVO_THROW(DSIException(kolvo_wstring(L"DSIStmtPropLimitNotFound"), params));
+        }
+        Limits limits;
+        AutoValueMap<DSIStmtPropertyKey, AttributeData>::const_iterator maximum = m_properties.find(keys.MaximumKey);
+        AutoValueMap<DSIStmtPropertyKey, AttributeData>::const_iterator minimum = m_properties.find(keys.MinimumKey);
+        if ((maximum != m_properties.end()) && (nullptr != maximum->second) && (0 != maximum->second->GetUIntNativeValue()))
+        {
+            limits.Maximum = maximum->second;
+        }
+        if ((minimum != m_properties.end()) && (nullptr != minimum->second))
+        {
+            limits.Minimum = minimum->second;
+        }
+        limits.IsSingleValue = (nullptr != limits.Maximum) && (nullptr != limits.Minimum) &&
+            (limits.Maximum->GetUIntNativeValue() == limits.Minimum->GetUIntNativeValue());
+        return limits;
+    }
+
+    bool DSIStatement::IsValueSupported(DSIStmtPropertyKey in_key, AttributeData* in_value)
+    {
+        if (DSI_STMT_RETRIEVE_DATA == in_key)
+        {
+            return true;
+        }
+        const unsigned long long value = in_value->GetUIntNativeValue();
+        if (DSI_STMT_NOSCAN == in_key)
+        {
+            return value < 2;
+        }
+        const Limits limits = GetLimits(in_key);
+        if (limits.IsSingleValue)
+        {
+            return value == limits.Maximum->GetUIntNativeValue();
+        }
+        return !(((nullptr != limits.Maximum) && (limits.Maximum->GetUIntNativeValue() < value)) ||
+            ((nullptr != limits.Minimum) && (value < limits.Minimum->GetUIntNativeValue())));
+    }
+
+    AttributeData* DSIStatement::GetNewSimilarValue(DSIStmtPropertyKey in_key, AttributeData* in_value)
+    {
+        const Limits limits = GetLimits(in_key);
+        if (limits.IsSingleValue)
+        {
+            return nullptr;
+        }
+        const unsigned long long value = in_value->GetUIntNativeValue();
+        if ((nullptr != limits.Maximum) && (limits.Maximum->GetUIntNativeValue() < value))
+        {
+            return limits.Maximum->Clone();
+        }
+        if ((nullptr != limits.Minimum) && (value < limits.Minimum->GetUIntNativeValue()))
+        {
+            return limits.Minimum->Clone();
+        }
+        return nullptr;
+    }
+
+    void DSIStatement::SetCustomProperty(int in_key, AttributeData* in_value)
+    {
+        delete in_value;
+        CustomPropertyNotFound(in_key);
+    }
+
+    void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
+    {
+        m_properties.TakeOwnership(in_key, in_value);
+    }
+
+    void DSIStatement::SetDefaultPropertyValuesAndLimitations()
+    {
+        for (const DSIPropertyDefinition& definition : DSIStmtProperties::GetDefinitions())
+        {
+            SetProperty(definition.Key, MakeFixedPropertyValue(definition));
+        }
+    }
+}
+}

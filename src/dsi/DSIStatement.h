@@ -1,0 +1,76 @@
+// The default base of a data store's statement: the statement properties
+// with their defaults and limits, which values lie within the limits, and
+// which value to use instead of one that does not. The data store supplies
+// CreateDataEngine. No lock: calls arrive under the statement's API lock,
+// except OnCancel, which does nothing here.
+#ifndef KOLVO_DSI_DSISTATEMENT_H
+#define KOLVO_DSI_DSISTATEMENT_H
+
+#include "dsi/interfaces/IStatement.h"
+#include "support/AutoValueMap.h"
+
+namespace Kolvo
+{
+namespace DSI
+{
+    class DSIStatement : public IStatement
+    {
+    public:
+        // With in_setDefaults, the defaults and limits are stored through
+        // the virtual SetProperty.
+        DSIStatement(IConnection* in_parentConnection, bool in_setDefaults);
+        ~DSIStatement() override;
+
+        DSIStatement(const DSIStatement&) = delete;
+        DSIStatement& operator=(const DSIStatement&) = delete;
+
+        // The parent connection's.
+        Support::SharedPtr<Support::IMessageSource> GetMessageSource() override;
+        Support::IWarningListener* GetWarningListener() override { return m_warningListener; }
+        void RegisterWarningListener(Support::IWarningListener* in_listener) override { m_warningListener = in_listener; }
+        void ClonePropertyMap(std::map<DSIStmtPropertyKey, Support::AttributeData*>& out_properties) override;
+        IDataEngine* CreateDataEngine() override = 0;
+        // "CustomPropNotFound".
+        Support::AttributeData* GetCustomProperty(int in_key) override;
+        Support::AttributeType GetCustomPropertyType(int in_key) override;
+        // The parent connection's log.
+        Support::ILogger* GetLog() override;
+        // The limit the value passes, owned by the caller; null when the
+        // value needs no substitute or the limits allow a single value.
+        Support::AttributeData* GetNewSimilarValue(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) override;
+        IConnection* GetParentConnection() override { return m_parentConnection; }
+        // A key not in the map throws "DSIStmtPropNotFound".
+        Support::AttributeData* GetProperty(DSIStmtPropertyKey in_key) override;
+        bool IsCustomProperty(int /* in_key */) override { return false; }
+        // A key without limits (other than retrieve-data and no-scan) throws
+        // "DSIStmtPropLimitNotFound".
+        bool IsValueSupported(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) override;
+        void NotifyCursorNameChange(const Support::kolvo_wstring& /* in_cursorName */) override {}
+        // Deletes the value and throws "CustomPropNotFound".
+        void SetCustomProperty(int in_key, Support::AttributeData* in_value) override;
+        // Takes ownership; no check.
+        void SetProperty(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) override;
+        void OnCancel() override {}
+        void ClearCancel() override {}
+
+    protected:
+        void SetDefaultPropertyValuesAndLimitations();
+
+    private:
+        struct Limits
+        {
+            const Support::AttributeData* Maximum = nullptr; // present and not 0
+            const Support::AttributeData* Minimum = nullptr; // present
+            bool IsSingleValue = false;                      // both present and equal
+        };
+
+        Limits GetLimits(DSIStmtPropertyKey in_key);
+
+        Support::AutoValueMap<DSIStmtPropertyKey, Support::AttributeData> m_properties;
+        Support::IWarningListener* m_warningListener;
+        IConnection* m_parentConnection;
+    };
+}
+}
+
+#endif

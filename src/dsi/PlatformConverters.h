@@ -1,0 +1,23 @@
+// The process's shared text converters, which the platform object owns. Code
+// of this layer runs after start-up has made that object; a call before it
+// (or after tear-down) is refused with an operation error instead of
+// converting through something else.
+#ifndef KOLVO_DSI_PLATFORMCONVERTERS_H
+#define KOLVO_DSI_PLATFORMCONVERTERS_H
+
+namespace Kolvo
+{
+namespace Support
+{
+    class IWStreamConverterFactory;
+    class IWStringConverter;
+}
+
+namespace DSI
+{
+    Support::IWStringConverter& GetPlatformWStringConverter();
+    Support::IWStreamConverterFactory& GetPlatformWStreamConverterFactory();
+}
+}
+
+#endif

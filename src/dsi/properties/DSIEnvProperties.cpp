@@ -1,0 +1,57 @@
+#include "dsi/properties/DSIEnvProperties.h"
+
+#include "support/Trace.h"
+
+KOLVO_TRACE_FILE("dsi/properties/DSIEnvProperties");
+
+using namespace Kolvo::Support;
+
+namespace Kolvo
+{
+namespace DSI
+{
+    const std::vector<DSIPropertyDefinition>& DSIEnvProperties::GetDefinitions()
+    {
+        // Key, SQLGetInfo type, environment attribute, then the default.
+        static const std::vector<DSIPropertyDefinition> definitions = {
+            DSINumberProperty(1, DSI_NO_CODE, 10001, ATTR_UINT32, 1), // SQL_ATTR_OUTPUT_NTS
+            DSINumberProperty(2, 0, DSI_NO_CODE, ATTR_UINT16, 0),     // SQL_MAX_DRIVER_CONNECTIONS
+            DSINumberProperty(3, DSI_NO_CODE, 200, ATTR_INT32, 3),    // SQL_ATTR_ODBC_VERSION
+            DSITextProperty(5, DSI_NO_CODE, 203, ""),
+            DSITextProperty(6, DSI_NO_CODE, 204, ""),
+        };
+        return definitions;
+    }
+
+    DSIEnvProperties::DSIEnvProperties()
+    {
+        for (const DSIPropertyDefinition& definition : GetDefinitions())
+        {
+            if (definition.Attribute != DSI_NO_CODE)
+            {
+                m_attributeMap.Add(definition.Attribute, definition.Key);
+            }
+            if (definition.InfoType != DSI_NO_CODE)
+            {
+                m_infoMap.Add(definition.InfoType, definition.Key);
+            }
+        }
+    }
+
+    const DSIEnvProperties* DSIEnvProperties::GetInstance()
+    {
+        static const DSIEnvProperties instance;
+        return &instance;
+    }
+
+    bool DSIEnvProperties::MapEnvAttrKeyToDSIEnvPropKey(int in_attribute, DSIEnvPropertyKey& out_key) const
+    {
+        return m_attributeMap.Map(in_attribute, out_key);
+    }
+
+    bool DSIEnvProperties::MapEnvInfoKeyToDSIEnvPropKey(int in_infoType, DSIEnvPropertyKey& out_key) const
+    {
+        return m_infoMap.Map(in_infoType, out_key);
+    }
+}
+}

@@ -1,0 +1,66 @@
+#include "dsi/properties/DSIPropertyDefinition.h"
+
+#include "support/Trace.h"
+
+#include <algorithm>
+
+KOLVO_TRACE_FILE("dsi/properties/DSIPropertyDefinition");
+
+using namespace Kolvo::Support;
+
+namespace Kolvo
+{
+namespace DSI
+{
+    AttributeData* MakeFixedPropertyValue(const DSIPropertyDefinition& in_definition)
+    {
+        switch (in_definition.Type)
+        {
+            case ATTR_WSTRING:
+                if (nullptr == in_definition.Text)
+                {
+                    return AttributeData::MakeNewWStringAttributeData(static_cast<kolvo_wstring*>(nullptr));
+                }
+                return AttributeData::MakeNewWStringAttributeData(kolvo_wstring(in_definition.Text));
+            case ATTR_INT16:
+                return AttributeData::MakeNewInt16AttributeData(static_cast<short>(in_definition.Number));
+            case ATTR_UINT16:
+                return AttributeData::MakeNewUInt16AttributeData(static_cast<unsigned short>(in_definition.Number));
+            case ATTR_INT32:
+                return AttributeData::MakeNewInt32AttributeData(static_cast<int>(in_definition.Number));
+            case ATTR_UINT32:
+                return AttributeData::MakeNewUInt32AttributeData(static_cast<unsigned int>(in_definition.Number));
+            case ATTR_INT_NATIVE:
+                return AttributeData::MakeNewIntNativeAttributeData(static_cast<long long>(in_definition.Number));
+            case ATTR_UINT_NATIVE:
+                return AttributeData::MakeNewUIntNativeAttributeData(in_definition.Number);
+            case ATTR_POINTER:
+                return AttributeData::MakeNewPointerAttributeData(in_definition.Number);
+            case ATTR_UNUSED:
+                break;
+        }
+        KOLVO_ABORT("A property table names a value type that holds no value.");
+    }
+
+    const DSIPropertyDefinition* FindPropertyDefinition(const std::vector<DSIPropertyDefinition>& in_table, int in_key)
+    {
+        std::vector<DSIPropertyDefinition>::const_iterator found = std::lower_bound(
+            in_table.begin(),
+            in_table.end(),
+            in_key,
+            [](const DSIPropertyDefinition& in_definition, int in_wanted) { return in_definition.Key < in_wanted; });
+        return ((found != in_table.end()) && (found->Key == in_key)) ? &*found : nullptr;
+    }
+
+    bool DSIPropertyKeyMap::Map(int in_code, int& out_key) const
+    {
+        std::map<int, int>::const_iterator found = m_keys.find(in_code);
+        if (found == m_keys.end())
+        {
+            return false;
+        }
+        out_key = found->second;
+        return true;
+    }
+}
+}

@@ -1,0 +1,76 @@
+// One row of a property table: a property key, the SQLGetInfo information
+// type and the ODBC attribute it answers (if any), its value type and how
+// its default is made. The driver, environment, connection and statement
+// tables are arrays of these.
+#ifndef KOLVO_DSI_DSIPROPERTYDEFINITION_H
+#define KOLVO_DSI_DSIPROPERTYDEFINITION_H
+
+#include "support/AttributeData.h"
+
+#include <map>
+#include <vector>
+
+namespace Kolvo
+{
+namespace DSI
+{
+    // No information type or attribute.
+    constexpr int DSI_NO_CODE = -1;
+
+    // The default is the row's number or text; a table names its computed
+    // defaults with numbers above this.
+    constexpr int DSI_FIXED_DEFAULT = 0;
+
+    struct DSIPropertyDefinition
+    {
+        int Key;
+        int InfoType;
+        int Attribute;
+        Support::AttributeType Type;
+        int Default;                // DSI_FIXED_DEFAULT or the table's computed kind
+        unsigned long long Number;  // the fixed number
+        const char* Text;           // the fixed text (ASCII); null: the null string
+    };
+
+    constexpr DSIPropertyDefinition DSINumberProperty(
+        int in_key, int in_info, int in_attribute, Support::AttributeType in_type, unsigned long long in_value)
+    {
+        return DSIPropertyDefinition{in_key, in_info, in_attribute, in_type, DSI_FIXED_DEFAULT, in_value, nullptr};
+    }
+
+    constexpr DSIPropertyDefinition DSITextProperty(int in_key, int in_info, int in_attribute, const char* in_text)
+    {
+        return DSIPropertyDefinition{in_key, in_info, in_attribute, Support::ATTR_WSTRING, DSI_FIXED_DEFAULT, 0, in_text};
+    }
+
+    constexpr DSIPropertyDefinition DSIComputedProperty(
+        int in_key, int in_info, int in_attribute, Support::AttributeType in_type, int in_how)
+    {
+        return DSIPropertyDefinition{in_key, in_info, in_attribute, in_type, in_how, 0, nullptr};
+    }
+
+    // A new value of a fixed default, owned by the caller.
+    Support::AttributeData* MakeFixedPropertyValue(const DSIPropertyDefinition& in_definition);
+
+    // The row of a key in a table sorted by key, or null.
+    const DSIPropertyDefinition* FindPropertyDefinition(
+        const std::vector<DSIPropertyDefinition>& in_table, int in_key);
+
+    // Lookups from an ODBC code to a property key.
+    class DSIPropertyKeyMap
+    {
+    public:
+        void Add(int in_code, int in_key) { m_keys[in_code] = in_key; }
+
+        // True and the key when the code is known; else false and the key untouched.
+        bool Map(int in_code, int& out_key) const;
+
+        size_t GetSize() const { return m_keys.size(); }
+
+    private:
+        std::map<int, int> m_keys;
+    };
+}
+}
+
+#endif
