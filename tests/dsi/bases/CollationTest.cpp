@@ -5,6 +5,7 @@
 #include "dsi/collation/ICollator.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "support/ErrorException.h"
+#include "support/Platform.h"
 #include "typeddata/TDWGuid.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +327,23 @@ TEST(BinaryCollation, LikeAgreesWithReferenceMatcher)
             }
         }
     }
+}
+
+// The matcher works with the process's converters; outside the platform
+// object's life it refuses instead of guessing.
+TEST(BinaryCollation, NeedsThePlatformObject)
+{
+    Platform::UninitializePlatform();
+    bool refused = false;
+    try
+    {
+        Compile(L"a%", L"", ENC_UTF8);
+    }
+    catch (const ErrorException& e)
+    {
+        refused = (e.GetMessageKeyOrText() == kolvo_wstring(L"InvalidOperation"));
+    }
+    Platform::InitializePlatform(false);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Like(L"abc", L"a%", L"", ENC_UTF8));
 }
