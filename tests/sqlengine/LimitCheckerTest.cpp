@@ -10,6 +10,7 @@
 
 using namespace Kolvo::SQLEngine;
 using namespace Kolvo::SQLEngine::Test;
+using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
 
 namespace
@@ -30,13 +31,13 @@ namespace
 
 TEST(LimitChecker, DirectChecks)
 {
-    PSDefaultConnectionProperties properties;
-    for (int key : {PS_CONN_MAX_COLUMNS_IN_INDEX, PS_CONN_MAX_COLUMNS_IN_TABLE, PS_CONN_MAX_CURSOR_NAME_LEN,
-                    PS_CONN_MAX_USER_NAME_LEN})
+    PSTestConnection properties;
+    for (int key : {DSI_CONN_MAX_COLUMNS_IN_INDEX, DSI_CONN_MAX_COLUMNS_IN_TABLE, DSI_CONN_MAX_CURSOR_NAME_LEN,
+                    DSI_CONN_MAX_USER_NAME_LEN})
     {
         properties.SetProperty(key, AttributeData::MakeNewUInt16AttributeData(2));
     }
-    for (int key : {PS_CONN_MAX_BINARY_LITERAL_LEN, PS_CONN_MAX_INDEX_SIZE, PS_CONN_MAX_ROW_SIZE})
+    for (int key : {DSI_CONN_MAX_BINARY_LITERAL_LEN, DSI_CONN_MAX_INDEX_SIZE, DSI_CONN_MAX_ROW_SIZE})
     {
         properties.SetProperty(key, AttributeData::MakeNewUInt32AttributeData(2));
     }
@@ -66,8 +67,8 @@ TEST(LimitChecker, DirectChecks)
 
 TEST(LimitChecker, CountersCountUntilReset)
 {
-    std::unique_ptr<PSDefaultConnectionProperties> properties =
-        PropertiesWithUInt16(PS_CONN_MAX_COLUMNS_IN_TABLE, 2);
+    std::unique_ptr<PSTestConnection> properties =
+        PropertiesWithUInt16(DSI_CONN_MAX_COLUMNS_IN_TABLE, 2);
     PSLimitChecker checker(properties.get(), true, false);
     EXPECT_EQ(1, checker.IncrementTableColumnsCount());
     EXPECT_EQ(2, checker.IncrementTableColumnsCount());
@@ -79,10 +80,10 @@ TEST(LimitChecker, CountersCountUntilReset)
 TEST(LimitChecker, SkippingLimitsReadsOnlyTheIdentifierLength)
 {
     // A wrongly typed limit would fail, were it read.
-    PSDefaultConnectionProperties properties;
-    properties.SetProperty(PS_CONN_MAX_TABLE_NAME_LEN, AttributeData::MakeNewWStringAttributeData(Wide("x")));
-    properties.SetProperty(PS_CONN_KEYWORDS, AttributeData::MakeNewWStringAttributeData(Wide("T")));
-    properties.SetProperty(PS_CONN_MAX_IDENTIFIER_LEN, AttributeData::MakeNewUInt16AttributeData(3));
+    PSTestConnection properties;
+    properties.SetProperty(DSI_CONN_MAX_TABLE_NAME_LEN, AttributeData::MakeNewWStringAttributeData(Wide("x")));
+    properties.SetProperty(DSI_CONN_KEYWORDS, AttributeData::MakeNewWStringAttributeData(Wide("T")));
+    properties.SetProperty(DSI_CONN_MAX_IDENTIFIER_LEN, AttributeData::MakeNewUInt16AttributeData(3));
     EXPECT_THROW(PSLimitChecker(&properties, true, false), ErrorException);
 
     PSLimitChecker checker(&properties, true, true);
@@ -94,8 +95,8 @@ TEST(LimitChecker, SkippingLimitsReadsOnlyTheIdentifierLength)
 
 TEST(LimitChecker, ReservedWordsIgnoreCaseByAsciiRules)
 {
-    std::unique_ptr<PSDefaultConnectionProperties> properties =
-        PropertiesWithWString(PS_CONN_KEYWORDS, "limit,Item,item,,\xc3\xa9t\xc3\xa9");
+    std::unique_ptr<PSTestConnection> properties =
+        PropertiesWithWString(DSI_CONN_KEYWORDS, "limit,Item,item,,\xc3\xa9t\xc3\xa9");
     PSLimitChecker checker(properties.get(), true, false);
     EXPECT_EQ("ReservedKeywordUsed", KeyOf([&]() { checker.CheckKeywordViolation(Wide("LIMIT")); }));
     EXPECT_EQ("ReservedKeywordUsed", KeyOf([&]() { checker.CheckKeywordViolation(Wide("iTEM")); }));

@@ -17,6 +17,7 @@
 
 using namespace Kolvo::SQLEngine;
 using namespace Kolvo::SQLEngine::Test;
+using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
 
 namespace
@@ -73,11 +74,11 @@ TEST(ParserEntry, ParametersAreNumberedInOrderOfAppearance)
 
 TEST(ParserEntry, SkippingLimitsKeepsOnlyTheIdentifierLength)
 {
-    PSDefaultConnectionProperties properties;
-    properties.SetProperty(PS_CONN_KEYWORDS, AttributeData::MakeNewWStringAttributeData(Wide("t")));
-    properties.SetProperty(PS_CONN_MAX_TABLE_NAME_LEN, AttributeData::MakeNewUInt16AttributeData(1));
-    properties.SetProperty(PS_CONN_MAX_STATEMENT_LEN, AttributeData::MakeNewUInt32AttributeData(5));
-    properties.SetProperty(PS_CONN_MAX_IDENTIFIER_LEN, AttributeData::MakeNewUInt16AttributeData(4));
+    PSTestConnection properties;
+    properties.SetProperty(DSI_CONN_KEYWORDS, AttributeData::MakeNewWStringAttributeData(Wide("t")));
+    properties.SetProperty(DSI_CONN_MAX_TABLE_NAME_LEN, AttributeData::MakeNewUInt16AttributeData(1));
+    properties.SetProperty(DSI_CONN_MAX_STATEMENT_LEN, AttributeData::MakeNewUInt32AttributeData(5));
+    properties.SetProperty(DSI_CONN_MAX_IDENTIFIER_LEN, AttributeData::MakeNewUInt16AttributeData(4));
 
     std::unique_ptr<PSRootParseNode> root(PSParser::Parse(&properties, Wide("SELECT a FROM tabl"), true));
     EXPECT_NE(nullptr, root->GetRootNode());
@@ -148,7 +149,7 @@ namespace
             PSNonTerminalParseNode::InitializeMaps();
         }
 
-        PSDefaultConnectionProperties m_properties;
+        PSTestConnection m_properties;
         PSLimitChecker m_checker;
         PSParseTreeBuilder m_builder;
     };

@@ -3,7 +3,6 @@
 // statement marked where the parser stopped) and its diagnostic state.
 #include "SqlEngineTestSupport.h"
 
-#include "sqlengine/parser/IPSConnectionProperties.h"
 #include "support/ComponentIds.h"
 #include "support/DiagState.h"
 
@@ -13,6 +12,7 @@
 
 using namespace Kolvo::SQLEngine;
 using namespace Kolvo::SQLEngine::Test;
+using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
 
 namespace
@@ -28,7 +28,7 @@ namespace
         int m_state;
     };
 
-    void ExpectError(const ErrorCase& in_case, const IPSConnectionProperties* in_properties = nullptr)
+    void ExpectError(const ErrorCase& in_case, Kolvo::DSI::IConnection* in_properties = nullptr)
     {
         SCOPED_TRACE(in_case.m_statement);
         const ErrorSummary error = ParseError(in_case.m_statement, in_properties);
@@ -129,69 +129,69 @@ namespace
 
     struct LimitCase
     {
-        std::function<std::unique_ptr<PSDefaultConnectionProperties>()> m_properties;
+        std::function<std::unique_ptr<PSTestConnection>()> m_properties;
         ErrorCase m_error;
     };
 
-    std::function<std::unique_ptr<PSDefaultConnectionProperties>()> UInt16(int in_key, unsigned short in_value)
+    std::function<std::unique_ptr<PSTestConnection>()> UInt16(int in_key, unsigned short in_value)
     {
         return [=]() { return PropertiesWithUInt16(in_key, in_value); };
     }
 
-    std::function<std::unique_ptr<PSDefaultConnectionProperties>()> UInt32(int in_key, unsigned int in_value)
+    std::function<std::unique_ptr<PSTestConnection>()> UInt32(int in_key, unsigned int in_value)
     {
         return [=]() { return PropertiesWithUInt32(in_key, in_value); };
     }
 
-    std::function<std::unique_ptr<PSDefaultConnectionProperties>()> Keywords(const char* in_words)
+    std::function<std::unique_ptr<PSTestConnection>()> Keywords(const char* in_words)
     {
-        return [=]() { return PropertiesWithWString(PS_CONN_KEYWORDS, in_words); };
+        return [=]() { return PropertiesWithWString(DSI_CONN_KEYWORDS, in_words); };
     }
 
     const LimitCase s_limitErrors[] = {
-        {UInt16(PS_CONN_MAX_IDENTIFIER_LEN, 10),
+        {UInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 10),
          {"SELECT abcdefghijk FROM t", "MaxIdentifierLenExceeded", {"abcdefghijk", "10"}, S42000}},
         // A two-byte character counts twice.
-        {UInt16(PS_CONN_MAX_IDENTIFIER_LEN, 10),
+        {UInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 10),
          {"SELECT abcdefghi\xc3\xa9 FROM t", "MaxIdentifierLenExceeded", {"abcdefghi\xc3\xa9", "10"}, S42000}},
-        {UInt16(PS_CONN_MAX_IDENTIFIER_LEN, 0), {"SELECT COUNT(*) FROM t", "MaxIdentifierLenExceeded", {"COUNT", "0"},
+        {UInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 0), {"SELECT COUNT(*) FROM t", "MaxIdentifierLenExceeded", {"COUNT", "0"},
                                                  S42000}},
-        {UInt16(PS_CONN_MAX_IDENTIFIER_LEN, 0), {"SELECT \"x\" FROM t", "MaxIdentifierLenExceeded", {"x", "0"},
+        {UInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 0), {"SELECT \"x\" FROM t", "MaxIdentifierLenExceeded", {"x", "0"},
                                                  S42000}},
-        {UInt16(PS_CONN_MAX_IDENTIFIER_LEN, 0), {"SELECT CAST(1 AS SQL_INTEGER)", "MaxIdentifierLenExceeded",
+        {UInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 0), {"SELECT CAST(1 AS SQL_INTEGER)", "MaxIdentifierLenExceeded",
                                                  {"SQL_INTEGER", "0"}, S42000}},
         {Keywords("foo, BAR"), {"SELECT Foo FROM t", "ReservedKeywordUsed", {"Foo"}, S42000}},
         {Keywords("foo,BAR,select"), {"SELECT a FROM bar", "ReservedKeywordUsed", {"bar"}, S42000}},
-        {UInt16(PS_CONN_MAX_TABLE_NAME_LEN, 3), {"SELECT a FROM abcd", "MaxTableNameLenExceeded", {"abcd", "3"},
+        {UInt16(DSI_CONN_MAX_TABLE_NAME_LEN, 3), {"SELECT a FROM abcd", "MaxTableNameLenExceeded", {"abcd", "3"},
                                                  S42000}},
-        {UInt16(PS_CONN_MAX_TABLE_NAME_LEN, 3), {"SELECT a FROM \"abcd\"", "MaxTableNameLenExceeded", {"abcd", "3"},
+        {UInt16(DSI_CONN_MAX_TABLE_NAME_LEN, 3), {"SELECT a FROM \"abcd\"", "MaxTableNameLenExceeded", {"abcd", "3"},
                                                  S42000}},
-        {UInt16(PS_CONN_MAX_TABLE_NAME_LEN, 3), {"SELECT abcd.* FROM t", "MaxTableNameLenExceeded", {"abcd", "3"},
+        {UInt16(DSI_CONN_MAX_TABLE_NAME_LEN, 3), {"SELECT abcd.* FROM t", "MaxTableNameLenExceeded", {"abcd", "3"},
                                                  S42000}},
-        {UInt16(PS_CONN_MAX_SCHEMA_NAME_LEN, 2), {"SELECT a FROM sch.t", "MaxSchemaNameLenExceeded", {"sch", "2"},
+        {UInt16(DSI_CONN_MAX_SCHEMA_NAME_LEN, 2), {"SELECT a FROM sch.t", "MaxSchemaNameLenExceeded", {"sch", "2"},
                                                   S42000}},
-        {UInt16(PS_CONN_MAX_CATALOG_NAME_LEN, 2), {"SELECT cat..t.a FROM t", "MaxCatalogNameLenExceeded",
+        {UInt16(DSI_CONN_MAX_CATALOG_NAME_LEN, 2), {"SELECT cat..t.a FROM t", "MaxCatalogNameLenExceeded",
                                                    {"cat", "2"}, S42000}},
-        {UInt16(PS_CONN_MAX_COLUMN_NAME_LEN, 2), {"SELECT abc FROM t", "MaxColumnNameLenExceeded", {"abc", "2"},
+        {UInt16(DSI_CONN_MAX_COLUMN_NAME_LEN, 2), {"SELECT abc FROM t", "MaxColumnNameLenExceeded", {"abc", "2"},
                                                   S42000}},
-        {UInt16(PS_CONN_MAX_COLUMN_NAME_LEN, 2), {"SELECT a AS abc FROM t", "MaxColumnNameLenExceeded", {"abc", "2"},
+        {UInt16(DSI_CONN_MAX_COLUMN_NAME_LEN, 2), {"SELECT a AS abc FROM t", "MaxColumnNameLenExceeded", {"abc", "2"},
                                                   S42000}},
-        {UInt16(PS_CONN_MAX_PROCEDURE_NAME_LEN, 5), {"{call s.procedure1}", "MaxProcedureNameLenExceeded",
+        {UInt16(DSI_CONN_MAX_PROCEDURE_NAME_LEN, 5), {"{call s.procedure1}", "MaxProcedureNameLenExceeded",
                                                      {"procedure1", "5"}, S42000}},
-        {UInt16(PS_CONN_MAX_COLUMNS_IN_SELECT, 2), {"SELECT a, b, c FROM t", "MaxColumnsInSelectExceeded", {"2"},
+        {UInt16(DSI_CONN_MAX_COLUMNS_IN_SELECT, 2), {"SELECT a, b, c FROM t", "MaxColumnsInSelectExceeded", {"2"},
                                                     S42000}},
-        {UInt16(PS_CONN_MAX_COLUMNS_IN_SELECT, 2), {"SELECT a, b FROM (SELECT c FROM t) x",
+        {UInt16(DSI_CONN_MAX_COLUMNS_IN_SELECT, 2), {"SELECT a, b FROM (SELECT c FROM t) x",
                                                     "MaxColumnsInSelectExceeded", {"2"}, S42000}},
-        {UInt16(PS_CONN_MAX_COLUMNS_IN_GROUP_BY, 1), {"SELECT a FROM t GROUP BY a, b", "MaxColumnsInGroupByExceeded",
+        {UInt16(DSI_CONN_MAX_COLUMNS_IN_GROUP_BY, 1), {"SELECT a FROM t GROUP BY a, b", "MaxColumnsInGroupByExceeded",
                                                       {"1"}, S42000}},
-        {UInt16(PS_CONN_MAX_COLUMNS_IN_ORDER_BY, 1), {"SELECT a FROM t ORDER BY a, b", "MaxColumnsInOrderByExceeded",
+        {UInt16(DSI_CONN_MAX_COLUMNS_IN_ORDER_BY, 1), {"SELECT a FROM t ORDER BY a, b", "MaxColumnsInOrderByExceeded",
                                                       {"1"}, S42000}},
-        {UInt16(PS_CONN_MAX_TABLES_IN_SELECT, 1), {"SELECT a FROM t, u", "MaxTablesInSelectExceeded", {"1"}, S42000}},
-        {UInt16(PS_CONN_MAX_TABLES_IN_SELECT, 1), {"SELECT a FROM t JOIN u ON 1 = 1", "MaxTablesInSelectExceeded",
+        {UInt16(DSI_CONN_MAX_TABLES_IN_SELECT, 1), {"SELECT a FROM t, u", "MaxTablesInSelectExceeded", {"1"}, S42000}},
+        {UInt16(DSI_CONN_MAX_TABLES_IN_SELECT, 1), {"SELECT a FROM t JOIN u ON 1 = 1", "MaxTablesInSelectExceeded",
                                                    {"1"}, S42000}},
-        {UInt32(PS_CONN_MAX_CHAR_LITERAL_LEN, 3), {"SELECT 'ab''' FROM t", "MaxCharLiteralLenExceeded",
+        {UInt32(DSI_CONN_MAX_CHAR_LITERAL_LEN, 3), {"SELECT 'ab''' FROM t", "MaxCharLiteralLenExceeded",
                                                    {"'ab'''", "3"}, S42000}},
-        {UInt32(PS_CONN_MAX_STATEMENT_LEN, 20), {"SELECT a FROM tablexy", "MaxStatementLenExceeded", {"20"}, S42000}},
+        {UInt32(DSI_CONN_MAX_STATEMENT_LEN, 20), {"SELECT a FROM tablexy", "MaxStatementLenExceeded", {"20"}, S42000}},
     };
 }
 
@@ -207,40 +207,40 @@ TEST(ParserError, LimitsAndReservedWords)
 {
     for (const LimitCase& c : s_limitErrors)
     {
-        std::unique_ptr<PSDefaultConnectionProperties> properties = c.m_properties();
+        std::unique_ptr<PSTestConnection> properties = c.m_properties();
         ExpectError(c.m_error, properties.get());
     }
 }
 
 TEST(ParserError, LimitsThatHoldLetTheStatementParse)
 {
-    std::unique_ptr<PSDefaultConnectionProperties> properties = PropertiesWithUInt16(PS_CONN_MAX_IDENTIFIER_LEN, 10);
+    std::unique_ptr<PSTestConnection> properties = PropertiesWithUInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 10);
     EXPECT_NO_THROW(ParseStatement("SELECT abcdefghij FROM t", properties.get()));
     // Keywords that carry no text are not identifiers.
-    properties = PropertiesWithUInt16(PS_CONN_MAX_IDENTIFIER_LEN, 0);
+    properties = PropertiesWithUInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 0);
     EXPECT_NO_THROW(ParseStatement("SELECT 1", properties.get()));
 
     // " BAR" keeps its blank, so "bar" is not reserved.
-    properties = PropertiesWithWString(PS_CONN_KEYWORDS, "foo, BAR");
+    properties = PropertiesWithWString(DSI_CONN_KEYWORDS, "foo, BAR");
     EXPECT_NO_THROW(ParseStatement("SELECT bar FROM t", properties.get()));
 
-    properties = PropertiesWithUInt16(PS_CONN_MAX_COLUMNS_IN_SELECT, 2);
+    properties = PropertiesWithUInt16(DSI_CONN_MAX_COLUMNS_IN_SELECT, 2);
     EXPECT_NO_THROW(ParseStatement("SELECT a, b FROM t", properties.get()));
     EXPECT_NO_THROW(ParseStatement("SELECT * FROM t", properties.get()));
 
-    properties = PropertiesWithUInt16(PS_CONN_MAX_PROCEDURE_NAME_LEN, 5);
+    properties = PropertiesWithUInt16(DSI_CONN_MAX_PROCEDURE_NAME_LEN, 5);
     EXPECT_NO_THROW(ParseStatement("{call procedure1}", properties.get()));
 
-    properties = PropertiesWithUInt32(PS_CONN_MAX_STATEMENT_LEN, 20);
+    properties = PropertiesWithUInt32(DSI_CONN_MAX_STATEMENT_LEN, 20);
     EXPECT_NO_THROW(ParseStatement("SELECT a FROM tablex", properties.get()));
-    properties = PropertiesWithUInt32(PS_CONN_MAX_STATEMENT_LEN, 0);
+    properties = PropertiesWithUInt32(DSI_CONN_MAX_STATEMENT_LEN, 0);
     EXPECT_NO_THROW(ParseStatement("SELECT '" + std::string(5000, 'x') + "' FROM t", properties.get()));
 }
 
 TEST(ParserError, PropertyOfAnotherTypeFailsInItsGetter)
 {
-    std::unique_ptr<PSDefaultConnectionProperties> properties =
-        PropertiesWithUInt32(PS_CONN_MAX_IDENTIFIER_LEN, 10);
+    std::unique_ptr<PSTestConnection> properties =
+        PropertiesWithUInt32(DSI_CONN_MAX_IDENTIFIER_LEN, 10);
     const ErrorSummary error = ParseError("SELECT a", properties.get());
     EXPECT_EQ("InvalidOperation", error.m_key);
     EXPECT_EQ(SUPPORT_ERROR, error.m_component);

@@ -16,6 +16,7 @@
 
 using namespace Kolvo::SQLEngine;
 using namespace Kolvo::SQLEngine::Test;
+using namespace Kolvo::DSI;
 
 namespace
 {
@@ -37,10 +38,10 @@ namespace
     }
 
     // Every token of the text up to the end (code 0 not included).
-    std::vector<Token> Scan(const std::string& in_text, const IPSConnectionProperties* in_properties = nullptr,
+    std::vector<Token> Scan(const std::string& in_text, Kolvo::DSI::IConnection* in_properties = nullptr,
                             bool in_vendorEscapes = true)
     {
-        PSDefaultConnectionProperties defaults;
+        PSTestConnection defaults;
         PSLimitChecker checker((nullptr == in_properties) ? &defaults : in_properties, in_vendorEscapes, false);
         PSParseTreeBuilder builder(&checker, Wide(in_text));
         builder.GetLexer()->SetStringToParse(in_text);
@@ -169,7 +170,7 @@ TEST(Scanner, LongNumbersAreHeldWhole)
 
 TEST(Scanner, InputEndsAtItsFirstNul)
 {
-    PSDefaultConnectionProperties defaults;
+    PSTestConnection defaults;
     PSLimitChecker checker(&defaults, true, false);
     PSParseTreeBuilder builder(&checker, Wide("a"));
     builder.GetLexer()->SetStringToParse(std::string("a\0b", 3));
@@ -205,17 +206,17 @@ TEST(Scanner, LexicalChecks)
     const CheckCase cases[] = {
         {"SQL_FOO", 0, 0, "InvalidSqlDataTypeSpecified", {"SQL_FOO"}},
         {"SQL_TSI_DECADE", 0, 0, "InvalidSqlDataTypeSpecified", {"SQL_TSI_DECADE"}},
-        {"abcd", PS_CONN_MAX_IDENTIFIER_LEN, 3, "MaxIdentifierLenExceeded", {"abcd", "3"}},
-        {"`abcd`", PS_CONN_MAX_IDENTIFIER_LEN, 3, "MaxIdentifierLenExceeded", {"abcd", "3"}},
-        {"hour", PS_CONN_MAX_IDENTIFIER_LEN, 3, "MaxIdentifierLenExceeded", {"hour", "3"}},
-        {"SQL_BIT", PS_CONN_MAX_IDENTIFIER_LEN, 6, "MaxIdentifierLenExceeded", {"SQL_BIT", "6"}},
-        {"'abcd'", PS_CONN_MAX_CHAR_LITERAL_LEN, 5, "MaxCharLiteralLenExceeded", {"'abcd'", "5"}},
+        {"abcd", DSI_CONN_MAX_IDENTIFIER_LEN, 3, "MaxIdentifierLenExceeded", {"abcd", "3"}},
+        {"`abcd`", DSI_CONN_MAX_IDENTIFIER_LEN, 3, "MaxIdentifierLenExceeded", {"abcd", "3"}},
+        {"hour", DSI_CONN_MAX_IDENTIFIER_LEN, 3, "MaxIdentifierLenExceeded", {"hour", "3"}},
+        {"SQL_BIT", DSI_CONN_MAX_IDENTIFIER_LEN, 6, "MaxIdentifierLenExceeded", {"SQL_BIT", "6"}},
+        {"'abcd'", DSI_CONN_MAX_CHAR_LITERAL_LEN, 5, "MaxCharLiteralLenExceeded", {"'abcd'", "5"}},
     };
     for (const CheckCase& c : cases)
     {
         SCOPED_TRACE(c.m_text);
-        std::unique_ptr<PSDefaultConnectionProperties> properties(new PSDefaultConnectionProperties());
-        if (PS_CONN_MAX_IDENTIFIER_LEN == c.m_key)
+        std::unique_ptr<PSTestConnection> properties(new PSTestConnection());
+        if (DSI_CONN_MAX_IDENTIFIER_LEN == c.m_key)
         {
             properties = PropertiesWithUInt16(c.m_key, static_cast<unsigned short>(c.m_limit));
         }
@@ -236,9 +237,9 @@ TEST(Scanner, LexicalChecks)
     }
 
     // Keywords without a text value are never checked.
-    std::unique_ptr<PSDefaultConnectionProperties> properties = PropertiesWithUInt16(PS_CONN_MAX_IDENTIFIER_LEN, 0);
+    std::unique_ptr<PSTestConnection> properties = PropertiesWithUInt16(DSI_CONN_MAX_IDENTIFIER_LEN, 0);
     EXPECT_EQ(std::vector<Token>({T(T_SELECT), T(T_FROM)}), Scan("SELECT FROM", properties.get()));
-    properties = PropertiesWithWString(PS_CONN_KEYWORDS, "select,Count");
+    properties = PropertiesWithWString(DSI_CONN_KEYWORDS, "select,Count");
     EXPECT_EQ(std::vector<Token>({T(T_SELECT)}), Scan("select", properties.get()));
     EXPECT_THROW(Scan("COUNT", properties.get()), Kolvo::Support::ErrorException);
 }

@@ -295,9 +295,9 @@ namespace Test
     }
 
     std::unique_ptr<PSRootParseNode> ParseStatement(
-        const std::string& in_statement, const IPSConnectionProperties* in_properties)
+        const std::string& in_statement, Kolvo::DSI::IConnection* in_properties)
     {
-        PSDefaultConnectionProperties defaults;
+        PSTestConnection defaults;
         return std::unique_ptr<PSRootParseNode>(
             PSParser::Parse((nullptr == in_properties) ? &defaults : in_properties, Wide(in_statement), false));
     }
@@ -330,7 +330,7 @@ namespace Test
         return summary;
     }
 
-    ErrorSummary ParseError(const std::string& in_statement, const IPSConnectionProperties* in_properties)
+    ErrorSummary ParseError(const std::string& in_statement, Kolvo::DSI::IConnection* in_properties)
     {
         try
         {
@@ -344,23 +344,23 @@ namespace Test
         return ErrorSummary();
     }
 
-    std::unique_ptr<PSDefaultConnectionProperties> PropertiesWithUInt16(int in_key, unsigned short in_value)
+    std::unique_ptr<PSTestConnection> PropertiesWithUInt16(int in_key, unsigned short in_value)
     {
-        std::unique_ptr<PSDefaultConnectionProperties> properties(new PSDefaultConnectionProperties());
+        std::unique_ptr<PSTestConnection> properties(new PSTestConnection());
         properties->SetProperty(in_key, AttributeData::MakeNewUInt16AttributeData(in_value));
         return properties;
     }
 
-    std::unique_ptr<PSDefaultConnectionProperties> PropertiesWithUInt32(int in_key, unsigned int in_value)
+    std::unique_ptr<PSTestConnection> PropertiesWithUInt32(int in_key, unsigned int in_value)
     {
-        std::unique_ptr<PSDefaultConnectionProperties> properties(new PSDefaultConnectionProperties());
+        std::unique_ptr<PSTestConnection> properties(new PSTestConnection());
         properties->SetProperty(in_key, AttributeData::MakeNewUInt32AttributeData(in_value));
         return properties;
     }
 
-    std::unique_ptr<PSDefaultConnectionProperties> PropertiesWithWString(int in_key, const std::string& in_value)
+    std::unique_ptr<PSTestConnection> PropertiesWithWString(int in_key, const std::string& in_value)
     {
-        std::unique_ptr<PSDefaultConnectionProperties> properties(new PSDefaultConnectionProperties());
+        std::unique_ptr<PSTestConnection> properties(new PSTestConnection());
         properties->SetProperty(in_key, AttributeData::MakeNewWStringAttributeData(Wide(in_value)));
         return properties;
     }

@@ -3,7 +3,7 @@
 #ifndef KOLVO_TESTS_SQLENGINE_SQLENGINETESTSUPPORT_H
 #define KOLVO_TESTS_SQLENGINE_SQLENGINETESTSUPPORT_H
 
-#include "sqlengine/parser/PSDefaultConnectionProperties.h"
+#include "sqlengine/PSTestConnection.h"
 #include "sqlengine/parsetree/PSParseNode.h"
 #include "sqlengine/parsetree/PSRootParseNode.h"
 #include "support/ErrorException.h"
@@ -40,7 +40,7 @@ namespace Test
 
     // Parses with the given (default: the default) connection properties.
     std::unique_ptr<PSRootParseNode> ParseStatement(
-        const std::string& in_statement, const IPSConnectionProperties* in_properties = nullptr);
+        const std::string& in_statement, Kolvo::DSI::IConnection* in_properties = nullptr);
 
     // The outline of the whole tree, or of the first node named in_focus.
     std::string ParseOutline(const std::string& in_statement, const std::string& in_focus = std::string());
@@ -57,13 +57,13 @@ namespace Test
     ErrorSummary Summarize(const Kolvo::Support::ErrorException& in_error);
 
     // The error of a statement that must fail; a failing test when it parses.
-    ErrorSummary ParseError(const std::string& in_statement, const IPSConnectionProperties* in_properties = nullptr);
+    ErrorSummary ParseError(const std::string& in_statement, Kolvo::DSI::IConnection* in_properties = nullptr);
 
     // Default properties with one unsigned 16-bit, unsigned 32-bit or string
     // value replaced.
-    std::unique_ptr<PSDefaultConnectionProperties> PropertiesWithUInt16(int in_key, unsigned short in_value);
-    std::unique_ptr<PSDefaultConnectionProperties> PropertiesWithUInt32(int in_key, unsigned int in_value);
-    std::unique_ptr<PSDefaultConnectionProperties> PropertiesWithWString(int in_key, const std::string& in_value);
+    std::unique_ptr<PSTestConnection> PropertiesWithUInt16(int in_key, unsigned short in_value);
+    std::unique_ptr<PSTestConnection> PropertiesWithUInt32(int in_key, unsigned int in_value);
+    std::unique_ptr<PSTestConnection> PropertiesWithWString(int in_key, const std::string& in_value);
 }
 }
 }

@@ -1,5 +1,7 @@
 #include "sqlengine/parser/PSLimitChecker.h"
 
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/properties/DSIConnPropertyKeys.h"
 #include "sqlengine/SETextHelpers.h"
 #include "sqlengine/errors/SEErrorHelpers.h"
 #include "sqlengine/errors/SESqlErrorException.h"
@@ -10,6 +12,7 @@
 
 KOLVO_TRACE_FILE("sqlengine/parser/PSLimitChecker");
 
+using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
 
 namespace Kolvo
@@ -66,7 +69,7 @@ namespace SQLEngine
     }
 
     PSLimitChecker::PSLimitChecker(
-        const IPSConnectionProperties* in_connection, bool in_parseVendorStrings, bool in_skipLimits) :
+        IConnection* in_connection, bool in_parseVendorStrings, bool in_skipLimits) :
         m_maxBinaryLiteralLen(0),
         m_maxCharLiteralLen(0),
         m_maxIndexSize(0),
@@ -111,28 +114,28 @@ namespace SQLEngine
     {
         if (!in_skipLimits)
         {
-            m_keywords = *m_connection->GetProperty(PS_CONN_KEYWORDS)->GetWStringValue();
-            m_maxRowSizeIncludesLong = *m_connection->GetProperty(PS_CONN_MAX_ROW_SIZE_INCLUDES_LONG)->GetWStringValue();
-            m_maxBinaryLiteralLen = m_connection->GetProperty(PS_CONN_MAX_BINARY_LITERAL_LEN)->GetUInt32Value();
-            m_maxCharLiteralLen = m_connection->GetProperty(PS_CONN_MAX_CHAR_LITERAL_LEN)->GetUInt32Value();
-            m_maxIndexSize = m_connection->GetProperty(PS_CONN_MAX_INDEX_SIZE)->GetUInt32Value();
-            m_maxRowSize = m_connection->GetProperty(PS_CONN_MAX_ROW_SIZE)->GetUInt32Value();
-            m_maxStatementLen = m_connection->GetProperty(PS_CONN_MAX_STATEMENT_LEN)->GetUInt32Value();
-            m_maxCatalogNameLen = m_connection->GetProperty(PS_CONN_MAX_CATALOG_NAME_LEN)->GetUInt16Value();
-            m_maxColumnNameLen = m_connection->GetProperty(PS_CONN_MAX_COLUMN_NAME_LEN)->GetUInt16Value();
-            m_maxColumnsInGroupBy = m_connection->GetProperty(PS_CONN_MAX_COLUMNS_IN_GROUP_BY)->GetUInt16Value();
-            m_maxColumnsInIndex = m_connection->GetProperty(PS_CONN_MAX_COLUMNS_IN_INDEX)->GetUInt16Value();
-            m_maxColumnsInOrderBy = m_connection->GetProperty(PS_CONN_MAX_COLUMNS_IN_ORDER_BY)->GetUInt16Value();
-            m_maxColumnsInSelect = m_connection->GetProperty(PS_CONN_MAX_COLUMNS_IN_SELECT)->GetUInt16Value();
-            m_maxColumnsInTable = m_connection->GetProperty(PS_CONN_MAX_COLUMNS_IN_TABLE)->GetUInt16Value();
-            m_maxCursorNameLen = m_connection->GetProperty(PS_CONN_MAX_CURSOR_NAME_LEN)->GetUInt16Value();
-            m_maxProcedureNameLen = m_connection->GetProperty(PS_CONN_MAX_PROCEDURE_NAME_LEN)->GetUInt16Value();
-            m_maxSchemaNameLen = m_connection->GetProperty(PS_CONN_MAX_SCHEMA_NAME_LEN)->GetUInt16Value();
-            m_maxTableNameLen = m_connection->GetProperty(PS_CONN_MAX_TABLE_NAME_LEN)->GetUInt16Value();
-            m_maxTablesInSelect = m_connection->GetProperty(PS_CONN_MAX_TABLES_IN_SELECT)->GetUInt16Value();
-            m_maxUserNameLen = m_connection->GetProperty(PS_CONN_MAX_USER_NAME_LEN)->GetUInt16Value();
+            m_keywords = *m_connection->GetProperty(DSI_CONN_KEYWORDS)->GetWStringValue();
+            m_maxRowSizeIncludesLong = *m_connection->GetProperty(DSI_CONN_MAX_ROW_SIZE_INCLUDES_LONG)->GetWStringValue();
+            m_maxBinaryLiteralLen = m_connection->GetProperty(DSI_CONN_MAX_BINARY_LITERAL_LEN)->GetUInt32Value();
+            m_maxCharLiteralLen = m_connection->GetProperty(DSI_CONN_MAX_CHAR_LITERAL_LEN)->GetUInt32Value();
+            m_maxIndexSize = m_connection->GetProperty(DSI_CONN_MAX_INDEX_SIZE)->GetUInt32Value();
+            m_maxRowSize = m_connection->GetProperty(DSI_CONN_MAX_ROW_SIZE)->GetUInt32Value();
+            m_maxStatementLen = m_connection->GetProperty(DSI_CONN_MAX_STATEMENT_LEN)->GetUInt32Value();
+            m_maxCatalogNameLen = m_connection->GetProperty(DSI_CONN_MAX_CATALOG_NAME_LEN)->GetUInt16Value();
+            m_maxColumnNameLen = m_connection->GetProperty(DSI_CONN_MAX_COLUMN_NAME_LEN)->GetUInt16Value();
+            m_maxColumnsInGroupBy = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_GROUP_BY)->GetUInt16Value();
+            m_maxColumnsInIndex = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_INDEX)->GetUInt16Value();
+            m_maxColumnsInOrderBy = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_ORDER_BY)->GetUInt16Value();
+            m_maxColumnsInSelect = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_SELECT)->GetUInt16Value();
+            m_maxColumnsInTable = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_TABLE)->GetUInt16Value();
+            m_maxCursorNameLen = m_connection->GetProperty(DSI_CONN_MAX_CURSOR_NAME_LEN)->GetUInt16Value();
+            m_maxProcedureNameLen = m_connection->GetProperty(DSI_CONN_MAX_PROCEDURE_NAME_LEN)->GetUInt16Value();
+            m_maxSchemaNameLen = m_connection->GetProperty(DSI_CONN_MAX_SCHEMA_NAME_LEN)->GetUInt16Value();
+            m_maxTableNameLen = m_connection->GetProperty(DSI_CONN_MAX_TABLE_NAME_LEN)->GetUInt16Value();
+            m_maxTablesInSelect = m_connection->GetProperty(DSI_CONN_MAX_TABLES_IN_SELECT)->GetUInt16Value();
+            m_maxUserNameLen = m_connection->GetProperty(DSI_CONN_MAX_USER_NAME_LEN)->GetUInt16Value();
         }
-        m_maxIdentifierLen = m_connection->GetProperty(PS_CONN_MAX_IDENTIFIER_LEN)->GetUInt16Value();
+        m_maxIdentifierLen = m_connection->GetProperty(DSI_CONN_MAX_IDENTIFIER_LEN)->GetUInt16Value();
     }
 
     void PSLimitChecker::TokenizeKeywords()

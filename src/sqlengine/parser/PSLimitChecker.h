@@ -5,7 +5,6 @@
 #ifndef KOLVO_SQLENGINE_PSLIMITCHECKER_H
 #define KOLVO_SQLENGINE_PSLIMITCHECKER_H
 
-#include "sqlengine/parser/IPSConnectionProperties.h"
 #include "support/kolvo_wstring.h"
 
 #include <cstddef>
@@ -14,15 +13,20 @@
 
 namespace Kolvo
 {
+namespace DSI
+{
+    class IConnection;
+}
+
 namespace SQLEngine
 {
     class PSLimitChecker
     {
     public:
-        // Reads the limits and the reserved words, or only the identifier
-        // length when skipping limits. A property of another type than
-        // expected fails in its getter.
-        PSLimitChecker(const IPSConnectionProperties* in_connection, bool in_parseVendorStrings, bool in_skipLimits);
+        // Reads the limits and the reserved words from the connection's
+        // properties, or only the identifier length when skipping limits. A
+        // property of another type than expected fails in its getter.
+        PSLimitChecker(Kolvo::DSI::IConnection* in_connection, bool in_parseVendorStrings, bool in_skipLimits);
 
         PSLimitChecker(const PSLimitChecker&) = delete;
         PSLimitChecker& operator=(const PSLimitChecker&) = delete;
@@ -101,7 +105,7 @@ namespace SQLEngine
         uint16_t m_maxTablesInSelect;
         uint16_t m_maxUserNameLen;
         std::set<Kolvo::Support::kolvo_wstring> m_reservedWords;
-        const IPSConnectionProperties* m_connection;
+        Kolvo::DSI::IConnection* m_connection;
         uint16_t m_selectListColumnsCount;
         uint16_t m_orderByColumnsCount;
         uint16_t m_groupByColumnsCount;

@@ -14,7 +14,7 @@ namespace Kolvo
 namespace SQLEngine
 {
     PSRootParseNode* PSParser::Parse(
-        const IPSConnectionProperties* in_connection, const kolvo_wstring& in_statement, bool in_skipLimits)
+        Kolvo::DSI::IConnection* in_connection, const kolvo_wstring& in_statement, bool in_skipLimits)
     {
         KOLVO_ENTRANCE();
         PSNonTerminalParseNode::InitializeMaps();

@@ -7,9 +7,13 @@
 
 namespace Kolvo
 {
+namespace DSI
+{
+    class IConnection;
+}
+
 namespace SQLEngine
 {
-    class IPSConnectionProperties;
     class PSRootParseNode;
 
     class PSParser
@@ -23,7 +27,7 @@ namespace SQLEngine
         // caller as an exception, and nothing of the parse is left behind.
         // The driver never skips the limits.
         static PSRootParseNode* Parse(
-            const IPSConnectionProperties* in_connection,
+            Kolvo::DSI::IConnection* in_connection,
             const Kolvo::Support::kolvo_wstring& in_statement,
             bool in_skipLimits);
     };
