@@ -6,7 +6,7 @@
 #ifndef KOLVO_TESTS_SQLENGINE_PSTESTCONNECTION_H
 #define KOLVO_TESTS_SQLENGINE_PSTESTCONNECTION_H
 
-#include "dsi/ConnectionSettingInfo.h"
+#include "dsi/interfaces/ConnectionSettingInfo.h"
 #include "dsi/exceptions/DSIException.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIConnProperties.h"

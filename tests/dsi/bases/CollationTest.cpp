@@ -2,7 +2,7 @@
 // matching with escapes in UTF-8, UTF-16 and UTF-32, checked case by case
 // and against a plain reference matcher on random patterns.
 #include "dsi/collation/DSIBinaryCollation.h"
-#include "dsi/collation/ICollator.h"
+#include "dsi/interfaces/ICollator.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "support/ErrorException.h"
 #include "support/Platform.h"

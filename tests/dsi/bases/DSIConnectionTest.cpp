@@ -1,7 +1,7 @@
 // The connection base: its defaults (fixed and computed), the catalog check,
 // Reset, the settings it connected with, the settings helpers, and the
 // safe defaults of transactions, custom attributes and factories.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 #include "dsi/bases/TestErrors.h"
 #include "dsi/TestSettings.h"
 
@@ -70,8 +70,8 @@ namespace
 
 TEST(ConnectionBase, Defaults)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
 
     std::map<DSIConnPropertyKey, AttributeData*> all;
     connection.ClonePropertyMap(all);
@@ -124,7 +124,7 @@ TEST(ConnectionBase, Defaults)
 // of the driver's property reaches only later connections.
 TEST(ConnectionBase, DriverNameIsCopiedAtCreation)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     store.m_driver->SetProperty(DSI_DRIVER_DRIVER_NAME, NewText(L"Pellox"));
     std::unique_ptr<IConnection> later(store.m_environment->CreateConnection());
     EXPECT_EQ(kolvo_wstring(L""), Text(*store.m_connection, DSI_CONN_DRIVER_NAME));
@@ -133,8 +133,8 @@ TEST(ConnectionBase, DriverNameIsCopiedAtCreation)
 
 TEST(ConnectionBase, MissingPropertyAndCustomAttributes)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
     const RaisedError missing = ErrorOf([&]() { connection.GetProperty(174); });
     EXPECT_EQ("DSIConnPropNotFound", missing.m_key);
     EXPECT_EQ(std::vector<std::string>{"174"}, missing.m_params);
@@ -157,8 +157,8 @@ TEST(ConnectionBase, MissingPropertyAndCustomAttributes)
 
 TEST(ConnectionBase, CurrentCatalogIsCheckedExceptDuringReset)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
     connection.SetProperty(DSI_CONN_CURRENT_CATALOG, NewText(L"sales"));
     connection.m_isValidCatalog = [](const kolvo_wstring& in_name) { return in_name == kolvo_wstring(L"sales"); };
 
@@ -181,9 +181,9 @@ TEST(ConnectionBase, CurrentCatalogIsCheckedExceptDuringReset)
 // source, including what it learned when it connected.
 TEST(ConnectionBase, ResetKeepsTheDataStoresValues)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
-    connection.m_dataStoreDefaults = [](TestConnection& io_connection) {
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
+    connection.m_dataStoreDefaults = [](BaseTestConnection& io_connection) {
         io_connection.SetProperty(DSI_CONN_DBMS_NAME, NewText(L"Pellox"));
         io_connection.SetProperty(DSI_CONN_ACCESS_MODE, AttributeData::MakeNewUInt32AttributeData(1));
         io_connection.SetProperty(DSI_CONN_MAX_TABLE_NAME_LEN, AttributeData::MakeNewUInt16AttributeData(128));
@@ -211,9 +211,9 @@ TEST(ConnectionBase, ResetKeepsTheDataStoresValues)
 
 TEST(ConnectionBase, ResetPassesFailuresOnAndEndsResetting)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
-    connection.m_dataStoreDefaults = [](TestConnection&) {
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
+    connection.m_dataStoreDefaults = [](BaseTestConnection&) {
         throw ErrorException(DIAG_GENERAL_ERROR, DSI_ERROR, kolvo_wstring(L"GenErr1"));
     };
     EXPECT_EQ("GenErr1", ErrorOf([&]() { connection.Reset(); }).m_key);
@@ -223,7 +223,7 @@ TEST(ConnectionBase, ResetPassesFailuresOnAndEndsResetting)
 
 TEST(ConnectionBase, DataSourceNameAndLocaleAreLookedUpOnce)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     DSIConnSettingRequestMap settings;
     settings[kolvo_wstring(L"dsn")] = Variant(L"Warehouse");
     settings[kolvo_wstring(L"Locale")] = Variant(L"fr-FR");
@@ -247,7 +247,7 @@ TEST(ConnectionBase, DataSourceNameAndLocaleAreLookedUpOnce)
 
 TEST(ConnectionBase, SensitiveAttributesIgnoreCase)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     for (const wchar_t* key : {L"UID", L"PWD", L"pwd", L"Uid"})
     {
         EXPECT_TRUE(store.m_connection->IsSensitiveAttribute(kolvo_wstring(key)));
@@ -303,7 +303,7 @@ TEST(ConnectionBase, SettingsHelpers)
 
 TEST(ConnectionBase, ClonePropertyMapFreesWhatTheMapHeld)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     std::map<DSIConnPropertyKey, AttributeData*> map;
     map[9999] = AttributeData::MakeNewInt32AttributeData(1);
     map[DSI_CONN_DBMS_NAME] = NewText(L"old");
@@ -319,8 +319,8 @@ TEST(ConnectionBase, ClonePropertyMapFreesWhatTheMapHeld)
 
 TEST(ConnectionBase, FactoriesAreMadeOnce)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
     // Until the catalog framework supplies one, there is none to make.
     const RaisedError none = ErrorOf([&]() { connection.GetMetadataFilterFactory(); });
     EXPECT_EQ("GenErr1", none.m_key);
@@ -340,7 +340,7 @@ TEST(ConnectionBase, FactoriesAreMadeOnce)
 
 TEST(ConnectionBase, PropertyUtilities)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     IConnection* connection = store.m_connection.get();
     DSIPropertyUtilities::SetCatalogSupport(connection, false);
     EXPECT_FALSE(DSIPropertyUtilities::HasCatalogSupport(connection));
@@ -362,7 +362,7 @@ TEST(ConnectionBase, PropertyUtilities)
     EXPECT_TRUE(DSIPropertyUtilities::IsReadOnly(connection));
 
     // Without its properties a connection answers the safe way.
-    TestConnection bare(store.m_environment.get(), false);
+    BaseTestConnection bare(store.m_environment.get(), false);
     EXPECT_FALSE(DSIPropertyUtilities::HasCatalogSupport(&bare));
     EXPECT_FALSE(DSIPropertyUtilities::HasSchemaSupport(&bare));
     EXPECT_FALSE(DSIPropertyUtilities::HasStoredProcedureSupport(&bare));
@@ -372,8 +372,8 @@ TEST(ConnectionBase, PropertyUtilities)
 
 TEST(ConnectionBase, ListenersDialogAndParents)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
     EXPECT_EQ(store.m_environment.get(), connection.GetParentEnvironment());
     EXPECT_EQ(store.m_driver->GetDriverLog(), connection.GetLog());
     EXPECT_EQ(store.m_driver->GetMessageSource().Get(), connection.GetMessageSource().Get());

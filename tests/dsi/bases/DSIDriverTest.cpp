@@ -1,7 +1,7 @@
 // The driver base: its property defaults (some from the settings and the
 // detected driver manager), the version text, the log, the location and
 // the failures.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 #include "dsi/bases/TestErrors.h"
 #include "dsi/TestSettings.h"
 
@@ -37,7 +37,7 @@ namespace
 TEST(DriverBase, NumberDefaults)
 {
     UseTestSettings();
-    TestDriver driver;
+    BaseTestDriver driver;
     struct Case
     {
         int m_key;
@@ -74,11 +74,11 @@ TEST(DriverBase, OdbcVersionFollowsTheDetectedDriverManager)
     DMCharacteristics manager;
     manager.m_name = DMCharacteristics::DDDM_NAME;
     SingletonWrapperT<DMCharacteristics>::s_instance = &manager;
-    const kolvo_wstring underDataDirect = *TestDriver().GetProperty(DSI_DRIVER_DRIVER_ODBC_VER)->GetWStringValue();
+    const kolvo_wstring underDataDirect = *BaseTestDriver().GetProperty(DSI_DRIVER_DRIVER_ODBC_VER)->GetWStringValue();
     manager.m_name = DMCharacteristics::UNIXODBC_NAME;
-    const kolvo_wstring underUnixOdbc = *TestDriver().GetProperty(DSI_DRIVER_DRIVER_ODBC_VER)->GetWStringValue();
+    const kolvo_wstring underUnixOdbc = *BaseTestDriver().GetProperty(DSI_DRIVER_DRIVER_ODBC_VER)->GetWStringValue();
     SingletonWrapperT<DMCharacteristics>::s_instance = nullptr;
-    const kolvo_wstring withoutManager = *TestDriver().GetProperty(DSI_DRIVER_DRIVER_ODBC_VER)->GetWStringValue();
+    const kolvo_wstring withoutManager = *BaseTestDriver().GetProperty(DSI_DRIVER_DRIVER_ODBC_VER)->GetWStringValue();
     SingletonWrapperT<DMCharacteristics>::s_instance = installed;
 
     EXPECT_EQ(kolvo_wstring(L"03.52"), underDataDirect);
@@ -107,14 +107,14 @@ TEST(DriverBase, MemoryAndSwapSettings)
     for (const Case& c : cases)
     {
         ScopedSetting setting(c.m_setting, c.m_value);
-        EXPECT_EQ(c.m_expected, Number(*TestDriver().GetProperty(c.m_key))) << c.m_setting << "=" << c.m_value;
+        EXPECT_EQ(c.m_expected, Number(*BaseTestDriver().GetProperty(c.m_key))) << c.m_setting << "=" << c.m_value;
     }
 }
 
 TEST(DriverBase, VersionTextLogLocationAndFactories)
 {
     UseTestSettings();
-    TestDriver driver;
+    BaseTestDriver driver;
     driver.SetDefaultDriverVersion(1, 2, 3, 45);
     EXPECT_EQ(kolvo_wstring(L"01.02.0045"), *driver.GetProperty(DSI_DRIVER_DRIVER_VERSION)->GetWStringValue());
     driver.SetDefaultDriverVersion(100, 200, 0, 123456);
@@ -150,7 +150,7 @@ TEST(DriverBase, VersionTextLogLocationAndFactories)
 TEST(DriverBase, MissingPropertyNamesTheKey)
 {
     UseTestSettings();
-    TestDriver driver;
+    BaseTestDriver driver;
     const RaisedError error = ErrorOf([&]() { driver.GetProperty(39); });
     EXPECT_EQ("DSIDriverPropNotFound", error.m_key);
     EXPECT_EQ(DIAG_GENERAL_ERROR, error.m_state);

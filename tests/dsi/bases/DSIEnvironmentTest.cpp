@@ -1,6 +1,6 @@
 // The environment base: its property defaults, the output-NTS rule, the
 // locked property map, and what it takes from its driver.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 #include "dsi/bases/TestErrors.h"
 
 #include "dsi/properties/DSIEnvPropertyKeys.h"
@@ -15,7 +15,7 @@ using namespace KolvoTest;
 
 TEST(EnvironmentBase, DefaultsAndTheCallingApiSetLater)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     IEnvironment& environment = *store.m_environment;
     EXPECT_EQ(1u, environment.GetProperty(DSI_ENV_OUTPUT_NTS)->GetUInt32Value());
     EXPECT_EQ(0u, environment.GetProperty(DSI_ENV_MAX_DRIVER_CONNECTIONS)->GetUInt16Value());
@@ -35,7 +35,7 @@ TEST(EnvironmentBase, DefaultsAndTheCallingApiSetLater)
 
 TEST(EnvironmentBase, OutputNtsStaysOn)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     IEnvironment& environment = *store.m_environment;
     const RaisedError off = ErrorOf([&]() { environment.SetProperty(DSI_ENV_OUTPUT_NTS, AttributeData::MakeNewInt32AttributeData(0)); });
     EXPECT_EQ("EnvAttrOutputNtsNotSupported", off.m_key);
@@ -50,7 +50,7 @@ TEST(EnvironmentBase, OutputNtsStaysOn)
 
 TEST(EnvironmentBase, FromTheDriver)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     IEnvironment& environment = *store.m_environment;
     EXPECT_EQ(store.m_driver.get(), environment.GetParentDriver());
     EXPECT_EQ(store.m_driver->GetDriverLog(), environment.GetLog());
@@ -64,7 +64,7 @@ TEST(EnvironmentBase, FromTheDriver)
 // SQLGetEnvAttr and SQLSetEnvAttr may run on different threads at once.
 TEST(EnvironmentBase, PropertiesUnderItsLock)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     IEnvironment& environment = *store.m_environment;
     std::thread writer([&]() {
         for (int i = 0; i < 2000; ++i)

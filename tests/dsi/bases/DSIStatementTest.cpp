@@ -1,6 +1,6 @@
 // The statement base: defaults and limits, which values lie within the
 // limits and which value stands in for one that does not.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 #include "dsi/bases/TestErrors.h"
 
 #include "dsi/properties/DSIStmtPropertyKeys.h"
@@ -30,8 +30,8 @@ namespace
 
 TEST(StatementBase, DefaultsAndLimitKeys)
 {
-    TestDataStore store;
-    TestStatement statement(store.m_connection.get());
+    BaseTestDataStore store;
+    BaseTestStatement statement(store.m_connection.get());
     const std::map<int, unsigned long long> defaults = {
         {1, 0}, {2, 0}, {3, 0}, {5, 1}, {6, 1}, {100, 4294967295ULL}, {104, 0}, {105, 0}, {108, 0}};
     for (const auto& entry : defaults)
@@ -55,14 +55,14 @@ TEST(StatementBase, DefaultsAndLimitKeys)
         delete entry.second;
     }
 
-    TestStatement bare(store.m_connection.get(), false);
+    BaseTestStatement bare(store.m_connection.get(), false);
     EXPECT_EQ("DSIStmtPropNotFound", ErrorOf([&]() { bare.GetProperty(1); }).m_key);
 }
 
 TEST(StatementBase, ValuesWithinTheDefaultLimits)
 {
-    TestDataStore store;
-    TestStatement statement(store.m_connection.get());
+    BaseTestDataStore store;
+    BaseTestStatement statement(store.m_connection.get());
     EXPECT_FALSE(Supported(statement, DSI_STMT_MAX_LENGTH, 4294967296ULL));
     EXPECT_TRUE(Supported(statement, DSI_STMT_MAX_LENGTH, 4294967295ULL));
     EXPECT_EQ(4294967295LL, Similar(statement, DSI_STMT_MAX_LENGTH, 4294967296ULL));
@@ -86,8 +86,8 @@ TEST(StatementBase, ValuesWithinTheDefaultLimits)
 
 TEST(StatementBase, LimitsADataStoreSets)
 {
-    TestDataStore store;
-    TestStatement statement(store.m_connection.get());
+    BaseTestDataStore store;
+    BaseTestStatement statement(store.m_connection.get());
     statement.SetProperty(DSI_STMT_ROWSET_SIZE_MAXIMUM, AttributeData::MakeNewUIntNativeAttributeData(10));
     statement.SetProperty(DSI_STMT_ROWSET_SIZE_MINIMUM, AttributeData::MakeNewUIntNativeAttributeData(10));
     EXPECT_TRUE(Supported(statement, DSI_STMT_ROWSET_SIZE, 10));
@@ -109,8 +109,8 @@ TEST(StatementBase, LimitsADataStoreSets)
 
 TEST(StatementBase, CustomAttributesAndParents)
 {
-    TestDataStore store;
-    TestStatement statement(store.m_connection.get());
+    BaseTestDataStore store;
+    BaseTestStatement statement(store.m_connection.get());
     EXPECT_FALSE(statement.IsCustomProperty(7));
     EXPECT_EQ("CustomPropNotFound", ErrorOf([&]() { statement.GetCustomProperty(7); }).m_key);
     EXPECT_EQ("CustomPropNotFound", ErrorOf([&]() { statement.GetCustomPropertyType(7); }).m_key);

@@ -1,7 +1,7 @@
 // The memory manager: its configuration from the driver's properties, the
 // budget rules of each allocation and reservation, waiting, cancellation,
 // and the release of tokens and contexts.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 
 #include "dsi/DSIDriverSingleton.h"
 #include "dsi/exceptions/DSIException.h"
@@ -21,7 +21,7 @@
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
-using KolvoTest::TestDriver;
+using KolvoTest::BaseTestDriver;
 
 namespace
 {
@@ -69,7 +69,7 @@ namespace
             SwapFile::SetSwapFileLimit(0);
         }
 
-        MemoryManager* Build(TestDriver& io_driver)
+        MemoryManager* Build(BaseTestDriver& io_driver)
         {
             DSIDriverSingleton::SetInstance(&io_driver, 1);
             MemoryManager::SetInstance(nullptr);
@@ -80,7 +80,7 @@ namespace
 
 TEST_F(MemorySingleton, ConfiguredFromTheDriverProperties)
 {
-    TestDriver driver;
+    BaseTestDriver driver;
     MemoryManager* manager = Build(driver);
     EXPECT_EQ(2048ULL << 20, manager->GetMemoryLimit());
     EXPECT_EQ((2048ULL << 20) * 80 / 100, manager->GetThreshold());

@@ -1,6 +1,6 @@
 // The SQL parser takes its limits from a connection of the bases: the
 // connection defaults, as a data store overrides them.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 #include "dsi/bases/TestErrors.h"
 
 #include "dsi/properties/DSIConnPropertyKeys.h"
@@ -26,8 +26,8 @@ namespace
 
 TEST(ParserLimits, ReadFromTheConnectionProperties)
 {
-    TestDataStore store;
-    TestConnection& connection = *store.m_connection;
+    BaseTestDataStore store;
+    BaseTestConnection& connection = *store.m_connection;
     // Defaults: identifiers up to 255 bytes, schema names up to 256, table names unlimited.
     EXPECT_EQ("no error", ParseErrorKey(connection, L"SELECT a FROM " + std::wstring(255, L't')));
     EXPECT_EQ("MaxIdentifierLenExceeded", ParseErrorKey(connection, L"SELECT a FROM " + std::wstring(256, L't')));

@@ -1,6 +1,6 @@
 // The property tables: their sizes, the maps from ODBC codes to keys, and
 // the width of every SQLGetInfo answer against the ODBC definitions.
-#include "dsi/bases/TestDataStore.h"
+#include "dsi/bases/BaseTestDataStore.h"
 
 #include "dsi/properties/DSIConnProperties.h"
 #include "dsi/properties/DSIDriverProperties.h"
@@ -17,7 +17,7 @@
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
-using KolvoTest::TestDataStore;
+using KolvoTest::BaseTestDataStore;
 
 namespace
 {
@@ -251,7 +251,7 @@ TEST(PropertyTables, DriverEnvironmentAndStatementMaps)
 // environment, then connection) and checks the width of each answer.
 TEST(PropertyTables, EveryInformationTypeAnswersWithItsOdbcWidth)
 {
-    TestDataStore store;
+    BaseTestDataStore store;
     int answered = 0;
     for (int type = 0; type <= 10100; ++type)
     {

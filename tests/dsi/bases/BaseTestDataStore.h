@@ -1,8 +1,8 @@
 // A minimal data store on the bases, for the tests of this layer: a driver,
 // an environment, connections and statements that add nothing but what the
 // bases leave to a data store, with hooks the tests can set.
-#ifndef KOLVO_TESTS_DSI_BASES_TESTDATASTORE_H
-#define KOLVO_TESTS_DSI_BASES_TESTDATASTORE_H
+#ifndef KOLVO_TESTS_DSI_BASES_BASETESTDATASTORE_H
+#define KOLVO_TESTS_DSI_BASES_BASETESTDATASTORE_H
 
 #include "dsi/DSIConnection.h"
 #include "dsi/DSIDriver.h"
@@ -15,7 +15,7 @@
 
 namespace KolvoTest
 {
-    class TestDriver : public Kolvo::DSI::DSIDriver
+    class BaseTestDriver : public Kolvo::DSI::DSIDriver
     {
     public:
         Kolvo::DSI::IEnvironment* CreateEnvironment() override;
@@ -23,19 +23,19 @@ namespace KolvoTest
         using DSIDriver::SetDefaultDriverVersion;
     };
 
-    class TestEnvironment : public Kolvo::DSI::DSIEnvironment
+    class BaseTestEnvironment : public Kolvo::DSI::DSIEnvironment
     {
     public:
-        explicit TestEnvironment(Kolvo::DSI::IDriver* in_driver) : DSIEnvironment(in_driver) {}
+        explicit BaseTestEnvironment(Kolvo::DSI::IDriver* in_driver) : DSIEnvironment(in_driver) {}
 
         Kolvo::DSI::IConnection* CreateConnection() override;
         using DSIEnvironment::CreateConnection;
     };
 
-    class TestConnection : public Kolvo::DSI::DSIConnection
+    class BaseTestConnection : public Kolvo::DSI::DSIConnection
     {
     public:
-        explicit TestConnection(Kolvo::DSI::IEnvironment* in_environment, bool in_setDefaults = true) :
+        explicit BaseTestConnection(Kolvo::DSI::IEnvironment* in_environment, bool in_setDefaults = true) :
             DSIConnection(in_environment, in_setDefaults)
         {
         }
@@ -60,7 +60,7 @@ namespace KolvoTest
 
         int m_resetCount = 0;
         std::function<bool(const Kolvo::Support::kolvo_wstring&)> m_isValidCatalog;
-        std::function<void(TestConnection&)> m_dataStoreDefaults;
+        std::function<void(BaseTestConnection&)> m_dataStoreDefaults;
         std::function<Kolvo::DSI::IMetadataFilterFactory*()> m_filterFactory;
 
     protected:
@@ -82,10 +82,10 @@ namespace KolvoTest
         }
     };
 
-    class TestStatement : public Kolvo::DSI::DSIStatement
+    class BaseTestStatement : public Kolvo::DSI::DSIStatement
     {
     public:
-        explicit TestStatement(Kolvo::DSI::IConnection* in_connection, bool in_setDefaults = true) :
+        explicit BaseTestStatement(Kolvo::DSI::IConnection* in_connection, bool in_setDefaults = true) :
             DSIStatement(in_connection, in_setDefaults)
         {
         }
@@ -94,13 +94,13 @@ namespace KolvoTest
     };
 
     // A driver, an environment and a connection made in that order.
-    struct TestDataStore
+    struct BaseTestDataStore
     {
-        TestDataStore();
+        BaseTestDataStore();
 
-        std::unique_ptr<TestDriver> m_driver;
+        std::unique_ptr<BaseTestDriver> m_driver;
         std::unique_ptr<Kolvo::DSI::IEnvironment> m_environment;
-        std::unique_ptr<TestConnection> m_connection;
+        std::unique_ptr<BaseTestConnection> m_connection;
     };
 }
 
