@@ -158,15 +158,7 @@ namespace DSI
 
     void DSIConnection::ClonePropertyMap(std::map<DSIConnPropertyKey, AttributeData*>& out_properties)
     {
-        for (std::pair<const DSIConnPropertyKey, AttributeData*>& property : out_properties)
-        {
-            delete property.second;
-        }
-        out_properties.clear();
-        for (const std::pair<const DSIConnPropertyKey, AttributeData*>& property : m_properties)
-        {
-            out_properties[property.first] = (nullptr == property.second) ? nullptr : property.second->Clone();
-        }
+        ClonePropertyValues(m_properties, out_properties);
     }
 
     void DSIConnection::Commit()

@@ -45,15 +45,7 @@ namespace DSI
 
     void DSIStatement::ClonePropertyMap(std::map<DSIStmtPropertyKey, AttributeData*>& out_properties)
     {
-        for (std::pair<const DSIStmtPropertyKey, AttributeData*>& property : out_properties)
-        {
-            delete property.second;
-        }
-        out_properties.clear();
-        for (const std::pair<const DSIStmtPropertyKey, AttributeData*>& property : m_properties)
-        {
-            out_properties[property.first] = (nullptr == property.second) ? nullptr : property.second->Clone();
-        }
+        ClonePropertyValues(m_properties, out_properties);
     }
 
     AttributeData* DSIStatement::GetCustomProperty(int in_key)

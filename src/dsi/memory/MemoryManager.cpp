@@ -530,10 +530,7 @@ namespace DSI
             // A token handed out again to another context is not this one's.
             if ((usage != m_usage.end()) && (usage->second.ContextId == in_contextId))
             {
-                const unsigned long long held = usage->second.Allocated + usage->second.Reserved;
-                Reduce(m_used, held);
-                statics.ReleasedTokens.push_back(token);
-                m_usage.erase(usage);
+                Forget(usage);
                 erased = true;
             }
         }

@@ -205,16 +205,10 @@ namespace DSI
 
     DSIConnProperties::DSIConnProperties()
     {
+        m_attributeMap.AddCodes(GetDefinitions(), true);
+        m_infoMap.AddCodes(GetDefinitions(), false);
         for (const DSIPropertyDefinition& definition : GetDefinitions())
         {
-            if (definition.Attribute != DSI_NO_CODE)
-            {
-                m_attributeMap.Add(definition.Attribute, definition.Key);
-            }
-            if (definition.InfoType != DSI_NO_CODE)
-            {
-                m_infoMap.Add(definition.InfoType, definition.Key);
-            }
             if (IsListed(definition.Key))
             {
                 m_propertyList.push_back(definition.Key);

@@ -58,13 +58,7 @@ namespace DSI
 
     DSIDriverProperties::DSIDriverProperties()
     {
-        for (const DSIPropertyDefinition& definition : GetDefinitions())
-        {
-            if (definition.InfoType != DSI_NO_CODE)
-            {
-                m_infoMap.Add(definition.InfoType, definition.Key);
-            }
-        }
+        m_infoMap.AddCodes(GetDefinitions(), false);
     }
 
     const DSIDriverProperties* DSIDriverProperties::GetInstance()

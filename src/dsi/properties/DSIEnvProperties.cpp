@@ -25,17 +25,8 @@ namespace DSI
 
     DSIEnvProperties::DSIEnvProperties()
     {
-        for (const DSIPropertyDefinition& definition : GetDefinitions())
-        {
-            if (definition.Attribute != DSI_NO_CODE)
-            {
-                m_attributeMap.Add(definition.Attribute, definition.Key);
-            }
-            if (definition.InfoType != DSI_NO_CODE)
-            {
-                m_infoMap.Add(definition.InfoType, definition.Key);
-            }
-        }
+        m_attributeMap.AddCodes(GetDefinitions(), true);
+        m_infoMap.AddCodes(GetDefinitions(), false);
     }
 
     const DSIEnvProperties* DSIEnvProperties::GetInstance()

@@ -52,6 +52,31 @@ namespace DSI
         return ((found != in_table.end()) && (found->Key == in_key)) ? &*found : nullptr;
     }
 
+    void ClonePropertyValues(const std::map<int, AttributeData*>& in_properties, std::map<int, AttributeData*>& io_copy)
+    {
+        for (std::pair<const int, AttributeData*>& entry : io_copy)
+        {
+            delete entry.second;
+        }
+        io_copy.clear();
+        for (const std::pair<const int, AttributeData*>& property : in_properties)
+        {
+            io_copy[property.first] = (nullptr == property.second) ? nullptr : property.second->Clone();
+        }
+    }
+
+    void DSIPropertyKeyMap::AddCodes(const std::vector<DSIPropertyDefinition>& in_table, bool in_byAttribute)
+    {
+        for (const DSIPropertyDefinition& definition : in_table)
+        {
+            const int code = in_byAttribute ? definition.Attribute : definition.InfoType;
+            if (DSI_NO_CODE != code)
+            {
+                Add(code, definition.Key);
+            }
+        }
+    }
+
     bool DSIPropertyKeyMap::Map(int in_code, int& out_key) const
     {
         std::map<int, int>::const_iterator found = m_keys.find(in_code);

@@ -56,6 +56,10 @@ namespace DSI
     const DSIPropertyDefinition* FindPropertyDefinition(
         const std::vector<DSIPropertyDefinition>& in_table, int in_key);
 
+    // Copies of the properties into the caller's map, whose earlier values
+    // are freed first; the caller owns the copies.
+    void ClonePropertyValues(const std::map<int, Support::AttributeData*>& in_properties, std::map<int, Support::AttributeData*>& io_copy);
+
     // Lookups from an ODBC code to a property key.
     class DSIPropertyKeyMap
     {
@@ -66,6 +70,10 @@ namespace DSI
         bool Map(int in_code, int& out_key) const;
 
         size_t GetSize() const { return m_keys.size(); }
+
+        // The attribute (in_byAttribute) or the information type of every
+        // row of a table that has one.
+        void AddCodes(const std::vector<DSIPropertyDefinition>& in_table, bool in_byAttribute);
 
     private:
         std::map<int, int> m_keys;

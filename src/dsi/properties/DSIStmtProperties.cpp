@@ -38,13 +38,7 @@ namespace DSI
         // The rowset-size limits are left out.
         m_propertyList{1, 2, 3, 4, 5, 6, 100, 101, 102, 103, 104, 105, 108}
     {
-        for (const DSIPropertyDefinition& definition : GetDefinitions())
-        {
-            if (definition.Attribute != DSI_NO_CODE)
-            {
-                m_attributeMap.Add(definition.Attribute, definition.Key);
-            }
-        }
+        m_attributeMap.AddCodes(GetDefinitions(), true);
     }
 
     const DSIStmtProperties* DSIStmtProperties::GetInstance()

@@ -5,12 +5,15 @@
 #include "dsi/memory/MemoryManager.h"
 #include "support/InvalidArgumentException.h"
 
+#include "dsi/bases/TestErrors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
+using KolvoTest::ErrorOf;
 
 namespace
 {
@@ -27,20 +30,6 @@ namespace
 
         MemoryManager* m_manager = nullptr;
     };
-
-    template <typename Call>
-    std::string KeyOf(Call in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const ErrorException& e)
-        {
-            return e.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8);
-        }
-        return "no error";
-    }
 }
 
 TEST_F(MemoryFiles, WritesReadsAndSeeksAcrossBlocks)
@@ -83,13 +72,13 @@ TEST_F(MemoryFiles, ReadingUnwrittenBlocksFails)
     EXPECT_EQ(12, file.Extend(12));
     file.Seek(0, IFile::SEEKDIR_FROM_START);
     char buffer[12];
-    EXPECT_EQ("SwapReadError", KeyOf([&]() { file.Read(buffer, 12); }));
+    EXPECT_EQ("SwapReadError", ErrorOf([&]() { file.Read(buffer, 12); }).m_key);
     EXPECT_EQ(0, file.GetPosition());
     // Writing past the end leaves the blocks between unwritten.
     file.Seek(10, IFile::SEEKDIR_FROM_START);
     file.Write("z", 1);
     file.Seek(4, IFile::SEEKDIR_FROM_START);
-    EXPECT_EQ("SwapReadError", KeyOf([&]() { file.Read(buffer, 1); }));
+    EXPECT_EQ("SwapReadError", ErrorOf([&]() { file.Read(buffer, 1); }).m_key);
 }
 
 TEST_F(MemoryFiles, RefusedBlocksLeavePositionAndSize)
@@ -100,7 +89,7 @@ TEST_F(MemoryFiles, RefusedBlocksLeavePositionAndSize)
     EXPECT_EQ(401, file.GetPosition());
     // The third block would pass the limit: the second is filled, then the write fails.
     const std::string big(800, 'c');
-    EXPECT_EQ("DSIMemAllocErr", KeyOf([&]() { file.Write(big.data(), static_cast<long long>(big.size())); }));
+    EXPECT_EQ("DSIMemAllocErr", ErrorOf([&]() { file.Write(big.data(), static_cast<long long>(big.size())); }).m_key);
     EXPECT_EQ(401, file.GetPosition());
     EXPECT_EQ(401, file.Seek(0, IFile::SEEKDIR_FROM_END));
     char buffer[3];

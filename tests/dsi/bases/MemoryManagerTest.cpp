@@ -13,6 +13,8 @@
 #include "platform/SwapFile.h"
 #include "support/InvalidArgumentException.h"
 
+#include "dsi/bases/TestErrors.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +24,7 @@
 using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
 using KolvoTest::BaseTestDriver;
+using KolvoTest::ErrorOf;
 
 namespace
 {
@@ -43,19 +46,6 @@ namespace
         return reinterpret_cast<const void*>(in_value);
     }
 
-    template <typename Call>
-    std::string KeyOf(Call in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const ErrorException& e)
-        {
-            return e.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8);
-        }
-        return "no error";
-    }
 
     // The process singleton made from a driver's memory properties; the
     // driver is removed and the singleton forgotten afterwards.
@@ -169,8 +159,8 @@ TEST(MemoryManagerBudget, ReservationsFeedAllocationsFromTheReserve)
 {
     TestContext context;
     MemoryManager manager(1000, 100);
-    EXPECT_EQ("DSIMemAllocErr", KeyOf([&]() { manager.AllocateBlocks(context, Token(1), 1, 10, true); }));
-    EXPECT_EQ("DSIMemAllocErr", KeyOf([&]() { manager.ReserveMax(Token(1)); }));
+    EXPECT_EQ("DSIMemAllocErr", ErrorOf([&]() { manager.AllocateBlocks(context, Token(1), 1, 10, true); }).m_key);
+    EXPECT_EQ("DSIMemAllocErr", ErrorOf([&]() { manager.ReserveMax(Token(1)); }).m_key);
 
     manager.ReserveBlocks(context, Token(1), 4, 25);
     EXPECT_EQ(100u, manager.GetUsedMemory());
@@ -186,8 +176,8 @@ TEST(MemoryManagerBudget, ReservationsFeedAllocationsFromTheReserve)
     EXPECT_EQ(450u, manager.GetUsedMemory());
 
     TestContext other;
-    EXPECT_EQ("DSIMemAllocErr", KeyOf([&]() { manager.ReserveBlocks(other, Token(1), 1, 1); }));
-    EXPECT_EQ("DSIMemAllocErr", KeyOf([&]() { manager.ReserveBlocks(other, Token(7), 2, 1000); }));
+    EXPECT_EQ("DSIMemAllocErr", ErrorOf([&]() { manager.ReserveBlocks(other, Token(1), 1, 1); }).m_key);
+    EXPECT_EQ("DSIMemAllocErr", ErrorOf([&]() { manager.ReserveBlocks(other, Token(7), 2, 1000); }).m_key);
 
     manager.CleanupMemoryRecords(&context);
     EXPECT_EQ(0u, manager.GetUsedMemory());
@@ -227,7 +217,7 @@ TEST(MemoryManagerBudget, ReservationsWaitForReleasedMemory)
     EXPECT_EQ(800u, manager.GetUsedMemory());
 
     TestContext patient(30);
-    EXPECT_EQ("DSIMemAllocErr", KeyOf([&]() { manager.ReserveBlocks(patient, Token(3), 1, 500); }));
+    EXPECT_EQ("DSIMemAllocErr", ErrorOf([&]() { manager.ReserveBlocks(patient, Token(3), 1, 500); }).m_key);
 
     TestContext cancelled;
     std::thread cancel([&]() {
@@ -235,7 +225,7 @@ TEST(MemoryManagerBudget, ReservationsWaitForReleasedMemory)
         cancelled.m_cancelled = true;
         manager.NotifyCancellation();
     });
-    EXPECT_EQ("OperationCanceled", KeyOf([&]() { manager.ReserveBlocks(cancelled, Token(4), 1, 500); }));
+    EXPECT_EQ("OperationCanceled", ErrorOf([&]() { manager.ReserveBlocks(cancelled, Token(4), 1, 500); }).m_key);
     cancel.join();
 }
 
