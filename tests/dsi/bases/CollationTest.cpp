@@ -1,6 +1,7 @@
 // The BINARY collation: comparison with trailing blanks ignored, and LIKE
 // matching with escapes in UTF-8, UTF-16 and UTF-32, checked case by case
 // and against a plain reference matcher on random patterns.
+#include "dsi/bases/TestErrors.h"
 #include "dsi/collation/DSIBinaryCollation.h"
 #include "dsi/interfaces/ICollator.h"
 #include "dsi/columns/DSIColumnMetadata.h"
@@ -256,29 +257,13 @@ TEST(BinaryCollation, RefusedEscapes)
     {
         for (const Case& c : cases)
         {
-            try
-            {
-                Compile(c.m_pattern, c.m_escape, encoding);
-                ADD_FAILURE() << "no error for " << kolvo_wstring(c.m_pattern).GetAsAnsiString(ENC_UTF8);
-            }
-            catch (const ErrorException& e)
-            {
-                EXPECT_EQ(kolvo_wstring(c.m_key), e.GetMessageKeyOrText());
-                EXPECT_EQ(c.m_state, e.GetStateKey());
-                EXPECT_EQ(DSI_ERROR, e.GetComponentId());
-            }
+            const KolvoTest::RaisedError error = KolvoTest::ErrorOf([&]() { Compile(c.m_pattern, c.m_escape, encoding); });
+            EXPECT_EQ(c.m_key, error.m_key) << kolvo_wstring(c.m_pattern).GetAsAnsiString(ENC_UTF8);
+            EXPECT_EQ(c.m_state, error.m_state);
+            EXPECT_EQ(DSI_ERROR, error.m_component);
         }
     }
-    try
-    {
-        Compile(L"a", L"!!", ENC_UTF8);
-        ADD_FAILURE();
-    }
-    catch (const ErrorException& e)
-    {
-        ASSERT_EQ(1u, e.GetMessageParams().size());
-        EXPECT_EQ(kolvo_wstring(L"!!"), e.GetMessageParams()[0]);
-    }
+    EXPECT_EQ(std::vector<std::string>{"!!"}, KolvoTest::ErrorOf([&]() { Compile(L"a", L"!!", ENC_UTF8); }).m_params);
 }
 
 // Random patterns of '%', '_', letters, blanks and escapes against random
