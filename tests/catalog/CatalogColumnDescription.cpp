@@ -1,6 +1,6 @@
 #include "CatalogColumnDescription.h"
 
-#include "catalog/OutputColumnDefinitions.h"
+#include "catalog/columns/OutputColumnDefinitions.h"
 
 #include <stdexcept>
 

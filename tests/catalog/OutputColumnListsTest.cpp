@@ -228,3 +228,105 @@ TEST(OutputColumnLists, MatchThePublicODBCDefinitions)
     }
     EXPECT_EQ(KNOWN_DIFFERENCES, differences);
 }
+
+namespace
+{
+    std::vector<std::string> Names(const std::vector<ColumnDescription>& in_columns)
+    {
+        std::vector<std::string> names;
+        for (const ColumnDescription& column : in_columns)
+        {
+            names.push_back(column.m_name + (column.m_derivedId == DSI_NULL_METADATA_COLUMN ? " NULL" : ""));
+        }
+        return names;
+    }
+
+    // Lists given as "NAME" for a column of the source and "NAME NULL" for
+    // one that is always NULL.
+    struct ExpectedList
+    {
+        DSIMetadataTableID m_tableId;
+        bool m_isOLEDB;
+        bool m_isODBC3;
+        std::vector<std::string> m_names;
+    };
+}
+
+TEST(OutputColumnLists, OLEDBAndJDBCListsAndTheNullColumns)
+{
+    // clang-format off
+    const std::vector<ExpectedList> lists = {
+        { DSI_TABLES_METADATA, true, true, { "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE", "TABLE_GUID NULL",
+            "DESCRIPTION", "TABLE_PROPID NULL", "DATE_CREATED NULL", "DATE_MODIFIED NULL" } },
+        { DSI_CATALOGONLY_METADATA, false, true, { "TABLE_CAT", "TABLE_SCHEM NULL", "TABLE_NAME NULL", "TABLE_TYPE NULL", "REMARKS NULL" } },
+        { DSI_CATALOGONLY_METADATA, true, false, { "CATALOG_NAME", "DESCRIPTION" } },
+        { DSI_SCHEMAONLY_METADATA, false, false, { "TABLE_QUALIFIER NULL", "TABLE_OWNER", "TABLE_NAME NULL", "TABLE_TYPE NULL", "REMARKS NULL" } },
+        { DSI_SCHEMAONLY_METADATA, true, true, { "TABLE_CATALOG NULL", "TABLE_SCHEMA", "SCHEMA_OWNER NULL",
+            "DEFAULT_CHARACTER_SET_CATALOG NULL", "DEFAULT_CHARACTER_SET_SCHEMA NULL", "DEFAULT_CHARACTER_SET_NAME NULL" } },
+        { DSI_TABLETYPEONLY_METADATA, false, true, { "TABLE_CAT NULL", "TABLE_SCHEM NULL", "TABLE_NAME NULL", "TABLE_TYPE", "REMARKS NULL" } },
+        { DSI_TABLETYPEONLY_METADATA, true, false, { "TABLE_CATALOG NULL", "TABLE_SCHEMA NULL", "TABLE_NAME NULL", "TABLE_TYPE",
+            "DESCRIPTION NULL" } },
+        { DSI_CATALOGSCHEMAONLY_METADATA, false, true, { "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME NULL", "TABLE_TYPE NULL", "REMARKS NULL" } },
+        { DSI_CATALOGSCHEMAONLY_METADATA, true, true, { "CATALOG_NAME", "SCHEMA_NAME", "SCHEMA_OWNER NULL",
+            "DEFAULT_CHARACTER_SET_CATALOG NULL", "DEFAULT_CHARACTER_SET_SCHEMA NULL", "DEFAULT_CHARACTER_SET_NAME NULL" } },
+        { DSI_TABLE_PRIVILEGES_METADATA, true, true, { "GRANTOR", "GRANTEE", "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME",
+            "PRIVILEGE_TYPE", "IS_GRANTABLE" } },
+        { DSI_COLUMNS_METADATA, true, false, { "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "TABLE_GUID NULL",
+            "COLUMN_PROPID NULL", "ORDINAL_POSITION", "COLUMN_HASDEFAULT NULL", "COLUMN_DEFAULT", "COLUMN_FLAGS NULL", "IS_NULLABLE",
+            "DATA_TYPE", "TYPE_GUID NULL", "CHARACTER_MAXIMUM_LENGTH NULL", "CHARACTER_OCTET_LENGTH", "NUMERIC_PRECISION NULL",
+            "NUMERIC_SCALE NULL", "DATETIME_PRECISION NULL", "CHARACTER_SET_CATALOG NULL", "CHARACTER_SET_SCHEMA NULL",
+            "CHARACTER_SET_NAME NULL", "COLLATION_CATALOG NULL", "COLLATION_SCHEMA NULL", "COLLATION_NAME NULL", "DOMAIN_CATALOG NULL",
+            "DOMAIN_SCHEMA NULL", "DOMAIN_NAME NULL", "DESCRIPTION", "UNSIGNED_ATTRIBUTE" } },
+        { DSI_COLUMN_PRIVILEGES_METADATA, true, true, { "GRANTOR", "GRANTEE", "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME",
+            "COLUMN_NAME", "TABLE_GUID NULL", "COLUMN_PROPID NULL", "PRIVILEGE_TYPE", "IS_GRANTABLE" } },
+        { DSI_FOREIGN_KEYS_METADATA, true, true, { "PK_TABLE_CATALOG", "PK_TABLE_SCHEMA", "PK_TABLE_NAME", "PK_COLUMN_NAME",
+            "PK_COLUMN_GUID NULL", "PK_COLUMN_PROPID NULL", "FK_TABLE_CATALOG", "FK_TABLE_SCHEMA", "FK_TABLE_NAME", "FK_COLUMN_NAME",
+            "FK_COLUMN_GUID NULL", "FK_COLUMN_PROPID NULL", "ORDINAL", "UPDATE_RULE", "DELETE_RULE", "PK_NAME", "FK_NAME",
+            "DEFERRABILITY" } },
+        { DSI_PRIMARY_KEYS_METADATA, true, true, { "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME", "TABLE_GUID NULL",
+            "COLUMN_PROPID NULL", "ORDINAL", "PK_NAME" } },
+        // One list for both APIs; the version still chooses the names.
+        { DSI_SPECIAL_COLUMNS_METADATA, true, false, { "SCOPE", "COLUMN_NAME", "DATA_TYPE", "TYPE_NAME", "PRECISION", "LENGTH",
+            "SCALE", "PSEUDO_COLUMN" } },
+        { DSI_STATISTICS_METADATA, true, false, { "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "NON_UNIQUE", "INDEX_QUALIFIER",
+            "INDEX_NAME", "TYPE", "SEQ_IN_INDEX", "COLUMN_NAME", "COLLATION", "CARDINALITY", "PAGES", "FILTER_CONDITION" } },
+        { DSI_STATISTICS_METADATA, true, true, { "TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "NON_UNIQUE", "INDEX_QUALIFIER",
+            "INDEX_NAME", "TYPE", "ORDINAL_POSITION", "COLUMN_NAME", "ASC_OR_DESC", "CARDINALITY", "PAGES", "FILTER_CONDITION" } },
+        { DSI_PROCEDURES_METADATA, true, true, { "PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME", "PROCEDURE_TYPE",
+            "PROCEDURE_DEFINITION NULL", "DESCRIPTION", "DATE_CREATED NULL", "DATE_MODIFIED NULL" } },
+        { DSI_PROCEDURE_COLUMNS_METADATA, true, true, { "PROCEDURE_CATALOG", "PROCEDURE_SCHEMA", "PROCEDURE_NAME", "COLUMN_NAME",
+            "TABLE_GUID NULL", "COLUMN_PROPID NULL", "ROWSET_NUMBER NULL", "ORDINAL_POSITION", "IS_NULLABLE", "DATA_TYPE",
+            "TYPE_GUID NULL", "CHARACTER_MAXIMUM_LENGTH NULL", "CHARACTER_OCTET_LENGTH", "NUMERIC_PRECISION NULL",
+            "NUMERIC_SCALE NULL", "DESCRIPTION", "UNSIGNED_ATTRIBUTE" } },
+        { DSI_TYPE_INFO_METADATA, true, true, { "TYPE_NAME", "DATA_TYPE", "COLUMN_SIZE", "LITERAL_PREFIX", "LITERAL_SUFFIX",
+            "CREATE_PARAMS", "NULLABLE", "CASE_SENSITIVE", "SEARCHABLE", "UNSIGNED_ATTRIBUTE", "FIXED_PREC_SCALE",
+            "AUTO_UNIQUE_VALUE", "LOCAL_TYPE_NAME", "MINIMUM_SCALE", "MAXIMUM_SCALE", "TABLE_GUID NULL", "TYPELIB NULL",
+            "VERSION NULL", "IS_LONG", "BEST_MATCH", "IS_FIXEDLENGTH" } },
+        // The JDBC lists keep ODBC 3 names whatever the flags.
+        { DSI_FUNCTIONS_METADATA, true, false, { "TABLE_CAT", "TABLE_SCHEM", "PROCEDURE_NAME", "REMARKS", "PROCEDURE_TYPE",
+            "SPECIFIC_NAME" } },
+        { DSI_FUNCTION_COLUMNS_METADATA, false, false, { "TABLE_CAT", "TABLE_SCHEM", "PROCEDURE_NAME", "COLUMN_NAME", "COLUMN_TYPE",
+            "DATA_TYPE", "TYPE_NAME", "COLUMN_SIZE", "BUFFER_LENGTH", "DECIMAL_DIGITS", "NUM_PREC_RADIX", "NULLABLE", "REMARKS",
+            "CHAR_OCTET_LENGTH", "ORDINAL_POSITION", "IS_NULLABLE", "SPECIFIC_NAME", "USER_DATA_TYPE" } },
+        { DSI_PSEUDO_COLUMNS_METADATA, true, true, { "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "DATA_TYPE",
+            "COLUMN_SIZE", "DECIMAL_DIGITS", "NUM_PREC_RADIX", "COLUMN_USAGE", "REMARKS", "CHAR_OCTET_LENGTH", "IS_NULLABLE" } },
+    };
+    // clang-format on
+    for (const ExpectedList& list : lists)
+    {
+        EXPECT_EQ(list.m_names, Names(DescribeColumns(list.m_tableId, list.m_isOLEDB, list.m_isODBC3)))
+            << list.m_tableId << (list.m_isOLEDB ? " OLE DB" : " ODBC") << (list.m_isODBC3 ? " 3" : " 2");
+    }
+    // The ODBC lists have no NULL column beyond the table listings'.
+    for (int id = DSI_TABLE_PRIVILEGES_METADATA; id <= DSI_PSEUDO_COLUMNS_METADATA; ++id)
+    {
+        if (id == DSI_CATALOGSCHEMAONLY_METADATA)
+        {
+            continue;
+        }
+        for (const ColumnDescription& column : DescribeColumns(static_cast<DSIMetadataTableID>(id), false, true))
+        {
+            EXPECT_EQ(DSI_SOURCE_METADATA_COLUMN, column.m_derivedId) << id << " " << column.m_name;
+        }
+    }
+}

@@ -1,4 +1,4 @@
-#include "catalog/OutputColumnDefinitions.h"
+#include "catalog/columns/OutputColumnDefinitions.h"
 
 #include <sql.h>
 #include <sqlext.h>
