@@ -10,11 +10,6 @@ namespace DSI
 {
 namespace DSIConnectionFactories
 {
-    IMetadataFilterFactory* CreateDefaultMetadataFilterFactory(IConnection* /* in_connection */)
-    {
-        return nullptr;
-    }
-
     ISqlToCBulkConverterFactory* CreateSqlToCBulkConverterFactory(IConnection* /* in_connection */)
     {
         return nullptr;

@@ -1,10 +1,9 @@
 // The two factories that a connection base creates on first request: the
 // catalog framework's default metadata filter factory and the bulk
-// converter factory. They live in layers that are built on this one, so
-// this translation unit stands in for them until those layers supply
-// their own definitions; until then each answers null (a connection then
-// reports that no metadata filter factory could be made, and has no bulk
-// converters, which no result of this driver asks for).
+// converter factory. They live in layers that are built on this one, which
+// define these functions (the catalog layer the first; this layer's own
+// translation unit stands in for the second, answering null: no result of
+// this driver asks for bulk converters).
 #ifndef KOLVO_DSI_DSICONNECTIONFACTORIES_H
 #define KOLVO_DSI_DSICONNECTIONFACTORIES_H
 

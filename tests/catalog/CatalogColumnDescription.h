@@ -4,6 +4,7 @@
 
 #include "catalog/DSIDerivedMetadataColumnID.h"
 #include "catalog/DSIOutputMetadataColumnTag.h"
+#include "support/kolvo_wstring.h"
 #include "dsi/interfaces/DSITypes.h"
 
 #include <string>
@@ -11,6 +12,8 @@
 
 namespace KolvoTest
 {
+    using Kolvo::Support::kolvo_wstring;
+
     struct ColumnDescription
     {
         Kolvo::DSI::DSIOutputMetadataColumnTag m_tag;
