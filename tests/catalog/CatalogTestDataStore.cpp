@@ -5,6 +5,7 @@
 #include "support/AttributeData.h"
 #include "typeddata/SqlData.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace KolvoCatalogTest
@@ -84,8 +85,10 @@ namespace KolvoCatalogTest
         }
         if (cell->second.m_isNumber)
         {
+            // In the holder's own width: BIT, SMALLINT or INTEGER.
             io_data->SetNull(false);
-            memcpy(io_data->GetBuffer(), &cell->second.m_number, sizeof(short));
+            const long long value = cell->second.m_number;
+            memcpy(io_data->GetBuffer(), &value, std::min<size_t>(sizeof(value), io_data->GetLength()));
             return false;
         }
         return DSITypeUtilities::OutputWVarCharStringData(cell->second.m_text, io_data, in_offset, in_maxSize);

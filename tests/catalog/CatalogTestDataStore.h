@@ -122,7 +122,8 @@ namespace KolvoCatalogTest
 
     typedef std::map<Kolvo::DSI::DSIOutputMetadataColumnTag, Cell> Row;
 
-    // Rows in memory, read by tag; a tag a row lacks is NULL. Writes a NULL
+    // Rows in memory, read by tag; a tag a row lacks is NULL. Numbers are
+    // written in the holder's width. Writes a NULL
     // cell by the null flag alone, as a source does, so the holder keeps the
     // previous row's bytes. Counts the rows it served.
     class TestMetadataSource : public Kolvo::DSI::DSIMetadataSource
