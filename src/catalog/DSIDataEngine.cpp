@@ -1,5 +1,6 @@
 #include "catalog/DSIDataEngine.h"
 
+#include "catalog/CatalogExceptionLogging.h"
 #include "catalog/DSIMetadataRestrictionGenerator.h"
 #include "catalog/columns/DSIOutputMetadataColumn.h"
 #include "catalog/columns/DSIOutputMetadataColumnFactory.h"
@@ -128,20 +129,7 @@ namespace DSI
         }
         catch (...)
         {
-            try
-            {
-                Support::ErrorException::LogCurrentException(GetLog(), "Kolvo::DSI", "DSIDataEngine", "MakeNewMetadataResult");
-                if (kolvo_trace_mode != 0)
-                {
-                    const std::string text = Support::ErrorException::GetCurrentExceptionAsErrorException(Support::DSI_ERROR)
-                                                 .ToString()
-                                                 .GetAsAnsiString(Support::ENC_UTF8);
-                    KOLVO_TRACE("Exception: %s", text.c_str());
-                }
-            }
-            catch (...)
-            {
-            }
+            LogCurrentCatalogException(GetLog(), "DSIDataEngine", "MakeNewMetadataResult");
             DeleteAll(filters);
             DeleteAll(columns);
             throw;

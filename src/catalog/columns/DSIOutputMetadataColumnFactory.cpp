@@ -112,23 +112,9 @@ namespace DSI
     {
         KOLVO_ENTRANCE();
         typedef void (*Builder)(IStatement*, DSIMetadataTableID, std::vector<DSIOutputMetadataColumn*>&, bool, bool);
-        static const Builder BUILDERS[] = {
-            &PopulateDSITableMetadataOutputColumnList,
-            &PopulateDSICatalogMetadataOutputColumnList,
-            &PopulateDSISchemaMetadataOutputColumnList,
-            &PopulateDSITableTypeMetadataOutputColumnList,
-            &PopulateDSITablePrivilegesMetadataOutputColumnList,
-            &PopulateDSIColumnsMetadataOutputColumnList,
-            &PopulateDSIColumnPrivilegesMetadataOutputColumnList,
-            &PopulateDSIForeignKeysMetadataOutputColumnList,
-            &PopulateDSIPrimaryKeysMetadataOutputColumnList,
-            &PopulateDSISpecialColumnsMetadataOutputColumnList,
-            &PopulateDSIStatisticsMetadataOutputColumnList,
-            &PopulateDSIProceduresMetadataOutputColumnList,
-            &PopulateDSIProcedureColumnsMetadataOutputColumnList,
-            &PopulateDSITypeInfoMetadataOutputColumnList,
-            &PopulateDSICatalogSchemaMetadataOutputColumnList,
-        };
+#define KOLVO_COLUMN_LIST_BUILDER_ADDRESS(name) &name,
+        static const Builder BUILDERS[] = { KOLVO_COLUMN_LIST_BUILDERS(KOLVO_COLUMN_LIST_BUILDER_ADDRESS) };
+#undef KOLVO_COLUMN_LIST_BUILDER_ADDRESS
         const unsigned int id = static_cast<unsigned int>(in_tableId);
         if (id < sizeof(BUILDERS) / sizeof(BUILDERS[0]))
         {
@@ -152,7 +138,7 @@ namespace DSI
         }
     }
 
-#define KOLVO_COLUMN_LIST_BUILDER(name) \
+#define KOLVO_COLUMN_LIST_BUILDER_DEFINITION(name) \
     void DSIOutputMetadataColumnFactory::name( \
         IStatement* in_statement, \
         DSIMetadataTableID in_tableId, \
@@ -163,22 +149,8 @@ namespace DSI
         BuildList(in_statement, in_tableId, io_columns, in_isOLEDB, in_isODBC3); \
     }
 
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSITableMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSICatalogMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSISchemaMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSITableTypeMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSITablePrivilegesMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIColumnsMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIColumnPrivilegesMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIForeignKeysMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIPrimaryKeysMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSISpecialColumnsMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIStatisticsMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIProceduresMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSIProcedureColumnsMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSITypeInfoMetadataOutputColumnList)
-    KOLVO_COLUMN_LIST_BUILDER(PopulateDSICatalogSchemaMetadataOutputColumnList)
-#undef KOLVO_COLUMN_LIST_BUILDER
+    KOLVO_COLUMN_LIST_BUILDERS(KOLVO_COLUMN_LIST_BUILDER_DEFINITION)
+#undef KOLVO_COLUMN_LIST_BUILDER_DEFINITION
 
     void DSIOutputMetadataColumnFactory::PopulateDSIFunctionsJdbc4MetadataOutputColumnList(
         IStatement* in_statement, std::vector<DSIOutputMetadataColumn*>& io_columns)

@@ -43,9 +43,27 @@ namespace DSI
             bool in_isOLEDB,
             bool in_isODBC3);
 
-        // One builder per catalog result. With two lists, OLE DB builds the
-        // OLE DB list under ODBC 3 names; a shared list passes both flags on.
-#define KOLVO_COLUMN_LIST_BUILDER(name) \
+        // One builder per catalog result 0 to 14, in table id order. With two
+        // lists, OLE DB builds the OLE DB list under ODBC 3 names; a shared
+        // list passes both flags on.
+#define KOLVO_COLUMN_LIST_BUILDERS(X) \
+    X(PopulateDSITableMetadataOutputColumnList) \
+    X(PopulateDSICatalogMetadataOutputColumnList) \
+    X(PopulateDSISchemaMetadataOutputColumnList) \
+    X(PopulateDSITableTypeMetadataOutputColumnList) \
+    X(PopulateDSITablePrivilegesMetadataOutputColumnList) \
+    X(PopulateDSIColumnsMetadataOutputColumnList) \
+    X(PopulateDSIColumnPrivilegesMetadataOutputColumnList) \
+    X(PopulateDSIForeignKeysMetadataOutputColumnList) \
+    X(PopulateDSIPrimaryKeysMetadataOutputColumnList) \
+    X(PopulateDSISpecialColumnsMetadataOutputColumnList) \
+    X(PopulateDSIStatisticsMetadataOutputColumnList) \
+    X(PopulateDSIProceduresMetadataOutputColumnList) \
+    X(PopulateDSIProcedureColumnsMetadataOutputColumnList) \
+    X(PopulateDSITypeInfoMetadataOutputColumnList) \
+    X(PopulateDSICatalogSchemaMetadataOutputColumnList)
+
+#define KOLVO_COLUMN_LIST_BUILDER_DECLARATION(name) \
     static void name( \
         IStatement* in_statement, \
         DSIMetadataTableID in_tableId, \
@@ -53,22 +71,8 @@ namespace DSI
         bool in_isOLEDB, \
         bool in_isODBC3);
 
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSITableMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSICatalogMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSISchemaMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSITableTypeMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSITablePrivilegesMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIColumnsMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIColumnPrivilegesMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIForeignKeysMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIPrimaryKeysMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSISpecialColumnsMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIStatisticsMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIProceduresMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSIProcedureColumnsMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSITypeInfoMetadataOutputColumnList)
-        KOLVO_COLUMN_LIST_BUILDER(PopulateDSICatalogSchemaMetadataOutputColumnList)
-#undef KOLVO_COLUMN_LIST_BUILDER
+        KOLVO_COLUMN_LIST_BUILDERS(KOLVO_COLUMN_LIST_BUILDER_DECLARATION)
+#undef KOLVO_COLUMN_LIST_BUILDER_DECLARATION
 
         // The JDBC results: one list, ODBC 3 names.
         static void PopulateDSIFunctionsJdbc4MetadataOutputColumnList(

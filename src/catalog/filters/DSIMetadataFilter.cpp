@@ -1,7 +1,7 @@
 #include "catalog/filters/DSIMetadataFilter.h"
 
+#include "catalog/CatalogExceptionLogging.h"
 #include "dsi/results/DSITypeUtilities.h"
-#include "support/ErrorException.h"
 #include "support/Trace.h"
 #include "typeddata/SqlData.h"
 
@@ -43,20 +43,7 @@ namespace DSI
         }
         catch (...)
         {
-            try
-            {
-                Support::ErrorException::LogCurrentException(in_log, "Kolvo::DSI", in_className, "LogFilter");
-                if (kolvo_trace_mode != 0)
-                {
-                    const std::string text = Support::ErrorException::GetCurrentExceptionAsErrorException(Support::DSI_ERROR)
-                                                 .ToString()
-                                                 .GetAsAnsiString(Support::ENC_UTF8);
-                    KOLVO_TRACE("Exception: %s", text.c_str());
-                }
-            }
-            catch (...)
-            {
-            }
+            LogCurrentCatalogException(in_log, in_className, "LogFilter");
         }
     }
 

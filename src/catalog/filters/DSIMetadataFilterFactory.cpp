@@ -144,22 +144,31 @@ namespace DSI
             default:
                 break;
         }
-        if (static_cast<unsigned int>(in_tableId) >= TABLE_ID_COUNT)
+        // The JDBC results take the rules of their ODBC kin.
+        DSIMetadataTableID family = in_tableId;
+        if (family == DSI_FUNCTIONS_METADATA)
         {
-            ThrowInvalidTableId(in_tableId);
+            family = DSI_PROCEDURES_METADATA;
         }
-        typedef void (*MakeFiltersFunction)(
-            const std::vector<Variant>&, const kolvo_wstring&, const kolvo_wstring&, bool, std::vector<DSIMetadataFilter*>&, IConnection*);
-        // By table id; the JDBC results share the makers of their ODBC kin.
-        static const MakeFiltersFunction MAKERS[TABLE_ID_COUNT] = {
-            nullptr, &MakeFiltersForCatalogOnlyMetadata, nullptr, nullptr, &MakeFiltersForTablePrivilegesMetadata,
-            &MakeFiltersForColumnsMetadata, &MakeFiltersForColumnPrivilegesMetadata, &MakeFiltersForForeignKeysMetadata,
-            &MakeFiltersForPrimaryKeysMetadata, &MakeFiltersForSpecialColumnsMetadata, &MakeFiltersForStatisticsMetadata,
-            &MakeFiltersForProceduresMetadata, &MakeFiltersForProcedureColumnsMetadata, nullptr,
-            &MakeFiltersForCatalogSchemaOnlyMetadata, &MakeFiltersForProceduresMetadata, &MakeFiltersForProcedureColumnsMetadata,
-            &MakeFiltersForColumnsMetadata,
-        };
-        MAKERS[in_tableId](in_arguments, in_escapeChar, in_identifierQuoteChar, in_isMetadataID, io_filters, in_connection);
+        else if (family == DSI_FUNCTION_COLUMNS_METADATA)
+        {
+            family = DSI_PROCEDURE_COLUMNS_METADATA;
+        }
+        else if (family == DSI_PSEUDO_COLUMNS_METADATA)
+        {
+            family = DSI_COLUMNS_METADATA;
+        }
+        switch (family)
+        {
+#define KOLVO_MAKE_FILTERS_CALL(name, tableId) \
+    case tableId: \
+        name(in_arguments, in_escapeChar, in_identifierQuoteChar, in_isMetadataID, io_filters, in_connection); \
+        return;
+            KOLVO_FILTER_MAKERS(KOLVO_MAKE_FILTERS_CALL)
+#undef KOLVO_MAKE_FILTERS_CALL
+            default:
+                ThrowInvalidTableId(in_tableId);
+        }
     }
 
     void DSIMetadataFilterFactory::MakeFiltersForTablesMetadata(
@@ -187,17 +196,7 @@ namespace DSI
         MakeFilters(family, in_arguments, in_escapeChar, in_identifierQuoteChar, in_isMetadataID, true, io_filters, in_connection); \
     }
 
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForCatalogOnlyMetadata, DSI_CATALOGONLY_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForCatalogSchemaOnlyMetadata, DSI_CATALOGSCHEMAONLY_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForTablePrivilegesMetadata, DSI_TABLE_PRIVILEGES_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForColumnsMetadata, DSI_COLUMNS_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForColumnPrivilegesMetadata, DSI_COLUMN_PRIVILEGES_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForForeignKeysMetadata, DSI_FOREIGN_KEYS_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForPrimaryKeysMetadata, DSI_PRIMARY_KEYS_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForSpecialColumnsMetadata, DSI_SPECIAL_COLUMNS_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForStatisticsMetadata, DSI_STATISTICS_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForProceduresMetadata, DSI_PROCEDURES_METADATA)
-    KOLVO_MAKE_FILTERS_DEFINITION(MakeFiltersForProcedureColumnsMetadata, DSI_PROCEDURE_COLUMNS_METADATA)
+    KOLVO_FILTER_MAKERS(KOLVO_MAKE_FILTERS_DEFINITION)
 #undef KOLVO_MAKE_FILTERS_DEFINITION
 
     void DSIMetadataFilterFactory::MakeFiltersForTypeInfoMetadata(

@@ -69,7 +69,22 @@ namespace DSI
             std::vector<DSIMetadataFilter*>& io_filters,
             IConnection* in_connection);
 
-#define KOLVO_MAKE_FILTERS_DECLARATION(name) \
+        // The makers that share one signature, with the catalog result whose
+        // rules each applies.
+#define KOLVO_FILTER_MAKERS(X) \
+    X(MakeFiltersForCatalogOnlyMetadata, DSI_CATALOGONLY_METADATA) \
+    X(MakeFiltersForCatalogSchemaOnlyMetadata, DSI_CATALOGSCHEMAONLY_METADATA) \
+    X(MakeFiltersForTablePrivilegesMetadata, DSI_TABLE_PRIVILEGES_METADATA) \
+    X(MakeFiltersForColumnsMetadata, DSI_COLUMNS_METADATA) \
+    X(MakeFiltersForColumnPrivilegesMetadata, DSI_COLUMN_PRIVILEGES_METADATA) \
+    X(MakeFiltersForForeignKeysMetadata, DSI_FOREIGN_KEYS_METADATA) \
+    X(MakeFiltersForPrimaryKeysMetadata, DSI_PRIMARY_KEYS_METADATA) \
+    X(MakeFiltersForSpecialColumnsMetadata, DSI_SPECIAL_COLUMNS_METADATA) \
+    X(MakeFiltersForStatisticsMetadata, DSI_STATISTICS_METADATA) \
+    X(MakeFiltersForProceduresMetadata, DSI_PROCEDURES_METADATA) \
+    X(MakeFiltersForProcedureColumnsMetadata, DSI_PROCEDURE_COLUMNS_METADATA)
+
+#define KOLVO_MAKE_FILTERS_DECLARATION(name, family) \
     static void name( \
         const std::vector<Support::Variant>& in_arguments, \
         const Support::kolvo_wstring& in_escapeChar, \
@@ -78,17 +93,7 @@ namespace DSI
         std::vector<DSIMetadataFilter*>& io_filters, \
         IConnection* in_connection);
 
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForCatalogOnlyMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForCatalogSchemaOnlyMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForTablePrivilegesMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForColumnsMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForColumnPrivilegesMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForForeignKeysMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForPrimaryKeysMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForSpecialColumnsMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForStatisticsMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForProceduresMetadata)
-        KOLVO_MAKE_FILTERS_DECLARATION(MakeFiltersForProcedureColumnsMetadata)
+        KOLVO_FILTER_MAKERS(KOLVO_MAKE_FILTERS_DECLARATION)
 #undef KOLVO_MAKE_FILTERS_DECLARATION
 
         // The data type, already mapped to the application's ODBC version.
