@@ -5,7 +5,7 @@
 #define KOLVO_CATALOG_PVMETADATAFILTER_H
 
 #include "catalog/filters/StringMetadataFilter.h"
-#include "dsi/collation/ILikeMatcher.h"
+#include "dsi/interfaces/ILikeMatcher.h"
 
 namespace Kolvo
 {
