@@ -321,7 +321,8 @@ TEST(ConnectionBase, FactoriesAreMadeOnce)
 {
     BaseTestDataStore store;
     BaseTestConnection& connection = *store.m_connection;
-    // Until the catalog framework supplies one, there is none to make.
+    // A connection that makes none reports it.
+    connection.m_filterFactory = []() -> IMetadataFilterFactory* { return nullptr; };
     const RaisedError none = ErrorOf([&]() { connection.GetMetadataFilterFactory(); });
     EXPECT_EQ("GenErr1", none.m_key);
     EXPECT_EQ(std::vector<std::string>{"Kolvo::DSI::DSIConnection::GetMetadataFilterFactory returned NULL"}, none.m_params);
