@@ -36,6 +36,10 @@ namespace DSI
     void DSIMetadataColumns::LogColumns(Support::ILogger* in_log)
     {
         KOLVO_ENTRANCE();
+        if (in_log == nullptr)
+        {
+            return;
+        }
         if (in_log->GetLogLevel() >= Support::LOG_TRACE)
         {
             in_log->LogFunctionEntrance("Kolvo::DSI", "DSIMetadataColumns", "LogColumns");
