@@ -8,6 +8,7 @@
 #include "catalog/results/FilteredMetadataResult.h"
 #include "catalog/sources/DSIEmptyMetadataSource.h"
 #include "catalog/sources/DSITableTypeOnlyMetadataSource.h"
+#include "dsi/TestDataStore.h"
 #include "dsi/interfaces/IColumn.h"
 #include "dsi/interfaces/IColumns.h"
 #include "support/AutoVector.h"
@@ -202,6 +203,17 @@ TEST(FilteredMetadataResult, ColumnsCellsAndRefusals)
     EXPECT_EQ("REMARKS", Narrow(name));
     EXPECT_EQ("InvalidColumnNum 5", FailureOf([&] { columns->GetColumn(5); }));
     EXPECT_EQ(DSI_RESULT_SET, result.GetResultType());
+    KolvoTest::TestLog log(Kolvo::Support::LOG_TRACE);
+    columns->LogColumns(&log);
+    std::string lines;
+    for (const std::string& line : log.GetLines())
+    {
+        lines += line + "\n";
+    }
+    EXPECT_NE(std::string::npos, lines.find("DSIMetadataColumns::LogColumns")) << lines;
+    EXPECT_NE(std::string::npos, lines.find("TABLE_CAT")) << lines;
+    EXPECT_NE(std::string::npos, lines.find("REMARKS")) << lines;
+    columns->LogColumns(nullptr);
 
     ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
     holder.m_data->SetNull(false);
