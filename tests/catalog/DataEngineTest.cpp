@@ -74,16 +74,6 @@ namespace
         return rows;
     }
 
-    std::vector<Variant> Texts(std::initializer_list<const wchar_t*> in_texts)
-    {
-        std::vector<Variant> arguments;
-        for (const wchar_t* text : in_texts)
-        {
-            arguments.push_back((text == nullptr) ? Variant() : Variant(kolvo_wstring(text)));
-        }
-        return arguments;
-    }
-
     Row Table(const wchar_t* in_catalog, const wchar_t* in_schema, const wchar_t* in_name, const wchar_t* in_type)
     {
         Row row;

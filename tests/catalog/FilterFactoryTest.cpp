@@ -42,16 +42,6 @@ namespace
         return text;
     }
 
-    std::vector<Variant> Texts(std::initializer_list<const wchar_t*> in_texts)
-    {
-        std::vector<Variant> arguments;
-        for (const wchar_t* text : in_texts)
-        {
-            arguments.push_back((text == nullptr) ? Variant() : Variant(kolvo_wstring(text)));
-        }
-        return arguments;
-    }
-
     std::string Filters(CatalogDataStore& in_store, int in_tableId, const std::vector<Variant>& in_arguments, bool in_isMetadataID, bool in_isODBC3 = true)
     {
         Kolvo::Support::AutoVector<DSIMetadataFilter> filters;

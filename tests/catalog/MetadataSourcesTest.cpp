@@ -205,11 +205,7 @@ TEST(FilteredMetadataResult, ColumnsCellsAndRefusals)
     EXPECT_EQ(DSI_RESULT_SET, result.GetResultType());
     KolvoTest::TestLog log(Kolvo::Support::LOG_TRACE);
     columns->LogColumns(&log);
-    std::string lines;
-    for (const std::string& line : log.GetLines())
-    {
-        lines += line + "\n";
-    }
+    const std::string lines = JoinedLines(log);
     EXPECT_NE(std::string::npos, lines.find("DSIMetadataColumns::LogColumns")) << lines;
     EXPECT_NE(std::string::npos, lines.find("TABLE_CAT")) << lines;
     EXPECT_NE(std::string::npos, lines.find("REMARKS")) << lines;

@@ -255,11 +255,7 @@ TEST(SchemaAdapters, ColumnsCallsAndLogging)
     // Only the replacements are logged.
     KolvoTest::TestLog log(Kolvo::Support::LOG_TRACE);
     columns.LogColumns(&log);
-    std::string lines;
-    for (const std::string& line : log.GetLines())
-    {
-        lines += line + "\n";
-    }
+    const std::string lines = JoinedLines(log);
     EXPECT_NE(std::string::npos, lines.find("ColumnsMetadataAdapter::LogColumns")) << lines;
     EXPECT_NE(std::string::npos, lines.find("NUMERIC_PRECISION")) << lines;
     EXPECT_EQ(std::string::npos, lines.find("TABLE_CATALOG")) << lines;

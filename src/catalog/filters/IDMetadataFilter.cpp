@@ -62,15 +62,7 @@ namespace DSI
     bool IDMetadataFilter::Filter() const
     {
         KOLVO_ENTRANCE();
-        if (m_filter.IsNull())
-        {
-            return true;
-        }
-        if (IsCellNull())
-        {
-            return false;
-        }
-        return GetCellText().IsEqual(m_filter, false);
+        return m_filter.IsNull() || CellEqualsOneOf(&m_filter, 1);
     }
 
     void IDMetadataFilter::LogFilter(Support::ILogger* in_log) const

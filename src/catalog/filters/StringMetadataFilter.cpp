@@ -61,6 +61,16 @@ namespace DSI
         return kolvo_wstring(static_cast<const unsigned char*>(m_data->GetBuffer()), static_cast<int>(length), m_encoding);
     }
 
+    bool StringMetadataFilter::CellEqualsOneOf(const kolvo_wstring* in_values, size_t in_count) const
+    {
+        if (IsCellNull())
+        {
+            return false;
+        }
+        const kolvo_wstring cell = GetCellText();
+        return std::any_of(in_values, in_values + in_count, [&cell](const kolvo_wstring& in_value) { return cell.IsEqual(in_value, false); });
+    }
+
     Support::IWStringConverter* StringMetadataFilter::GetPlatformConverter()
     {
         Support::Platform* platform = Support::Platform::s_platform;

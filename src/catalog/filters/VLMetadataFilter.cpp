@@ -117,23 +117,7 @@ namespace DSI
     bool VLMetadataFilter::Filter() const
     {
         KOLVO_ENTRANCE();
-        if (m_filterList.empty())
-        {
-            return true;
-        }
-        if (IsCellNull())
-        {
-            return false;
-        }
-        const kolvo_wstring cell = GetCellText();
-        for (const kolvo_wstring& element : m_filterList)
-        {
-            if (cell.IsEqual(element, false))
-            {
-                return true;
-            }
-        }
-        return false;
+        return m_filterList.empty() || CellEqualsOneOf(m_filterList.data(), m_filterList.size());
     }
 
     void VLMetadataFilter::LogFilter(Support::ILogger* in_log) const
