@@ -298,7 +298,7 @@ namespace KolvoTest
     {
         static const std::set<std::string> helpers = {
             "PostError", "PostWarning", "ConversionResult", "DataWarningOrError", "LogErrorMessage",
-            "SetErrorMessageId", "SetErrorMessageIdAndParams",
+            "SetErrorMessageId", "SetErrorMessageIdAndParams", "ThrowBadNumber",
         };
         return helpers;
     }
