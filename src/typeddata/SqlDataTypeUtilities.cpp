@@ -13,11 +13,6 @@ namespace Support
 {
     namespace
     {
-        bool IsIntervalCode(short in_sqlType)
-        {
-            return SQL_INTERVAL_YEAR <= in_sqlType && in_sqlType <= SQL_INTERVAL_MINUTE_TO_SECOND;
-        }
-
         // The enumerator names of the SQL types, indexed by value.
 #define KOLVO_TDW_ENUMERATOR_NAME(name, value, display, code, defaultC) {value, L## #name},
         struct TDWTypeName

@@ -70,6 +70,12 @@ namespace Support
     // clang-format on
 
     constexpr size_t SQL_TYPE_CODE_COUNT = sizeof(SQL_TYPE_CODES) / sizeof(SQL_TYPE_CODES[0]);
+
+    // SQL_INTERVAL_YEAR (101) to SQL_INTERVAL_MINUTE_TO_SECOND (113).
+    constexpr bool IsIntervalCode(short in_sqlType)
+    {
+        return 101 <= in_sqlType && in_sqlType <= 113;
+    }
     static_assert(SQL_TYPE_CODE_COUNT == 39, "one row per SQL type name");
 
     // The row of a code, or null.

@@ -1,4 +1,5 @@
 #include "typeddata/SqlTypeMetadata.h"
+#include "typeddata/SqlTypeCodes.h"
 
 #include "support/BadPrecisionException.h"
 #include "support/BadScaleException.h"
@@ -32,11 +33,6 @@ namespace Support
         [[noreturn]] void ThrowPrecisionLessThanZero()
         {
             KOLVO_THROW(BadPrecisionException(SupportError(ZV_ERR_PREC_LESS_THAN_ZERO)));
-        }
-
-        bool IsIntervalCode(short in_sqlType)
-        {
-            return SQL_INTERVAL_YEAR <= in_sqlType && in_sqlType <= SQL_INTERVAL_MINUTE_TO_SECOND;
         }
 
         // Column and display size of an interval of leading precision L and

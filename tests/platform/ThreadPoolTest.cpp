@@ -1,5 +1,5 @@
 #include "ExceptionMatchers.h"
-#include "ThreadTestHelpers.h"
+#include "support/ThreadTestHelpers.h"
 
 #include "platform/INotifiable.h"
 #include "support/SingletonWrapperT.h"

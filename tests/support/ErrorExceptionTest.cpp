@@ -5,6 +5,8 @@
 #include "support/SharedPtr.h"
 #include "support/Trace.h"
 
+#include "support/TraceCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -310,56 +312,6 @@ TEST(ErrorExceptionTest, CurrentExceptionAsErrorException)
         EXPECT_EQ(4, e.GetRowNumber());
         EXPECT_EQ(5, e.GetColumnNumber());
     }
-}
-
-namespace
-{
-    // Points the trace facility at a temporary file for one test.
-    class TraceCapture
-    {
-    public:
-        TraceCapture()
-        {
-            char name[] = "/tmp/kolvo_errtrace_XXXXXX";
-            int fd = mkstemp(name);
-            close(fd);
-            m_path = name;
-            Reset(("1:" + m_path).c_str());
-        }
-        ~TraceCapture()
-        {
-            Reset(nullptr);
-            unlink(m_path.c_str());
-        }
-        std::string Text() const
-        {
-            fflush(kolvo_trace_file);
-            std::ifstream in(m_path);
-            std::stringstream text;
-            text << in.rdbuf();
-            return text.str();
-        }
-
-    private:
-        static void Reset(const char* in_trace)
-        {
-            if (kolvo_trace_file != nullptr && kolvo_trace_file != stderr)
-            {
-                fclose(kolvo_trace_file);
-            }
-            kolvo_trace_file = nullptr;
-            kolvo_trace_mode = KOLVO_TRACE_NOT_READ;
-            if (in_trace)
-            {
-                setenv("TRACE", in_trace, 1);
-            }
-            else
-            {
-                unsetenv("TRACE");
-            }
-        }
-        std::string m_path;
-    };
 }
 
 TEST(ErrorExceptionTest, LogCurrentExceptionRespectsTheLevel)

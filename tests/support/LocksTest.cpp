@@ -1,6 +1,7 @@
 #include "support/ConditionVariable.h"
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ThreadTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,6 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Polls until the condition holds; false after a long time, so that a
-    // broken lock fails the test instead of hanging it.
-    bool Eventually(const std::function<bool()>& in_condition)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!in_condition())
-        {
-            if (std::chrono::steady_clock::now() > giveUp)
-            {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
     int Waiters(ConditionVariable& in_cv)
     {
         CriticalSectionGuard guard(in_cv);

@@ -1,4 +1,5 @@
 #include "support/Trace.h"
+#include "support/TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,58 +20,22 @@ namespace
     class TraceTest : public ::testing::Test
     {
     protected:
-        std::string m_path;
-
-        void SetUp() override
-        {
-            char name[] = "/tmp/kolvo_trace_XXXXXX";
-            int fd = mkstemp(name);
-            ASSERT_GE(fd, 0);
-            close(fd);
-            m_path = name;
-        }
-
-        void TearDown() override
-        {
-            Reset(nullptr);
-            unlink(m_path.c_str());
-        }
+        TraceCapture m_capture;
 
         static void Reset(const char* trace)
         {
-            if (kolvo_trace_file != nullptr && kolvo_trace_file != stderr)
-            {
-                fclose(kolvo_trace_file);
-            }
-            kolvo_trace_file = nullptr;
-            kolvo_trace_mode = KOLVO_TRACE_NOT_READ;
-            if (trace)
-            {
-                setenv("TRACE", trace, 1);
-            }
-            else
-            {
-                unsetenv("TRACE");
-            }
+            TraceCapture::Reset(trace);
         }
 
         // Sets "TRACE" to the value followed by ':' and the temporary file.
         void UseFile(const std::string& value)
         {
-            Reset((value + ":" + m_path).c_str());
-            std::ofstream truncate(m_path, std::ios::trunc);
+            m_capture.Use(value);
         }
 
         std::string Contents()
         {
-            if (kolvo_trace_file)
-            {
-                fflush(kolvo_trace_file);
-            }
-            std::ifstream in(m_path);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            return ss.str();
+            return m_capture.Text();
         }
     };
 

@@ -1,6 +1,6 @@
-// Small synchronisation helpers for the thread and task-pool tests.
-#ifndef KOLVO_TESTS_PLATFORM_THREADTESTHELPERS_H
-#define KOLVO_TESTS_PLATFORM_THREADTESTHELPERS_H
+// Small synchronisation helpers for the tests of locks, threads and the task pool.
+#ifndef KOLVO_TESTS_SUPPORT_THREADTESTHELPERS_H
+#define KOLVO_TESTS_SUPPORT_THREADTESTHELPERS_H
 
 #include <chrono>
 #include <condition_variable>
