@@ -2,12 +2,14 @@
 #include "support/AutoPtr.h"
 #include "support/AutoValueMap.h"
 #include "support/AutoVector.h"
+#include "support/MapUtilities.h"
 #include "support/SharedPtr.h"
 #include "support/ThreadSafeSharedObject.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -156,6 +158,26 @@ TEST_F(OwnershipTest, AutoValueMapReplacesAndDeletes)
         map.TakeOwnership("e", new Counted());
     }
     EXPECT_EQ(5, s_deleted);
+}
+
+TEST_F(OwnershipTest, InsertOrUpdateHandsBackWhatItReplaced)
+{
+    std::map<std::string, Counted*> map;
+    Counted* first = new Counted(1);
+    EXPECT_EQ(nullptr, MapUtilities::InsertOrUpdate(map, "a", first));
+    Counted* second = new Counted(2);
+    EXPECT_EQ(first, MapUtilities::InsertOrUpdate(map, "a", second));
+    EXPECT_EQ(0, s_deleted);
+    delete first;
+    EXPECT_EQ(1u, map.size());
+    EXPECT_EQ(2, map["a"]->m_value);
+    EXPECT_EQ(nullptr, MapUtilities::InsertOrUpdate(map, "b", nullptr));
+    EXPECT_EQ(nullptr, MapUtilities::InsertOrUpdate(map, "b", new Counted(3)));
+    for (auto& entry : map)
+    {
+        delete entry.second;
+    }
+    EXPECT_EQ(3, s_deleted);
 }
 
 TEST_F(OwnershipTest, SharedPtrCountsItsHolders)
