@@ -1,0 +1,338 @@
+// Connect against the test server with one host and with three hosts on
+// 127.0.0.2-127.0.0.4: the connection keys, the host list, sessions on every
+// host, the server version and its levels, refusals, unreachable hosts, the
+// end of the sessions on a failed connect and on Disconnect, and queries.
+//
+// Every connect here names the instance "pellox", so the process catalog
+// name these tests fix is the same whatever order they run in.
+#include "DataStoreTestSupport.h"
+#include "dsi/bases/TestErrors.h"
+
+#include "client/HostPool.h"
+#include "client/PelloxProtobufResultSet.h"
+#include "client/TimestampFormat.h"
+#include "datastore/QMGlobals.h"
+#include "dsi/properties/DSIConnPropertyKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Kolvo::DSI;
+using namespace Kolvo::Quillmarsh;
+using namespace Kolvo::Support;
+using namespace KolvoTest;
+using QMTest::Cluster;
+using QMTest::DataStore;
+using QMTest::LogIn;
+using QMTest::MakeSettings;
+using QMTest::SettingList;
+
+namespace
+{
+    std::string DBMSVersion(QMConnection& in_connection)
+    {
+        return in_connection.GetProperty(DSI_CONN_DBMS_VER)->GetWStringValue()->GetAsAnsiString(ENC_UTF8);
+    }
+
+    // The settings with one key replaced, added or (for a null value) removed.
+    SettingList With(SettingList in_settings, const std::string& in_key, const char* in_value)
+    {
+        for (auto it = in_settings.begin(); it != in_settings.end();)
+        {
+            it = (it->first == in_key) ? in_settings.erase(it) : it + 1;
+        }
+        if (in_value != nullptr)
+        {
+            in_settings.emplace_back(in_key, in_value);
+        }
+        return in_settings;
+    }
+
+    // The hosts of a pool: "+" for an active one, "-" for an inactive one.
+    std::string ActiveHosts(PelloxData::HostPool& in_pool)
+    {
+        std::string hosts;
+        for (size_t i = 0; i < in_pool.hostCount(); ++i)
+        {
+            hosts += in_pool.isHostActive(i) ? "+" : "-";
+        }
+        return hosts;
+    }
+
+    std::string Answers(const std::vector<PelloxTest::RequestRecord>& in_records)
+    {
+        std::string text;
+        for (const PelloxTest::RequestRecord& record : in_records)
+        {
+            text += std::to_string(record.hostIndex) + ":" + record.answer + " ";
+        }
+        return text;
+    }
+}
+
+TEST(QMConnect, OneHost)
+{
+    Cluster cluster(1);
+    DataStore store;
+    std::unique_ptr<QMConnection> connection = store.NewConnection();
+    connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+
+    const std::vector<PelloxTest::RequestRecord> connects = cluster.Connects();
+    ASSERT_EQ(1u, connects.size());
+    EXPECT_EQ("connected", connects[0].answer);
+    EXPECT_EQ("pellox", connects[0].instanceName);
+    EXPECT_EQ("pellox", connects[0].userName);
+    EXPECT_EQ("pellox", connects[0].password);
+    EXPECT_EQ("ODBC version: 3.8.0.0", connects[0].driverVersion);
+
+    ASSERT_NE(nullptr, connection->GetHostPool());
+    EXPECT_EQ("+", ActiveHosts(*connection->GetHostPool()));
+    EXPECT_EQ(cluster.Hosts(), connection->GetHostList());
+    EXPECT_EQ("pellox", connection->GetInstance());
+    EXPECT_EQ("3.4.0 - rev 1", DBMSVersion(*connection));
+    EXPECT_EQ(PelloxData::TIMESTAMP_FORMAT_JULIAN, connection->GetTimestampFormat());
+    EXPECT_EQ(2, connection->GetSchemaSupportLevel());
+    EXPECT_EQ(L"pellox", GET_QM_CATALOG());
+
+    // The settings it connected with are where the base looks up the data
+    // source name.
+    std::unique_ptr<QMConnection> named = store.NewConnection();
+    named->Connect(MakeSettings(With(LogIn(cluster.Hosts()), "DSN", "Analytics")));
+    EXPECT_EQ(L"Analytics", named->GetDataSourceName());
+    EXPECT_EQ(5u, named->GetConnectionSettingInfo().size());
+
+    // A query reaches the server through the pool.
+    cluster.Server().database().execute("CREATE TABLE t(id INTEGER); INSERT INTO t VALUES (7);");
+    PelloxData::PelloxProtobufResultSet results;
+    ASSERT_TRUE(connection->do_query("SELECT id FROM t", results));
+    bool last = false;
+    std::atomic<bool> close(false);
+    std::shared_ptr<const PelloxDataMessage::Respond> first = results.getNextMsg(last, close);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1, first->serialno());
+}
+
+TEST(QMConnect, ThreeHostsInBracesWithEverySeparator)
+{
+    Cluster cluster(3);
+    DataStore store;
+    std::unique_ptr<QMConnection> connection = store.NewConnection();
+    PelloxTest::TestServer& server = cluster.Server();
+    const std::string hosts = "{" + server.endpoint(0) + "," + server.endpoint(1) + "}?{" + server.endpoint(2) + "}";
+    connection->Connect(MakeSettings(LogIn(hosts)));
+
+    EXPECT_EQ("0:connected 1:connected 2:connected ", Answers(cluster.Connects()));
+    ASSERT_NE(nullptr, connection->GetHostPool());
+    EXPECT_EQ("+++", ActiveHosts(*connection->GetHostPool()));
+    EXPECT_EQ(hosts, connection->GetHostList());
+    EXPECT_EQ(cluster.Hosts(";"), connection->GetHostPool()->getHostList());
+}
+
+TEST(QMConnect, WhichKeysAreRead)
+{
+    Cluster cluster(2);
+    PelloxTest::TestServer& server = cluster.Server();
+    const std::string first = server.endpoint(0);
+    const std::string second = server.endpoint(1);
+    const std::string port = std::to_string(server.port(1));
+    struct Case
+    {
+        SettingList m_settings;
+        const char* m_connects; // hosts that got a connect request
+    };
+    const Case cases[] = {
+        // SERVER wins over Host; DATABASE over Instance.
+        { { { "uid", "pellox" }, { "pwd", "pellox" }, { "Database", "pellox" }, { "Instance", "other" }, { "server", first },
+              { "HOST", second } },
+            "0:connected " },
+        { { { "UID", "pellox" }, { "PWD", "pellox" }, { "INSTANCE", "pellox" }, { "Host", second } }, "1:connected " },
+        // The port goes to a host text that names none.
+        { { { "UID", "pellox" }, { "PWD", "pellox" }, { "DATABASE", "pellox" }, { "Host", "127.0.0.3" }, { "PORT", port } },
+            "1:connected " },
+        { { { "UID", "pellox" }, { "PWD", "pellox" }, { "DATABASE", "pellox" }, { "SERVER", first }, { "Port", "1" } },
+            "0:connected " },
+    };
+    DataStore store;
+    for (const Case& c : cases)
+    {
+        server.recorder().clear();
+        std::unique_ptr<QMConnection> connection = store.NewConnection();
+        connection->Connect(MakeSettings(c.m_settings));
+        EXPECT_EQ(c.m_connects, Answers(cluster.Connects())) << c.m_connects;
+    }
+}
+
+TEST(QMConnect, MissingOrRefusedSettingsContactNoHost)
+{
+    Cluster cluster(1);
+    const SettingList good = LogIn(cluster.Hosts());
+    const std::string credentials = "Connection Failed On Autentication- Login ID name or Password are missing.";
+    struct Case
+    {
+        SettingList m_settings;
+        const char* m_key;
+        DiagState m_state;
+        const char* m_customState; // "" for none
+        int m_component;
+        std::string m_param;
+    };
+    const std::string range = "Port number should be between 1024 and 65536";
+    const Case cases[] = {
+        { With(good, "PWD", ""), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
+        { With(good, "UID", ""), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
+        { With(good, "UID", nullptr), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
+        { With(good, "PWD", nullptr), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
+        { With(good, "SERVER", nullptr), "DSIReqSettingNotFound", DIAG_INVALID_AUTH_SPEC, "", 2, "Host" },
+        { With(good, "DATABASE", nullptr), "DSIReqSettingNotFound", DIAG_INVALID_AUTH_SPEC, "", 2, "Instance" },
+        { With(good, "SERVER", "127.0.0.2,127.0.0.3:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "28000", 101,
+            range },
+        { With(With(good, "SERVER", "127.0.0.2"), "Port", "http"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "28000",
+            101, "port value isn't number" },
+        { With(good, "SERVER", "127.0.0.2:4000;;127.0.0.3:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR,
+            "28000", 101, "couldn't parse host list" },
+        { With(good, "SERVER", "127.0.0.2:4000,127.0.0.2:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "28000",
+            101, "It is not allowed to use 2 same host:port servers in hosts list" },
+    };
+    DataStore store;
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<QMConnection> connection = store.NewConnection();
+        Kolvo::Support::ErrorException* raised = nullptr;
+        try
+        {
+            connection->Connect(MakeSettings(c.m_settings));
+        }
+        catch (Kolvo::Support::ErrorException& e)
+        {
+            raised = new Kolvo::Support::ErrorException(e);
+        }
+        ASSERT_NE(nullptr, raised) << c.m_key;
+        std::unique_ptr<Kolvo::Support::ErrorException> error(raised);
+        EXPECT_EQ(c.m_key, error->GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
+        EXPECT_EQ(c.m_state, error->GetStateKey()) << c.m_key;
+        EXPECT_EQ(c.m_customState, std::string(error->HasCustomState() ? error->GetCustomState().c_str() : "")) << c.m_key;
+        EXPECT_EQ(c.m_component, error->GetComponentId()) << c.m_key;
+        ASSERT_EQ(1u, error->GetMessageParams().size()) << c.m_key;
+        EXPECT_EQ(c.m_param, error->GetMessageParams()[0].GetAsAnsiString(ENC_UTF8)) << c.m_key;
+        EXPECT_EQ(nullptr, connection->GetHostPool()) << c.m_key;
+    }
+    EXPECT_TRUE(cluster.Connects().empty());
+}
+
+TEST(QMConnect, PartlyReachableHostList)
+{
+    Cluster cluster(3);
+    cluster.Server().stopHost(1);
+    DataStore store;
+    std::unique_ptr<QMConnection> connection = store.NewConnection();
+    connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+    ASSERT_NE(nullptr, connection->GetHostPool());
+    EXPECT_EQ("+-+", ActiveHosts(*connection->GetHostPool()));
+    EXPECT_EQ("0:connected 2:connected ", Answers(cluster.Connects()));
+}
+
+TEST(QMConnect, NoHostReachable)
+{
+    Cluster cluster(3);
+    const std::string hosts = cluster.Hosts();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        cluster.Server().stopHost(i);
+    }
+    DataStore store;
+    std::unique_ptr<QMConnection> connection = store.NewConnection();
+    const RaisedError error = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(hosts))); });
+    EXPECT_EQ("ConnectionFailedOnSend", error.m_key);
+    EXPECT_EQ(DIAG_INVALID_AUTH_SPEC, error.m_state);
+    EXPECT_EQ(101, error.m_component);
+    EXPECT_EQ(std::vector<std::string>{ "Could not connect to server." }, error.m_params);
+    EXPECT_EQ(nullptr, connection->GetHostPool());
+
+    // An empty host list reaches no host either.
+    const RaisedError empty = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(""))); });
+    EXPECT_EQ("ConnectionFailedOnSend", empty.m_key);
+    EXPECT_EQ(std::vector<std::string>{ "Could not connect to server." }, empty.m_params);
+}
+
+TEST(QMConnect, LoginRefusalStopsAtThatHostAndClosesTheSessions)
+{
+    Cluster cluster(3);
+    PelloxTest::TestServer& server = cluster.Server();
+    DataStore store;
+    std::unique_ptr<QMConnection> connection = store.NewConnection();
+
+    // A wrong password: the first host refuses and no other is asked.
+    const RaisedError refused = ErrorOf([&] { connection->Connect(MakeSettings(With(LogIn(cluster.Hosts()), "PWD", "wrong"))); });
+    EXPECT_EQ("ConnectionFailedOnSend", refused.m_key);
+    EXPECT_EQ(DIAG_INVALID_AUTH_SPEC, refused.m_state);
+    EXPECT_EQ(101, refused.m_component);
+    EXPECT_TRUE(refused.m_params.empty());
+    EXPECT_EQ("0:refused ", Answers(cluster.Connects()));
+    EXPECT_EQ(nullptr, connection->GetHostPool());
+
+    // The second host refuses after the first accepted: the failed connect
+    // keeps no host pool, so nothing logs in again in the background.
+    server.recorder().clear();
+    server.applyHostFault(1, "refuse-login", "Maintenance");
+    EXPECT_EQ("ConnectionFailedOnSend", ErrorOf([&] { connection->Connect(MakeSettings(LogIn(cluster.Hosts()))); }).m_key);
+    EXPECT_EQ("0:connected 1:refused ", Answers(cluster.Connects()));
+    EXPECT_EQ(nullptr, connection->GetHostPool());
+}
+
+TEST(QMConnect, DisconnectDropsTheHostPoolAndConnectStartsAgain)
+{
+    Cluster cluster(3);
+    PelloxTest::TestServer& server = cluster.Server();
+    DataStore store;
+    std::unique_ptr<QMConnection> connection = store.NewConnection();
+    connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+    ASSERT_NE(nullptr, connection->GetHostPool());
+    EXPECT_TRUE(connection->GetHostPool()->reconnectThreadRunning());
+
+    connection->Disconnect();
+    EXPECT_EQ(nullptr, connection->GetHostPool());
+    PelloxData::PelloxProtobufResultSet results;
+    EXPECT_FALSE(connection->do_query("SELECT 1", results));
+    connection->Disconnect();
+
+    server.recorder().clear();
+    connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+    EXPECT_EQ("0:connected 1:connected 2:connected ", Answers(cluster.Connects()));
+    ASSERT_NE(nullptr, connection->GetHostPool());
+    EXPECT_EQ("+++", ActiveHosts(*connection->GetHostPool()));
+
+    // Connecting again replaces the host pool.
+    connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+    ASSERT_NE(nullptr, connection->GetHostPool());
+    EXPECT_EQ("+++", ActiveHosts(*connection->GetHostPool()));
+}
+
+TEST(QMConnect, ServerVersionAndItsLevels)
+{
+    struct Case
+    {
+        const char* m_version;
+        const char* m_dbmsVersion;
+        int m_timestamp;
+        int m_schema;
+    };
+    const Case cases[] = {
+        { "PelloxServer 3.2.1", "3.2.1", 1, 1 },
+        { "PelloxServer 3.3.0", "3.3.0", 2, 1 },
+        { "PelloxServer 3.10.0", "3.10.0", 2, 2 },
+        { "PelloxServer 10.0", "10.0", 2, 2 },
+        { "OtherServer 9.9", "OtherServer 9.9", 0, 0 },
+    };
+    Cluster cluster(1);
+    DataStore store;
+    for (const Case& c : cases)
+    {
+        cluster.Server().setServerVersion(c.m_version);
+        std::unique_ptr<QMConnection> connection = store.NewConnection();
+        connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+        EXPECT_EQ(c.m_dbmsVersion, DBMSVersion(*connection)) << c.m_version;
+        EXPECT_EQ(c.m_timestamp, connection->GetTimestampFormat()) << c.m_version;
+        EXPECT_EQ(c.m_schema, connection->GetSchemaSupportLevel()) << c.m_version;
+    }
+}
