@@ -1,5 +1,6 @@
-// The data-store tests run as the driver does: with the process platform
-// object in place and with the test settings.
+// The main of the test binaries that run as the driver does: with the process
+// platform object in place (its converters serve the collation, the filters
+// and the result helpers) and with the test settings.
 #include "dsi/TestSettings.h"
 #include "support/Platform.h"
 
