@@ -160,4 +160,7 @@ TEST(QMCatalog, ServerTextsAreUTF8WhateverTheApplicationEncoding)
     EXPECT_EQ(kolvo_wstring(L"\u0394\u03AD\u03BB\u03C4\u03B1\u6570"), GET_QM_CATALOG());
     EXPECT_EQ(kolvo_wstring(L"3.4.0 \u2013 \u00FCn\u00EF"), *connection->GetProperty(DSI_CONN_DBMS_VER)->GetWStringValue());
     EXPECT_EQ(instance, connection->GetInstance());
+    EXPECT_EQ(instance, QMUTF8FromWide(QMWideFromUTF8(instance)));
+    EXPECT_TRUE(QMWideFromUTF8("").IsEmpty());
+    EXPECT_FALSE(QMWideFromUTF8("").IsNull());
 }
