@@ -1,0 +1,489 @@
+#include "odbc/driver/Driver.h"
+
+#include "dsi/DSIDriverSingleton.h"
+#include "dsi/SharedSingletonManager.h"
+#include "dsi/interfaces/IDriver.h"
+#include "dsi/interfaces/IEnvironment.h"
+#include "dsi/messages/DSIMessageSource.h"
+#include "dsi/properties/DSIDriverPropertyKeys.h"
+#include "dsi/properties/DSIEnvPropertyKeys.h"
+#include "odbc/connection/ConnectionState2.h"
+#include "odbc/connection/ConnectionState3.h"
+#include "odbc/connection/ConnectionState4.h"
+#include "odbc/connection/ConnectionState5.h"
+#include "odbc/connection/ConnectionState6.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/driver/UnconfiguredEnvironment.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/settings/ODBCIniReader.h"
+#include "platform/DMCharacteristics.h"
+#include "platform/security/KolvoSecurity.h"
+#include "platform/threading/ThreadPool.h"
+#include "support/AttributeData.h"
+#include "support/AutoPtr.h"
+#include "support/CriticalSectionGuard.h"
+#include "support/EncodingInfo.h"
+#include "support/ILogger.h"
+#include "support/Platform.h"
+#include "support/SingletonWrapperT.h"
+#include "support/StartupInitException.h"
+#include "support/Trace.h"
+#include "typeddata/ConversionUtilities.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+
+KOLVO_TRACE_FILE("odbc/driver/Driver");
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    std::atomic<bool> Driver::s_allowIncreasedStmtConc{ false };
+
+    namespace
+    {
+        const char* const LOG_NAMESPACE = "Kolvo::ODBC";
+        const char* const CLASS_NAME = "Driver";
+        const char* const STARTUP_ERROR_PREFIX = "[ODBC] Driver initialization error: ";
+
+        // Set in a forked child; read only at unload.
+        std::atomic<bool> s_isChild{ false };
+
+        // A new instance in the holder; one held before goes.
+        template <typename T>
+        void ReplaceSingleton()
+        {
+            T* instance = new T();
+            delete SingletonWrapperT<T>::s_instance;
+            SingletonWrapperT<T>::s_instance = instance;
+        }
+
+        template <typename T>
+        void DeleteSingleton()
+        {
+            delete SingletonWrapperT<T>::s_instance;
+            SingletonWrapperT<T>::s_instance = nullptr;
+        }
+
+        // A switch is on only when the property is exactly 1.
+        bool IsSwitchOn(DSI::IDriver* in_dsiDriver, DSI::DSIDriverPropertyKey in_key)
+        {
+            return in_dsiDriver->GetProperty(in_key)->GetUInt32Value() == 1;
+        }
+
+        std::string Utf8(const kolvo_wstring& in_text)
+        {
+            return in_text.GetAsAnsiString(ENC_UTF8);
+        }
+
+        std::string CurrentExceptionText()
+        {
+            return Utf8(ErrorException::GetCurrentExceptionMessage(nullptr, std::string()));
+        }
+    }
+
+    Driver::Driver() :
+        m_platform(Platform::InitializePlatform(false)),
+        m_driverLog(nullptr),
+        m_eventHandler(nullptr),
+        m_statementMap(&m_handleGenerator),
+        m_connectionMap(&m_handleGenerator),
+        m_environmentMap(&m_handleGenerator),
+        m_implDescriptorMap(&m_handleGenerator),
+        m_appDescriptorMap(&m_handleGenerator),
+        m_initialized(false),
+        m_startupError(false),
+        m_singletonsStarted(false),
+        m_servicesStarted(false)
+    {
+        srand(static_cast<unsigned int>(time(nullptr)));
+        pthread_atfork(nullptr, nullptr, &Driver::ForkChild);
+    }
+
+    Driver* Driver::GetDriver()
+    {
+        // Made at the first call and destroyed at unload.
+        static Driver s_driver;
+        if (!s_driver.IsInitialized())
+        {
+            CriticalSectionGuard guard(s_driver.m_driverLock);
+            if (!s_driver.IsInitialized())
+            {
+                s_driver.Initialize();
+            }
+        }
+        return &s_driver;
+    }
+
+    void Driver::ForkChild()
+    {
+        s_isChild = true;
+    }
+
+    Driver::~Driver()
+    {
+        DSI::IDriver* dsiDriver = DSI::DSIDriverSingleton::GetDSIDriver();
+        bool keep = false;
+        if (s_isChild.load() && IsInitialized() && dsiDriver != nullptr)
+        {
+            try
+            {
+                keep = (dsiDriver->GetProperty(DSI::DSI_DRIVER_TEAR_DOWN_IN_FORKED_CHILD)->GetUInt32Value() == 0);
+            }
+            catch (...)
+            {
+                keep = false;
+            }
+        }
+        if (!keep)
+        {
+            for (Environment* environment : m_environments)
+            {
+                delete environment;
+            }
+        }
+        if (IsInitialized())
+        {
+            // Its registration with the settings reader ends before the reader does.
+            m_fallbackMessageSource = nullptr;
+            DestroySingletons(!keep);
+        }
+        if (!keep)
+        {
+            Platform::UninitializePlatform();
+        }
+    }
+
+    void Driver::Initialize()
+    {
+        KOLVO_ENTRANCE();
+        DSI::IDriver* dsiDriver = nullptr;
+        try
+        {
+            InitializeSingletons();
+            dsiDriver = DSI::DSIDriverSingleton::GetDSIDriver();
+            m_driverLog = dsiDriver->GetDriverLog();
+            m_eventHandler = dsiDriver->GetEventHandler();
+            LogVersions(dsiDriver);
+        }
+        catch (const StartupInitException& e)
+        {
+            // The start-up was undone as a whole, so no data store runs:
+            // environments are still given out, each with the error.
+            dsiDriver = nullptr;
+            m_driverLog = DSI::DSIDriverSingleton::GetDriverLog();
+            Platform::SetLogToStdErr(true);
+            Platform::LogToStdErr(STARTUP_ERROR_PREFIX + Utf8(e.GetMessageKeyOrText()));
+            m_startupError = true;
+            m_fallbackMessageSource = new DSI::DSIMessageSource(true);
+        }
+        catch (const ErrorException& e)
+        {
+            Platform::SetLogToStdErr(true);
+            Platform::LogToStdErr(STARTUP_ERROR_PREFIX + Utf8(e.GetMessageKeyOrText()));
+            return;
+        }
+        catch (...)
+        {
+            ErrorException::LogCurrentException(m_driverLog, LOG_NAMESPACE, CLASS_NAME, "Initialize");
+            KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
+            Platform::SetLogToStdErr(true);
+            return;
+        }
+
+        if (dsiDriver != nullptr)
+        {
+            ConversionUtilities::s_keepNumstringLeadingZero = IsSwitchOn(dsiDriver, DSI::DSI_DRIVER_KEEP_NUMSTRING_LEADING_ZERO);
+            ConversionUtilities::s_numstringTruncateZero = IsSwitchOn(dsiDriver, DSI::DSI_DRIVER_NUMSTRING_TRUNCATE_ZERO);
+            ConversionUtilities::s_padIntervalLeadingField = IsSwitchOn(dsiDriver, DSI::DSI_DRIVER_PAD_INTERVAL_LEADING_FIELD);
+            ConversionUtilities::s_keepZeroTimestampFraction = IsSwitchOn(dsiDriver, DSI::DSI_DRIVER_KEEP_ZERO_TIMESTAMP_FRACTION);
+            ConversionUtilities::s_keepZeroTimeFraction = IsSwitchOn(dsiDriver, DSI::DSI_DRIVER_KEEP_ZERO_TIME_FRACTION);
+            s_allowIncreasedStmtConc = IsSwitchOn(dsiDriver, DSI::DSI_DRIVER_ALLOW_INCREASED_STMT_CONCURRENCY);
+        }
+        m_initialized.store(true, std::memory_order_release);
+        LogStartUp();
+    }
+
+    void Driver::InitializeSingletons()
+    {
+        if (!m_singletonsStarted)
+        {
+            DSI::SharedSingletonManager::Initialize(false);
+            m_singletonsStarted = true;
+        }
+        ReplaceSingleton<ConnectionState2>();
+        ReplaceSingleton<ConnectionState3>();
+        ReplaceSingleton<ConnectionState4>();
+        ReplaceSingleton<ConnectionState5>();
+        ReplaceSingleton<ConnectionState6>();
+    }
+
+    void Driver::LogVersions(DSI::IDriver* in_dsiDriver)
+    {
+        const LogLevel level = m_driverLog->GetLogLevel();
+        if (level == LOG_OFF)
+        {
+            return;
+        }
+        m_driverLog->SetLogLevel(LOG_INFO);
+        const std::string version = Utf8(*in_dsiDriver->GetProperty(DSI::DSI_DRIVER_DRIVER_VERSION)->GetWStringValue());
+        KOLVO_TRACE("SDK Version: %02d.%02d.%02d.%02d", 10, 1, 0, 1001);
+        m_driverLog->LogInfo(LOG_NAMESPACE, CLASS_NAME, "LogVersions", "SDK Version: %02d.%02d.%02d.%02d", 10, 1, 0, 1001);
+        KOLVO_TRACE("DSII Version: %s", version.c_str());
+        m_driverLog->LogInfo(LOG_NAMESPACE, CLASS_NAME, "LogVersions", "DSII Version: %s", version.c_str());
+        m_driverLog->SetLogLevel(level);
+    }
+
+    void Driver::LogStartUp()
+    {
+        const DMCharacteristics* manager = SingletonWrapperT<DMCharacteristics>::s_instance;
+        const std::string managerName = (manager != nullptr) ? manager->m_name : DMCharacteristics::DRIVERMANAGER_NONE;
+        const std::string managerVersion = (manager != nullptr) ? manager->m_version : DMCharacteristics::VERSION_UNKNOWN;
+        const std::pair<const char*, std::string> lines[] = {
+            { "Database CHAR Encoding: ", EncodingInfo::GetEncodingName(kolvo_wstring::s_databaseCharEncoding) },
+            { "Database WCHAR Encoding: ", EncodingInfo::GetEncodingName(kolvo_wstring::s_databaseWCharEncoding) },
+            { "ANSI CHAR Encoding: ", EncodingInfo::GetEncodingName(kolvo_wstring::s_appCharEncoding) },
+            { "Driver Manager WCHAR Encoding: ", EncodingInfo::GetEncodingName(kolvo_wstring::s_driverManagerEncoding) },
+            { "Detected Driver Manager: ", managerName + ", " + managerVersion },
+            { "Locale name: ", Utf8(m_platform->GetLocaleName()) },
+            { "Bitness: 64-bit", std::string() },
+        };
+        for (const std::pair<const char*, std::string>& line : lines)
+        {
+            KOLVO_TRACE("%s%s", line.first, line.second.c_str());
+            if (m_driverLog != nullptr)
+            {
+                m_driverLog->LogInfo(LOG_NAMESPACE, CLASS_NAME, "Initialize", "%s%s", line.first, line.second.c_str());
+            }
+        }
+    }
+
+    void Driver::DestroySingletons(bool in_full)
+    {
+        if (in_full && m_singletonsStarted)
+        {
+            DSI::SharedSingletonManager::Uninitialize();
+            m_singletonsStarted = false;
+        }
+        else if (in_full && m_startupError)
+        {
+            // Nothing is left to balance: this tear-down is the final one.
+            DSI::SharedSingletonManager::Uninitialize();
+        }
+        DeleteSingleton<ConnectionState2>();
+        DeleteSingleton<ConnectionState3>();
+        DeleteSingleton<ConnectionState4>();
+        DeleteSingleton<ConnectionState5>();
+        DeleteSingleton<ConnectionState6>();
+    }
+
+    void Driver::Enter(const char* in_function)
+    {
+        KOLVO_TRACE("Entering function");
+        if (m_driverLog != nullptr && m_driverLog->GetLogLevel() >= LOG_TRACE)
+        {
+            m_driverLog->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_function);
+        }
+    }
+
+    SQLRETURN Driver::CreateEnvironment(void** out_handle)
+    {
+        Enter("CreateEnvironment");
+        CriticalSectionGuard guard(m_driverLock);
+        try
+        {
+            DSI::IEnvironment* dsiEnvironment = m_startupError ? new UnconfiguredEnvironment(m_fallbackMessageSource)
+                                                               : DSI::DSIDriverSingleton::GetDSIDriver()->CreateEnvironment();
+            AutoPtr<Environment> environment(new Environment(dsiEnvironment));
+            dsiEnvironment->RegisterWarningListener(&environment->GetDiagManager());
+            dsiEnvironment->SetProperty(DSI::DSI_ENV_API_TYPE, AttributeData::MakeNewInt32AttributeData(0));
+            const bool first = m_environments.empty();
+            m_environments.push_back(environment.Get());
+            void* handle = nullptr;
+            try
+            {
+                handle = RegisterEnvironment(environment.Get());
+            }
+            catch (...)
+            {
+                m_environments.pop_back();
+                throw;
+            }
+            if (first && !m_startupError)
+            {
+                SingletonWrapperT<KolvoSecurity>::s_instance->AddRefAPI();
+                SingletonWrapperT<ThreadPool>::s_instance->Start();
+                m_servicesStarted = true;
+            }
+            Environment* created = environment.Detach();
+            *out_handle = handle;
+            if (!m_startupError)
+            {
+                return SQL_SUCCESS;
+            }
+            ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"DriverConfigurationWarningEncoding"));
+            DiagManager& diagnostics = created->GetDiagManager();
+            {
+                CriticalSectionGuard diagnosticsGuard(diagnostics.GetLock());
+                diagnostics.Clear();
+                diagnostics.PostError(error);
+            }
+            if (m_driverLog != nullptr)
+            {
+                m_driverLog->LogError(LOG_NAMESPACE, CLASS_NAME, "CreateEnvironment", error);
+            }
+            return SQL_ERROR;
+        }
+        catch (const std::bad_alloc&)
+        {
+            const ErrorException error(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr"));
+            KOLVO_TRACE("Exception: %s", Utf8(error.ToString()).c_str());
+            if (m_driverLog != nullptr && m_driverLog->GetLogLevel() >= LOG_ERROR)
+            {
+                m_driverLog->LogError(LOG_NAMESPACE, CLASS_NAME, "CreateEnvironment", error);
+            }
+            return SQL_ERROR;
+        }
+        catch (...)
+        {
+            KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
+            ErrorException::LogCurrentException(m_driverLog, LOG_NAMESPACE, CLASS_NAME, "CreateEnvironment");
+            return SQL_ERROR;
+        }
+    }
+
+    SQLRETURN Driver::FreeEnvironment(void* in_handle)
+    {
+        Enter("FreeEnvironment");
+        CriticalSectionGuard guard(m_driverLock);
+        Environment* environment = m_environmentMap.MapEnvironmentHandle(in_handle);
+        if (environment == nullptr)
+        {
+            return SQL_INVALID_HANDLE;
+        }
+        {
+            // Its connections' handles would lead to deleted objects.
+            CriticalSectionGuard environmentGuard(environment->GetCriticalSection());
+            if (environment->NumAssociatedConnections() != 0)
+            {
+                DiagManager& diagnostics = environment->GetDiagManager();
+                diagnostics.Clear();
+                diagnostics.PostError(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"), -1, -1);
+                return SQL_ERROR;
+            }
+        }
+        m_environments.erase(std::find(m_environments.begin(), m_environments.end(), environment));
+        UnregisterEnvironment(in_handle);
+        delete environment;
+        if (m_environments.empty())
+        {
+            if (m_servicesStarted)
+            {
+                m_servicesStarted = false;
+                SingletonWrapperT<ThreadPool>::s_instance->Stop();
+                SingletonWrapperT<KolvoSecurity>::s_instance->ReleaseRefAPI();
+            }
+            ODBCIniReader::UnloadODBCInstLib();
+        }
+        return SQL_SUCCESS;
+    }
+
+    Environment* Driver::GetEnvironment(void* in_handle)
+    {
+        Enter("GetEnvironment");
+        return m_environmentMap.MapEnvironmentHandle(in_handle);
+    }
+
+    Descriptor* Driver::GetDescriptor(void* in_handle)
+    {
+        Enter("GetDescriptor");
+        Descriptor* descriptor = m_implDescriptorMap.MapDescriptorHandle(in_handle);
+        return (descriptor != nullptr) ? descriptor : m_appDescriptorMap.MapDescriptorHandle(in_handle);
+    }
+
+    AppDescriptor* Driver::GetAppDescriptor(void* in_handle)
+    {
+        Enter("GetAppDescriptor");
+        return m_appDescriptorMap.MapDescriptorHandle(in_handle);
+    }
+
+    void* Driver::RegisterEnvironment(Environment* in_environment)
+    {
+        Enter("RegisterEnvironment");
+        return m_environmentMap.AddEnvironment(in_environment);
+    }
+
+    void Driver::UnregisterEnvironment(void* in_handle)
+    {
+        Enter("UnregisterEnvironment");
+        m_environmentMap.RemoveEnvironment(in_handle);
+    }
+
+    void* Driver::RegisterConnection(Connection* in_connection)
+    {
+        Enter("RegisterConnection");
+        return m_connectionMap.AddConnection(in_connection);
+    }
+
+    void* Driver::GenerateStatementHandle()
+    {
+        return m_statementMap.GenerateStatementHandle();
+    }
+
+    void* Driver::GenerateDescriptorHandle()
+    {
+        return m_appDescriptorMap.GenerateDescriptorHandle();
+    }
+
+    void Driver::RegisterStatement(void* in_handle, Statement* in_statement)
+    {
+        Enter("RegisterStatement");
+        m_statementMap.AddStatement(in_handle, in_statement);
+    }
+
+    void Driver::RegisterImplDescriptor(void* in_handle, Descriptor* in_descriptor)
+    {
+        Enter("RegisterImplDescriptor");
+        m_implDescriptorMap.AddDescriptor(in_handle, in_descriptor);
+    }
+
+    void Driver::RegisterAppDescriptor(void* in_handle, AppDescriptor* in_descriptor)
+    {
+        Enter("RegisterAppDescriptor");
+        m_appDescriptorMap.AddDescriptor(in_handle, in_descriptor);
+    }
+
+    void Driver::UnregisterConnection(void* in_handle)
+    {
+        Enter("UnregisterConnection");
+        m_connectionMap.RemoveConnection(in_handle);
+    }
+
+    void Driver::UnregisterStatement(void* in_handle)
+    {
+        Enter("UnregisterStatement");
+        m_statementMap.RemoveStatement(in_handle);
+    }
+
+    void Driver::UnregisterImplDescriptor(void* in_handle)
+    {
+        Enter("UnregisterImplDescriptor");
+        m_implDescriptorMap.RemoveDescriptor(in_handle);
+    }
+
+    void Driver::UnregisterAppDescriptor(void* in_handle)
+    {
+        Enter("UnregisterAppDescriptor");
+        m_appDescriptorMap.RemoveDescriptor(in_handle);
+    }
+}
+}

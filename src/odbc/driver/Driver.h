@@ -1,0 +1,140 @@
+// The process's one ODBC driver object: the root of the ODBC layer. It owns
+// the environments, the handle generator and the five handle maps, keeps the
+// data store's driver log and event handler, and starts the whole system the
+// first time an entry point asks for it (GetDriver). Lookups, registrations
+// and removals of handles take only the maps' locks; initialisation and the
+// allocation and release of environments take the driver lock.
+#ifndef KOLVO_ODBC_DRIVER_H
+#define KOLVO_ODBC_DRIVER_H
+
+#include "odbc/handles/AppDescriptorHandleMap.h"
+#include "odbc/handles/ConnectionHandleMap.h"
+#include "odbc/handles/EnvironmentHandleMap.h"
+#include "odbc/handles/ImplDescriptorHandleMap.h"
+#include "odbc/handles/StatementHandleMap.h"
+#include "platform/threading/ThreadEventID.h"
+#include "support/CriticalSection.h"
+#include "support/HandleGenerator.h"
+#include "support/IMessageSource.h"
+#include "support/SharedPtr.h"
+
+#include <sql.h>
+
+#include <atomic>
+#include <vector>
+
+namespace Kolvo
+{
+namespace Support
+{
+    class ILogger;
+    class Platform;
+}
+
+namespace DSI
+{
+    class IDriver;
+}
+
+namespace ODBC
+{
+    class AppDescriptor;
+    class Connection;
+    class Descriptor;
+    class Environment;
+    class Statement;
+
+    class Driver
+    {
+    public:
+        // Statement close-cursor, free-statement, more-results, param-data,
+        // prepare and put-data, and the connection's handle allocation and
+        // release, run without the connection's lock (driver property 29).
+        static std::atomic<bool> s_allowIncreasedStmtConc;
+
+        // The one driver, initialising the system while it is not yet
+        // initialised (a failed initialisation is tried again at the next
+        // call). Once initialised it takes no lock.
+        static Driver* GetDriver();
+
+        ~Driver();
+
+        Driver(const Driver&) = delete;
+        Driver& operator=(const Driver&) = delete;
+
+        bool IsInitialized() const { return m_initialized.load(std::memory_order_acquire); }
+        // A start-up configuration error was met: every environment is
+        // allocated with SQL_ERROR and the record
+        // "DriverConfigurationWarningEncoding".
+        bool HasStartupError() const { return m_startupError; }
+        // Null before initialisation.
+        Support::ILogger* GetDSILog() const { return m_driverLog; }
+        Support::ThreadEventHandler GetEventHandler() const { return m_eventHandler; }
+
+        // SQL_SUCCESS or SQL_ERROR; the new handle is written on success and
+        // with the start-up error.
+        SQLRETURN CreateEnvironment(void** out_handle);
+        // SQL_INVALID_HANDLE for a handle that is no environment's; SQL_ERROR
+        // with HY010 while the environment still has connections.
+        SQLRETURN FreeEnvironment(void* in_handle);
+
+        // The lookups: null for a handle that the map does not hold.
+        Environment* GetEnvironment(void* in_handle);
+        Connection* GetConnection(void* in_handle) { return m_connectionMap.MapConnectionHandle(in_handle); }
+        Statement* GetStatement(void* in_handle) { return m_statementMap.MapStatementHandle(in_handle); }
+        // Implementation descriptors first, then application descriptors.
+        Descriptor* GetDescriptor(void* in_handle);
+        AppDescriptor* GetAppDescriptor(void* in_handle);
+
+        // Registration; drawing a handle can fail with "TooManyHandles".
+        void* RegisterConnection(Connection* in_connection);
+        void* GenerateStatementHandle();
+        void* GenerateDescriptorHandle();
+        void RegisterStatement(void* in_handle, Statement* in_statement);
+        void RegisterImplDescriptor(void* in_handle, Descriptor* in_descriptor);
+        void RegisterAppDescriptor(void* in_handle, AppDescriptor* in_descriptor);
+        void UnregisterConnection(void* in_handle);
+        void UnregisterStatement(void* in_handle);
+        void UnregisterImplDescriptor(void* in_handle);
+        void UnregisterAppDescriptor(void* in_handle);
+
+    private:
+        Driver();
+
+        void Initialize();
+        void InitializeSingletons();
+        void LogVersions(DSI::IDriver* in_dsiDriver);
+        void LogStartUp();
+        void DestroySingletons(bool in_full);
+        void* RegisterEnvironment(Environment* in_environment);
+        void UnregisterEnvironment(void* in_handle);
+        // Trace and log lines of the operations above.
+        void Enter(const char* in_function);
+
+        static void ForkChild();
+
+        Support::Platform* m_platform;
+        Support::CriticalSection m_driverLock;
+        Support::ILogger* m_driverLog;
+        Support::ThreadEventHandler m_eventHandler;
+        Support::HandleGenerator<void*> m_handleGenerator;
+        StatementHandleMap m_statementMap;
+        ConnectionHandleMap m_connectionMap;
+        EnvironmentHandleMap m_environmentMap;
+        ImplDescriptorHandleMap m_implDescriptorMap;
+        AppDescriptorHandleMap m_appDescriptorMap;
+        std::vector<Environment*> m_environments;
+        std::atomic<bool> m_initialized;
+        bool m_startupError;
+        // This driver started the shared singletons, and owes one stop.
+        bool m_singletonsStarted;
+        // The security reference and task-pool start of the first
+        // environment are held.
+        bool m_servicesStarted;
+        // The message source of environments made after a start-up error.
+        Support::SharedPtr<Support::IMessageSource> m_fallbackMessageSource;
+    };
+}
+}
+
+#endif
