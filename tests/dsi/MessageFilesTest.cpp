@@ -4,6 +4,7 @@
 #include "platform/TempDirectory.h"
 
 #include "dsi/messages/DSIXmlMessageReader.h"
+#include "platform/DirectoryUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,11 @@ TEST_F(MessageFiles, CandidatePathsFollowTheMessageDirectory)
         EXPECT_EQ("/var/msgs/QMMessages_fr-FR.xml", Narrow(paths[1]));
     }
     {
-        // Without a driver the location is empty: a relative setting stays relative.
+        // Without a driver a relative setting is relative to the library's
+        // own directory (here the test binary's).
         ScopedSetting relative("ERRORMESSAGESPATH", "msgs");
-        EXPECT_EQ("msgs/fr-FR/QMMessages.xml", Narrow(reader.GetCandidatePaths(false)[0]));
+        EXPECT_EQ(Narrow(Kolvo::Support::DirectoryUtil::GetDirectoryPath()) + "msgs/fr-FR/QMMessages.xml",
+            Narrow(reader.GetCandidatePaths(false)[0]));
     }
     {
         ScopedSetting quoted("ERRORMESSAGESPATH", "/a\"b");

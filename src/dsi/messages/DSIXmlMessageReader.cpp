@@ -3,6 +3,7 @@
 #include "dsi/DSIDriverSingleton.h"
 #include "dsi/interfaces/IDriver.h"
 #include "dsi/messages/MessageLocale.h"
+#include "platform/DirectoryUtil.h"
 #include "platform/KolvoSettingReader.h"
 #include "platform/TextFile.h"
 #include "support/ErrorException.h"
@@ -143,10 +144,16 @@ namespace DSI
 
     std::vector<kolvo_wstring> DSIXmlMessageReader::GetCandidatePaths(bool in_quoted) const
     {
+        // The driver's directory; without a driver (a start-up that failed)
+        // the directory of the library itself, where the driver's would be.
         std::string location;
         if (IDriver* driver = DSIDriverSingleton::GetDSIDriver())
         {
             location = driver->GetDriverLocation().GetAsAnsiString(Support::ENC_UTF8);
+        }
+        else
+        {
+            location = Support::DirectoryUtil::GetDirectoryPath().GetAsAnsiString(Support::ENC_UTF8);
         }
         const std::string directory = Support::KolvoSettingReader::GetErrorMessagesPath(location);
         const std::string fileName = m_fileName.GetAsAnsiString(Support::ENC_UTF8);

@@ -54,7 +54,9 @@ namespace DSI
             Support::kolvo_wstring& out_text,
             int& out_nativeErrCode);
 
-        // The two places the file is looked for, in order.
+        // The two places the file is looked for, in order: under the
+        // message directory, relative to the driver's directory (without a
+        // driver, the library's own).
         std::vector<Support::kolvo_wstring> GetCandidatePaths(bool in_quoted) const;
 
         // The file, on the first call only; none when neither candidate opens.
