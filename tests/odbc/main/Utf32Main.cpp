@@ -1,0 +1,14 @@
+// Runs the tests with SQLWCHAR text of 32-bit code units, as under
+// iODBC.
+#include "odbc/OdbcTestSupport.h"
+#include "support/kolvo_wstring.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    Kolvo::Support::kolvo_wstring::SetDriverManagerEncoding(Kolvo::Support::ENC_UTF32_LE);
+    KolvoTest::UseOdbcTestProcess();
+    return RUN_ALL_TESTS();
+}
