@@ -111,6 +111,10 @@ namespace ODBC
 
     Driver* Driver::GetDriver()
     {
+        // The shared-singleton manager's lock is made first, so that it is
+        // destroyed after the driver, whose destructor stops the manager.
+        static const int s_managerReady = DSI::SharedSingletonManager::GetInitCount();
+        (void)s_managerReady;
         // Made at the first call and destroyed at unload.
         static Driver s_driver;
         if (!s_driver.IsInitialized())

@@ -1,0 +1,382 @@
+// The driver object: start-up once under concurrent first calls, the
+// start-up error of an illegal driver-manager encoding, the start-up log,
+// environments and the services they start, handle values, and unload in a
+// forked child. Every case runs in a process of its own.
+#include "odbc/DriverProcess.h"
+#include "odbc/OdbcTestSupport.h"
+#include "odbc/datastore/OdbcTestDataStore.h"
+
+#include "dsi/DSIDriverSingleton.h"
+#include "dsi/properties/DSIDriverPropertyKeys.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+#include "platform/threading/ThreadPool.h"
+#include "support/SingletonWrapperT.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
+using namespace KolvoTest;
+
+namespace
+{
+    // The SQLSTATE, native code and text of each record of a handle.
+    std::string Records(DiagManager& io_manager)
+    {
+        std::string text;
+        for (int16_t record = 1;; ++record)
+        {
+            std::vector<unsigned char> state = SqlWcharBuffer(6);
+            std::vector<unsigned char> message = SqlWcharBuffer(512);
+            SQLINTEGER native = 0;
+            if (io_manager.SQLGetDiagRecW(record, state.data(), &native, message.data(), 512, nullptr) != SQL_SUCCESS)
+            {
+                return text;
+            }
+            text += ReadSqlWchar(state.data()) + " " + std::to_string(native) + " " + ReadSqlWchar(message.data()) + "\n";
+        }
+    }
+
+    // The last lines of a text that ends with a newline.
+    std::string LastLines(const std::string& in_text, int in_count)
+    {
+        size_t start = in_text.size();
+        for (int i = 0; i <= in_count && start != std::string::npos && start > 0; ++i)
+        {
+            start = in_text.rfind('\n', start - 1);
+        }
+        return (start == std::string::npos) ? in_text : in_text.substr(start + 1);
+    }
+
+    bool PoolRunning()
+    {
+        ThreadPool* pool = SingletonWrapperT<ThreadPool>::s_instance;
+        return pool != nullptr && !pool->IsStopped();
+    }
+
+    OdbcTestDriver& RunningDriver()
+    {
+        return *dynamic_cast<OdbcTestDriver*>(Kolvo::DSI::DSIDriverSingleton::GetDSIDriver());
+    }
+}
+
+TEST(Driver, ConcurrentFirstCallsInitialiseOnce)
+{
+    const std::string report = RunDriverCase("[Driver]\n", [] {
+        std::atomic<bool> go(false);
+        std::vector<Driver*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+        {
+            threads.emplace_back([&go, &seen, i] {
+                while (!go.load())
+                {
+                    std::this_thread::yield();
+                }
+                seen[i] = Driver::GetDriver();
+            });
+        }
+        go = true;
+        for (std::thread& thread : threads)
+        {
+            thread.join();
+        }
+        std::string text = "drivers made " + std::to_string(OdbcTestHooks::DriversMade());
+        for (Driver* driver : seen)
+        {
+            text += (driver == seen[0] && driver->IsInitialized()) ? " +" : " -";
+        }
+        return text;
+    });
+    EXPECT_EQ("drivers made 1 + + + + + + + +", report);
+}
+
+TEST(Driver, IllegalDriverManagerEncoding)
+{
+    for (const char* traceToStdErr : { "0", "1" })
+    {
+        const std::string settings = std::string("[Driver]\nDRIVERMANAGERENCODING=UTF-7\nTRACETOSTDERR=") + traceToStdErr + "\n";
+        const std::string report = RunDriverCase(settings, [traceToStdErr] {
+            std::string errors;
+            std::string text = CaptureStandardError(
+                [] {
+                    Driver* driver = Driver::GetDriver();
+                    return std::string(driver->IsInitialized() ? "initialised" : "not initialised") +
+                        (driver->HasStartupError() ? ", start-up error\n" : "\n");
+                },
+                errors);
+            // With tracing to standard error, other start-up lines come first.
+            text += "stderr: " + (std::string(traceToStdErr) == "1" ? LastLines(errors, 2) : errors);
+            Driver* driver = Driver::GetDriver();
+            for (int i = 0; i < 2; ++i)
+            {
+                void* handle = nullptr;
+                text += "allocate " + std::to_string(driver->CreateEnvironment(&handle)) + "\n";
+                Environment* environment = driver->GetEnvironment(handle);
+                if (environment == nullptr)
+                {
+                    return text + "no environment\n";
+                }
+                text += Records(environment->GetDiagManager());
+                // The environment answers its attributes, and refuses connections.
+                text += "set version " +
+                    std::to_string(environment->SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) + "\n";
+                SQLHANDLE connection = nullptr;
+                text += "connection " + std::to_string(environment->SQLAllocHandle(SQL_HANDLE_DBC, handle, &connection)) + "\n";
+                text += Records(environment->GetDiagManager());
+                text += "free " + std::to_string(driver->FreeEnvironment(handle)) + "\n";
+            }
+            return text;
+        });
+        // With TRACETOSTDERR the bare message comes first, on a line of its own.
+        const std::string bare = std::string(traceToStdErr) == "1" ? "DriverManagerEncoding setting is not a legal encoding.\n" : "";
+        const std::string record = "HY000 1062 [Kolvo][ODBC] (1062) The driver's configuration is invalid: the setting "
+                                   "DriverManagerEncoding is not a legal encoding.\n";
+        const std::string allocation = "allocate -1\n" + record + "set version 0\nconnection -1\n" + record + "free 0\n";
+        EXPECT_EQ("initialised, start-up error\nstderr: " + bare +
+                "[ODBC] Driver initialization error: DriverManagerEncoding setting is not a legal encoding.\n" + allocation +
+                allocation,
+            report)
+            << traceToStdErr;
+    }
+}
+
+TEST(Driver, FailedStartUpIsTriedAgain)
+{
+    const std::string report = RunDriverCase("[Driver]\n", [] {
+        OdbcTestHooks::DriverMade() = [](OdbcTestDriver&) {
+            if (OdbcTestHooks::DriversMade() == 1)
+            {
+                throw ErrorException(DIAG_GENERAL_ERROR, 2, kolvo_wstring(L"Broken"));
+            }
+        };
+        std::string errors;
+        std::string text = CaptureStandardError(
+            [] { return std::string(Driver::GetDriver()->IsInitialized() ? "initialised\n" : "not initialised\n"); }, errors);
+        text += errors;
+        // The retry's start-up lines go to standard error now.
+        std::string retryErrors;
+        text += CaptureStandardError(
+            [] { return std::string(Driver::GetDriver()->IsInitialized() ? "then initialised" : "still not initialised"); }, retryErrors);
+        text += " after " + std::to_string(OdbcTestHooks::DriversMade()) + " drivers";
+        return text;
+    });
+    EXPECT_EQ("not initialised\n[ODBC] Driver initialization error: Broken\nthen initialised after 2 drivers", report);
+}
+
+TEST(Driver, StartUpLogFollowsTheLogLevel)
+{
+    const struct
+    {
+        LogLevel m_level;
+        size_t m_lines;
+    } cases[] = { { LOG_OFF, 0 }, { LOG_ERROR, 2 }, { LOG_WARNING, 2 }, { LOG_INFO, 9 } };
+    for (const auto& c : cases)
+    {
+        const std::string report = RunDriverCase("[Driver]\nDRIVERMANAGERENCODING=UTF-16\n", [&c] {
+            OdbcTestHooks::LogLevel() = c.m_level;
+            Driver::GetDriver();
+            std::string text = "level " + std::to_string(RunningDriver().GetTestLog().GetLogLevel()) + "\n";
+            for (const std::string& line : RunningDriver().GetTestLog().GetLines())
+            {
+                // "LEVEL Class::Function: text" with the level padded.
+                text += line.substr(0, line.find(' ')) + " " + line.substr(line.find_first_not_of(' ', line.find(' '))) + "\n";
+            }
+            return text;
+        });
+        std::istringstream lines(report);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ("level " + std::to_string(c.m_level), line);
+        std::vector<std::string> logged;
+        while (std::getline(lines, line))
+        {
+            logged.push_back(line);
+        }
+        ASSERT_EQ(c.m_lines, logged.size()) << report;
+        if (c.m_lines >= 2)
+        {
+            EXPECT_EQ("INFO Driver::LogVersions: SDK Version: 10.01.00.1001", logged[0]);
+            EXPECT_EQ("INFO Driver::LogVersions: DSII Version: 10.01.1001", logged[1]);
+        }
+        if (c.m_lines == 9)
+        {
+            EXPECT_EQ("INFO Driver::Initialize: Database CHAR Encoding: UTF-8", logged[2]);
+            EXPECT_EQ("INFO Driver::Initialize: Database WCHAR Encoding: UTF-16LE", logged[3]);
+            EXPECT_EQ(0u, logged[4].find("INFO Driver::Initialize: ANSI CHAR Encoding: "));
+            EXPECT_EQ("INFO Driver::Initialize: Driver Manager WCHAR Encoding: UTF-16LE", logged[5]);
+            EXPECT_EQ("INFO Driver::Initialize: Detected Driver Manager: Unknown, Unknown", logged[6]);
+            EXPECT_EQ(0u, logged[7].find("INFO Driver::Initialize: Locale name: "));
+            EXPECT_EQ("INFO Driver::Initialize: Bitness: 64-bit", logged[8]);
+        }
+    }
+}
+
+TEST(Driver, EnvironmentsStartAndStopTheTaskPool)
+{
+    const std::string report = RunDriverCase("[Driver]\n", [] {
+        Driver* driver = Driver::GetDriver();
+        std::string text = PoolRunning() ? "running" : "stopped";
+        void* first = nullptr;
+        void* second = nullptr;
+        driver->CreateEnvironment(&first);
+        text += PoolRunning() ? " running" : " stopped";
+        driver->CreateEnvironment(&second);
+        driver->FreeEnvironment(first);
+        text += PoolRunning() ? " running" : " stopped";
+        // Already freed, never issued, null: nothing changes.
+        text += " " + std::to_string(driver->FreeEnvironment(first));
+        text += " " + std::to_string(driver->FreeEnvironment(reinterpret_cast<void*>(999)));
+        text += " " + std::to_string(driver->FreeEnvironment(nullptr));
+        text += PoolRunning() ? " running" : " stopped";
+        driver->FreeEnvironment(second);
+        text += PoolRunning() ? " running" : " stopped";
+        void* third = nullptr;
+        driver->CreateEnvironment(&third);
+        text += PoolRunning() ? " running" : " stopped";
+        driver->FreeEnvironment(third);
+        return text;
+    });
+    EXPECT_EQ("stopped running running -2 -2 -2 running stopped running", report);
+}
+
+TEST(Driver, AnEnvironmentWithConnectionsIsNotFreed)
+{
+    const std::string report = RunDriverCase("[Driver]\n", [] {
+        Driver* driver = Driver::GetDriver();
+        void* handle = nullptr;
+        driver->CreateEnvironment(&handle);
+        Environment* environment = driver->GetEnvironment(handle);
+        SQLHANDLE connection = nullptr;
+        std::string text = "connection " + std::to_string(environment->SQLAllocHandle(SQL_HANDLE_DBC, handle, &connection));
+        text += " free " + std::to_string(driver->FreeEnvironment(handle)) + " ";
+        text += Records(environment->GetDiagManager()).substr(0, 5);
+        text += driver->GetConnection(connection) != nullptr ? " connection kept" : " connection lost";
+        text += " free connection " + std::to_string(environment->SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        text += driver->GetConnection(connection) == nullptr ? " unregistered" : " registered";
+        text += " free " + std::to_string(driver->FreeEnvironment(handle));
+        return text;
+    });
+    EXPECT_EQ("connection 0 free -1 HY010 connection kept free connection 0 unregistered free 0", report);
+}
+
+TEST(Driver, HandleValuesAcrossKinds)
+{
+    const std::string report = RunDriverCase("[Driver]\n", [] {
+        Driver* driver = Driver::GetDriver();
+        void* environmentHandle = nullptr;
+        driver->CreateEnvironment(&environmentHandle);
+        Environment* environment = driver->GetEnvironment(environmentHandle);
+        SQLHANDLE connection = nullptr;
+        environment->SQLAllocHandle(SQL_HANDLE_DBC, environmentHandle, &connection);
+        void* statement = driver->GenerateStatementHandle();
+        Descriptor implRow;
+        Descriptor implParam;
+        AppDescriptor appRow;
+        AppDescriptor appParam;
+        void* descriptors[4];
+        for (void*& handle : descriptors)
+        {
+            handle = driver->GenerateDescriptorHandle();
+        }
+        driver->RegisterImplDescriptor(descriptors[0], &implParam);
+        driver->RegisterImplDescriptor(descriptors[1], &implRow);
+        driver->RegisterAppDescriptor(descriptors[2], &appRow);
+        driver->RegisterAppDescriptor(descriptors[3], &appParam);
+        std::ostringstream text;
+        text << environmentHandle << " " << connection << " " << statement;
+        for (void* handle : descriptors)
+        {
+            text << " " << handle;
+        }
+        text << (driver->GetDescriptor(descriptors[1]) == &implRow ? " impl found" : " impl lost");
+        text << (driver->GetAppDescriptor(descriptors[1]) == nullptr ? ", not an app descriptor" : ", an app descriptor");
+        text << (driver->GetDescriptor(descriptors[2]) == &appRow ? ", app found" : ", app lost");
+        text << (driver->GetConnection(environmentHandle) == nullptr ? ", kinds kept apart" : ", kinds mixed");
+        driver->UnregisterImplDescriptor(descriptors[0]);
+        driver->UnregisterImplDescriptor(descriptors[1]);
+        driver->UnregisterAppDescriptor(descriptors[2]);
+        driver->UnregisterAppDescriptor(descriptors[3]);
+        environment->SQLFreeHandle(SQL_HANDLE_DBC, connection);
+        driver->FreeEnvironment(environmentHandle);
+        return text.str();
+    });
+    EXPECT_EQ("0x1 0x2 0x3 0x4 0x5 0x6 0x7 impl found, not an app descriptor, app found, kinds kept apart", report);
+}
+
+namespace
+{
+    // Exits the process quietly once the driver's destructor has run: the
+    // leak check of an unload that keeps everything would report what it
+    // deliberately keeps.
+    std::atomic<int> g_eventFd{ -1 };
+
+    void QuietExit()
+    {
+        if (g_eventFd.load() >= 0)
+        {
+            _exit(0);
+        }
+    }
+
+    // What a forked child's unload deleted, with driver property 38 set.
+    std::string UnloadInForkedChild(unsigned int in_tearDownInChild)
+    {
+        return RunDriverCase("[Driver]\n", [in_tearDownInChild] {
+            atexit(&QuietExit);
+            OdbcTestHooks::DriverMade() = [in_tearDownInChild](OdbcTestDriver& io_driver) {
+                io_driver.SetProperty(Kolvo::DSI::DSI_DRIVER_TEAR_DOWN_IN_FORKED_CHILD, AttributeData::MakeNewUInt32AttributeData(in_tearDownInChild));
+            };
+            OdbcTestHooks::Events() = [](const std::string& in_event) {
+                const std::string line = in_event + "\n";
+                if (g_eventFd.load() >= 0 && write(g_eventFd.load(), line.data(), line.size()) < 0)
+                {
+                    _exit(2);
+                }
+            };
+            void* handle = nullptr;
+            Driver::GetDriver()->CreateEnvironment(&handle);
+            int channel[2];
+            if (pipe(channel) != 0)
+            {
+                return std::string("no pipe");
+            }
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                close(channel[0]);
+                g_eventFd = channel[1];
+                exit(0);
+            }
+            close(channel[1]);
+            std::string events;
+            char buffer[256];
+            ssize_t n = 0;
+            while ((n = read(channel[0], buffer, sizeof(buffer))) > 0)
+            {
+                events.append(buffer, static_cast<size_t>(n));
+            }
+            close(channel[0]);
+            int status = 0;
+            waitpid(child, &status, 0);
+            Driver::GetDriver()->FreeEnvironment(handle);
+            return events;
+        });
+    }
+}
+
+TEST(Driver, UnloadInAForkedChild)
+{
+    // Property 38 at 0 keeps the environments and the shared singletons.
+    EXPECT_EQ("", UnloadInForkedChild(0));
+    // The default tears down as a parent does.
+    EXPECT_EQ("environment deleted\ndriver deleted\n", UnloadInForkedChild(1));
+}

@@ -1,0 +1,101 @@
+// A small data store on the data-store bases for the tests that run the
+// driver object: its driver has the bases' full property defaults and a log
+// kept in memory; its connections report transactions as the tests tell
+// them. The process-wide hooks are set before the driver starts.
+#ifndef KOLVO_TESTS_ODBC_DATASTORE_ODBCTESTDATASTORE_H
+#define KOLVO_TESTS_ODBC_DATASTORE_ODBCTESTDATASTORE_H
+
+#include "dsi/DSIConnection.h"
+#include "dsi/DSIDriver.h"
+#include "dsi/DSIEnvironment.h"
+#include "dsi/TestDataStore.h"
+#include "dsi/interfaces/ITransactionStateListener.h"
+
+#include <functional>
+#include <string>
+
+namespace KolvoTest
+{
+    class OdbcTestDriver;
+    class OdbcTestConnection;
+
+    struct OdbcTestHooks
+    {
+        // The level of the driver's log; set before the driver starts.
+        static Kolvo::Support::LogLevel& LogLevel();
+        // Told of each driver made, before it is handed to the start-up; may throw.
+        static std::function<void(OdbcTestDriver&)>& DriverMade();
+        // Told "environment deleted", "connection deleted", "driver deleted",
+        // "commit" and "rollback".
+        static std::function<void(const std::string&)>& Events();
+        // Run by a connection's commit or rollback (may post or throw).
+        static std::function<void(OdbcTestConnection&)>& TransactionEnd();
+        // How many drivers the factory made.
+        static int& DriversMade();
+    };
+
+    void Notify(const std::string& in_event);
+
+    class OdbcTestDriver : public Kolvo::DSI::DSIDriver
+    {
+    public:
+        OdbcTestDriver();
+        ~OdbcTestDriver() override;
+
+        Kolvo::DSI::IEnvironment* CreateEnvironment() override;
+        Kolvo::Support::ILogger* GetDriverLog() override { return &m_log; }
+
+        TestLog& GetTestLog() { return m_log; }
+
+    private:
+        TestLog m_log;
+    };
+
+    class OdbcTestEnvironment : public Kolvo::DSI::DSIEnvironment
+    {
+    public:
+        explicit OdbcTestEnvironment(Kolvo::DSI::IDriver* in_driver) : DSIEnvironment(in_driver) {}
+        ~OdbcTestEnvironment() override;
+
+        Kolvo::DSI::IConnection* CreateConnection() override;
+        using DSIEnvironment::CreateConnection;
+    };
+
+    class OdbcTestConnection : public Kolvo::DSI::DSIConnection
+    {
+    public:
+        explicit OdbcTestConnection(Kolvo::DSI::IEnvironment* in_environment) : DSIConnection(in_environment, true) {}
+        ~OdbcTestConnection() override;
+
+        void Connect(const Kolvo::DSI::DSIConnSettingRequestMap&) override {}
+        Kolvo::DSI::IStatement* CreateStatement() override { return nullptr; }
+        void Disconnect() override {}
+        bool PromptDialog(
+            Kolvo::DSI::DSIConnSettingResponseMap&, Kolvo::DSI::DSIConnSettingRequestMap&, void*, Kolvo::DSI::PromptType) override
+        {
+            return false;
+        }
+        void UpdateConnectionSettings(const Kolvo::DSI::DSIConnSettingRequestMap&, Kolvo::DSI::DSIConnSettingResponseMap&) override {}
+
+        // The data store's own begin, told to the ODBC connection.
+        void BeginTransaction() override;
+        void Commit() override;
+        void Rollback() override;
+        void RegisterTransactionStateListener(Kolvo::DSI::ITransactionStateListener* in_listener) override;
+
+        // The data store's own end of a transaction, told to the ODBC connection.
+        void CommitByItself() { m_listener->NotifyCommit(false); }
+
+        // Transactions supported (SQL_TXN_CAPABLE) and several at once
+        // (SQL_MULTIPLE_ACTIVE_TXN).
+        void SetTransactionSupport(bool in_supported, bool in_multiple);
+
+    protected:
+        void DoReset() override {}
+
+    private:
+        Kolvo::DSI::ITransactionStateListener* m_listener = nullptr;
+    };
+}
+
+#endif
