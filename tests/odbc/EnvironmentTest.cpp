@@ -9,6 +9,7 @@
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "odbc/settings/SettingMasker.h"
 
 #include <gtest/gtest.h>
 
@@ -336,4 +337,23 @@ TEST_F(EnvironmentTest, FreeingConnections)
     EXPECT_EQ(0u, m_environment->NumAssociatedConnections());
     // Back in E1: attributes can be set again.
     EXPECT_EQ(SQL_SUCCESS, SetVersion(SQL_OV_ODBC3));
+}
+
+TEST_F(EnvironmentTest, SettingsLoggedWithSensitiveValuesMasked)
+{
+    Connection* connection = Allocate();
+    const struct
+    {
+        const wchar_t* m_key;
+        const char* m_logged;
+    } cases[] = { { L"PWD", "***" }, { L"pwd", "***" }, { L"Pwd", "***" }, { L"UID", "***" }, { L"uid", "***" }, { L"Server", "secret" },
+        { L"PWDX", "secret" } };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.m_logged, SettingMasker::ForLog(connection->GetDSIConnection(), kolvo_wstring(c.m_key), kolvo_wstring(L"secret"), "***"))
+            << Utf8(kolvo_wstring(c.m_key));
+    }
+    // The password is never shown, whatever a data store counts as sensitive.
+    EXPECT_EQ("*****", SettingMasker::ForLog(nullptr, kolvo_wstring(L"pWd"), kolvo_wstring(L"secret"), "*****"));
+    EXPECT_EQ("u", SettingMasker::ForLog(nullptr, kolvo_wstring(L"UID"), kolvo_wstring(L"u"), "***"));
 }

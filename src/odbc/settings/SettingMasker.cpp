@@ -1,0 +1,23 @@
+#include "odbc/settings/SettingMasker.h"
+
+#include "dsi/interfaces/IConnection.h"
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    bool SettingMasker::IsSensitive(DSI::IConnection* in_connection, const kolvo_wstring& in_key)
+    {
+        static const kolvo_wstring s_password(L"PWD");
+        return in_key.IsEqual(s_password, false) || ((in_connection != nullptr) && in_connection->IsSensitiveAttribute(in_key));
+    }
+
+    std::string SettingMasker::ForLog(
+        DSI::IConnection* in_connection, const kolvo_wstring& in_key, const kolvo_wstring& in_value, const char* in_mask)
+    {
+        return IsSensitive(in_connection, in_key) ? std::string(in_mask) : in_value.GetAsAnsiString(ENC_UTF8);
+    }
+}
+}
