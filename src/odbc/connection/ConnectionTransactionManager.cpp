@@ -36,21 +36,15 @@ namespace ODBC
 
     void ConnectionTransactionManager::CommitAllTransactions(bool in_statementFlag)
     {
-        CriticalSectionGuard guard(m_lock);
-        if (!m_transactionInProgress)
-        {
-            return;
-        }
-        if (!m_connection.IsTransactionsSupported())
-        {
-            KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"TransNotSupported")));
-        }
-        m_connection.GetDSIConnection()->Commit();
-        NotifyCommit(in_statementFlag);
-        CompleteStatementTransactions();
+        EndAllTransactions(SQL_COMMIT, in_statementFlag);
     }
 
     void ConnectionTransactionManager::RollbackAllTransactions(bool in_statementFlag)
+    {
+        EndAllTransactions(SQL_ROLLBACK, in_statementFlag);
+    }
+
+    void ConnectionTransactionManager::EndAllTransactions(int16_t in_completionType, bool in_statementFlag)
     {
         CriticalSectionGuard guard(m_lock);
         if (!m_transactionInProgress)
@@ -61,8 +55,15 @@ namespace ODBC
         {
             KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"TransNotSupported")));
         }
-        m_connection.GetDSIConnection()->Rollback();
-        NotifyRollback(in_statementFlag);
+        if (in_completionType == SQL_COMMIT)
+        {
+            m_connection.GetDSIConnection()->Commit();
+        }
+        else
+        {
+            m_connection.GetDSIConnection()->Rollback();
+        }
+        NotifyEnd(in_completionType, in_statementFlag);
         CompleteStatementTransactions();
     }
 

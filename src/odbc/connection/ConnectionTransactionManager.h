@@ -43,6 +43,7 @@ namespace ODBC
         void NotifyRollback(bool in_statementFlag) override;
 
     private:
+        void EndAllTransactions(int16_t in_completionType, bool in_statementFlag);
         void NotifyEnd(int16_t in_completionType, bool in_statementFlag);
 
         mutable Support::CriticalSection m_lock;

@@ -318,7 +318,8 @@ namespace ODBC
         DoPostWarning(DIAG_GENERAL_WARNING, in_state, nativeErrCode, &text, in_rowNum, in_colNum, true);
     }
 
-    void DiagManager::PostWarning(ErrorException& in_exception, DiagState in_state)
+    template <typename StateT>
+    void DiagManager::PostWarningFrom(ErrorException& in_exception, const StateT& in_state)
     {
         CriticalSectionGuard guard(m_lock);
         if (in_exception.HasPreformattedMessage())
@@ -333,19 +334,14 @@ namespace ODBC
         }
     }
 
+    void DiagManager::PostWarning(ErrorException& in_exception, DiagState in_state)
+    {
+        PostWarningFrom(in_exception, in_state);
+    }
+
     void DiagManager::PostWarning(ErrorException& in_exception, const SQLState& in_state)
     {
-        CriticalSectionGuard guard(m_lock);
-        if (in_exception.HasPreformattedMessage())
-        {
-            PostPreformattedWarning(in_state, in_exception.GetNativeErrorCode(m_messageSource, m_locale),
-                in_exception.GetMessageKeyOrText(), -1, -1);
-        }
-        else
-        {
-            PostWarning(in_state, in_exception.GetComponentId(), in_exception.GetMessageKeyOrText(),
-                in_exception.GetMessageParams(), -1, -1);
-        }
+        PostWarningFrom(in_exception, in_state);
     }
 
     void DiagManager::PostCurrentException()
@@ -598,20 +594,23 @@ namespace ODBC
             in_bufferLength, out_stringLength, nullptr, &out_truncated);
     }
 
+    int16_t DiagManager::CheckRecordNumber(int16_t in_recNumber) const
+    {
+        if (in_recNumber < 1)
+        {
+            return SQL_ERROR;
+        }
+        return (static_cast<size_t>(in_recNumber) > m_records.size()) ? SQL_NO_DATA : SQL_SUCCESS;
+    }
+
     int16_t DiagManager::SQLGetDiagFieldW(
         int16_t in_recNumber, int16_t in_diagIdentifier, void* out_diagInfo, int16_t in_bufferLength, int16_t* out_stringLength)
     {
         CriticalSectionGuard guard(m_lock);
-        if (!IsHeaderField(in_diagIdentifier))
+        const int16_t check = IsHeaderField(in_diagIdentifier) ? SQL_SUCCESS : CheckRecordNumber(in_recNumber);
+        if (check != SQL_SUCCESS)
         {
-            if (in_recNumber < 1)
-            {
-                return SQL_ERROR;
-            }
-            if (static_cast<size_t>(in_recNumber) > m_records.size())
-            {
-                return SQL_NO_DATA;
-            }
+            return check;
         }
         try
         {
@@ -634,13 +633,10 @@ namespace ODBC
         int16_t* out_textLength)
     {
         CriticalSectionGuard guard(m_lock);
-        if (in_recNumber < 1)
+        const int16_t check = CheckRecordNumber(in_recNumber);
+        if (check != SQL_SUCCESS)
         {
-            return SQL_ERROR;
-        }
-        if (static_cast<size_t>(in_recNumber) > m_records.size())
-        {
-            return SQL_NO_DATA;
+            return check;
         }
         try
         {

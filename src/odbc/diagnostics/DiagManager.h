@@ -246,6 +246,14 @@ namespace ODBC
 
         void SortRecords();
 
+        // SQL_SUCCESS for a record that exists, SQL_ERROR below 1,
+        // SQL_NO_DATA above the count. Under the lock.
+        int16_t CheckRecordNumber(int16_t in_recNumber) const;
+
+        // The two warning posts from an exception, by diagnostic state or SQLSTATE.
+        template <typename StateT>
+        void PostWarningFrom(Support::ErrorException& in_exception, const StateT& in_state);
+
         // The text and native code of a key from the message source; without
         // a source, the key itself and -1.
         void LoadText(

@@ -292,7 +292,10 @@ namespace ODBC
 
     void Driver::Enter(const char* in_function)
     {
-        KOLVO_TRACE("Entering function");
+        if (kolvo_trace_mode != 0)
+        {
+            kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
+        }
         if (m_driverLog != nullptr && m_driverLog->GetLogLevel() >= LOG_TRACE)
         {
             m_driverLog->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_function);

@@ -93,7 +93,10 @@ namespace ODBC
     SQLRETURN Environment::RunFrame(
         const char* in_function, SQLINTEGER in_attribute, bool in_logAttribute, bool in_noDataIsAnswer, Body in_body)
     {
-        KOLVO_ENTRANCE();
+        if (kolvo_trace_mode != 0)
+        {
+            kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
+        }
         try
         {
             if (m_log != nullptr && m_log->GetLogLevel() >= LOG_TRACE)
