@@ -1,5 +1,6 @@
-// Keeps the last outcome posted during one conversion; the converter hands
-// it to its caller afterwards. Lives on the converting thread's stack.
+// Keeps the last outcome posted during one conversion (an error over any
+// later warning); the converter hands it to its caller afterwards. Lives on
+// the converting thread's stack.
 #ifndef KOLVO_TYPEDDATA_SINGLEROWCONVERSIONLISTENER_H
 #define KOLVO_TYPEDDATA_SINGLEROWCONVERSIONLISTENER_H
 
@@ -17,8 +18,9 @@ namespace Support
         SingleRowConversionListener();
         ~SingleRowConversionListener() override;
 
-        // Holds a copy in place of the result held before; when the copy
-        // cannot be made the earlier result stays.
+        // Holds a copy in place of the result held before, except that a
+        // warning never replaces an error; when the copy cannot be made the
+        // earlier result stays.
         void Post(const ConversionResult& in_result) override;
 
         bool HasResult() const { return !m_result.IsNull(); }

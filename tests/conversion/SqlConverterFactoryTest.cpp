@@ -32,10 +32,10 @@ namespace
         RecordingWarningListener m_listener;
     };
 
-    TEST_F(SqlConverterFactoryTest, UntilTheConversionsExistEveryPairIsRefused)
+    TEST_F(SqlConverterFactoryTest, PairsWithoutConverterAreRefused)
     {
         SqlConverterFactory factory;
-        EXPECT_EQ(0u, CountConverterCells(factory.GetSqlToCTable()));
+        // The SQL-to-C table has its own test; the other two are still empty.
         EXPECT_EQ(0u, CountConverterCells(factory.GetSqlToSqlTable()));
         EXPECT_EQ(0u, CountConverterCells(factory.GetCToSqlTable()));
 
@@ -44,11 +44,12 @@ namespace
         PlainData source(integer.Get());
         PlainData text(varchar.Get());
         SqlCData target(m_cFactory, SQL_C_SLONG);
+        SqlCData date(m_cFactory, SQL_C_TYPE_DATE);
 
         Raised r = Catch<InvalidTypeConversionException>(
-            [&] { factory.CreateNewSqlToCConverter(source, target, &m_listener); });
+            [&] { factory.CreateNewSqlToCConverter(source, date, &m_listener); });
         EXPECT_EQ("DataConvAlgorithmNotSupported", r.key);
-        EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_C_SLONG"}), r.params);
+        EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_C_TYPE_DATE"}), r.params);
         r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewCToSqlConverter(target, source, &m_listener); });
         EXPECT_EQ((std::vector<std::string>{"SQL_C_SLONG", "SQL_INTEGER"}), r.params);
         r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewSqlToSqlConverter(source, text, nullptr); });

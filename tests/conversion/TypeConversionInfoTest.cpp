@@ -263,11 +263,12 @@ namespace
     TEST(TypeConversionInfoTest, ProcessInstanceUsesTheInstalledFactory)
     {
         ASSERT_EQ(nullptr, SingletonWrapperT<SqlConverterFactory>::s_instance);
-        // Nothing installed: the process answers from empty tables.
-        EXPECT_FALSE(TypeConversionInfo::s_instance.CanConvertSqlToC(SQL_INTEGER, SQL_C_SLONG));
+        // Nothing installed: the process answers from its own factory.
+        EXPECT_TRUE(TypeConversionInfo::s_instance.CanConvertSqlToC(SQL_INTEGER, SQL_C_DOUBLE));
 
         TestConverterFactory factory;
         InstalledSingleton<SqlConverterFactory> installed(factory);
+        EXPECT_FALSE(TypeConversionInfo::s_instance.CanConvertSqlToC(SQL_INTEGER, SQL_C_DOUBLE));
         EXPECT_TRUE(TypeConversionInfo::s_instance.CanConvertSqlToC(SQL_INTEGER, SQL_C_SLONG));
         EXPECT_TRUE(TypeConversionInfo::s_instance.CanConvertCToSql(SQL_C_CHAR, SQL_VARCHAR));
     }

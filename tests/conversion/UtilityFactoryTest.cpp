@@ -6,7 +6,6 @@
 
 #include "conversion/HolderConversions.h"
 #include "conversion/UtilityFactory.h"
-#include "support/InvalidTypeConversionException.h"
 #include "support/SingletonWrapperT.h"
 #include "typeddata/SqlCData.h"
 #include "typeddata/SqlCDataTypeUtilities.h"
@@ -43,7 +42,10 @@ namespace
         kolvo_wstring::s_appCharEncoding = oldApp;
 
         ASSERT_FALSE(converters.IsNull());
-        EXPECT_EQ(0u, CountConverterCells(converters->GetSqlToCTable()));
+        // The tables of every factory are filled alike.
+        SqlConverterFactory plain;
+        EXPECT_LT(0u, CountConverterCells(converters->GetSqlToCTable()));
+        EXPECT_EQ(CountConverterCells(plain.GetSqlToCTable()), CountConverterCells(converters->GetSqlToCTable()));
         EXPECT_EQ(ENC_UTF16_BE, sqlFactory->GetSqlCharEncoding());
         EXPECT_EQ(ENC_UTF32_LE, cFactory->GetCCharEncoding());
         EXPECT_EQ(nullptr, cFactory->GetSqlCDataTypeUtilities());
@@ -112,9 +114,12 @@ namespace
         target.SetData(reinterpret_cast<unsigned char*>(&out));
         RecordingWarningListener listener;
 
-        // Nothing installed: the built-in factory has no converter yet.
+        // Nothing installed: the built-in factory converts.
         ASSERT_EQ(nullptr, SingletonWrapperT<SqlConverterFactory>::s_instance);
-        EXPECT_THROW(ConvertSqlDataToSqlCData(*source, target, &listener), InvalidTypeConversionException);
+        ConvertSqlDataToSqlCData(*source, target, &listener);
+        EXPECT_EQ(1234, out);
+        EXPECT_TRUE(listener.m_posts.empty());
+        out = 0;
 
         HolderFactory factory;
         InstalledSingleton<SqlConverterFactory> installed(factory);

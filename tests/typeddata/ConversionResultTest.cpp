@@ -265,7 +265,7 @@ namespace
         }
     }
 
-    TEST(ConversionResultTest, SingleRowListenerKeepsTheLastPost)
+    TEST(ConversionResultTest, SingleRowListenerKeepsTheLastPostButNeverAWarningOverAnError)
     {
         SingleRowConversionListener listener;
         EXPECT_FALSE(listener.HasResult());
@@ -278,6 +278,15 @@ namespace
         EXPECT_EQ(CONV_OVERFLOW_TOO_LARGE, held->GetOverflowSpecifier());
         EXPECT_NE(&ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE), held.Get());
         EXPECT_FALSE(listener.HasResult());
+
+        // A later warning does not hide an error; a later error replaces one.
+        listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+        listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTION_ROUNDED_UP));
+        listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+        EXPECT_EQ(CONV_INTERVAL_FIELD_OVERFLOW, listener.TakeResult()->GetState());
+        listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+        listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+        EXPECT_EQ(CONV_INVALID_CHAR_VALUE_FOR_CAST, listener.TakeResult()->GetState());
     }
 
     TEST(ConversionResultTest, CheckUnsafeRaisesErrorsAndPostsWarnings)

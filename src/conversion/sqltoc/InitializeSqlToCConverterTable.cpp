@@ -1,14 +1,27 @@
 #include "conversion/ConverterTables.h"
+#include "conversion/sqltoc/SqlToCRows.h"
 
 namespace Kolvo
 {
 namespace Support
 {
-    // No SQL-to-C conversion exists yet: every cell stays empty, so each
-    // lookup is answered "DataConvAlgorithmNotSupported".
+    // Every row whose kernels exist; the other rows stay empty, so a lookup
+    // there is answered "DataConvAlgorithmNotSupported" and legality says no.
     void InitializeSqlToCConverterTable(SqlToCConverterTable& io_table)
     {
-        (void)io_table;
+        FillSqlToCRow<TDW_SQL_VARCHAR>(io_table);
+        FillSqlToCRow<TDW_SQL_WCHAR>(io_table);
+        FillSqlToCRow<TDW_SQL_WVARCHAR>(io_table);
+        FillSqlToCRow<TDW_SQL_BIT>(io_table);
+        FillSqlToCRow<TDW_SQL_SSMALLINT>(io_table);
+        FillSqlToCRow<TDW_SQL_USMALLINT>(io_table);
+        FillSqlToCRow<TDW_SQL_SINTEGER>(io_table);
+        FillSqlToCRow<TDW_SQL_UINTEGER>(io_table);
+        FillSqlToCRow<TDW_SQL_SBIGINT>(io_table);
+        FillSqlToCRow<TDW_SQL_REAL>(io_table);
+        FillSqlToCRow<TDW_SQL_DOUBLE>(io_table);
+        FillSqlToCRow<TDW_SQL_TYPE_TIMESTAMP>(io_table);
+        FillSqlToCRow<TDW_SQL_GUID>(io_table);
     }
 }
 }

@@ -1,0 +1,41 @@
+#include "conversion/sqltoc/NarrowedText.h"
+
+#include "conversion/sqltoc/SqlToCKernelHelpers.h"
+
+#include "support/IWStringConverter.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace Kolvo
+{
+namespace Support
+{
+    NarrowedText::NarrowedText(const void* in_source, int64_t in_sourceLength, EncodingType in_encoding) :
+        m_text(m_inline),
+        m_length(0),
+        m_isNarrow(false)
+    {
+        const int64_t bytes = std::max<int64_t>(in_sourceLength, 0);
+        if (bytes >= INT32_MAX)
+        {
+            return;
+        }
+        m_length = bytes / CodeUnitBytes(in_encoding);
+        if (m_length + 1 > static_cast<int64_t>(sizeof(m_inline)))
+        {
+            m_text = new char[static_cast<size_t>(m_length + 1)];
+        }
+        m_isNarrow = SqlToCStringConverter().ConvertToASCIIString(
+            in_source, static_cast<int32_t>(bytes), in_encoding, m_text, static_cast<int32_t>(m_length + 1));
+    }
+
+    NarrowedText::~NarrowedText()
+    {
+        if (m_text != m_inline)
+        {
+            delete[] m_text;
+        }
+    }
+}
+}

@@ -1,0 +1,12 @@
+// The rows of the WCHAR and WVARCHAR sources.
+#include "conversion/sqltoc/WCharToCFunctor.h"
+#include "conversion/sqltoc/SqlToCRowFiller.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+    template void FillSqlToCRow<TDW_SQL_WCHAR>(SqlToCConverterTable&);
+    template void FillSqlToCRow<TDW_SQL_WVARCHAR>(SqlToCConverterTable&);
+}
+}
