@@ -25,9 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace KolvoTest
 {
@@ -76,6 +80,56 @@ namespace KolvoTest
             bytes += std::string(static_cast<size_t>(in_unit - 1), '\0');
         }
         return Render(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
+
+    inline std::string NumericBytes(unsigned char in_precision, signed char in_scale, bool in_positive, unsigned long long in_value)
+    {
+        SQL_NUMERIC_STRUCT numeric = {};
+        numeric.precision = in_precision;
+        numeric.scale = in_scale;
+        numeric.sign = in_positive ? 1 : 0;
+        std::memcpy(numeric.val, &in_value, sizeof(in_value));
+        return Bytes(numeric);
+    }
+
+    // Where the members of SQL_INTERVAL_STRUCT lie.
+    constexpr size_t YEAR_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.year_month.year);
+    constexpr size_t MONTH_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.year_month.month);
+    constexpr size_t DAY_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.day_second.day);
+    constexpr size_t HOUR_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.day_second.hour);
+    constexpr size_t MINUTE_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.day_second.minute);
+    constexpr size_t SECOND_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.day_second.second);
+    constexpr size_t FRACTION_FIELD = offsetof(SQL_INTERVAL_STRUCT, intval.day_second.fraction);
+
+    // The rendering of an interval structure of which only the type, the
+    // sign and the given 32-bit fields were written.
+    inline std::string IntervalBytes(
+        SQLINTERVAL in_type, bool in_isNegative, const std::vector<std::pair<size_t, unsigned int>>& in_fields = {})
+    {
+        unsigned char bytes[sizeof(SQL_INTERVAL_STRUCT)];
+        bool written[sizeof(SQL_INTERVAL_STRUCT)] = {};
+        auto put = [&](size_t in_offset, const void* in_value, size_t in_size) {
+            std::memcpy(bytes + in_offset, in_value, in_size);
+            std::fill(written + in_offset, written + in_offset + in_size, true);
+        };
+        put(offsetof(SQL_INTERVAL_STRUCT, interval_type), &in_type, sizeof(in_type));
+        const SQLSMALLINT sign = in_isNegative ? 1 : 0;
+        put(offsetof(SQL_INTERVAL_STRUCT, interval_sign), &sign, sizeof(sign));
+        for (const auto& field : in_fields)
+        {
+            put(field.first, &field.second, sizeof(field.second));
+        }
+        size_t end = sizeof(bytes);
+        while (!written[end - 1])
+        {
+            --end;
+        }
+        std::string text;
+        for (size_t i = 0; i < end; ++i)
+        {
+            text += written[i] ? Render(bytes + i, 1) : "\\--";
+        }
+        return text;
     }
 
     // A value of an SQL type as its holder keeps it.
@@ -182,11 +236,9 @@ namespace KolvoTest
             AutoPtr<SqlTypeMetadata> sqlMetadata =
                 m_sqlFactory.CreateNewSqlTypeMetadata(in_source.sqlType, in_source.isUnsigned, TDW_BUFFER_OWNED);
             AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(sqlMetadata.Get());
-            if (sqlMetadata->IsCharacterType() || sqlMetadata->IsBinaryType())
-            {
-                data->SetLength(static_cast<unsigned int>(in_source.bytes.size()));
-            }
-            EXPECT_LE(in_source.bytes.size(), data->GetLength());
+            // A fixed-size holder keeps its length, which must be the value's.
+            data->SetLength(static_cast<unsigned int>(in_source.bytes.size()));
+            EXPECT_EQ(in_source.bytes.size(), data->GetLength());
             if (!in_source.bytes.empty())
             {
                 std::memcpy(data->GetBuffer(), in_source.bytes.data(), in_source.bytes.size());
