@@ -3,6 +3,7 @@
 #include "SqlToCTestSupport.h"
 
 #include "conversion/sqltoc/DorvSqlToCConverter.h"
+#include "typeddata/TDWGuid.h"
 
 using namespace Kolvo::Support;
 using namespace KolvoTest;
@@ -165,5 +166,29 @@ namespace
         ASSERT_FALSE(result.IsNull());
         EXPECT_EQ("22015(0)", Outcome(*result));
         EXPECT_EQ(28, m_target->GetConvertedLength());
+    }
+}
+
+namespace
+{
+    // SQL_C_DEFAULT converts as the SQL type's default C type.
+    TEST(DefaultCTypeTest, ConvertsAsTheDefaultCType)
+    {
+        SqlToCRunner runner;
+        const TDWGuid guid("6F9619FF-8B86-D011-B42D-00C04FC964FF", false);
+        SQLGUID guidBytes;
+        std::memcpy(&guidBytes, &guid, sizeof(guidBytes));
+        SQL_TIMESTAMP_STRUCT stamp = {2020, 1, 2, 3, 4, 5, 123456000};
+        CheckKernelCases(runner, {
+            {Int(-7), SQL_C_DEFAULT, 0, Bytes(-7), 4, "", SAME, SAME_POSTS},
+            {UInt(7), SQL_C_DEFAULT, 0, Bytes(7u), 4, "", SAME, SAME_POSTS},
+            {USmallInt(7), SQL_C_DEFAULT, 0, Bytes(static_cast<unsigned short>(7)), 2, "", SAME, SAME_POSTS},
+            {BigInt(-7), SQL_C_DEFAULT, 0, Bytes(-7LL), 8, "", SAME, SAME_POSTS},
+            {Real(1.5f), SQL_C_DEFAULT, 0, Bytes(1.5f), 4, "", SAME, SAME_POSTS},
+            {Double(1.5), SQL_C_DEFAULT, 0, Bytes(1.5), 8, "", SAME, SAME_POSTS},
+            {Bit(1), SQL_C_DEFAULT, 0, "\\x01", 1, "", SAME, SAME_POSTS},
+            {Timestamp(2020, 1, 2, 3, 4, 5, 123456789), SQL_C_DEFAULT, 0, Bytes(stamp), 16, "01S07(1)", SAME, SAME_POSTS},
+            {{SQL_GUID, false, Raw(guid)}, SQL_C_DEFAULT, 0, Bytes(guidBytes), 16, "", SAME, SAME_POSTS},
+        });
     }
 }

@@ -94,14 +94,7 @@ namespace Support
     {
         void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
         {
-            if (this->m_targetLength < static_cast<int64_t>(sizeof(Float)))
-            {
-                PostInvalidOutOfRange(in_listener);
-                io_targetLength = this->m_targetLength;
-                return;
-            }
-            StoreValue(out_target, ReadSource<Float>(in_source));
-            io_targetLength = sizeof(Float);
+            WriteValueBytes(in_source, sizeof(Float), out_target, this->m_targetLength, io_targetLength, in_listener);
         }
     };
 
@@ -267,19 +260,8 @@ namespace Support
     {
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_REAL>
-    {
-        template <TDWType C>
-        using Kernel = ApproxNumToCFunctor<SQLREAL, C>;
-    };
-
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_DOUBLE>
-    {
-        template <TDWType C>
-        using Kernel = ApproxNumToCFunctor<SQLDOUBLE, C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_REAL, ApproxNumToCFunctor<SQLREAL, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_DOUBLE, ApproxNumToCFunctor<SQLDOUBLE, C>)
 }
 }
 

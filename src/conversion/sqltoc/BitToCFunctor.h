@@ -119,12 +119,7 @@ namespace Support
     {
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_BIT>
-    {
-        template <TDWType C>
-        using Kernel = BitToCFunctor<C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_BIT, BitToCFunctor<C>)
 }
 }
 

@@ -215,12 +215,7 @@ namespace Support
     {
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_VARCHAR>
-    {
-        template <TDWType C>
-        using Kernel = CharToCFunctor<C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_VARCHAR, CharToCFunctor<C>)
 }
 }
 

@@ -51,14 +51,7 @@ namespace Support
     {
         void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
         {
-            if (this->m_targetLength < GUID_BYTES)
-            {
-                PostInvalidOutOfRange(in_listener);
-                io_targetLength = this->m_targetLength;
-                return;
-            }
-            StoreValue(out_target, ReadSource<SQLGUID>(in_source));
-            io_targetLength = GUID_BYTES;
+            WriteValueBytes(in_source, GUID_BYTES, out_target, this->m_targetLength, io_targetLength, in_listener);
         }
     };
 
@@ -73,12 +66,7 @@ namespace Support
         }
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_GUID>
-    {
-        template <TDWType C>
-        using Kernel = GuidToCFunctor<C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_GUID, GuidToCFunctor<C>)
 }
 }
 

@@ -62,14 +62,7 @@ namespace Support
     {
         void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
         {
-            if (this->m_targetLength < static_cast<int64_t>(sizeof(Int)))
-            {
-                PostInvalidOutOfRange(in_listener);
-                io_targetLength = this->m_targetLength;
-                return;
-            }
-            StoreValue(out_target, ReadSource<Int>(in_source));
-            io_targetLength = sizeof(Int);
+            WriteValueBytes(in_source, sizeof(Int), out_target, this->m_targetLength, io_targetLength, in_listener);
         }
     };
 
@@ -149,40 +142,11 @@ namespace Support
     {
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_SSMALLINT>
-    {
-        template <TDWType C>
-        using Kernel = IntegerToCFunctor<SQLSMALLINT, C>;
-    };
-
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_USMALLINT>
-    {
-        template <TDWType C>
-        using Kernel = IntegerToCFunctor<SQLUSMALLINT, C>;
-    };
-
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_SINTEGER>
-    {
-        template <TDWType C>
-        using Kernel = IntegerToCFunctor<SQLINTEGER, C>;
-    };
-
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_UINTEGER>
-    {
-        template <TDWType C>
-        using Kernel = IntegerToCFunctor<SQLUINTEGER, C>;
-    };
-
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_SBIGINT>
-    {
-        template <TDWType C>
-        using Kernel = IntegerToCFunctor<SQLBIGINT, C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_SSMALLINT, IntegerToCFunctor<SQLSMALLINT, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_USMALLINT, IntegerToCFunctor<SQLUSMALLINT, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_SINTEGER, IntegerToCFunctor<SQLINTEGER, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_UINTEGER, IntegerToCFunctor<SQLUINTEGER, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_SBIGINT, IntegerToCFunctor<SQLBIGINT, C>)
 }
 }
 

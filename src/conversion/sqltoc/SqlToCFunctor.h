@@ -37,4 +37,14 @@ namespace Support
 }
 }
 
+// Names the kernels of one source row: the family's template over the C
+// type C, as in KOLVO_SQL_TO_C_ROW(TDW_SQL_SINTEGER, IntegerToCFunctor<SQLINTEGER, C>).
+#define KOLVO_SQL_TO_C_ROW(sqlType, ...) \
+    template <> \
+    struct SqlToCSourceRow<sqlType> \
+    { \
+        template <TDWType C> \
+        using Kernel = __VA_ARGS__; \
+    };
+
 #endif

@@ -273,6 +273,27 @@ namespace Support
             in_text, static_cast<int32_t>(in_length), out_target, Room32(in_capacity), in_encoding, true);
     }
 
+    void WriteValueBytes(
+        const void* in_source,
+        int64_t in_size,
+        void* out_target,
+        int64_t in_targetLength,
+        int64_t& io_targetLength,
+        IConversionListener& in_listener)
+    {
+        if (in_targetLength < in_size)
+        {
+            PostInvalidOutOfRange(in_listener);
+            io_targetLength = in_targetLength;
+            return;
+        }
+        if (nullptr != out_target)
+        {
+            std::memcpy(out_target, in_source, static_cast<size_t>(in_size));
+        }
+        io_targetLength = in_size;
+    }
+
     TextFit WriteCuttableText(char* io_text, int64_t in_length, void* out_target, int64_t in_capacity)
     {
         const int64_t kept = CutText(io_text, in_length, in_capacity - 1);

@@ -356,6 +356,17 @@ namespace Support
     // false (and the room zeroed) when they do not fit.
     bool WidenText(const char* in_text, int64_t in_length, void* out_target, int64_t in_capacity, EncodingType in_encoding);
 
+    // A value's first in_size bytes as they are, when the buffer's length
+    // takes them all; else 22003 (invalid), nothing written and the length
+    // the buffer's.
+    void WriteValueBytes(
+        const void* in_source,
+        int64_t in_size,
+        void* out_target,
+        int64_t in_targetLength,
+        int64_t& io_targetLength,
+        IConversionListener& in_listener);
+
     // Text that must be whole or not at all (a number, a GUID): the length
     // becomes the text's length; without a target nothing is written;
     // otherwise the text and a NUL when they fit the capacity, else 22003

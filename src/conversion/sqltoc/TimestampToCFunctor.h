@@ -65,14 +65,7 @@ namespace Support
     {
         void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
         {
-            if (this->m_targetLength < static_cast<int64_t>(sizeof(TDWTimestamp)))
-            {
-                PostInvalidOutOfRange(in_listener);
-                io_targetLength = this->m_targetLength;
-                return;
-            }
-            StoreValue(out_target, ReadSource<TDWTimestamp>(in_source));
-            io_targetLength = sizeof(TDWTimestamp);
+            WriteValueBytes(in_source, sizeof(TDWTimestamp), out_target, this->m_targetLength, io_targetLength, in_listener);
         }
     };
 
@@ -136,12 +129,7 @@ namespace Support
         }
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_TYPE_TIMESTAMP>
-    {
-        template <TDWType C>
-        using Kernel = TimestampToCFunctor<C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_TYPE_TIMESTAMP, TimestampToCFunctor<C>)
 }
 }
 

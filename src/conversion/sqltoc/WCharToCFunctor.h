@@ -54,19 +54,8 @@ namespace Support
     {
     };
 
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_WCHAR>
-    {
-        template <TDWType C>
-        using Kernel = WCharToCFunctor<C>;
-    };
-
-    template <>
-    struct SqlToCSourceRow<TDW_SQL_WVARCHAR>
-    {
-        template <TDWType C>
-        using Kernel = WCharToCFunctor<C>;
-    };
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_WCHAR, WCharToCFunctor<C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_WVARCHAR, WCharToCFunctor<C>)
 }
 }
 
