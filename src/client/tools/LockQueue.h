@@ -1,0 +1,89 @@
+// A bounded first-in first-out queue between one producer and one consumer
+// thread. push waits while the queue is full, pop while it is empty; both
+// sleep on a condition variable. close() ends the exchange for good: every
+// waiter wakes, later pushes are dropped and pops answer false, so neither
+// side can be left waiting for a partner that has gone.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+
+namespace PelloxData {
+
+template <typename T>
+class LockQueue {
+public:
+    // A capacity of 0 counts as 1.
+    explicit LockQueue(std::size_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {}
+    ~LockQueue() = default;
+    LockQueue(const LockQueue&) = delete;
+    LockQueue& operator=(const LockQueue&) = delete;
+
+    // Appends a copy, waiting while the queue is full. False, with nothing
+    // appended, once the queue is closed.
+    bool push(const T& value)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_notFull.wait(lock, [this] { return m_closed || m_entries.size() < m_capacity; });
+        if (m_closed) {
+            return false;
+        }
+        m_entries.push_back(value);
+        lock.unlock();
+        m_notEmpty.notify_one();
+        return true;
+    }
+
+    // Takes the oldest entry, waiting while the queue is empty. False, with
+    // out untouched, once the queue is closed.
+    bool pop(T& out)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_notEmpty.wait(lock, [this] { return m_closed || !m_entries.empty(); });
+        if (m_closed) {
+            return false;
+        }
+        out = std::move(m_entries.front());
+        m_entries.pop_front();
+        lock.unlock();
+        m_notFull.notify_one();
+        return true;
+    }
+
+    // Wakes every waiter and drops the entries; irreversible.
+    void close()
+    {
+        std::deque<T> dropped;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+            dropped.swap(m_entries);
+        }
+        m_notEmpty.notify_all();
+        m_notFull.notify_all();
+    }
+
+    bool closed() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_closed;
+    }
+    std::size_t size() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries.size();
+    }
+    std::size_t capacity() const { return m_capacity; }
+
+private:
+    const std::size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_notEmpty;
+    std::condition_variable m_notFull;
+    std::deque<T> m_entries;
+    bool m_closed = false;
+};
+
+} // namespace PelloxData
