@@ -1,7 +1,25 @@
 #include "DataStoreTestSupport.h"
 
+#include "client/PelloxProtobufResultSet.h"
+#include "client/TimestampFormat.h"
 #include "datastore/QMGlobals.h"
 #include "dsi/TestSettings.h"
+#include "dsi/interfaces/IColumn.h"
+#include "dsi/interfaces/IColumns.h"
+#include "support/SQLState.h"
+#include "typeddata/ProcessSingleton.h"
+#include "typeddata/SqlData.h"
+#include "typeddata/SqlDataFactory.h"
+#include "typeddata/SqlTypeMetadata.h"
+#include "typeddata/TDWTimestamp.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 
 namespace QMTest
 {
@@ -65,5 +83,108 @@ namespace QMTest
             }
         }
         return connects;
+    }
+
+    Connected::Connected(const std::string& in_serverVersion) : m_cluster(1)
+    {
+        Server().setServerVersion(in_serverVersion);
+        m_connection = m_store.NewConnection();
+        m_connection->Connect(MakeSettings(LogIn(m_cluster.Hosts())));
+    }
+
+    std::vector<std::string> Connected::Queries()
+    {
+        std::vector<std::string> texts;
+        for (const PelloxTest::RequestRecord& record : Server().recorder().records())
+        {
+            if (record.kind == "QUERY")
+            {
+                texts.push_back(record.sql);
+            }
+        }
+        return texts;
+    }
+
+    std::unique_ptr<Kolvo::Quillmarsh::QXResult> OpenResult(
+        Kolvo::Quillmarsh::QMConnection& in_connection, const std::string& in_sql, xEvent* in_event)
+    {
+        std::unique_ptr<PelloxData::PelloxProtobufResultSet> stream(new PelloxData::PelloxProtobufResultSet());
+        if (!in_connection.do_query(in_sql, *stream))
+        {
+            throw std::runtime_error("no host took the statement");
+        }
+        std::unique_ptr<Kolvo::Quillmarsh::QXResult> result(
+            new Kolvo::Quillmarsh::QXResult(in_connection.GetLog(), std::move(stream), in_event));
+        result->SetTimestampFormat(static_cast<PelloxData::TimestampFormat>(in_connection.GetTimestampFormat()));
+        return result;
+    }
+
+    std::string CellText(Kolvo::DSI::IResult& in_result, unsigned short in_column)
+    {
+        using namespace Kolvo::Support;
+        SqlTypeMetadata* metadata = in_result.GetSelectColumns()->GetColumn(in_column)->GetMetadata();
+        AutoPtr<SqlData> data = ProcessSingleton<SqlDataFactory>().CreateNewSqlData(metadata);
+        data->SetNull(false);
+        const bool more = in_result.RetrieveData(in_column, data.Get(), 0, -1);
+        if (more)
+        {
+            return "(more)";
+        }
+        if (data->IsNull())
+        {
+            return "NULL";
+        }
+        const void* buffer = data->GetBuffer();
+        char number[64];
+        char* end = number;
+        switch (metadata->GetSqlType())
+        {
+            case SQL_INTEGER:
+                return std::to_string(*static_cast<const int32_t*>(buffer));
+            case SQL_SMALLINT:
+                return std::to_string(*static_cast<const int16_t*>(buffer));
+            case SQL_BIGINT:
+                return std::to_string(*static_cast<const int64_t*>(buffer));
+            case SQL_REAL:
+                end = std::to_chars(number, number + sizeof(number), *static_cast<const float*>(buffer)).ptr;
+                return std::string(number, end);
+            case SQL_DOUBLE:
+                end = std::to_chars(number, number + sizeof(number), *static_cast<const double*>(buffer)).ptr;
+                return std::string(number, end);
+            case SQL_TIMESTAMP:
+            case SQL_TYPE_TIMESTAMP:
+                return static_cast<const TDWTimestamp*>(buffer)->ToString(6, true);
+            default:
+                return std::string(static_cast<const char*>(buffer), data->GetLength());
+        }
+    }
+
+    std::string FetchAll(Kolvo::DSI::IResult& in_result)
+    {
+        std::string rows;
+        const unsigned short columns = in_result.GetSelectColumns()->GetColumnCount();
+        while (in_result.Move(Kolvo::DSI::DSI_DIR_NEXT, 0))
+        {
+            for (unsigned short c = 0; c < columns; ++c)
+            {
+                rows += (c == 0 ? "" : "|") + CellText(in_result, c);
+            }
+            rows += "\n";
+        }
+        return rows;
+    }
+
+    Failure FailureOf(const Kolvo::Support::ErrorException& in_error)
+    {
+        using namespace Kolvo::Support;
+        Failure failure;
+        failure.Key = in_error.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8);
+        failure.SqlState = (in_error.HasCustomState() ? in_error.GetCustomState() : SQLState(in_error.GetStateKey())).c_str();
+        failure.Component = in_error.GetComponentId();
+        for (const kolvo_wstring& param : in_error.GetMessageParams())
+        {
+            failure.Params.push_back(param.GetAsAnsiString(ENC_UTF8));
+        }
+        return failure;
     }
 }

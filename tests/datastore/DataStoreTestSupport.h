@@ -7,9 +7,11 @@
 
 #include "datastore/QMConnection.h"
 #include "datastore/QMDriver.h"
+#include "datastore/QXResult.h"
 #include "dsi/interfaces/DSITypes.h"
 #include "dsi/interfaces/IEnvironment.h"
 #include "server/testserver/TestServer.h"
+#include "support/ErrorException.h"
 
 #include <memory>
 #include <string>
@@ -57,6 +59,62 @@ namespace QMTest
     private:
         mutable PelloxTest::TestServer m_server;
     };
+
+    // A data store connected to a one-host test server with the given
+    // version text, as "pellox".
+    class Connected
+    {
+    public:
+        explicit Connected(const std::string& in_serverVersion = "PelloxServer 3.4.0 - rev 1");
+
+        PelloxTest::TestServer& Server() { return m_cluster.Server(); }
+        DataStore& Store() { return m_store; }
+        Kolvo::Quillmarsh::QMConnection& Connection() { return *m_connection; }
+        // The QUERY requests' statement texts, in order.
+        std::vector<std::string> Queries();
+
+    private:
+        Cluster m_cluster;
+        DataStore m_store;
+        std::unique_ptr<Kolvo::Quillmarsh::QMConnection> m_connection;
+    };
+
+    // Sends the statement as it stands and wraps the answer in a result with
+    // the connection's timestamp format, as the query executor does.
+    std::unique_ptr<Kolvo::Quillmarsh::QXResult> OpenResult(
+        Kolvo::Quillmarsh::QMConnection& in_connection, const std::string& in_sql, xEvent* in_event = nullptr);
+
+    // The current row's cell as text, read into a holder made for the
+    // column's type: "NULL", a number, a text, or a timestamp with six
+    // fraction digits.
+    std::string CellText(Kolvo::DSI::IResult& in_result, unsigned short in_column);
+    // Every remaining row: cells joined by "|", rows ended by "\n".
+    std::string FetchAll(Kolvo::DSI::IResult& in_result);
+
+    // What an ErrorException said: its key (or text), its SQLSTATE and its
+    // parameters; "no error" when the call returned.
+    struct Failure
+    {
+        std::string Key;
+        std::string SqlState;
+        int Component = -1;
+        std::vector<std::string> Params;
+    };
+    Failure FailureOf(const Kolvo::Support::ErrorException& in_error);
+
+    template <typename Call>
+    Failure FailureOf(Call in_call)
+    {
+        try
+        {
+            in_call();
+        }
+        catch (const Kolvo::Support::ErrorException& e)
+        {
+            return FailureOf(e);
+        }
+        return Failure{ "no error", "", -1, {} };
+    }
 }
 
 #endif

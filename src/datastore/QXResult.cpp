@@ -1,0 +1,663 @@
+#include "datastore/QXResult.h"
+
+#include "client/PelloxProtobufResultSet.h"
+#include "client/tools/LockQueue.h"
+#include "client/tools/xEvent.h"
+#include "client/tools/xThread.h"
+#include "client/tools/xxGeneral.h"
+#include "datastore/QMGlobals.h"
+#include "datastore/QMLog.h"
+#include "dsi/columns/DSIColumnMetadata.h"
+#include "dsi/columns/DSIResultSetColumn.h"
+#include "dsi/results/DSITypeUtilities.h"
+#include "support/AutoPtr.h"
+#include "support/ComponentIds.h"
+#include "support/ErrorException.h"
+#include "support/SQLState.h"
+#include "support/Trace.h"
+#include "typeddata/ProcessSingleton.h"
+#include "typeddata/SqlData.h"
+#include "typeddata/SqlTypeMetadataFactory.h"
+#include "typeddata/TDWTimestamp.h"
+#include "typeddata/ValueErrors.h"
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+#include <ctime>
+
+KOLVO_TRACE_FILE("datastore/QXResult");
+
+using namespace Kolvo::DSI;
+using namespace Kolvo::Support;
+using PelloxDataMessage::Column;
+using PelloxDataMessage::ColumnMetaData;
+using PelloxDataMessage::Respond;
+
+namespace Kolvo
+{
+namespace Quillmarsh
+{
+    namespace
+    {
+        constexpr const char CLASS_NAME[] = "QXResult";
+        constexpr const char GENERAL_ERROR_TEXT[] = "General error";
+
+        // What a server column type becomes: its SQL type, the column length
+        // (0: the type's own), whether it is described as case-sensitive and
+        // not auto-unique, and the array that holds its cells.
+        struct ColumnTypeRow
+        {
+            PelloxDataMessage::ColumnType ServerType;
+            short SqlType;
+            unsigned int ColumnLength;
+            bool CaseSensitive;
+            QXResult::CellArray Cells;
+        };
+
+        constexpr ColumnTypeRow COLUMN_TYPES[] = {
+            { PelloxDataMessage::BIGINT, SQL_BIGINT, 0, false, QXResult::CELLS_INT64 },
+            { PelloxDataMessage::CHAR, SQL_VARCHAR, 4096, true, QXResult::CELLS_STRING },
+            { PelloxDataMessage::VARCHAR, SQL_VARCHAR, 4096, true, QXResult::CELLS_STRING },
+            { PelloxDataMessage::DOUBLE, SQL_DOUBLE, 0, false, QXResult::CELLS_DOUBLE },
+            { PelloxDataMessage::INTEGER, SQL_INTEGER, 0, false, QXResult::CELLS_INT32 },
+            { PelloxDataMessage::REAL, SQL_REAL, 0, false, QXResult::CELLS_FLOAT },
+            { PelloxDataMessage::SMALLINT, SQL_SMALLINT, 0, false, QXResult::CELLS_INT32 },
+            // The ODBC 2 code: the server's timestamps travel as type 11.
+            { PelloxDataMessage::TIMESTAMP, SQL_TIMESTAMP, 100, true, QXResult::CELLS_INT64 },
+        };
+
+        const ColumnTypeRow* FindColumnType(PelloxDataMessage::ColumnType in_type)
+        {
+            for (const ColumnTypeRow& row : COLUMN_TYPES)
+            {
+                if (row.ServerType == in_type)
+                {
+                    return &row;
+                }
+            }
+            return nullptr;
+        }
+
+        [[noreturn]] void ThrowDataStoreError(const wchar_t* in_key)
+        {
+            KOLVO_THROW(ErrorException(DIAG_STMT_COMPLETION_UNKNOWN, DATASTORE_ERROR, kolvo_wstring(in_key)));
+        }
+
+        std::vector<kolvo_wstring> OneParameter(const std::string& in_text)
+        {
+            return std::vector<kolvo_wstring>(1, QMWideFromUTF8(in_text));
+        }
+
+        // The server's message of a failed response, or the general text.
+        std::string ErrorText(const Respond& in_message)
+        {
+            return in_message.has_error() ? in_message.error().errormessage() : std::string(GENERAL_ERROR_TEXT);
+        }
+
+        int CellCount(const Column& in_column, QXResult::CellArray in_array)
+        {
+            switch (in_array)
+            {
+                case QXResult::CELLS_INT32:
+                    return in_column.value32_size();
+                case QXResult::CELLS_INT64:
+                    return in_column.value64_size();
+                case QXResult::CELLS_FLOAT:
+                    return in_column.valuefloat_size();
+                case QXResult::CELLS_DOUBLE:
+                    return in_column.valuedouble_size();
+                default:
+                    return in_column.valuestring_size();
+            }
+        }
+
+        // A fixed-size value of in_size bytes goes only into a holder of that
+        // size: a fixed holder keeps its own length whatever is asked, so a
+        // holder of another width shows up here instead of being overrun.
+        void* FixedBuffer(SqlData* io_data, unsigned int in_size)
+        {
+            io_data->SetLength(in_size);
+            if (io_data->GetLength() != in_size)
+            {
+                ThrowDataStoreError(L"Recievefailed");
+            }
+            return io_data->GetBuffer();
+        }
+
+        template <typename T>
+        bool WriteFixed(SqlData* io_data, const T& in_value)
+        {
+            std::memcpy(FixedBuffer(io_data, sizeof(T)), &in_value, sizeof(T));
+            return false;
+        }
+
+        // Character data goes only into a holder of a character type, whose
+        // buffer grows to the text.
+        void CheckCharacterHolder(SqlData* io_data)
+        {
+            const SqlTypeMetadata* metadata = io_data->GetMetadata();
+            if ((nullptr == metadata) || !(metadata->IsCharacterType() || metadata->IsWideCharacterType()))
+            {
+                ThrowDataStoreError(L"Recievefailed");
+            }
+        }
+
+        // The Julian day numbers of the first and the last day the calendar
+        // accepts; days outside would make it compute with wrapped numbers.
+        void CalendarDays(int64_t& out_first, int64_t& out_last)
+        {
+            static const int64_t first = boost::gregorian::date(boost::gregorian::min_date_time).julian_day();
+            static const int64_t last = boost::gregorian::date(boost::gregorian::max_date_time).julian_day();
+            out_first = first;
+            out_last = last;
+        }
+    }
+
+    QXResult::QXResult(ILogger* in_log, std::unique_ptr<PelloxData::PelloxProtobufResultSet> in_stream, xEvent* in_firstResponse) :
+        m_log(in_log),
+        m_columns(true),
+        m_stream(std::move(in_stream)),
+        m_rowNumber(0),
+        m_nextMessageNeeded(true),
+        m_lastFrameSeen(true),
+        m_closeRequested(false),
+        m_receiveFailed(false),
+        m_reader(),
+        m_readerStarted(false),
+        m_readerFinished(false),
+        m_endOfRowsTaken(false),
+        m_rowsDelivered(0),
+        m_firstRowTime(0),
+        m_readDuration(0),
+        m_timestampFormat(PelloxData::TIMESTAMP_FORMAT_NONE),
+        m_firstMessageSignalled(false),
+        m_firstResponse(in_firstResponse)
+    {
+        KOLVO_ENTRANCE();
+        if (QMLogs(m_log, LOG_TRACE))
+        {
+            m_log->LogFunctionEntrance(QM_LOG_NAMESPACE, CLASS_NAME, "QXResult");
+        }
+        m_queue.reset(new PelloxData::LockQueue<Message>(QUEUE_CAPACITY));
+        ReadFirstResponse();
+        m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true);
+        m_readerStarted = true;
+    }
+
+    QXResult::~QXResult()
+    {
+        try
+        {
+            RequestClose();
+            if (m_readerStarted)
+            {
+                xThread::WaitForTermination(m_reader);
+            }
+            m_endOfRowsTaken = true;
+            m_queue.reset();
+            if (QMLogs(m_log, LOG_TRACE))
+            {
+                m_log->LogTrace(QM_LOG_NAMESPACE, CLASS_NAME, "~QXResult", "delete m_queue");
+            }
+            m_readDuration = (0 == m_firstRowTime) ? 0 : qx_get_time() - m_firstRowTime;
+            if (QMLogs(m_log, LOG_INFO))
+            {
+                m_log->LogInfo(
+                    QM_LOG_NAMESPACE,
+                    CLASS_NAME,
+                    "~QXResult",
+                    "Read results ended. Read results duration from first row: %f, number of rows: %lld",
+                    m_readDuration,
+                    m_rowsDelivered);
+            }
+        }
+        catch (...)
+        {
+            // a destructor lets nothing leave
+        }
+    }
+
+    void QXResult::ReadFirstResponse()
+    {
+        Message first;
+        try
+        {
+            first = m_stream->getNextMsg(m_lastFrameSeen, m_closeRequested);
+        }
+        catch (...)
+        {
+            ThrowReceiveFailed("ReadFirstResponse");
+        }
+        if (!first)
+        {
+            ThrowReceiveFailed("ReadFirstResponse");
+        }
+
+        if ((Respond::STATUS == first->type()) && ((Respond::FAILURE == first->status()) || first->has_error()))
+        {
+            const std::string text = ErrorText(*first);
+            if (QMLogs(m_log, LOG_ERROR))
+            {
+                m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "ReadFirstResponse", "%s", text.c_str());
+                m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "ReadFirstResponse", "Throwing disconnect error code 08S01");
+            }
+            KOLVO_THROW(ErrorException(
+                SQLState::FromString("08S01"), DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnWrongParam"), OneParameter(text)));
+        }
+        if (1 != first->serialno())
+        {
+            ThrowDataStoreError(L"CantParseMetadata");
+        }
+
+        SqlTypeMetadataFactory& factory = ProcessSingleton<SqlTypeMetadataFactory>();
+        const kolvo_wstring catalog = GET_QM_CATALOG();
+        for (const ColumnMetaData& description : first->metadata().columnmetadata())
+        {
+            const ColumnTypeRow* type = FindColumnType(description.type());
+            if (nullptr == type)
+            {
+                ThrowDataStoreError(L"CantFindMetadataType");
+            }
+            AutoPtr<SqlTypeMetadata> metadata = factory.CreateNewSqlTypeMetadata(type->SqlType, false);
+            AutoPtr<DSIColumnMetadata> column(new DSIColumnMetadata());
+            column->Label = QMWideFromUTF8(description.label());
+            column->Name = QMWideFromUTF8(description.name());
+            column->TableName = QMWideFromUTF8(description.tablename());
+            column->SchemaName = QMWideFromUTF8(description.schemaname());
+            column->CatalogName = catalog;
+            column->Nullable = SQL_NULLABLE;
+            column->Searchable = SQL_SEARCHABLE;
+            column->Updatable = SQL_ATTR_READWRITE_UNKNOWN;
+            column->Unnamed = false;
+            if (0 != type->ColumnLength)
+            {
+                column->ColumnLength = type->ColumnLength;
+                column->AutoUnique = false;
+                column->CaseSensitive = type->CaseSensitive;
+            }
+            m_columns.AddColumn(new DSIResultSetColumn(std::move(metadata), std::move(column)));
+            m_cells.push_back(ColumnCells{ type->SqlType, type->Cells });
+        }
+    }
+
+    void QXResult::ReaderMain(void* in_result)
+    {
+        static_cast<QXResult*>(in_result)->readRowstoQueue();
+    }
+
+    void QXResult::SignalFirstResponse()
+    {
+        if (!m_firstMessageSignalled.exchange(true) && (nullptr != m_firstResponse))
+        {
+            m_firstResponse->Signal();
+        }
+    }
+
+    void QXResult::readRowstoQueue()
+    {
+        bool closed = false;
+        try
+        {
+            while (!m_lastFrameSeen)
+            {
+                if (m_closeRequested)
+                {
+                    closed = true;
+                    break;
+                }
+                Message message;
+                try
+                {
+                    message = m_stream->getNextMsg(m_lastFrameSeen, m_closeRequested);
+                }
+                catch (...)
+                {
+                    if (!m_closeRequested)
+                    {
+                        m_receiveFailed = true;
+                    }
+                    break;
+                }
+                if (!message)
+                {
+                    // No stream left: the answer has ended.
+                    break;
+                }
+                SignalFirstResponse();
+                if (!m_queue->push(message))
+                {
+                    closed = true;
+                    break;
+                }
+            }
+            if (closed || m_closeRequested)
+            {
+                if (QMLogs(m_log, LOG_INFO))
+                {
+                    m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "readRowstoQueue", "readRowstoQueue is terminated due to close cursor");
+                }
+            }
+            else
+            {
+                // The empty entry marks the end of the rows.
+                m_queue->push(Message());
+            }
+            m_readerFinished = true;
+            SignalFirstResponse();
+            if (QMLogs(m_log, LOG_INFO))
+            {
+                m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "readRowstoQueue", "readRowstoQueue has ended");
+            }
+        }
+        catch (...)
+        {
+            // Nothing may leave a thread; the fetches see a failed read.
+            m_receiveFailed = true;
+            m_queue->push(Message());
+            m_readerFinished = true;
+            SignalFirstResponse();
+        }
+    }
+
+    void QXResult::RequestClose()
+    {
+        if (!m_closeRequested.exchange(true))
+        {
+            if (QMLogs(m_log, LOG_TRACE))
+            {
+                m_log->LogTrace(QM_LOG_NAMESPACE, CLASS_NAME, "RequestClose", "isCloseCursor is false");
+            }
+        }
+        // Wakes a fetch waiting for a message and a reader waiting for room.
+        m_queue->close();
+    }
+
+    size_t QXResult::GetQueuedMessages() const
+    {
+        return m_queue->size();
+    }
+
+    void QXResult::DoCloseCursor()
+    {
+        RequestClose();
+    }
+
+    void QXResult::ThrowReceiveFailed(const char* in_function)
+    {
+        if (QMLogs(m_log, LOG_ERROR))
+        {
+            m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, in_function, "Recievefailed");
+        }
+        ThrowDataStoreError(L"Recievefailed");
+    }
+
+    void QXResult::CheckRowSet(const Respond& in_message)
+    {
+        const PelloxDataMessage::RowSet& rows = in_message.rows();
+        const int size = rows.size();
+        if (size < 0)
+        {
+            m_receiveFailed = true;
+            ThrowReceiveFailed("MoveToNextRow");
+        }
+        if (0 == size)
+        {
+            return;
+        }
+        bool consistent = (static_cast<size_t>(rows.column_size()) == m_cells.size());
+        for (size_t c = 0; consistent && (c < m_cells.size()); ++c)
+        {
+            const Column& column = rows.column(static_cast<int>(c));
+            consistent = (column.isnull_size() == size) && (CellCount(column, m_cells[c].Array) == size);
+        }
+        if (!consistent)
+        {
+            m_receiveFailed = true;
+            ThrowReceiveFailed("MoveToNextRow");
+        }
+    }
+
+    bool QXResult::MoveToNextRow()
+    {
+        KOLVO_ENTRANCE();
+        if (m_receiveFailed)
+        {
+            ThrowReceiveFailed("MoveToNextRow");
+        }
+        if (m_closeRequested)
+        {
+            if (QMLogs(m_log, LOG_INFO))
+            {
+                m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "MoveToNextRow", "Terminated - reason: Is Close Cursor is on");
+            }
+            return false;
+        }
+        if (m_endOfRowsTaken)
+        {
+            return false;
+        }
+        if (m_nextMessageNeeded)
+        {
+            m_nextMessageNeeded = false;
+            m_rowNumber = 0;
+            Message next;
+            if (!m_queue->pop(next))
+            {
+                // Closed while waiting: a cancel.
+                m_currentMessage.reset();
+                if (QMLogs(m_log, LOG_INFO))
+                {
+                    m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "MoveToNextRow", "Terminated - reason: Is Close Cursor is on");
+                }
+                return false;
+            }
+            m_currentMessage = std::move(next);
+            if (m_receiveFailed)
+            {
+                ThrowReceiveFailed("MoveToNextRow");
+            }
+            if (!m_currentMessage)
+            {
+                m_endOfRowsTaken = true;
+                return false;
+            }
+            CheckRowSet(*m_currentMessage);
+            if (0 == m_rowsDelivered)
+            {
+                if (QMLogs(m_log, LOG_INFO))
+                {
+                    m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "MoveToNextRow", "First result arrived");
+                }
+                m_firstRowTime = qx_get_time();
+            }
+        }
+        else
+        {
+            ++m_rowNumber;
+        }
+
+        const Respond& message = *m_currentMessage;
+        if ((Respond::STATUS == message.type()) && (Respond::FAILURE == message.status()))
+        {
+            KOLVO_THROW(ErrorException(
+                SQLState::FromString("IM001"), DATASTORE_ERROR, kolvo_wstring(L"ResultsFailedOnError"), OneParameter(ErrorText(message))));
+        }
+        const int size = message.rows().size();
+        if ((0 == size) || (m_rowNumber >= size))
+        {
+            // Stays at its end: later moves land here again.
+            m_rowNumber = size;
+            return false;
+        }
+        if (m_rowNumber == size - 1)
+        {
+            m_nextMessageNeeded = true;
+        }
+        ++m_rowsDelivered;
+        return true;
+    }
+
+    int QXResult::CurrentCell(unsigned short in_column, const CellArray* in_arrays, size_t in_arrayCount)
+    {
+        if (!m_currentMessage || (m_rowNumber < 0) || (m_rowNumber >= m_currentMessage->rows().size()) ||
+            (in_column >= m_cells.size()))
+        {
+            ThrowDataStoreError(L"Recievefailed");
+        }
+        if (nullptr != in_arrays)
+        {
+            bool expected = false;
+            for (size_t i = 0; i < in_arrayCount; ++i)
+            {
+                expected = expected || (in_arrays[i] == m_cells[in_column].Array);
+            }
+            if (!expected)
+            {
+                ThrowDataStoreError(L"Recievefailed");
+            }
+        }
+        return m_rowNumber;
+    }
+
+    bool QXResult::IsNullCell(unsigned short in_column, int in_row) const
+    {
+        return m_currentMessage->rows().column(in_column).isnull(in_row);
+    }
+
+    bool QXResult::RetrieveData(unsigned short in_column, SqlData* io_data, long long in_offset, long long in_maxSize)
+    {
+        const int row = CurrentCell(in_column, nullptr, 0);
+        if (IsNullCell(in_column, row))
+        {
+            io_data->SetNull(true);
+            return false;
+        }
+        const Column& cells = m_currentMessage->rows().column(in_column);
+        switch (m_cells[in_column].SqlType)
+        {
+            case SQL_CHAR:
+            case SQL_VARCHAR:
+                CheckCharacterHolder(io_data);
+                return DSITypeUtilities::OutputVarCharStringData(cells.valuestring(row), io_data, in_offset, in_maxSize);
+            case SQL_INTEGER:
+                return WriteFixed(io_data, static_cast<int32_t>(cells.value32(row)));
+            case SQL_SMALLINT:
+                return WriteFixed(io_data, static_cast<int16_t>(cells.value32(row)));
+            case SQL_REAL:
+                return WriteFixed(io_data, cells.valuefloat(row));
+            case SQL_DOUBLE:
+                return WriteFixed(io_data, cells.valuedouble(row));
+            case SQL_BIGINT:
+                return WriteFixed(io_data, static_cast<int64_t>(cells.value64(row)));
+            case SQL_TIMESTAMP:
+            {
+                TDWTimestamp value;
+                if (!DecodeTimestamp(cells.value64(row), m_timestampFormat, value))
+                {
+                    // No encoding known: refused rather than a stale value.
+                    ThrowDataStoreError(L"SQLtypeIsntSupport");
+                }
+                return WriteFixed(io_data, value);
+            }
+            default:
+                ThrowDataStoreError(L"SQLtypeIsntSupport");
+        }
+    }
+
+    bool QXResult::RetrieveDataWCHAR(unsigned short in_column, SqlData* io_data, long long in_offset, long long in_maxSize)
+    {
+        static const CellArray text[] = { CELLS_STRING };
+        const int row = CurrentCell(in_column, text, 1);
+        if (IsNullCell(in_column, row))
+        {
+            io_data->SetNull(true);
+            return false;
+        }
+        CheckCharacterHolder(io_data);
+        const kolvo_wstring value = QMWideFromUTF8(m_currentMessage->rows().column(in_column).valuestring(row));
+        return DSITypeUtilities::OutputWVarCharStringData(value, io_data, in_offset, in_maxSize);
+    }
+
+    bool QXResult::RetrieveDataSMALLINT(unsigned short in_column, SqlData* io_data, long long /* in_offset */, long long /* in_maxSize */)
+    {
+        static const CellArray integer[] = { CELLS_INT32 };
+        const int row = CurrentCell(in_column, integer, 1);
+        if (IsNullCell(in_column, row))
+        {
+            io_data->SetNull(true);
+            return false;
+        }
+        return WriteFixed(io_data, static_cast<int16_t>(m_currentMessage->rows().column(in_column).value32(row)));
+    }
+
+    int32_t QXResult::RetrieveDataAsInteger(unsigned short in_column)
+    {
+        static const CellArray integer[] = { CELLS_INT32 };
+        const int row = CurrentCell(in_column, integer, 1);
+        return m_currentMessage->rows().column(in_column).value32(row);
+    }
+
+    bool QXResult::DecodeTimestamp(int64_t in_value, PelloxData::TimestampFormat in_format, TDWTimestamp& out_value)
+    {
+        if (PelloxData::TIMESTAMP_FORMAT_SECONDS == in_format)
+        {
+            const uint64_t bits = static_cast<uint64_t>(in_value);
+            const time_t seconds = static_cast<time_t>(bits >> 32);
+            const uint32_t micros = static_cast<uint32_t>(bits & 0xFFFFFFFFu);
+            struct tm parts;
+            std::memset(&parts, 0, sizeof(parts));
+            gmtime_r(&seconds, &parts);
+            if (micros >= 1000000u)
+            {
+                KOLVO_THROW_VALUE_ERROR(ZV_ERR_INVALID_DATETIME_VALUE);
+            }
+            out_value = TDWTimestamp(
+                static_cast<short>(parts.tm_year + 1900),
+                static_cast<unsigned short>(parts.tm_mon + 1),
+                static_cast<unsigned short>(parts.tm_mday),
+                static_cast<unsigned short>(parts.tm_hour),
+                static_cast<unsigned short>(parts.tm_min),
+                static_cast<unsigned short>(parts.tm_sec),
+                micros * 1000u);
+            return true;
+        }
+        if (PelloxData::TIMESTAMP_FORMAT_JULIAN == in_format)
+        {
+            constexpr int64_t MICROS_PER_DAY = 86400000000LL;
+            const int64_t day = in_value / MICROS_PER_DAY;
+            const int64_t time = in_value % MICROS_PER_DAY;
+            int64_t firstDay = 0;
+            int64_t lastDay = 0;
+            CalendarDays(firstDay, lastDay);
+            try
+            {
+                // The infinities and not-a-date-time lie far outside as well.
+                if ((day < firstDay) || (day > lastDay))
+                {
+                    throw boost::gregorian::bad_year();
+                }
+                const boost::gregorian::date::ymd_type date =
+                    boost::gregorian::gregorian_calendar::from_day_number(static_cast<boost::gregorian::date::date_int_type>(day));
+                out_value = TDWTimestamp(
+                    static_cast<short>(date.year),
+                    static_cast<unsigned short>(date.month),
+                    static_cast<unsigned short>(date.day),
+                    static_cast<unsigned short>(time / 3600000000LL),
+                    static_cast<unsigned short>((time / 60000000LL) % 60),
+                    static_cast<unsigned short>((time / 1000000LL) % 60),
+                    static_cast<unsigned int>(time % 1000000LL) * 1000u);
+            }
+            catch (const std::out_of_range& e)
+            {
+                KOLVO_THROW(ErrorException(true, DIAG_GENERAL_ERROR, 0, kolvo_wstring(e.what())));
+            }
+            return true;
+        }
+        return false;
+    }
+}
+}

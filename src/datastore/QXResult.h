@@ -1,0 +1,174 @@
+// The data store's result set: the answer of one server query.
+//
+// The constructor reads the first response on the caller's thread and turns
+// it into the column descriptions; one reader thread then reads every
+// further response frame into a bounded queue of 100 messages, which the
+// application's fetches drain. Each message carries a whole row set as
+// column arrays, so a cell is an index into an array. The reader signals the
+// executor's first-response event once data has arrived or the answer has
+// ended, so that Execute need not wait longer.
+//
+// Threads: the application thread that owns the statement does everything
+// except the reading; the reader thread shares only the queue, the event and
+// atomic flags with it. RequestClose may come from any thread (a cancel).
+#ifndef KOLVO_QUILLMARSH_QXRESULT_H
+#define KOLVO_QUILLMARSH_QXRESULT_H
+
+#include "client/TimestampFormat.h"
+#include "dsi/columns/DSIResultSetColumns.h"
+#include "dsi/results/DSISimpleResultSet.h"
+#include "support/ILogger.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class xEvent;
+
+namespace PelloxDataMessage
+{
+    class Respond;
+}
+
+namespace PelloxData
+{
+    class PelloxProtobufResultSet;
+    template <typename T>
+    class LockQueue;
+}
+
+namespace Kolvo
+{
+namespace Support
+{
+    class TDWTimestamp;
+}
+
+namespace Quillmarsh
+{
+    class QXResult : public DSI::DSISimpleResultSet
+    {
+    public:
+        typedef std::shared_ptr<const PelloxDataMessage::Respond> Message;
+
+        // Where the cells of a column live in a row set.
+        enum CellArray : unsigned char
+        {
+            CELLS_INT32,
+            CELLS_INT64,
+            CELLS_FLOAT,
+            CELLS_DOUBLE,
+            CELLS_STRING
+        };
+
+        // Messages the reader may hold ahead of the fetches.
+        static constexpr std::size_t QUEUE_CAPACITY = 100;
+
+        // Takes the response stream, reads its first response and builds the
+        // columns, then starts the reader. The event (may be null) must
+        // outlive the result. A failed first response raises and leaves no
+        // thread behind.
+        QXResult(
+            Support::ILogger* in_log,
+            std::unique_ptr<PelloxData::PelloxProtobufResultSet> in_stream,
+            xEvent* in_firstResponse);
+        // Stops the reader and waits until it has finished.
+        ~QXResult() override;
+
+        QXResult(const QXResult&) = delete;
+        QXResult& operator=(const QXResult&) = delete;
+
+        // How TIMESTAMP cells are encoded; none until set.
+        void SetTimestampFormat(PelloxData::TimestampFormat in_format) { m_timestampFormat = in_format; }
+        PelloxData::TimestampFormat GetTimestampFormat() const { return m_timestampFormat; }
+
+        // The current row's cell of the 0-based column, typed by the column.
+        bool RetrieveData(unsigned short in_column, Support::SqlData* io_data, long long in_offset, long long in_maxSize) override;
+        bool HasRowCount() override { return false; }
+        long long GetRowCount() override { return -1; }
+        DSI::IColumns* GetSelectColumns() override { return &m_columns; }
+
+        // Readers by the column's position in the server's answer, for the
+        // catalog sources. Each checks that the column's type holds its cells
+        // in the array it reads.
+        // A CHAR or VARCHAR cell as wide text, or NULL.
+        bool RetrieveDataWCHAR(unsigned short in_column, Support::SqlData* io_data, long long in_offset, long long in_maxSize);
+        // The low 16 bits of an INTEGER or SMALLINT cell, or NULL; false.
+        bool RetrieveDataSMALLINT(unsigned short in_column, Support::SqlData* io_data, long long in_offset, long long in_maxSize);
+        // An INTEGER or SMALLINT cell's 32 bits, whatever its NULL flag.
+        int32_t RetrieveDataAsInteger(unsigned short in_column);
+
+        // Asks the reader to stop and ends the rows: a fetch waiting for a
+        // message returns at once, and every later move answers false.
+        // Callable from any thread; CloseCursor ends here too.
+        void RequestClose();
+
+        // Decodes a TIMESTAMP cell; false, with nothing written, when the
+        // format is none. A date outside the calendar's years raises a
+        // general error with the calendar's text.
+        static bool DecodeTimestamp(int64_t in_value, PelloxData::TimestampFormat in_format, Support::TDWTimestamp& out_value);
+
+        // Rows the fetches have been given so far.
+        long long GetRowsDelivered() const { return m_rowsDelivered; }
+        // Messages read ahead and not yet taken (at most QUEUE_CAPACITY).
+        size_t GetQueuedMessages() const;
+
+    protected:
+        void DoCloseCursor() override;
+        bool MoveToNextRow() override;
+
+    private:
+        struct ColumnCells
+        {
+            short SqlType;
+            CellArray Array;
+        };
+
+        static void ReaderMain(void* in_result);
+        void ReadFirstResponse();
+        void readRowstoQueue();
+        void SignalFirstResponse();
+        // Throws "Recievefailed" unless every column of a row set holds
+        // exactly size cells in its null flags and in its type's array.
+        void CheckRowSet(const PelloxDataMessage::Respond& in_message);
+        // The current row's cell position, after checking that there is a
+        // current row, that the column exists and that its cells are where
+        // in_array says (no check when in_array is null).
+        int CurrentCell(unsigned short in_column, const CellArray* in_arrays, size_t in_arrayCount);
+        bool IsNullCell(unsigned short in_column, int in_row) const;
+        [[noreturn]] void ThrowReceiveFailed(const char* in_function);
+
+        Support::ILogger* m_log;
+        DSI::DSIResultSetColumns m_columns;
+        std::vector<ColumnCells> m_cells;
+        std::unique_ptr<PelloxData::PelloxProtobufResultSet> m_stream;
+        std::unique_ptr<PelloxData::LockQueue<Message>> m_queue;
+        Message m_currentMessage;
+        int32_t m_rowNumber;
+
+        bool m_nextMessageNeeded;
+        // Written by the reader alone once it runs.
+        bool m_lastFrameSeen;
+        std::atomic<bool> m_closeRequested;
+        std::atomic<bool> m_receiveFailed;
+
+        pthread_t m_reader;
+        bool m_readerStarted;
+        std::atomic<bool> m_readerFinished;
+        bool m_endOfRowsTaken;
+
+        long long m_rowsDelivered;
+        double m_firstRowTime;
+        double m_readDuration;
+
+        PelloxData::TimestampFormat m_timestampFormat;
+        std::atomic<bool> m_firstMessageSignalled;
+        xEvent* m_firstResponse;
+    };
+}
+}
+
+#endif
