@@ -1,14 +1,16 @@
 #include "conversion/ConverterTables.h"
+#include "conversion/ctosql/CToSqlRowFillers.h"
 
 namespace Kolvo
 {
 namespace Support
 {
-    // No C-to-SQL conversion exists yet: every cell stays empty, so each
-    // lookup is answered "DataConvAlgorithmNotSupported".
+    // The rows of each family of C types come from a translation unit of
+    // their own (see CToSqlConverterCells.h for the cells).
     void InitializeCToSqlConverterTable(CToSqlConverterTable& io_table)
     {
-        (void)io_table;
+        FillCToSqlSmallIntegerRows(io_table);
+        FillCToSqlLargeIntegerRows(io_table);
     }
 }
 }
