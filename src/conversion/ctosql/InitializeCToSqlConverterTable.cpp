@@ -9,8 +9,15 @@ namespace Support
     // their own (see CToSqlConverterCells.h for the cells).
     void InitializeCToSqlConverterTable(CToSqlConverterTable& io_table)
     {
+        FillCToSqlBinaryRow(io_table);
+        FillCToSqlBitRow(io_table);
         FillCToSqlSmallIntegerRows(io_table);
         FillCToSqlLargeIntegerRows(io_table);
+        FillCToSqlApproximateRows(io_table);
+        FillCToSqlDateTimeRows(io_table);
+        FillCToSqlIntervalRows(io_table);
+        FillCToSqlIntervalToIntervalRows(io_table);
+        FillCToSqlGuidRow(io_table);
     }
 }
 }

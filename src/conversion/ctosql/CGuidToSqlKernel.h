@@ -1,0 +1,112 @@
+// The kernels of C GUID: the SQLGUID becomes the SQL GUID value (valid) or
+// its 36-character upper-case text.
+#ifndef KOLVO_CONVERSION_CTOSQL_CGUIDTOSQLKERNEL_H
+#define KOLVO_CONVERSION_CTOSQL_CGUIDTOSQLKERNEL_H
+
+#include "conversion/ctosql/CToSqlFunctor.h"
+#include "conversion/ctosql/CToSqlTargets.h"
+#include "typeddata/SqlTypeMetadata.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+namespace CToSqlDetail
+{
+    // The SQLGUID's 16 bytes as the first 16 of a GUID record.
+    inline TDWGuid GuidOf(const void* in_source)
+    {
+        TDWGuid guid;
+        std::memcpy(static_cast<void*>(&guid), in_source, 16);
+        guid.Valid = true;
+        return guid;
+    }
+}
+
+    template <CToSqlTarget T, TDWType S>
+    class CGuidToSqlKernel;
+
+    template <TDWType S>
+    class CGuidToSqlKernel<TARGET_NARROW_CHAR, S> : public CToSqlDetail::NoSettings
+    {
+    public:
+        using NoSettings::NoSettings;
+
+        unsigned long long GetMaxSqlLength(long long) const { return TDWGuid::TEXT_LENGTH; }
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            if (io_targetLength < static_cast<long long>(TDWGuid::TEXT_LENGTH))
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            }
+            else
+            {
+                CToSqlDetail::GuidOf(in_source).ToCharArray(static_cast<char*>(out_target), false);
+            }
+            io_targetLength = TDWGuid::TEXT_LENGTH;
+        }
+    };
+
+    template <TDWType S>
+    class CGuidToSqlKernel<TARGET_WIDE_CHAR, S>
+    {
+    public:
+        CGuidToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+            m_sqlEncoding(in_sqlMetadata.GetEncoding())
+        {
+        }
+
+        EncodingType GetSqlEncoding() const { return m_sqlEncoding; }
+
+        unsigned long long GetMaxSqlLength(long long) const
+        {
+            return TDWGuid::TEXT_LENGTH * CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+        }
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            const long long needed = static_cast<long long>(TDWGuid::TEXT_LENGTH * CToSqlDetail::CodeUnitBytes(m_sqlEncoding));
+            if (needed > io_targetLength)
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+                return;
+            }
+            char text[TDWGuid::TEXT_LENGTH];
+            CToSqlDetail::GuidOf(in_source).ToCharArray(text, false);
+            io_targetLength = needed;
+            if (!CToSqlDetail::Widen(text, sizeof(text), out_target, needed, m_sqlEncoding, false))
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            }
+        }
+
+    private:
+        EncodingType m_sqlEncoding;
+    };
+
+    template <TDWType S>
+    class CGuidToSqlKernel<TARGET_GUID, S> : public CToSqlDetail::NoSettings, public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        using NoSettings::NoSettings;
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener&) const
+        {
+            io_targetLength = sizeof(TDWGuid);
+            CToSqlDetail::Store(out_target, CToSqlDetail::GuidOf(in_source));
+        }
+    };
+
+    template <TDWType S>
+    struct CToSqlKernelOf<TDW_SQL_C_GUID, S>
+    {
+        typedef CGuidToSqlKernel<TargetOf(S), S> Type;
+    };
+}
+}
+
+#endif

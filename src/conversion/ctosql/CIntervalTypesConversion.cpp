@@ -1,0 +1,289 @@
+#include "conversion/ctosql/CIntervalTypesConversion.h"
+
+#include "typeddata/TDWExactNumericType.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+    namespace
+    {
+        // Each level in units of the finest level of its ladder.
+        const unsigned long long UNITS[LEVEL_COUNT] = {12, 1, 86400, 3600, 60, 1};
+
+        // How many of in_fine make one of in_coarse (same ladder).
+        unsigned long long UnitsIn(IntervalLevel in_coarse, IntervalLevel in_fine)
+        {
+            return UNITS[in_coarse] / UNITS[in_fine];
+        }
+
+        // The bound of a lower field: how many of it make one of the level above.
+        unsigned long long LowerBound(IntervalLevel in_level)
+        {
+            return UnitsIn(static_cast<IntervalLevel>(in_level - 1), in_level);
+        }
+
+        const unsigned long long MAX_LEADING = 999999999ULL;
+        const unsigned long long MAX_FRACTION = 999999999ULL;
+    }
+
+    CIntervalTypesConversion::Fields CIntervalTypesConversion::ReadFields(
+        const SQL_INTERVAL_STRUCT& in_interval, const IntervalShape& in_shape)
+    {
+        const SQL_YEAR_MONTH_STRUCT& yearMonth = in_interval.intval.year_month;
+        const SQL_DAY_SECOND_STRUCT& daySecond = in_interval.intval.day_second;
+        const unsigned long long all[LEVEL_COUNT] = {
+            yearMonth.year, yearMonth.month, daySecond.day, daySecond.hour, daySecond.minute, daySecond.second};
+        Fields fields = {};
+        for (int level = in_shape.m_leading; level <= in_shape.m_last; ++level)
+        {
+            fields.m_values[level] = all[level];
+        }
+        fields.m_fraction = in_shape.HasFraction() ? daySecond.fraction : 0;
+        fields.m_isNegative = IsNegativeInterval(in_interval);
+        return fields;
+    }
+
+    bool CIntervalTypesConversion::IsValid(const Fields& in_fields, const IntervalShape& in_shape)
+    {
+        if (in_fields.m_values[in_shape.m_leading] > MAX_LEADING || in_fields.m_fraction > MAX_FRACTION)
+        {
+            return false;
+        }
+        for (int level = in_shape.m_leading + 1; level <= in_shape.m_last; ++level)
+        {
+            if (in_fields.m_values[level] >= LowerBound(static_cast<IntervalLevel>(level)))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool CIntervalTypesConversion::CheckForText(const Fields& in_fields, const IntervalShape& in_shape,
+                                                unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                                IConversionListener& in_listener)
+    {
+        if (!CToSqlDetail::IsLeadingPrecisionValid(in_leadingPrecision) ||
+            (in_shape.HasFraction() && !CToSqlDetail::IsSecondsPrecisionValid(in_secondsPrecision)))
+        {
+            in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
+            return false;
+        }
+        if (!IsValid(in_fields, in_shape))
+        {
+            CToSqlDetail::PostIntervalOverflow(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            return false;
+        }
+        if (CToSqlDetail::DigitCount(in_fields.m_values[in_shape.m_leading]) > in_leadingPrecision)
+        {
+            in_listener.Post(ConversionResult::MAKE_INVALID_LEADING_PRECISION());
+            return false;
+        }
+        return true;
+    }
+
+    char* CIntervalTypesConversion::WriteText(const Fields& in_fields, const IntervalShape& in_shape,
+                                              unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                              AutoArrayPtr<char>& io_array)
+    {
+        unsigned int lower[LEVEL_COUNT] = {};
+        unsigned int count = 0;
+        for (int level = in_shape.m_leading + 1; level <= in_shape.m_last; ++level)
+        {
+            lower[count++] = static_cast<unsigned int>(in_fields.m_values[level]);
+        }
+        return IntervalTextLayout::Write(in_shape.m_textKind,
+                                         static_cast<unsigned int>(in_fields.m_values[in_shape.m_leading]), lower,
+                                         static_cast<unsigned int>(in_fields.m_fraction), in_fields.m_isNegative,
+                                         in_leadingPrecision, in_shape.HasFraction() ? in_secondsPrecision : 0,
+                                         io_array);
+    }
+
+    void CIntervalTypesConversion::ConvertCIntervalSecondToSqlExactNumeric(
+        const SQL_INTERVAL_STRUCT& in_interval, short in_secondsPrecision, TDWExactNumericType& out_target,
+        short in_sqlPrecision, short in_sqlScale, long long& io_targetLength, IConversionListener& in_listener)
+    {
+        if (!CToSqlDetail::IsSecondsPrecisionValid(in_secondsPrecision))
+        {
+            in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
+            return;
+        }
+        const unsigned long long second = in_interval.intval.day_second.second;
+        const unsigned long long fraction = in_interval.intval.day_second.fraction;
+        const bool isNegative = IsNegativeInterval(in_interval);
+        const unsigned long long perSecond = CToSqlDetail::PowerOfTen(static_cast<unsigned int>(in_secondsPrecision));
+        // The fraction counts units of the seconds precision, so it is below
+        // one second.
+        if (second > MAX_LEADING || fraction >= perSecond)
+        {
+            CToSqlDetail::PostIntervalOverflow(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            return;
+        }
+        if (static_cast<int>(CToSqlDetail::DigitCount(second)) > in_sqlPrecision - in_sqlScale)
+        {
+            CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(isNegative));
+            return;
+        }
+        TDWExactNumericType value(second * perSecond + fraction, in_secondsPrecision, isNegative ? -1 : 1);
+        bool overflow = false;
+        const bool dropped = value.SetScale(in_sqlScale, overflow);
+        out_target = value;
+        io_targetLength = sizeof(TDWExactNumericType);
+        if (overflow)
+        {
+            CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(isNegative));
+        }
+        else if (dropped)
+        {
+            CToSqlDetail::PostFractionalTruncation(in_listener, CToSqlDetail::DirectionOf(isNegative));
+        }
+    }
+
+    bool CIntervalTypesConversion::MoveFields(const Fields& in_source, const IntervalShape& in_sourceShape,
+                                              short in_sourcePrecision, const IntervalShape& in_targetShape,
+                                              short in_targetPrecision, Fields& out_target)
+    {
+        bool dropped = false;
+        const IntervalLevel sourceLeading = in_sourceShape.m_leading;
+        const IntervalLevel targetLeading = in_targetShape.m_leading;
+        // The source fields that the leading move leaves: those finer than it.
+        int firstCopied = 0;
+        if (targetLeading >= sourceLeading)
+        {
+            // Combining: every source field down to the target's leading level.
+            unsigned long long sum = 0;
+            for (int level = sourceLeading; level <= in_sourceShape.m_last && level <= targetLeading; ++level)
+            {
+                sum += in_source.m_values[level] * UnitsIn(static_cast<IntervalLevel>(level), targetLeading);
+            }
+            out_target.m_values[targetLeading] = sum;
+            firstCopied = targetLeading + 1;
+        }
+        else
+        {
+            // Splitting the source's leading field over the coarser target fields.
+            unsigned long long rest = in_source.m_values[sourceLeading];
+            for (int level = targetLeading; level < sourceLeading && level <= in_targetShape.m_last; ++level)
+            {
+                const unsigned long long units = UnitsIn(static_cast<IntervalLevel>(level), sourceLeading);
+                out_target.m_values[level] = rest / units;
+                rest %= units;
+            }
+            if (in_targetShape.Has(sourceLeading))
+            {
+                out_target.m_values[sourceLeading] = rest;
+            }
+            else
+            {
+                dropped = dropped || rest != 0;
+            }
+            firstCopied = sourceLeading + 1;
+        }
+        for (int level = firstCopied; level <= in_sourceShape.m_last; ++level)
+        {
+            if (in_targetShape.Has(static_cast<IntervalLevel>(level)))
+            {
+                out_target.m_values[level] = in_source.m_values[level];
+            }
+            else
+            {
+                dropped = dropped || in_source.m_values[level] != 0;
+            }
+        }
+
+        // The fraction, from the C to the SQL seconds precision.
+        if (in_sourceShape.HasFraction())
+        {
+            if (!in_targetShape.HasFraction())
+            {
+                dropped = dropped || in_source.m_fraction != 0;
+            }
+            else
+            {
+                const unsigned int from = static_cast<unsigned int>(in_sourcePrecision);
+                const unsigned int to = static_cast<unsigned int>(in_targetPrecision < 0 ? 0 : (in_targetPrecision > 9 ? 9 : in_targetPrecision));
+                // A fraction of a whole second or more cannot be held.
+                dropped = dropped || in_source.m_fraction >= CToSqlDetail::PowerOfTen(from);
+                if (to >= from)
+                {
+                    out_target.m_fraction = in_source.m_fraction * CToSqlDetail::PowerOfTen(to - from);
+                }
+                else
+                {
+                    const unsigned long long divisor = CToSqlDetail::PowerOfTen(from - to);
+                    out_target.m_fraction = in_source.m_fraction / divisor;
+                    dropped = dropped || in_source.m_fraction % divisor != 0;
+                }
+            }
+        }
+        return dropped;
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWSingleFieldInterval& io_record)
+    {
+        // The one value sits at the type's level; the others are 0.
+        unsigned long long value = 0;
+        for (unsigned long long field : in_fields.m_values)
+        {
+            value |= field;
+        }
+        io_record.Value = static_cast<unsigned int>(value);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWSecondInterval& io_record)
+    {
+        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
+        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWYearMonthInterval& io_record)
+    {
+        io_record.Year = static_cast<unsigned int>(in_fields.m_values[LEVEL_YEAR]);
+        io_record.Month = static_cast<unsigned int>(in_fields.m_values[LEVEL_MONTH]);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWDayHourInterval& io_record)
+    {
+        io_record.Day = static_cast<unsigned int>(in_fields.m_values[LEVEL_DAY]);
+        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWDayMinuteInterval& io_record)
+    {
+        io_record.Day = static_cast<unsigned int>(in_fields.m_values[LEVEL_DAY]);
+        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
+        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWDaySecondInterval& io_record)
+    {
+        io_record.Day = static_cast<unsigned int>(in_fields.m_values[LEVEL_DAY]);
+        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
+        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
+        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
+        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWHourMinuteInterval& io_record)
+    {
+        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
+        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWHourSecondInterval& io_record)
+    {
+        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
+        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
+        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
+        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
+    }
+
+    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWMinuteSecondInterval& io_record)
+    {
+        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
+        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
+        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
+    }
+}
+}

@@ -1,0 +1,343 @@
+// The routines over the application's interval values (SQL_INTERVAL_STRUCT)
+// that the C interval kernels share. The C type decides which members count
+// (the structure's interval_type is never read); interval_sign 1 (SQL_TRUE)
+// is negative, any other value positive; the members are magnitudes.
+#ifndef KOLVO_CONVERSION_CTOSQL_CINTERVALTYPESCONVERSION_H
+#define KOLVO_CONVERSION_CTOSQL_CINTERVALTYPESCONVERSION_H
+
+#include "conversion/ctosql/CToSqlKernelSupport.h"
+#include "conversion/shared/IntervalTextLayout.h"
+#include "support/AutoArrayPtr.h"
+#include "typeddata/TDWTypeMapping.h"
+
+#include <sql.h>
+#include <sqltypes.h>
+
+#include <cstring>
+
+namespace Kolvo
+{
+namespace Support
+{
+    class TDWExactNumericType;
+
+    // The levels of the two ladders, coarse to fine.
+    enum IntervalLevel
+    {
+        LEVEL_YEAR,
+        LEVEL_MONTH,
+        LEVEL_DAY,
+        LEVEL_HOUR,
+        LEVEL_MINUTE,
+        LEVEL_SECOND,
+        LEVEL_COUNT
+    };
+
+    // The fields of an interval type: its leading and its last level.
+    struct IntervalShape
+    {
+        IntervalLevel m_leading;
+        IntervalLevel m_last;
+        IntervalTextLayout::Kind m_textKind;
+
+        constexpr bool Has(IntervalLevel in_level) const { return in_level >= m_leading && in_level <= m_last; }
+        constexpr bool HasFraction() const { return m_last == LEVEL_SECOND; }
+    };
+
+    // For the C interval types (21 to 33) and the SQL interval types (65 to 77).
+    constexpr IntervalShape IntervalShapeOf(TDWType in_type)
+    {
+        switch (in_type)
+        {
+            case TDW_SQL_C_INTERVAL_YEAR:
+            case TDW_SQL_INTERVAL_YEAR:
+                return {LEVEL_YEAR, LEVEL_YEAR, IntervalTextLayout::SINGLE_FIELD};
+            case TDW_SQL_C_INTERVAL_MONTH:
+            case TDW_SQL_INTERVAL_MONTH:
+                return {LEVEL_MONTH, LEVEL_MONTH, IntervalTextLayout::SINGLE_FIELD};
+            case TDW_SQL_C_INTERVAL_YEAR_TO_MONTH:
+            case TDW_SQL_INTERVAL_YEAR_TO_MONTH:
+                return {LEVEL_YEAR, LEVEL_MONTH, IntervalTextLayout::YEAR_TO_MONTH};
+            case TDW_SQL_C_INTERVAL_DAY:
+            case TDW_SQL_INTERVAL_DAY:
+                return {LEVEL_DAY, LEVEL_DAY, IntervalTextLayout::SINGLE_FIELD};
+            case TDW_SQL_C_INTERVAL_DAY_TO_HOUR:
+            case TDW_SQL_INTERVAL_DAY_TO_HOUR:
+                return {LEVEL_DAY, LEVEL_HOUR, IntervalTextLayout::DAY_TO_HOUR};
+            case TDW_SQL_C_INTERVAL_DAY_TO_MINUTE:
+            case TDW_SQL_INTERVAL_DAY_TO_MINUTE:
+                return {LEVEL_DAY, LEVEL_MINUTE, IntervalTextLayout::DAY_TO_MINUTE};
+            case TDW_SQL_C_INTERVAL_DAY_TO_SECOND:
+            case TDW_SQL_INTERVAL_DAY_TO_SECOND:
+                return {LEVEL_DAY, LEVEL_SECOND, IntervalTextLayout::DAY_TO_SECOND};
+            case TDW_SQL_C_INTERVAL_HOUR:
+            case TDW_SQL_INTERVAL_HOUR:
+                return {LEVEL_HOUR, LEVEL_HOUR, IntervalTextLayout::SINGLE_FIELD};
+            case TDW_SQL_C_INTERVAL_HOUR_TO_MINUTE:
+            case TDW_SQL_INTERVAL_HOUR_TO_MINUTE:
+                return {LEVEL_HOUR, LEVEL_MINUTE, IntervalTextLayout::HOUR_TO_MINUTE};
+            case TDW_SQL_C_INTERVAL_HOUR_TO_SECOND:
+            case TDW_SQL_INTERVAL_HOUR_TO_SECOND:
+                return {LEVEL_HOUR, LEVEL_SECOND, IntervalTextLayout::HOUR_TO_SECOND};
+            case TDW_SQL_C_INTERVAL_MINUTE:
+            case TDW_SQL_INTERVAL_MINUTE:
+                return {LEVEL_MINUTE, LEVEL_MINUTE, IntervalTextLayout::SINGLE_FIELD};
+            case TDW_SQL_C_INTERVAL_MINUTE_TO_SECOND:
+            case TDW_SQL_INTERVAL_MINUTE_TO_SECOND:
+                return {LEVEL_MINUTE, LEVEL_SECOND, IntervalTextLayout::MINUTE_TO_SECOND};
+            case TDW_SQL_C_INTERVAL_SECOND:
+            case TDW_SQL_INTERVAL_SECOND:
+            default:
+                return {LEVEL_SECOND, LEVEL_SECOND, IntervalTextLayout::SECOND};
+        }
+    }
+
+    // The bytes of the text of a C interval with its NUL (the room the
+    // converter gives a character target).
+    template <TDWType C>
+    long long ComputeCIntervalToSqlCharSize(unsigned long long in_leadingPrecision, short in_secondsPrecision)
+    {
+        return IntervalTextLayout::GetTextSize(IntervalShapeOf(C).m_textKind, in_leadingPrecision, in_secondsPrecision);
+    }
+
+    // interval_sign SQL_TRUE is negative, every other value positive.
+    inline bool IsNegativeInterval(const SQL_INTERVAL_STRUCT& in_interval)
+    {
+        return in_interval.interval_sign == SQL_TRUE;
+    }
+
+    class CIntervalTypesConversion
+    {
+    public:
+        CIntervalTypesConversion() = delete;
+
+        // An interval value's fields by level (those of its type, the others
+        // 0), its fraction and its sign.
+        struct Fields
+        {
+            unsigned long long m_values[LEVEL_COUNT];
+            unsigned long long m_fraction;
+            bool m_isNegative;
+        };
+
+        static Fields ReadFields(const SQL_INTERVAL_STRUCT& in_interval, const IntervalShape& in_shape);
+
+        // The members of the kind within their validators' ranges: the
+        // leading field below 10^9, a lower hour below 24, a lower minute or
+        // second below 60, a lower month below 12, the fraction below 10^9.
+        static bool IsValid(const Fields& in_fields, const IntervalShape& in_shape);
+
+        // The text, in io_array (made of exactly the text size) from out_text
+        // to its NUL; the precisions are the C description's. Posts nothing.
+        template <TDWType C>
+        static void ConvertCIntervalToAnsiCharArray(const SQL_INTERVAL_STRUCT& in_interval,
+                                                    unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                                    AutoArrayPtr<char>& io_array, char*& out_text);
+
+        // The text into a character target, without terminator. Precisions
+        // that no text can be made with are refused (HY104); an invalid value
+        // is 22015 (invalid), a leading field wider than the leading
+        // precision "InvalidLeadingPrecision"; then nothing is written.
+        template <TDWType C>
+        static void ConvertCIntervalToSqlChar(const SQL_INTERVAL_STRUCT& in_interval,
+                                              unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                              char* out_target, long long& io_targetLength,
+                                              IConversionListener& in_listener);
+
+        template <TDWType C>
+        static void ConvertCIntervalToSqlWChar(const SQL_INTERVAL_STRUCT& in_interval,
+                                               unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                               void* out_target, EncodingType in_encoding, long long& io_targetLength,
+                                               IConversionListener& in_listener);
+
+        // second + fraction / 10^in_secondsPrecision exactly, at the SQL
+        // scale: cut digits are 01S07, whole seconds wider than precision
+        // minus scale 22003.
+        static void ConvertCIntervalSecondToSqlExactNumeric(const SQL_INTERVAL_STRUCT& in_interval,
+                                                            short in_secondsPrecision, TDWExactNumericType& out_target,
+                                                            short in_sqlPrecision, short in_sqlScale,
+                                                            long long& io_targetLength,
+                                                            IConversionListener& in_listener);
+
+        // One whole conversion into an SQL interval value: the fields moved
+        // by the ladders, the fraction rescaled from the C to the SQL seconds
+        // precision; a non-zero part that the target cannot hold is 22015
+        // (invalid), a leading field wider than the leading precision 22015
+        // by sign.
+        template <TDWType C, TDWType S>
+        static void ConvertCIntervalToSqlInterval(const SQL_INTERVAL_STRUCT& in_interval, short in_sourcePrecision,
+                                                  typename TDWTypeMapping<S>::DataType& out_target,
+                                                  short in_targetPrecision, unsigned long long in_leadingPrecision,
+                                                  long long& io_targetLength, IConversionListener& in_listener);
+
+        // Writes the target's fields from the source's; true when a non-zero
+        // part was dropped. Fields that receive nothing, and the sign flag,
+        // keep their values.
+        template <TDWType C, TDWType S>
+        static bool CopyFieldsCIntervalToSqlInterval(const SQL_INTERVAL_STRUCT& in_interval, short in_sourcePrecision,
+                                                     typename TDWTypeMapping<S>::DataType& out_target,
+                                                     short in_targetPrecision, unsigned long long& out_leading);
+
+        // The leading field of a C (SQL_INTERVAL_STRUCT) or SQL interval value.
+        template <TDWType T>
+        static unsigned long long GetLeadingFieldValue(const typename TDWTypeMapping<T>::DataType& in_value);
+
+    private:
+        // The text of the fields (checked by the caller).
+        static char* WriteText(const Fields& in_fields, const IntervalShape& in_shape,
+                               unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                               AutoArrayPtr<char>& io_array);
+
+        // The checks before a text is made; false after posting.
+        static bool CheckForText(const Fields& in_fields, const IntervalShape& in_shape,
+                                 unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                 IConversionListener& in_listener);
+
+        // The ladder moves of CopyFields on plain values: out_values by level
+        // (the target's fraction included); true when a non-zero part drops.
+        static bool MoveFields(const Fields& in_source, const IntervalShape& in_sourceShape, short in_sourcePrecision,
+                               const IntervalShape& in_targetShape, short in_targetPrecision, Fields& out_target);
+
+    public:
+        // The fields of a value record by level (the sign flag untouched);
+        // each value cut to its 32-bit member.
+        static void StoreFields(const Fields& in_fields, TDWSingleFieldInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWSecondInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWYearMonthInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWDayHourInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWDayMinuteInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWDaySecondInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWHourMinuteInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWHourSecondInterval& io_record);
+        static void StoreFields(const Fields& in_fields, TDWMinuteSecondInterval& io_record);
+    };
+
+    // Definitions of the templates.
+
+    template <TDWType C>
+    void CIntervalTypesConversion::ConvertCIntervalToAnsiCharArray(const SQL_INTERVAL_STRUCT& in_interval,
+                                                                   unsigned long long in_leadingPrecision,
+                                                                   short in_secondsPrecision,
+                                                                   AutoArrayPtr<char>& io_array, char*& out_text)
+    {
+        constexpr IntervalShape shape = IntervalShapeOf(C);
+        out_text = WriteText(ReadFields(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, io_array);
+    }
+
+    template <TDWType C>
+    void CIntervalTypesConversion::ConvertCIntervalToSqlChar(const SQL_INTERVAL_STRUCT& in_interval,
+                                                             unsigned long long in_leadingPrecision,
+                                                             short in_secondsPrecision, char* out_target,
+                                                             long long& io_targetLength,
+                                                             IConversionListener& in_listener)
+    {
+        constexpr IntervalShape shape = IntervalShapeOf(C);
+        const Fields fields = ReadFields(in_interval, shape);
+        if (!CheckForText(fields, shape, in_leadingPrecision, in_secondsPrecision, in_listener))
+        {
+            return;
+        }
+        AutoArrayPtr<char> array;
+        const char* text = WriteText(fields, shape, in_leadingPrecision, in_secondsPrecision, array);
+        const size_t length = std::strlen(text);
+        if (static_cast<long long>(length) > io_targetLength)
+        {
+            CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            return;
+        }
+        std::memcpy(out_target, text, length);
+        io_targetLength = static_cast<long long>(length);
+    }
+
+    template <TDWType C>
+    void CIntervalTypesConversion::ConvertCIntervalToSqlWChar(const SQL_INTERVAL_STRUCT& in_interval,
+                                                              unsigned long long in_leadingPrecision,
+                                                              short in_secondsPrecision, void* out_target,
+                                                              EncodingType in_encoding, long long& io_targetLength,
+                                                              IConversionListener& in_listener)
+    {
+        constexpr IntervalShape shape = IntervalShapeOf(C);
+        const Fields fields = ReadFields(in_interval, shape);
+        if (!CheckForText(fields, shape, in_leadingPrecision, in_secondsPrecision, in_listener))
+        {
+            return;
+        }
+        AutoArrayPtr<char> array;
+        const char* text = WriteText(fields, shape, in_leadingPrecision, in_secondsPrecision, array);
+        const size_t length = std::strlen(text);
+        const long long bytes = static_cast<long long>(length * CToSqlDetail::CodeUnitBytes(in_encoding));
+        if (!CToSqlDetail::Widen(text, length, out_target, io_targetLength, in_encoding, false))
+        {
+            CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            return;
+        }
+        io_targetLength = bytes;
+    }
+
+    template <TDWType C, TDWType S>
+    bool CIntervalTypesConversion::CopyFieldsCIntervalToSqlInterval(const SQL_INTERVAL_STRUCT& in_interval,
+                                                                    short in_sourcePrecision,
+                                                                    typename TDWTypeMapping<S>::DataType& out_target,
+                                                                    short in_targetPrecision,
+                                                                    unsigned long long& out_leading)
+    {
+        constexpr IntervalShape source = IntervalShapeOf(C);
+        constexpr IntervalShape target = IntervalShapeOf(S);
+        Fields moved = {};
+        const bool dropped =
+            MoveFields(ReadFields(in_interval, source), source, in_sourcePrecision, target, in_targetPrecision, moved);
+        StoreFields(moved, out_target);
+        out_leading = moved.m_values[target.m_leading];
+        return dropped;
+    }
+
+    template <TDWType C, TDWType S>
+    void CIntervalTypesConversion::ConvertCIntervalToSqlInterval(const SQL_INTERVAL_STRUCT& in_interval,
+                                                                 short in_sourcePrecision,
+                                                                 typename TDWTypeMapping<S>::DataType& out_target,
+                                                                 short in_targetPrecision,
+                                                                 unsigned long long in_leadingPrecision,
+                                                                 long long& io_targetLength,
+                                                                 IConversionListener& in_listener)
+    {
+        io_targetLength = sizeof(out_target);
+        if (IntervalShapeOf(C).HasFraction() && IntervalShapeOf(S).HasFraction() &&
+            !CToSqlDetail::IsSecondsPrecisionValid(in_sourcePrecision))
+        {
+            in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
+            return;
+        }
+        out_target = typename TDWTypeMapping<S>::DataType();
+        const bool isNegative = IsNegativeInterval(in_interval);
+        out_target.IsNegative = isNegative;
+        unsigned long long leading = 0;
+        if (CopyFieldsCIntervalToSqlInterval<C, S>(in_interval, in_sourcePrecision, out_target, in_targetPrecision, leading))
+        {
+            CToSqlDetail::PostIntervalOverflow(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+        }
+        if (CToSqlDetail::DigitCount(leading) > in_leadingPrecision)
+        {
+            CToSqlDetail::PostIntervalOverflow(in_listener, CToSqlDetail::SideOf(isNegative));
+        }
+    }
+
+    template <TDWType T>
+    unsigned long long CIntervalTypesConversion::GetLeadingFieldValue(const typename TDWTypeMapping<T>::DataType& in_value)
+    {
+        if constexpr (T < TDW_FIRST_SQL_TYPE)
+        {
+            constexpr IntervalShape shape = IntervalShapeOf(T);
+            return ReadFields(in_value, shape).m_values[shape.m_leading];
+        }
+        else
+        {
+            // Every interval record starts with its leading field.
+            unsigned int leading;
+            std::memcpy(&leading, static_cast<const void*>(&in_value), sizeof(leading));
+            return leading;
+        }
+    }
+}
+}
+
+#endif

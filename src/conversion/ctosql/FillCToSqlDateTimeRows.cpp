@@ -1,0 +1,66 @@
+// The rows of the C date, time and timestamp, and what their kernels share.
+#include "conversion/ctosql/CDateTimeToSqlKernel.h"
+#include "conversion/ctosql/CToSqlRowFillers.h"
+#include "conversion/ctosql/CToSqlTableFill.h"
+
+#include <ctime>
+
+namespace Kolvo
+{
+namespace Support
+{
+namespace CToSqlDetail
+{
+    void Today(short& out_year, unsigned short& out_month, unsigned short& out_day)
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local = {};
+        localtime_r(&now, &local);
+        out_year = static_cast<short>(local.tm_year + 1900);
+        out_month = static_cast<unsigned short>(local.tm_mon + 1);
+        out_day = static_cast<unsigned short>(local.tm_mday);
+    }
+
+    bool FractionFits(unsigned int in_fraction, long long in_precision)
+    {
+        const unsigned int precision = static_cast<unsigned int>(in_precision < 0 ? 0 : (in_precision > 9 ? 9 : in_precision));
+        return in_fraction % PowerOfTen(9 - precision) == 0;
+    }
+
+    void ConvertCTimestampToWChar(const SQL_TIMESTAMP_STRUCT& in_value, short in_precision, void* out_target,
+                                  long long& io_targetLength, EncodingType in_encoding,
+                                  IConversionListener& in_listener)
+    {
+        // The text is made whole, then fits the room or is refused: never cut.
+        if (!TDWDate::Validate(in_value.year, in_value.month, in_value.day) ||
+            !TDWTime::Validate(in_value.hour, in_value.minute, in_value.second, in_value.fraction))
+        {
+            in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
+            return;
+        }
+        char text[32];
+        long long length = sizeof(text);
+        DateTimeTypesConversion::ConvertCTimestampToChar(in_value.year, in_value.month, in_value.day, in_value.hour,
+                                                         in_value.minute, in_value.second, in_value.fraction,
+                                                         in_precision, text, length, in_listener);
+        const long long bytes = length * CodeUnitBytes(in_encoding);
+        if (bytes > io_targetLength)
+        {
+            PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            return;
+        }
+        io_targetLength = bytes;
+        if (!Widen(text, static_cast<size_t>(length), out_target, bytes, in_encoding, false))
+        {
+            PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+        }
+    }
+}
+
+    void FillCToSqlDateTimeRows(CToSqlConverterTable& io_table)
+    {
+        FillCToSqlRows<CToSqlCells::EVERY_SQL_TYPE, TDW_SQL_C_TYPE_DATE, TDW_SQL_C_TYPE_TIME, TDW_SQL_C_TYPE_TIMESTAMP>(
+            io_table);
+    }
+}
+}

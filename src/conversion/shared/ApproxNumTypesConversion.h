@@ -1,0 +1,53 @@
+// Floating-point values as text and as exact numerics. The members here
+// serve the application's C FLOAT (T = TDW_SQL_C_FLOAT, 7 significant
+// digits) and C DOUBLE (TDW_SQL_C_DOUBLE, 15 digits).
+//
+// Text: fixed form from 10^-digits up to 2147483647, else the exponent form
+// with three exponent digits; "NaN", "INFINITY" and "-INFINITY" for the
+// special values. The room given must hold the digits before the point
+// (22003, invalid, otherwise); fraction digits that do not fit are cut with
+// 01S07, an exponent is never cut (22003 instead).
+#ifndef KOLVO_CONVERSION_SHARED_APPROXNUMTYPESCONVERSION_H
+#define KOLVO_CONVERSION_SHARED_APPROXNUMTYPESCONVERSION_H
+
+#include "support/EncodingType.h"
+#include "typeddata/TDWType.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+    class IConversionListener;
+    class TDWExactNumericType;
+
+    class ApproxNumTypesConversion
+    {
+    public:
+        ApproxNumTypesConversion() = delete;
+
+        // Single bytes followed by a NUL when there is room for it. A null
+        // target asks for the length only; the length is the full text's.
+        template <TDWType T>
+        static void ConvertToChar(const void* in_source, long long in_sourceLength, char* out_target,
+                                  long long& io_targetLength, IConversionListener& in_listener);
+
+        // One code unit of the encoding a character and a zero unit; the
+        // length counts the units written, the zero unit excluded.
+        template <TDWType T>
+        static void ConvertToWChar(const void* in_source, long long in_sourceLength, void* out_target,
+                                   long long& io_targetLength, EncodingType in_encoding,
+                                   IConversionListener& in_listener);
+
+        // The exact value of the number (17 or 9 significant digits) at the
+        // SQL scale: dropped digits are 01S07, more digits than the SQL
+        // precision, a rescaling beyond the exact type, an infinity or a NaN
+        // 22003. The target keeps the value reached, and 68 is reported.
+        template <typename V>
+        static void ConvertCApproxNumToSqlNumeric(const V& in_value, TDWExactNumericType* out_target,
+                                                  long long& io_targetLength, const short& in_scale,
+                                                  const short& in_precision, IConversionListener& in_listener);
+    };
+}
+}
+
+#endif
