@@ -11,6 +11,7 @@ namespace Support
     {
         FillCToSqlBinaryRow(io_table);
         FillCToSqlBitRow(io_table);
+        FillCToSqlNumericRow(io_table);
         FillCToSqlSmallIntegerRows(io_table);
         FillCToSqlLargeIntegerRows(io_table);
         FillCToSqlApproximateRows(io_table);

@@ -11,6 +11,7 @@
 #include "typeddata/SqlDataFactory.h"
 #include "typeddata/SqlTypeMetadata.h"
 #include "typeddata/SqlTypeMetadataFactory.h"
+#include "typeddata/TDWTypeMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ namespace KolvoTest
 
     class CToSqlTest : public testing::Test
     {
-    protected:
+    public:
         AutoPtr<SqlTypeMetadata> Sql(short in_sqlType, bool in_isUnsigned = false);
 
         // Converts in_length bytes at in_value (an application buffer of C

@@ -1,0 +1,275 @@
+// The kernels of C NUMERIC (SQL_NUMERIC_STRUCT). The NUMERIC and DECIMAL
+// cells read the value with the C description's precision and scale, the
+// others with the structure's own bytes. All sixteen magnitude bytes are
+// read; a magnitude with more digits than the precision is refused (22003).
+#ifndef KOLVO_CONVERSION_CTOSQL_CNUMERICTOSQLKERNEL_H
+#define KOLVO_CONVERSION_CTOSQL_CNUMERICTOSQLKERNEL_H
+
+#include "conversion/ctosql/CToSqlFunctor.h"
+#include "conversion/ctosql/CToSqlTargets.h"
+#include "typeddata/SqlCTypeMetadata.h"
+#include "typeddata/SqlTypeMetadata.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+namespace CToSqlDetail
+{
+    // The value of the structure's magnitude with the given precision and
+    // scale; false (after posting 22003 by sign) when the magnitude has more
+    // digits than the precision.
+    bool ReadCNumeric(const SQL_NUMERIC_STRUCT& in_numeric, short in_precision, short in_scale,
+                      TDWExactNumericType& out_value, IConversionListener& in_listener);
+
+    // The same with the structure's own precision and scale.
+    bool ReadCNumeric(const SQL_NUMERIC_STRUCT& in_numeric, TDWExactNumericType& out_value,
+                      IConversionListener& in_listener);
+
+    inline bool IsNegativeCNumeric(const SQL_NUMERIC_STRUCT& in_numeric)
+    {
+        return in_numeric.sign != 1;
+    }
+
+    // The integer part at the width and sign of T, and whether it does not fit.
+    template <typename T>
+    T IntegerPartOf(const TDWExactNumericType& in_value, bool& out_overflow)
+    {
+        if constexpr (std::is_same<T, int8_t>::value) return in_value.GetInt8(out_overflow);
+        else if constexpr (std::is_same<T, uint8_t>::value) return in_value.GetUInt8(out_overflow);
+        else if constexpr (std::is_same<T, int16_t>::value) return in_value.GetInt16(out_overflow);
+        else if constexpr (std::is_same<T, uint16_t>::value) return in_value.GetUInt16(out_overflow);
+        else if constexpr (std::is_same<T, int32_t>::value) return in_value.GetInt32(out_overflow);
+        else if constexpr (std::is_same<T, uint32_t>::value) return in_value.GetUInt32(out_overflow);
+        else if constexpr (std::is_same<T, int64_t>::value) return in_value.GetInt64(out_overflow);
+        else return in_value.GetUInt64(out_overflow);
+    }
+
+    // The value at the SQL scale; dropped digits and a rescaling beyond the
+    // exact type are 22003 by sign. Returns whether a result was posted.
+    bool ConvertCExactNumericToSqlDecimal(const SQL_NUMERIC_STRUCT* in_numeric, short in_cPrecision, short in_cScale,
+                                          TDWExactNumericType* out_target, long long& io_targetLength, short in_sqlScale,
+                                          short in_sqlPrecision, IConversionListener& in_listener);
+
+    // The whole seconds (their digits within the leading precision) and the
+    // fraction at the seconds precision; cut fraction digits are 01S07.
+    void ConvertCNumToSqlSecondInterval(const SQL_NUMERIC_STRUCT* in_numeric, TDWSecondInterval* out_target,
+                                        long long& io_targetLength, short in_secondsPrecision,
+                                        unsigned long long in_leadingPrecision, IConversionListener& in_listener);
+}
+
+    template <CToSqlTarget T, TDWType S>
+    class CNumericToSqlKernel;
+
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_BIT, S> : public CToSqlDetail::NoSettings, public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        using NoSettings::NoSettings;
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            io_targetLength = 1;
+            TDWExactNumericType value;
+            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            {
+                return;
+            }
+            unsigned char* target = static_cast<unsigned char*>(out_target);
+            if (value == 0 || value == 1)
+            {
+                *target = value == 0 ? 0 : 1;
+            }
+            else if (value < 0 || value >= 2)
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(value < 0));
+            }
+            else
+            {
+                *target = value < 1 ? 0 : 1;
+                CToSqlDetail::PostFractionalTruncation(
+                    in_listener, value < 1 ? CONV_FRACTION_ROUNDED_UP : CONV_FRACTION_ROUNDED_DOWN);
+            }
+        }
+    };
+
+    // Settings: C precision, C scale, SQL precision, SQL scale.
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_EXACT, S> : public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        CNumericToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
+            m_cPrecision(in_cMetadata.GetPrecision()),
+            m_cScale(in_cMetadata.GetScale()),
+            m_sqlPrecision(in_sqlMetadata.GetPrecision()),
+            m_sqlScale(in_sqlMetadata.GetScale())
+        {
+        }
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            const SQL_NUMERIC_STRUCT numeric = CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source);
+            TDWExactNumericType value = CToSqlDetail::Load<TDWExactNumericType>(out_target);
+            const bool posted = CToSqlDetail::ConvertCExactNumericToSqlDecimal(
+                &numeric, m_cPrecision, m_cScale, &value, io_targetLength, m_sqlScale, m_sqlPrecision, in_listener);
+            CToSqlDetail::Store(out_target, value);
+            // NUMERIC also holds the SQL precision when it is below the C one.
+            if (S == TDW_SQL_NUMERIC && !posted && m_sqlPrecision < m_cPrecision && value.GetPrecision() > m_sqlPrecision)
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(CToSqlDetail::IsNegativeCNumeric(numeric)));
+            }
+        }
+
+    private:
+        short m_cPrecision;
+        short m_cScale;
+        short m_sqlPrecision;
+        short m_sqlScale;
+    };
+
+    // The integer part, truncated toward zero; a dropped fraction is silent.
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_INTEGER, S> : public CToSqlDetail::NoSettings, public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        using NoSettings::NoSettings;
+        typedef typename TDWTypeMapping<S>::DataType Target;
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            io_targetLength = sizeof(Target);
+            TDWExactNumericType value;
+            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            {
+                return;
+            }
+            bool overflow = false;
+            const Target part = CToSqlDetail::IntegerPartOf<Target>(value, overflow);
+            CToSqlDetail::Store(out_target, part);
+            if (overflow)
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(!value.IsPositive()));
+            }
+        }
+    };
+
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_APPROXIMATE, S> : public CToSqlDetail::NoSettings,
+                                                       public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        using NoSettings::NoSettings;
+        typedef typename TDWTypeMapping<S>::DataType Target;
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            io_targetLength = sizeof(Target);
+            TDWExactNumericType value;
+            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            {
+                return;
+            }
+            bool overflow = false;
+            if constexpr (std::is_same<Target, float>::value)
+            {
+                CToSqlDetail::Store(out_target, value.GetSingle(overflow));
+            }
+            else
+            {
+                CToSqlDetail::Store(out_target, value.GetDouble(overflow));
+            }
+            if (overflow)
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(!value.IsPositive()));
+            }
+        }
+    };
+
+    // Settings: the leading precision, cut to 16 bits.
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_SINGLE_INTERVAL, S> : public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        CNumericToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+            m_leadingPrecision(static_cast<short>(in_sqlMetadata.GetLengthOrIntervalPrecision()))
+        {
+        }
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            io_targetLength = sizeof(TDWSingleFieldInterval);
+            TDWExactNumericType value;
+            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            {
+                return;
+            }
+            TDWSingleFieldInterval record = CToSqlDetail::Load<TDWSingleFieldInterval>(out_target);
+            const bool isNegative = !value.IsPositive();
+            record.IsNegative = isNegative;
+            TDWExactNumericType magnitude(value);
+            if (isNegative)
+            {
+                -magnitude;
+            }
+            bool overflow = false;
+            const int whole = magnitude.GetInt32(overflow);
+            // The digit count takes the fraction digits too (12.5 has three).
+            if (overflow || static_cast<unsigned long long>(whole) > CToSqlDetail::MAX_LEADING_FIELD ||
+                magnitude.GetPrecision() > m_leadingPrecision)
+            {
+                CToSqlDetail::Store(out_target, record);
+                CToSqlDetail::PostIntervalOverflow(in_listener, CToSqlDetail::SideOf(isNegative));
+                return;
+            }
+            record.Value = static_cast<unsigned int>(whole);
+            CToSqlDetail::Store(out_target, record);
+            if (value.HasFraction())
+            {
+                CToSqlDetail::PostFractionalTruncation(in_listener, CToSqlDetail::DirectionOf(isNegative));
+            }
+        }
+
+    private:
+        short m_leadingPrecision;
+    };
+
+    // Settings: the SQL seconds precision, then the leading precision.
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_SECOND_INTERVAL, S> : public CToSqlDetail::FixedTarget<S>
+    {
+    public:
+        CNumericToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+            m_precision(in_sqlMetadata.GetPrecision()),
+            m_leadingPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision())
+        {
+        }
+
+        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            const SQL_NUMERIC_STRUCT numeric = CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source);
+            TDWSecondInterval record = CToSqlDetail::Load<TDWSecondInterval>(out_target);
+            CToSqlDetail::ConvertCNumToSqlSecondInterval(&numeric, &record, io_targetLength, m_precision,
+                                                         m_leadingPrecision, in_listener);
+            CToSqlDetail::Store(out_target, record);
+        }
+
+    private:
+        short m_precision;
+        unsigned long long m_leadingPrecision;
+    };
+
+    template <TDWType S>
+    struct CToSqlKernelOf<TDW_SQL_C_NUMERIC, S>
+    {
+        typedef CNumericToSqlKernel<TargetOf(S), S> Type;
+    };
+}
+}
+
+#endif
