@@ -35,23 +35,21 @@ namespace
     TEST_F(SqlConverterFactoryTest, PairsWithoutConverterAreRefused)
     {
         SqlConverterFactory factory;
-        // The SQL-to-C table has its own test; the other two are still empty.
+        // The SQL-to-C and C-to-SQL tables have their own tests; the third is still empty.
         EXPECT_EQ(0u, CountConverterCells(factory.GetSqlToSqlTable()));
-        EXPECT_EQ(0u, CountConverterCells(factory.GetCToSqlTable()));
 
         AutoPtr<SqlTypeMetadata> integer = Sql(SQL_INTEGER);
         AutoPtr<SqlTypeMetadata> varchar = Sql(SQL_VARCHAR);
         PlainData source(integer.Get());
         PlainData text(varchar.Get());
-        SqlCData target(m_cFactory, SQL_C_SLONG);
         SqlCData date(m_cFactory, SQL_C_TYPE_DATE);
 
         Raised r = Catch<InvalidTypeConversionException>(
             [&] { factory.CreateNewSqlToCConverter(source, date, &m_listener); });
         EXPECT_EQ("DataConvAlgorithmNotSupported", r.key);
         EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_C_TYPE_DATE"}), r.params);
-        r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewCToSqlConverter(target, source, &m_listener); });
-        EXPECT_EQ((std::vector<std::string>{"SQL_C_SLONG", "SQL_INTEGER"}), r.params);
+        r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewCToSqlConverter(date, source, &m_listener); });
+        EXPECT_EQ((std::vector<std::string>{"SQL_C_TYPE_DATE", "SQL_INTEGER"}), r.params);
         r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewSqlToSqlConverter(source, text, nullptr); });
         EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_VARCHAR"}), r.params);
         EXPECT_TRUE(m_listener.m_posts.empty());

@@ -9,6 +9,7 @@ namespace Support
     // their own (see CToSqlConverterCells.h for the cells).
     void InitializeCToSqlConverterTable(CToSqlConverterTable& io_table)
     {
+        FillCToSqlCharacterRows(io_table);
         FillCToSqlBinaryRow(io_table);
         FillCToSqlBitRow(io_table);
         FillCToSqlNumericRow(io_table);
