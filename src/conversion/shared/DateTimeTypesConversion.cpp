@@ -98,7 +98,8 @@ namespace Support
                            unsigned int in_fraction, short in_precision, long long in_room, long long& out_fullLength,
                            IConversionListener& in_listener)
         {
-            if (!TDWTime::Validate(in_hour, in_minute, in_second, 0))
+            const bool isValid = TDWTime::Validate(in_hour, in_minute, in_second, 0);
+            if (!isValid)
             {
                 in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
             }
@@ -113,7 +114,8 @@ namespace Support
                 return -1;
             }
             const size_t length = PutTime(out_text, in_hour, in_minute, in_second, in_fraction, static_cast<unsigned int>(kept));
-            if (static_cast<unsigned int>(kept) < digits &&
+            // A cut fraction is only a warning: it never replaces the error.
+            if (isValid && static_cast<unsigned int>(kept) < digits &&
                 in_fraction % static_cast<unsigned int>(CToSqlDetail::PowerOfTen(9 - static_cast<unsigned int>(kept))) != 0)
             {
                 in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
