@@ -80,21 +80,16 @@ namespace CToSqlDetail
     // The room holds the longest text and its terminator, so that no text
     // is cut.
     template <TDWType C, TDWType S>
-    class CApproxToSqlKernel<C, TARGET_WIDE_CHAR, S>
+    class CApproxToSqlKernel<C, TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
     {
     public:
-        CApproxToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
-        {
-        }
-
-        EncodingType GetSqlEncoding() const { return m_sqlEncoding; }
+        using SqlEncodingSetting::SqlEncodingSetting;
 
         unsigned long long GetMaxSqlLength(long long) const
         {
             const long long units = C == TDW_SQL_C_FLOAT ? CToSqlDetail::CApproxOf<C>::TEXT_LENGTH + 1
                                                           : CToSqlDetail::CApproxOf<C>::TEXT_LENGTH;
-            return units * CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            return units * GetUnitBytes();
         }
 
         void operator()(const void* in_source, long long in_sourceLength, void* out_target, long long& io_targetLength,
@@ -104,8 +99,6 @@ namespace CToSqlDetail
                 in_source, in_sourceLength, out_target, io_targetLength, m_sqlEncoding, in_listener);
         }
 
-    private:
-        EncodingType m_sqlEncoding;
     };
 
     template <TDWType C, TDWType S>
@@ -245,12 +238,17 @@ namespace CToSqlDetail
     }
 }
 
-    // Settings: the leading precision, then the SQL precision (used by SECOND).
+    // The single-field intervals and SECOND: the truncated magnitude as the
+    // leading field; SECOND keeps the fraction at its seconds precision.
+    // Settings: the leading precision, then the SQL precision.
     template <TDWType C, TDWType S>
-    class CApproxToSqlKernel<C, TARGET_SINGLE_INTERVAL, S> : public CToSqlDetail::FixedTarget<S>
+    class CApproxToSqlIntervalKernel : public CToSqlDetail::FixedTarget<S>
     {
     public:
-        CApproxToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+        typedef typename CToSqlDetail::CApproxOf<C>::Type V;
+        typedef typename TDWTypeMapping<S>::DataType Record;
+
+        CApproxToSqlIntervalKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
             m_leadingPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision()),
             m_precision(in_sqlMetadata.GetPrecision())
         {
@@ -262,25 +260,46 @@ namespace CToSqlDetail
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
         {
-            typedef typename CToSqlDetail::CApproxOf<C>::Type V;
             const V value = CToSqlDetail::Load<V>(in_source);
-            io_targetLength = sizeof(TDWSingleFieldInterval);
+            io_targetLength = sizeof(Record);
             if (std::isnan(value))
             {
                 CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
                 return;
             }
-            TDWSingleFieldInterval record = CToSqlDetail::Load<TDWSingleFieldInterval>(out_target);
-            unsigned int field = 0;
-            const bool fits = CToSqlDetail::ApproxLeadingField<C>(value, m_leadingPrecision, record, field, in_listener);
-            if (fits)
+            Record record = CToSqlDetail::Load<Record>(out_target);
+            unsigned int whole = 0;
+            const bool fits = CToSqlDetail::ApproxLeadingField<C>(value, m_leadingPrecision, record, whole, in_listener);
+            if (!fits)
             {
-                record.Value = field;
+                CToSqlDetail::Store(out_target, record);
+                return;
             }
-            CToSqlDetail::Store(out_target, record);
-            if (fits && std::fabs(value) != static_cast<V>(field))
+            const V fraction = std::fabs(value) - static_cast<V>(whole);
+            if constexpr (S == TDW_SQL_INTERVAL_SECOND)
             {
-                CToSqlDetail::PostFractionalTruncation(in_listener, CToSqlDetail::DirectionOf(value < 0));
+                // The fraction in units of the seconds precision, formed in
+                // the source's width.
+                const unsigned int precision =
+                    static_cast<unsigned int>(m_precision < 0 ? 0 : (m_precision > 9 ? 9 : m_precision));
+                const V scaled = static_cast<V>(static_cast<double>(CToSqlDetail::PowerOfTen(precision))) * fraction;
+                record.Second = whole;
+                record.Fraction = static_cast<unsigned int>(std::trunc(scaled));
+                CToSqlDetail::Store(out_target, record);
+                if (scaled != std::trunc(scaled))
+                {
+                    CToSqlDetail::PostFractionalTruncation(
+                        in_listener, value < 0 ? CONV_FRACTION_ROUNDED_DOWN : CONV_FRACTION_ROUNDED_UP);
+                }
+            }
+            else
+            {
+                record.Value = whole;
+                CToSqlDetail::Store(out_target, record);
+                if (fraction != 0)
+                {
+                    CToSqlDetail::PostFractionalTruncation(in_listener, CToSqlDetail::DirectionOf(value < 0));
+                }
             }
         }
 
@@ -290,56 +309,17 @@ namespace CToSqlDetail
     };
 
     template <TDWType C, TDWType S>
-    class CApproxToSqlKernel<C, TARGET_SECOND_INTERVAL, S> : public CToSqlDetail::FixedTarget<S>
+    class CApproxToSqlKernel<C, TARGET_SINGLE_INTERVAL, S> : public CApproxToSqlIntervalKernel<C, S>
     {
     public:
-        CApproxToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_leadingPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision()),
-            m_precision(in_sqlMetadata.GetPrecision())
-        {
-        }
+        using CApproxToSqlIntervalKernel<C, S>::CApproxToSqlIntervalKernel;
+    };
 
-        unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
-        short GetPrecision() const { return m_precision; }
-
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            typedef typename CToSqlDetail::CApproxOf<C>::Type V;
-            const V value = CToSqlDetail::Load<V>(in_source);
-            io_targetLength = sizeof(TDWSecondInterval);
-            if (std::isnan(value))
-            {
-                CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
-                return;
-            }
-            TDWSecondInterval record = CToSqlDetail::Load<TDWSecondInterval>(out_target);
-            unsigned int seconds = 0;
-            const bool fits = CToSqlDetail::ApproxLeadingField<C>(value, m_leadingPrecision, record, seconds, in_listener);
-            if (!fits)
-            {
-                CToSqlDetail::Store(out_target, record);
-                return;
-            }
-            // The fraction in units of the seconds precision, formed in the
-            // source's width.
-            const unsigned int precision = static_cast<unsigned int>(m_precision < 0 ? 0 : (m_precision > 9 ? 9 : m_precision));
-            const V scaled = static_cast<V>(static_cast<double>(CToSqlDetail::PowerOfTen(precision))) *
-                (std::fabs(value) - static_cast<V>(seconds));
-            const V fraction = std::trunc(scaled);
-            record.Second = seconds;
-            record.Fraction = static_cast<unsigned int>(fraction);
-            CToSqlDetail::Store(out_target, record);
-            if (scaled != fraction)
-            {
-                CToSqlDetail::PostFractionalTruncation(
-                    in_listener, value < 0 ? CONV_FRACTION_ROUNDED_DOWN : CONV_FRACTION_ROUNDED_UP);
-            }
-        }
-
-    private:
-        unsigned long long m_leadingPrecision;
-        short m_precision;
+    template <TDWType C, TDWType S>
+    class CApproxToSqlKernel<C, TARGET_SECOND_INTERVAL, S> : public CApproxToSqlIntervalKernel<C, S>
+    {
+    public:
+        using CApproxToSqlIntervalKernel<C, S>::CApproxToSqlIntervalKernel;
     };
 
     template <TDWType C, TDWType S>

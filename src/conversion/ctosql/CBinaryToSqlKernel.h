@@ -35,13 +35,14 @@ namespace CToSqlDetail
     template <CToSqlTarget T, TDWType S>
     class CBinaryToSqlKernel;
 
-    // Settings: the SQL length, or for wide types the SQL length in bytes.
-    template <TDWType S>
-    class CBinaryToSqlKernel<TARGET_NARROW_CHAR, S>
+    // Settings: the SQL length, in bytes for the wide types.
+    template <CToSqlTarget T, TDWType S>
+    class CBinaryToSqlTextKernel
     {
     public:
-        CBinaryToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlLength(in_sqlMetadata.GetLengthOrIntervalPrecision())
+        CBinaryToSqlTextKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+            m_sqlLength(in_sqlMetadata.GetLengthOrIntervalPrecision() *
+                        (T == TARGET_WIDE_CHAR ? CToSqlDetail::CodeUnitBytes(in_sqlMetadata.GetEncoding()) : 1))
         {
         }
 
@@ -58,25 +59,17 @@ namespace CToSqlDetail
     };
 
     template <TDWType S>
-    class CBinaryToSqlKernel<TARGET_WIDE_CHAR, S>
+    class CBinaryToSqlKernel<TARGET_NARROW_CHAR, S> : public CBinaryToSqlTextKernel<TARGET_NARROW_CHAR, S>
     {
     public:
-        CBinaryToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlLength(in_sqlMetadata.GetLengthOrIntervalPrecision() *
-                        CToSqlDetail::CodeUnitBytes(in_sqlMetadata.GetEncoding()))
-        {
-        }
+        using CBinaryToSqlTextKernel<TARGET_NARROW_CHAR, S>::CBinaryToSqlTextKernel;
+    };
 
-        unsigned long long GetMaxSqlLength(long long) const { return m_sqlLength; }
-
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, long long& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            CToSqlDetail::CopyBytesIntoText(in_source, in_sourceLength, out_target, io_targetLength, in_listener);
-        }
-
-    private:
-        unsigned long long m_sqlLength;
+    template <TDWType S>
+    class CBinaryToSqlKernel<TARGET_WIDE_CHAR, S> : public CBinaryToSqlTextKernel<TARGET_WIDE_CHAR, S>
+    {
+    public:
+        using CBinaryToSqlTextKernel<TARGET_WIDE_CHAR, S>::CBinaryToSqlTextKernel;
     };
 
     // The whole value, sized to it at every call.

@@ -39,32 +39,25 @@ namespace Support
     };
 
     template <TDWType S>
-    class CBitToSqlKernel<TARGET_WIDE_CHAR, S>
+    class CBitToSqlKernel<TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
     {
     public:
-        CBitToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
-        {
-        }
+        using SqlEncodingSetting::SqlEncodingSetting;
 
-        EncodingType GetSqlEncoding() const { return m_sqlEncoding; }
-
-        unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::CodeUnitBytes(m_sqlEncoding); }
+        unsigned long long GetMaxSqlLength(long long) const { return GetUnitBytes(); }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const char digit = (*static_cast<const unsigned char*>(in_source) == 0) ? '0' : '1';
             const long long room = io_targetLength;
-            io_targetLength = CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            io_targetLength = GetUnitBytes();
             if (!CToSqlDetail::Widen(&digit, 1, out_target, room, m_sqlEncoding, false))
             {
                 CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
             }
         }
 
-    private:
-        EncodingType m_sqlEncoding;
     };
 
     // BIT, the integers and the floating-point types: the byte's value.

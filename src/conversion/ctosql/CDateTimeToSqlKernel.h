@@ -62,15 +62,12 @@ namespace CToSqlDetail
     };
 
     template <TDWType S>
-    class CDateTimeToSqlKernel<TDW_SQL_C_TYPE_DATE, TARGET_WIDE_CHAR, S>
+    class CDateTimeToSqlKernel<TDW_SQL_C_TYPE_DATE, TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
     {
     public:
-        CDateTimeToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
-        {
-        }
+        using SqlEncodingSetting::SqlEncodingSetting;
 
-        unsigned long long GetMaxSqlLength(long long) const { return 11 * CToSqlDetail::CodeUnitBytes(m_sqlEncoding); }
+        unsigned long long GetMaxSqlLength(long long) const { return 11 * GetUnitBytes(); }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
@@ -80,8 +77,6 @@ namespace CToSqlDetail
                 date.year, date.month, date.day, out_target, io_targetLength, m_sqlEncoding, in_listener);
         }
 
-    private:
-        EncodingType m_sqlEncoding;
     };
 
     // Copied unchecked.
@@ -139,55 +134,61 @@ namespace CToSqlDetail
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
         {
-            if (!CToSqlDetail::IsTimePrecisionValid(m_precision))
+            if (CheckPrecision(io_targetLength, in_listener))
             {
-                in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
-                io_targetLength = 0;
-                return;
+                const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
+                DateTimeTypesConversion::ConvertCTimeToChar(time.hour, time.minute, time.second, 0,
+                                                            static_cast<short>(m_precision),
+                                                            static_cast<char*>(out_target), io_targetLength, in_listener);
             }
-            const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
-            DateTimeTypesConversion::ConvertCTimeToChar(time.hour, time.minute, time.second, 0,
-                                                        static_cast<short>(m_precision), static_cast<char*>(out_target),
-                                                        io_targetLength, in_listener);
         }
 
-    private:
+    protected:
+        // A precision outside 0 to 9 is refused, and nothing written.
+        bool CheckPrecision(long long& out_targetLength, IConversionListener& in_listener) const
+        {
+            if (CToSqlDetail::IsTimePrecisionValid(m_precision))
+            {
+                return true;
+            }
+            in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
+            out_targetLength = 0;
+            return false;
+        }
+
         unsigned long long m_precision;
     };
 
     template <TDWType S>
     class CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_WIDE_CHAR, S>
+        : public CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_NARROW_CHAR, S>,
+          public CToSqlDetail::SqlEncodingSetting
     {
     public:
+        typedef CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_NARROW_CHAR, S> Narrow;
+
         CDateTimeToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding()),
-            m_precision(in_cMetadata.GetLengthOrIntervalPrecision())
+            Narrow(in_cMetadata, in_sqlMetadata),
+            SqlEncodingSetting(in_cMetadata, in_sqlMetadata)
         {
         }
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(long long in_sourceLength) const
         {
-            return CToSqlDetail::TimeTextLength(m_precision) * CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            return Narrow::GetMaxSqlLength(in_sourceLength) * GetUnitBytes();
         }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
         {
-            if (!CToSqlDetail::IsTimePrecisionValid(m_precision))
+            if (Narrow::CheckPrecision(io_targetLength, in_listener))
             {
-                in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
-                io_targetLength = 0;
-                return;
+                const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
+                DateTimeTypesConversion::ConvertCTimeToWChar(time.hour, time.minute, time.second, 0,
+                                                             static_cast<short>(Narrow::m_precision), out_target,
+                                                             io_targetLength, m_sqlEncoding, in_listener);
             }
-            const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
-            DateTimeTypesConversion::ConvertCTimeToWChar(time.hour, time.minute, time.second, 0,
-                                                         static_cast<short>(m_precision), out_target, io_targetLength,
-                                                         m_sqlEncoding, in_listener);
         }
-
-    private:
-        EncodingType m_sqlEncoding;
-        unsigned long long m_precision;
     };
 
     template <TDWType S>
@@ -265,19 +266,15 @@ namespace CToSqlDetail
     };
 
     template <TDWType S>
-    class CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIMESTAMP, TARGET_WIDE_CHAR, S>
+    class CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIMESTAMP, TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
     {
     public:
+        using SqlEncodingSetting::SqlEncodingSetting;
         static constexpr long long PRECISION = 9;
-
-        CDateTimeToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
-        {
-        }
 
         unsigned long long GetMaxSqlLength(long long) const
         {
-            return (21 + PRECISION) * CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            return (21 + PRECISION) * GetUnitBytes();
         }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
@@ -286,9 +283,6 @@ namespace CToSqlDetail
             CToSqlDetail::ConvertCTimestampToWChar(CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source), PRECISION,
                                                    out_target, io_targetLength, m_sqlEncoding, in_listener);
         }
-
-    private:
-        EncodingType m_sqlEncoding;
     };
 
     // The date of a timestamp whose time part is zero.

@@ -50,25 +50,20 @@ namespace CToSqlDetail
     };
 
     template <TDWType S>
-    class CGuidToSqlKernel<TARGET_WIDE_CHAR, S>
+    class CGuidToSqlKernel<TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
     {
     public:
-        CGuidToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
-        {
-        }
-
-        EncodingType GetSqlEncoding() const { return m_sqlEncoding; }
+        using SqlEncodingSetting::SqlEncodingSetting;
 
         unsigned long long GetMaxSqlLength(long long) const
         {
-            return TDWGuid::TEXT_LENGTH * CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            return TDWGuid::TEXT_LENGTH * GetUnitBytes();
         }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
         {
-            const long long needed = static_cast<long long>(TDWGuid::TEXT_LENGTH * CToSqlDetail::CodeUnitBytes(m_sqlEncoding));
+            const long long needed = static_cast<long long>(TDWGuid::TEXT_LENGTH * GetUnitBytes());
             if (needed > io_targetLength)
             {
                 CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
@@ -83,8 +78,6 @@ namespace CToSqlDetail
             }
         }
 
-    private:
-        EncodingType m_sqlEncoding;
     };
 
     template <TDWType S>

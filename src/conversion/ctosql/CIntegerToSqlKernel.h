@@ -68,19 +68,14 @@ namespace CToSqlDetail
 
     // Text, one code unit of the SQL encoding per character, and a zero unit.
     template <typename Int, TDWType S>
-    class CIntegerToSqlKernel<Int, TARGET_WIDE_CHAR, S>
+    class CIntegerToSqlKernel<Int, TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
     {
     public:
-        CIntegerToSqlKernel(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
-        {
-        }
-
-        EncodingType GetSqlEncoding() const { return m_sqlEncoding; }
+        using SqlEncodingSetting::SqlEncodingSetting;
 
         unsigned long long GetMaxSqlLength(long long) const
         {
-            return (CToSqlDetail::IntegerTextCapacity<Int>() + 1) * CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            return (CToSqlDetail::IntegerTextCapacity<Int>() + 1) * GetUnitBytes();
         }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
@@ -90,15 +85,13 @@ namespace CToSqlDetail
             const char* text = CToSqlDetail::IntegerText(CToSqlDetail::Load<Int>(in_source), buffer);
             const size_t length = static_cast<size_t>(buffer + sizeof(buffer) - 1 - text);
             const long long room = io_targetLength;
-            io_targetLength = static_cast<long long>(length * CToSqlDetail::CodeUnitBytes(m_sqlEncoding));
+            io_targetLength = static_cast<long long>(length * GetUnitBytes());
             if (!CToSqlDetail::Widen(text, length, out_target, room, m_sqlEncoding, true))
             {
                 CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
             }
         }
 
-    private:
-        EncodingType m_sqlEncoding;
     };
 
     // 0 and 1 only.

@@ -70,34 +70,30 @@ namespace CToSqlDetail
     };
 
     template <TDWType C, TDWType S>
-    class CIntervalToSqlKernel<C, TARGET_WIDE_CHAR, S>
+    class CIntervalToSqlKernel<C, TARGET_WIDE_CHAR, S> : public CIntervalToSqlKernel<C, TARGET_NARROW_CHAR, S>,
+                                                       public CToSqlDetail::SqlEncodingSetting
     {
     public:
+        typedef CIntervalToSqlKernel<C, TARGET_NARROW_CHAR, S> Narrow;
+
         CIntervalToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
-            m_leadingPrecision(in_cMetadata.GetLengthOrIntervalPrecision()),
-            m_secondsPrecision(in_cMetadata.GetPrecision()),
-            m_sqlEncoding(in_sqlMetadata.GetEncoding())
+            Narrow(in_cMetadata, in_sqlMetadata),
+            SqlEncodingSetting(in_cMetadata, in_sqlMetadata)
         {
         }
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(long long in_sourceLength) const
         {
-            return CToSqlDetail::IntervalTextRoom<C>(m_leadingPrecision, m_secondsPrecision) *
-                CToSqlDetail::CodeUnitBytes(m_sqlEncoding);
+            return Narrow::GetMaxSqlLength(in_sourceLength) * GetUnitBytes();
         }
 
         void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CIntervalTypesConversion::ConvertCIntervalToSqlWChar<C>(
-                CToSqlDetail::Load<SQL_INTERVAL_STRUCT>(in_source), m_leadingPrecision, m_secondsPrecision,
-                out_target, m_sqlEncoding, io_targetLength, in_listener);
+                CToSqlDetail::Load<SQL_INTERVAL_STRUCT>(in_source), Narrow::GetLeadingPrecision(),
+                Narrow::GetSecondsPrecision(), out_target, m_sqlEncoding, io_targetLength, in_listener);
         }
-
-    private:
-        unsigned long long m_leadingPrecision;
-        short m_secondsPrecision;
-        EncodingType m_sqlEncoding;
     };
 
     // The leading field of a single-field type with its sign, at scale 0;

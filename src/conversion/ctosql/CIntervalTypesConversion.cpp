@@ -83,6 +83,40 @@ namespace Support
         return true;
     }
 
+    void CIntervalTypesConversion::WriteTextInto(const Fields& in_fields, const IntervalShape& in_shape,
+                                                 unsigned long long in_leadingPrecision, short in_secondsPrecision,
+                                                 void* out_target, const EncodingType* in_encoding,
+                                                 long long& io_targetLength, IConversionListener& in_listener)
+    {
+        if (!CheckForText(in_fields, in_shape, in_leadingPrecision, in_secondsPrecision, in_listener))
+        {
+            return;
+        }
+        AutoArrayPtr<char> array;
+        const char* text = WriteText(in_fields, in_shape, in_leadingPrecision, in_secondsPrecision, array);
+        const size_t length = std::strlen(text);
+        const unsigned int unit = in_encoding == nullptr ? 1 : CToSqlDetail::CodeUnitBytes(*in_encoding);
+        bool written = false;
+        if (in_encoding == nullptr)
+        {
+            written = static_cast<long long>(length) <= io_targetLength;
+            if (written)
+            {
+                std::memcpy(out_target, text, length);
+            }
+        }
+        else
+        {
+            written = CToSqlDetail::Widen(text, length, out_target, io_targetLength, *in_encoding, false);
+        }
+        if (!written)
+        {
+            CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            return;
+        }
+        io_targetLength = static_cast<long long>(length * unit);
+    }
+
     char* CIntervalTypesConversion::WriteText(const Fields& in_fields, const IntervalShape& in_shape,
                                               unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                               AutoArrayPtr<char>& io_array)

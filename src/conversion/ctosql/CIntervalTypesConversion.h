@@ -193,6 +193,13 @@ namespace Support
                                  unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                  IConversionListener& in_listener);
 
+        // The checked text into a target: single bytes, or with an encoding
+        // one code unit of it a character; no terminator.
+        static void WriteTextInto(const Fields& in_fields, const IntervalShape& in_shape,
+                                  unsigned long long in_leadingPrecision, short in_secondsPrecision, void* out_target,
+                                  const EncodingType* in_encoding, long long& io_targetLength,
+                                  IConversionListener& in_listener);
+
         // The ladder moves of CopyFields on plain values: out_values by level
         // (the target's fraction included); true when a non-zero part drops.
         static bool MoveFields(const Fields& in_source, const IntervalShape& in_sourceShape, short in_sourcePrecision,
@@ -232,21 +239,8 @@ namespace Support
                                                              IConversionListener& in_listener)
     {
         constexpr IntervalShape shape = IntervalShapeOf(C);
-        const Fields fields = ReadFields(in_interval, shape);
-        if (!CheckForText(fields, shape, in_leadingPrecision, in_secondsPrecision, in_listener))
-        {
-            return;
-        }
-        AutoArrayPtr<char> array;
-        const char* text = WriteText(fields, shape, in_leadingPrecision, in_secondsPrecision, array);
-        const size_t length = std::strlen(text);
-        if (static_cast<long long>(length) > io_targetLength)
-        {
-            CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
-            return;
-        }
-        std::memcpy(out_target, text, length);
-        io_targetLength = static_cast<long long>(length);
+        WriteTextInto(ReadFields(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, out_target,
+                      nullptr, io_targetLength, in_listener);
     }
 
     template <TDWType C>
@@ -257,21 +251,8 @@ namespace Support
                                                               IConversionListener& in_listener)
     {
         constexpr IntervalShape shape = IntervalShapeOf(C);
-        const Fields fields = ReadFields(in_interval, shape);
-        if (!CheckForText(fields, shape, in_leadingPrecision, in_secondsPrecision, in_listener))
-        {
-            return;
-        }
-        AutoArrayPtr<char> array;
-        const char* text = WriteText(fields, shape, in_leadingPrecision, in_secondsPrecision, array);
-        const size_t length = std::strlen(text);
-        const long long bytes = static_cast<long long>(length * CToSqlDetail::CodeUnitBytes(in_encoding));
-        if (!CToSqlDetail::Widen(text, length, out_target, io_targetLength, in_encoding, false))
-        {
-            CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
-            return;
-        }
-        io_targetLength = bytes;
+        WriteTextInto(ReadFields(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, out_target,
+                      &in_encoding, io_targetLength, in_listener);
     }
 
     template <TDWType C, TDWType S>

@@ -31,11 +31,14 @@ namespace CToSqlDetail
         return in_numeric.sign != 1;
     }
 
-    // The integer part at the width and sign of T, and whether it does not fit.
+    // The value as T: the integer part at the width and sign of an integer
+    // T, the nearest float or double; and whether it does not fit.
     template <typename T>
-    T IntegerPartOf(const TDWExactNumericType& in_value, bool& out_overflow)
+    T NumberPartOf(const TDWExactNumericType& in_value, bool& out_overflow)
     {
-        if constexpr (std::is_same<T, int8_t>::value) return in_value.GetInt8(out_overflow);
+        if constexpr (std::is_same<T, float>::value) return in_value.GetSingle(out_overflow);
+        else if constexpr (std::is_same<T, double>::value) return in_value.GetDouble(out_overflow);
+        else if constexpr (std::is_same<T, int8_t>::value) return in_value.GetInt8(out_overflow);
         else if constexpr (std::is_same<T, uint8_t>::value) return in_value.GetUInt8(out_overflow);
         else if constexpr (std::is_same<T, int16_t>::value) return in_value.GetInt16(out_overflow);
         else if constexpr (std::is_same<T, uint16_t>::value) return in_value.GetUInt16(out_overflow);
@@ -129,9 +132,10 @@ namespace CToSqlDetail
         short m_sqlScale;
     };
 
-    // The integer part, truncated toward zero; a dropped fraction is silent.
+    // Integers take the integer part, truncated toward zero (a dropped
+    // fraction is silent); REAL, FLOAT and DOUBLE the nearest value.
     template <TDWType S>
-    class CNumericToSqlKernel<TARGET_INTEGER, S> : public CToSqlDetail::NoSettings, public CToSqlDetail::FixedTarget<S>
+    class CNumericToSqlNumberKernel : public CToSqlDetail::NoSettings, public CToSqlDetail::FixedTarget<S>
     {
     public:
         using NoSettings::NoSettings;
@@ -147,8 +151,7 @@ namespace CToSqlDetail
                 return;
             }
             bool overflow = false;
-            const Target part = CToSqlDetail::IntegerPartOf<Target>(value, overflow);
-            CToSqlDetail::Store(out_target, part);
+            CToSqlDetail::Store(out_target, CToSqlDetail::NumberPartOf<Target>(value, overflow));
             if (overflow)
             {
                 CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(!value.IsPositive()));
@@ -157,36 +160,17 @@ namespace CToSqlDetail
     };
 
     template <TDWType S>
-    class CNumericToSqlKernel<TARGET_APPROXIMATE, S> : public CToSqlDetail::NoSettings,
-                                                       public CToSqlDetail::FixedTarget<S>
+    class CNumericToSqlKernel<TARGET_INTEGER, S> : public CNumericToSqlNumberKernel<S>
     {
     public:
-        using NoSettings::NoSettings;
-        typedef typename TDWTypeMapping<S>::DataType Target;
+        using CNumericToSqlNumberKernel<S>::CNumericToSqlNumberKernel;
+    };
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(Target);
-            TDWExactNumericType value;
-            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
-            {
-                return;
-            }
-            bool overflow = false;
-            if constexpr (std::is_same<Target, float>::value)
-            {
-                CToSqlDetail::Store(out_target, value.GetSingle(overflow));
-            }
-            else
-            {
-                CToSqlDetail::Store(out_target, value.GetDouble(overflow));
-            }
-            if (overflow)
-            {
-                CToSqlDetail::PostOutOfRange(in_listener, CToSqlDetail::SideOf(!value.IsPositive()));
-            }
-        }
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_APPROXIMATE, S> : public CNumericToSqlNumberKernel<S>
+    {
+    public:
+        using CNumericToSqlNumberKernel<S>::CNumericToSqlNumberKernel;
     };
 
     // Settings: the leading precision, cut to 16 bits.

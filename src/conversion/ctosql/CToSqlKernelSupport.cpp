@@ -1,5 +1,7 @@
 #include "conversion/ctosql/CToSqlKernelSupport.h"
 
+#include "conversion/ctosql/CToSqlTargets.h"
+
 #include "support/ComponentIds.h"
 #include "support/EncodingInfo.h"
 #include "support/ErrorLocation.h"
@@ -11,6 +13,7 @@
 #include "support/PowersOfTen.h"
 #include "support/Trace.h"
 #include "typeddata/SqlCData.h"
+#include "typeddata/SqlTypeMetadata.h"
 
 #include <limits>
 
@@ -111,6 +114,11 @@ namespace CToSqlDetail
         static const ConversionResult result(
             kolvo_wstring("InvalidPrecisionValue"), false, SUPPORT_ERROR, SQLState(DIAG_INVALID_PRECISION_OR_SCALE));
         return result;
+    }
+
+    SqlEncodingSetting::SqlEncodingSetting(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+        m_sqlEncoding(in_sqlMetadata.GetEncoding())
+    {
     }
 
     unsigned long long PowerOfTen(unsigned int in_exponent)

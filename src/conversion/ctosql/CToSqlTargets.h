@@ -26,6 +26,22 @@ namespace CToSqlDetail
         NoSettings(const SqlCTypeMetadata&, const SqlTypeMetadata&) {}
     };
 
+    // The one setting of a kernel into a wide character type: the SQL
+    // type's encoding.
+    class SqlEncodingSetting
+    {
+    public:
+        SqlEncodingSetting(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata);
+
+        EncodingType GetSqlEncoding() const { return m_sqlEncoding; }
+
+        // Bytes of a code unit of the SQL encoding.
+        unsigned int GetUnitBytes() const { return CodeUnitBytes(m_sqlEncoding); }
+
+    protected:
+        EncodingType m_sqlEncoding;
+    };
+
     // A fixed-size SQL target: the room is its record.
     template <TDWType S>
     struct FixedTarget
