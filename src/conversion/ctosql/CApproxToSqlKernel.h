@@ -11,6 +11,7 @@
 #include "typeddata/SqlTypeMetadata.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -69,7 +70,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::CApproxOf<C>::TEXT_LENGTH; }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             ApproxNumTypesConversion::ConvertToChar<C>(
@@ -92,7 +93,7 @@ namespace CToSqlDetail
             return units * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             ApproxNumTypesConversion::ConvertToWChar<C>(
@@ -107,7 +108,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -140,7 +141,7 @@ namespace CToSqlDetail
         short GetScale() const { return m_scale; }
         short GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -163,7 +164,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -188,7 +189,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -257,7 +258,7 @@ namespace CToSqlDetail
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
         short GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const V value = CToSqlDetail::Load<V>(in_source);

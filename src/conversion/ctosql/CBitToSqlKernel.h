@@ -8,6 +8,8 @@
 #include "conversion/ctosql/CToSqlTargets.h"
 #include "typeddata/SqlTypeMetadata.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -23,7 +25,7 @@ namespace Support
 
         unsigned long long GetMaxSqlLength(long long) const { return 1; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (io_targetLength < 1)
@@ -46,7 +48,7 @@ namespace Support
 
         unsigned long long GetMaxSqlLength(long long) const { return GetUnitBytes(); }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const char digit = (*static_cast<const unsigned char*>(in_source) == 0) ? '0' : '1';
@@ -68,7 +70,7 @@ namespace Support
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             const unsigned char value = *static_cast<const unsigned char*>(in_source);

@@ -9,6 +9,8 @@
 #include "typeddata/SqlCTypeMetadata.h"
 #include "typeddata/SqlTypeMetadata.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -24,7 +26,7 @@ namespace CToSqlDetail
     // The wide text of a timestamp: whole, or 22003 (invalid) when its units
     // do not fit.
     void ConvertCTimestampToWChar(const SQL_TIMESTAMP_STRUCT& in_value, short in_precision, void* out_target,
-                                  long long& io_targetLength, EncodingType in_encoding,
+                                  int64_t& io_targetLength, EncodingType in_encoding,
                                   IConversionListener& in_listener);
 
     // The seconds precision of a time text: refused when outside 0 to 9.
@@ -52,7 +54,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return 11; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_DATE_STRUCT date = CToSqlDetail::Load<SQL_DATE_STRUCT>(in_source);
@@ -69,7 +71,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return 11 * GetUnitBytes(); }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_DATE_STRUCT date = CToSqlDetail::Load<SQL_DATE_STRUCT>(in_source);
@@ -87,7 +89,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             std::memcpy(out_target, in_source, sizeof(TDWDate));
@@ -103,7 +105,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             const SQL_DATE_STRUCT date = CToSqlDetail::Load<SQL_DATE_STRUCT>(in_source);
@@ -131,7 +133,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::TimeTextLength(m_precision); }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (CheckPrecision(io_targetLength, in_listener))
@@ -145,7 +147,7 @@ namespace CToSqlDetail
 
     protected:
         // A precision outside 0 to 9 is refused, and nothing written.
-        bool CheckPrecision(long long& out_targetLength, IConversionListener& in_listener) const
+        bool CheckPrecision(int64_t& out_targetLength, IConversionListener& in_listener) const
         {
             if (CToSqlDetail::IsTimePrecisionValid(m_precision))
             {
@@ -178,7 +180,7 @@ namespace CToSqlDetail
             return Narrow::GetMaxSqlLength(in_sourceLength) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (Narrow::CheckPrecision(io_targetLength, in_listener))
@@ -198,7 +200,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
@@ -225,7 +227,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
@@ -255,7 +257,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return 21 + PRECISION; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);
@@ -277,7 +279,7 @@ namespace CToSqlDetail
             return (21 + PRECISION) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CToSqlDetail::ConvertCTimestampToWChar(CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source), PRECISION,
@@ -293,7 +295,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);
@@ -323,7 +325,7 @@ namespace CToSqlDetail
 
         long long GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long&,
+        void operator()(const void* in_source, long long, void* out_target, int64_t&,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);
@@ -358,7 +360,7 @@ namespace CToSqlDetail
 
         short GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);

@@ -7,6 +7,8 @@
 #include "conversion/ctosql/CToSqlTargets.h"
 #include "typeddata/SqlTypeMetadata.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -34,7 +36,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return TDWGuid::TEXT_LENGTH; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (io_targetLength < static_cast<long long>(TDWGuid::TEXT_LENGTH))
@@ -60,7 +62,7 @@ namespace CToSqlDetail
             return TDWGuid::TEXT_LENGTH * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const long long needed = static_cast<long long>(TDWGuid::TEXT_LENGTH * GetUnitBytes());
@@ -86,7 +88,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             io_targetLength = sizeof(TDWGuid);

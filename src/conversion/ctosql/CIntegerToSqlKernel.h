@@ -11,6 +11,7 @@
 #include "typeddata/SqlTypeMetadata.h"
 
 #include <type_traits>
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -48,7 +49,7 @@ namespace CToSqlDetail
 
         unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::IntegerTextCapacity<Int>(); }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             char buffer[24];
@@ -78,7 +79,7 @@ namespace CToSqlDetail
             return (CToSqlDetail::IntegerTextCapacity<Int>() + 1) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             char buffer[24];
@@ -101,7 +102,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);
@@ -122,7 +123,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             typedef typename std::conditional<std::is_signed<Int>::value, long long, unsigned long long>::type Wide;
@@ -139,7 +140,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);
@@ -163,7 +164,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             CToSqlDetail::Store(out_target, static_cast<Target>(CToSqlDetail::Load<Int>(in_source)));
@@ -184,7 +185,7 @@ namespace CToSqlDetail
 
         short GetLeadingPrecision() const { return m_leadingPrecision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);
@@ -225,7 +226,7 @@ namespace CToSqlDetail
         short GetPrecision() const { return m_precision; }
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);

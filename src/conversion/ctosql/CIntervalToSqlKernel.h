@@ -9,6 +9,8 @@
 #include "typeddata/SqlCTypeMetadata.h"
 #include "typeddata/SqlTypeMetadata.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -56,7 +58,7 @@ namespace CToSqlDetail
             return CToSqlDetail::IntervalTextRoom<C>(m_leadingPrecision, m_secondsPrecision);
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CIntervalTypesConversion::ConvertCIntervalToSqlChar<C>(
@@ -87,7 +89,7 @@ namespace CToSqlDetail
             return Narrow::GetMaxSqlLength(in_sourceLength) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CIntervalTypesConversion::ConvertCIntervalToSqlWChar<C>(
@@ -109,7 +111,7 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_INTERVAL_STRUCT interval = CToSqlDetail::Load<SQL_INTERVAL_STRUCT>(in_source);
@@ -117,7 +119,7 @@ namespace CToSqlDetail
             if constexpr (C == TDW_SQL_C_INTERVAL_SECOND)
             {
                 value = CToSqlDetail::Load<TDWExactNumericType>(out_target);
-                long long length = io_targetLength;
+                int64_t length = io_targetLength;
                 CIntervalTypesConversion::ConvertCIntervalSecondToSqlExactNumeric(
                     interval, m_secondsPrecision, value, m_sqlPrecision, m_sqlScale, length, in_listener);
                 io_targetLength = length;
@@ -146,7 +148,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_INTERVAL_STRUCT interval = CToSqlDetail::Load<SQL_INTERVAL_STRUCT>(in_source);
@@ -195,7 +197,7 @@ namespace CToSqlDetail
         short GetTargetPrecision() const { return m_targetPrecision; }
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typename TDWTypeMapping<S>::DataType record = CToSqlDetail::Load<typename TDWTypeMapping<S>::DataType>(out_target);

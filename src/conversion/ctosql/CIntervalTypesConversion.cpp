@@ -8,59 +8,10 @@ namespace Support
 {
     namespace
     {
-        // Each level in units of the finest level of its ladder.
-        const unsigned long long UNITS[LEVEL_COUNT] = {12, 1, 86400, 3600, 60, 1};
-
-        // How many of in_fine make one of in_coarse (same ladder).
-        unsigned long long UnitsIn(IntervalLevel in_coarse, IntervalLevel in_fine)
-        {
-            return UNITS[in_coarse] / UNITS[in_fine];
-        }
-
-        // The bound of a lower field: how many of it make one of the level above.
-        unsigned long long LowerBound(IntervalLevel in_level)
-        {
-            return UnitsIn(static_cast<IntervalLevel>(in_level - 1), in_level);
-        }
-
         const unsigned long long MAX_LEADING = 999999999ULL;
-        const unsigned long long MAX_FRACTION = 999999999ULL;
     }
 
-    CIntervalTypesConversion::Fields CIntervalTypesConversion::ReadFields(
-        const SQL_INTERVAL_STRUCT& in_interval, const IntervalShape& in_shape)
-    {
-        const SQL_YEAR_MONTH_STRUCT& yearMonth = in_interval.intval.year_month;
-        const SQL_DAY_SECOND_STRUCT& daySecond = in_interval.intval.day_second;
-        const unsigned long long all[LEVEL_COUNT] = {
-            yearMonth.year, yearMonth.month, daySecond.day, daySecond.hour, daySecond.minute, daySecond.second};
-        Fields fields = {};
-        for (int level = in_shape.m_leading; level <= in_shape.m_last; ++level)
-        {
-            fields.m_values[level] = all[level];
-        }
-        fields.m_fraction = in_shape.HasFraction() ? daySecond.fraction : 0;
-        fields.m_isNegative = IsNegativeInterval(in_interval);
-        return fields;
-    }
-
-    bool CIntervalTypesConversion::IsValid(const Fields& in_fields, const IntervalShape& in_shape)
-    {
-        if (in_fields.m_values[in_shape.m_leading] > MAX_LEADING || in_fields.m_fraction > MAX_FRACTION)
-        {
-            return false;
-        }
-        for (int level = in_shape.m_leading + 1; level <= in_shape.m_last; ++level)
-        {
-            if (in_fields.m_values[level] >= LowerBound(static_cast<IntervalLevel>(level)))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool CIntervalTypesConversion::CheckForText(const Fields& in_fields, const IntervalShape& in_shape,
+    bool CIntervalTypesConversion::CheckForText(const IntervalFields& in_fields, const IntervalShape& in_shape,
                                                 unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                                 IConversionListener& in_listener)
     {
@@ -70,7 +21,7 @@ namespace Support
             in_listener.Post(CToSqlDetail::MakeInvalidPrecision());
             return false;
         }
-        if (!IsValid(in_fields, in_shape))
+        if (!in_fields.IsValid(in_shape))
         {
             CToSqlDetail::PostIntervalOverflow(in_listener, CONV_OVERFLOW_UNSPECIFIED);
             return false;
@@ -83,10 +34,10 @@ namespace Support
         return true;
     }
 
-    void CIntervalTypesConversion::WriteTextInto(const Fields& in_fields, const IntervalShape& in_shape,
+    void CIntervalTypesConversion::WriteTextInto(const IntervalFields& in_fields, const IntervalShape& in_shape,
                                                  unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                                  void* out_target, const EncodingType* in_encoding,
-                                                 long long& io_targetLength, IConversionListener& in_listener)
+                                                 int64_t& io_targetLength, IConversionListener& in_listener)
     {
         if (!CheckForText(in_fields, in_shape, in_leadingPrecision, in_secondsPrecision, in_listener))
         {
@@ -117,7 +68,7 @@ namespace Support
         io_targetLength = static_cast<long long>(length * unit);
     }
 
-    char* CIntervalTypesConversion::WriteText(const Fields& in_fields, const IntervalShape& in_shape,
+    char* CIntervalTypesConversion::WriteText(const IntervalFields& in_fields, const IntervalShape& in_shape,
                                               unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                               AutoArrayPtr<char>& io_array)
     {
@@ -136,7 +87,7 @@ namespace Support
 
     void CIntervalTypesConversion::ConvertCIntervalSecondToSqlExactNumeric(
         const SQL_INTERVAL_STRUCT& in_interval, short in_secondsPrecision, TDWExactNumericType& out_target,
-        short in_sqlPrecision, short in_sqlScale, long long& io_targetLength, IConversionListener& in_listener)
+        short in_sqlPrecision, short in_sqlScale, int64_t& io_targetLength, IConversionListener& in_listener)
     {
         if (!CToSqlDetail::IsSecondsPrecisionValid(in_secondsPrecision))
         {
@@ -174,9 +125,9 @@ namespace Support
         }
     }
 
-    bool CIntervalTypesConversion::MoveFields(const Fields& in_source, const IntervalShape& in_sourceShape,
+    bool CIntervalTypesConversion::MoveFields(const IntervalFields& in_source, const IntervalShape& in_sourceShape,
                                               short in_sourcePrecision, const IntervalShape& in_targetShape,
-                                              short in_targetPrecision, Fields& out_target)
+                                              short in_targetPrecision, IntervalFields& out_target)
     {
         bool dropped = false;
         const IntervalLevel sourceLeading = in_sourceShape.m_leading;
@@ -189,7 +140,7 @@ namespace Support
             unsigned long long sum = 0;
             for (int level = sourceLeading; level <= in_sourceShape.m_last && level <= targetLeading; ++level)
             {
-                sum += in_source.m_values[level] * UnitsIn(static_cast<IntervalLevel>(level), targetLeading);
+                sum += in_source.m_values[level] * IntervalFields::UnitsIn(static_cast<IntervalLevel>(level), targetLeading);
             }
             out_target.m_values[targetLeading] = sum;
             firstCopied = targetLeading + 1;
@@ -200,7 +151,7 @@ namespace Support
             unsigned long long rest = in_source.m_values[sourceLeading];
             for (int level = targetLeading; level < sourceLeading && level <= in_targetShape.m_last; ++level)
             {
-                const unsigned long long units = UnitsIn(static_cast<IntervalLevel>(level), sourceLeading);
+                const unsigned long long units = IntervalFields::UnitsIn(static_cast<IntervalLevel>(level), sourceLeading);
                 out_target.m_values[level] = rest / units;
                 rest %= units;
             }
@@ -252,72 +203,6 @@ namespace Support
             }
         }
         return dropped;
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWSingleFieldInterval& io_record)
-    {
-        // The one value sits at the type's level; the others are 0.
-        unsigned long long value = 0;
-        for (unsigned long long field : in_fields.m_values)
-        {
-            value |= field;
-        }
-        io_record.Value = static_cast<unsigned int>(value);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWSecondInterval& io_record)
-    {
-        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
-        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWYearMonthInterval& io_record)
-    {
-        io_record.Year = static_cast<unsigned int>(in_fields.m_values[LEVEL_YEAR]);
-        io_record.Month = static_cast<unsigned int>(in_fields.m_values[LEVEL_MONTH]);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWDayHourInterval& io_record)
-    {
-        io_record.Day = static_cast<unsigned int>(in_fields.m_values[LEVEL_DAY]);
-        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWDayMinuteInterval& io_record)
-    {
-        io_record.Day = static_cast<unsigned int>(in_fields.m_values[LEVEL_DAY]);
-        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
-        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWDaySecondInterval& io_record)
-    {
-        io_record.Day = static_cast<unsigned int>(in_fields.m_values[LEVEL_DAY]);
-        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
-        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
-        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
-        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWHourMinuteInterval& io_record)
-    {
-        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
-        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWHourSecondInterval& io_record)
-    {
-        io_record.Hour = static_cast<unsigned int>(in_fields.m_values[LEVEL_HOUR]);
-        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
-        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
-        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
-    }
-
-    void CIntervalTypesConversion::StoreFields(const Fields& in_fields, TDWMinuteSecondInterval& io_record)
-    {
-        io_record.Minute = static_cast<unsigned int>(in_fields.m_values[LEVEL_MINUTE]);
-        io_record.Second = static_cast<unsigned int>(in_fields.m_values[LEVEL_SECOND]);
-        io_record.Fraction = static_cast<unsigned int>(in_fields.m_fraction);
     }
 }
 }

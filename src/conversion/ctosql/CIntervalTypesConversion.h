@@ -6,6 +6,7 @@
 #define KOLVO_CONVERSION_CTOSQL_CINTERVALTYPESCONVERSION_H
 
 #include "conversion/ctosql/CToSqlKernelSupport.h"
+#include "conversion/shared/IntervalFields.h"
 #include "conversion/shared/IntervalTextLayout.h"
 #include "support/AutoArrayPtr.h"
 #include "typeddata/TDWTypeMapping.h"
@@ -14,83 +15,13 @@
 #include <sqltypes.h>
 
 #include <cstring>
+#include <cstdint>
 
 namespace Kolvo
 {
 namespace Support
 {
     class TDWExactNumericType;
-
-    // The levels of the two ladders, coarse to fine.
-    enum IntervalLevel
-    {
-        LEVEL_YEAR,
-        LEVEL_MONTH,
-        LEVEL_DAY,
-        LEVEL_HOUR,
-        LEVEL_MINUTE,
-        LEVEL_SECOND,
-        LEVEL_COUNT
-    };
-
-    // The fields of an interval type: its leading and its last level.
-    struct IntervalShape
-    {
-        IntervalLevel m_leading;
-        IntervalLevel m_last;
-        IntervalTextLayout::Kind m_textKind;
-
-        constexpr bool Has(IntervalLevel in_level) const { return in_level >= m_leading && in_level <= m_last; }
-        constexpr bool HasFraction() const { return m_last == LEVEL_SECOND; }
-    };
-
-    // For the C interval types (21 to 33) and the SQL interval types (65 to 77).
-    constexpr IntervalShape IntervalShapeOf(TDWType in_type)
-    {
-        switch (in_type)
-        {
-            case TDW_SQL_C_INTERVAL_YEAR:
-            case TDW_SQL_INTERVAL_YEAR:
-                return {LEVEL_YEAR, LEVEL_YEAR, IntervalTextLayout::SINGLE_FIELD};
-            case TDW_SQL_C_INTERVAL_MONTH:
-            case TDW_SQL_INTERVAL_MONTH:
-                return {LEVEL_MONTH, LEVEL_MONTH, IntervalTextLayout::SINGLE_FIELD};
-            case TDW_SQL_C_INTERVAL_YEAR_TO_MONTH:
-            case TDW_SQL_INTERVAL_YEAR_TO_MONTH:
-                return {LEVEL_YEAR, LEVEL_MONTH, IntervalTextLayout::YEAR_TO_MONTH};
-            case TDW_SQL_C_INTERVAL_DAY:
-            case TDW_SQL_INTERVAL_DAY:
-                return {LEVEL_DAY, LEVEL_DAY, IntervalTextLayout::SINGLE_FIELD};
-            case TDW_SQL_C_INTERVAL_DAY_TO_HOUR:
-            case TDW_SQL_INTERVAL_DAY_TO_HOUR:
-                return {LEVEL_DAY, LEVEL_HOUR, IntervalTextLayout::DAY_TO_HOUR};
-            case TDW_SQL_C_INTERVAL_DAY_TO_MINUTE:
-            case TDW_SQL_INTERVAL_DAY_TO_MINUTE:
-                return {LEVEL_DAY, LEVEL_MINUTE, IntervalTextLayout::DAY_TO_MINUTE};
-            case TDW_SQL_C_INTERVAL_DAY_TO_SECOND:
-            case TDW_SQL_INTERVAL_DAY_TO_SECOND:
-                return {LEVEL_DAY, LEVEL_SECOND, IntervalTextLayout::DAY_TO_SECOND};
-            case TDW_SQL_C_INTERVAL_HOUR:
-            case TDW_SQL_INTERVAL_HOUR:
-                return {LEVEL_HOUR, LEVEL_HOUR, IntervalTextLayout::SINGLE_FIELD};
-            case TDW_SQL_C_INTERVAL_HOUR_TO_MINUTE:
-            case TDW_SQL_INTERVAL_HOUR_TO_MINUTE:
-                return {LEVEL_HOUR, LEVEL_MINUTE, IntervalTextLayout::HOUR_TO_MINUTE};
-            case TDW_SQL_C_INTERVAL_HOUR_TO_SECOND:
-            case TDW_SQL_INTERVAL_HOUR_TO_SECOND:
-                return {LEVEL_HOUR, LEVEL_SECOND, IntervalTextLayout::HOUR_TO_SECOND};
-            case TDW_SQL_C_INTERVAL_MINUTE:
-            case TDW_SQL_INTERVAL_MINUTE:
-                return {LEVEL_MINUTE, LEVEL_MINUTE, IntervalTextLayout::SINGLE_FIELD};
-            case TDW_SQL_C_INTERVAL_MINUTE_TO_SECOND:
-            case TDW_SQL_INTERVAL_MINUTE_TO_SECOND:
-                return {LEVEL_MINUTE, LEVEL_SECOND, IntervalTextLayout::MINUTE_TO_SECOND};
-            case TDW_SQL_C_INTERVAL_SECOND:
-            case TDW_SQL_INTERVAL_SECOND:
-            default:
-                return {LEVEL_SECOND, LEVEL_SECOND, IntervalTextLayout::SECOND};
-        }
-    }
 
     // The bytes of the text of a C interval with its NUL (the room the
     // converter gives a character target).
@@ -111,22 +42,6 @@ namespace Support
     public:
         CIntervalTypesConversion() = delete;
 
-        // An interval value's fields by level (those of its type, the others
-        // 0), its fraction and its sign.
-        struct Fields
-        {
-            unsigned long long m_values[LEVEL_COUNT];
-            unsigned long long m_fraction;
-            bool m_isNegative;
-        };
-
-        static Fields ReadFields(const SQL_INTERVAL_STRUCT& in_interval, const IntervalShape& in_shape);
-
-        // The members of the kind within their validators' ranges: the
-        // leading field below 10^9, a lower hour below 24, a lower minute or
-        // second below 60, a lower month below 12, the fraction below 10^9.
-        static bool IsValid(const Fields& in_fields, const IntervalShape& in_shape);
-
         // The text, in io_array (made of exactly the text size) from out_text
         // to its NUL; the precisions are the C description's. Posts nothing.
         template <TDWType C>
@@ -141,13 +56,13 @@ namespace Support
         template <TDWType C>
         static void ConvertCIntervalToSqlChar(const SQL_INTERVAL_STRUCT& in_interval,
                                               unsigned long long in_leadingPrecision, short in_secondsPrecision,
-                                              char* out_target, long long& io_targetLength,
+                                              char* out_target, int64_t& io_targetLength,
                                               IConversionListener& in_listener);
 
         template <TDWType C>
         static void ConvertCIntervalToSqlWChar(const SQL_INTERVAL_STRUCT& in_interval,
                                                unsigned long long in_leadingPrecision, short in_secondsPrecision,
-                                               void* out_target, EncodingType in_encoding, long long& io_targetLength,
+                                               void* out_target, EncodingType in_encoding, int64_t& io_targetLength,
                                                IConversionListener& in_listener);
 
         // second + fraction / 10^in_secondsPrecision exactly, at the SQL
@@ -156,7 +71,7 @@ namespace Support
         static void ConvertCIntervalSecondToSqlExactNumeric(const SQL_INTERVAL_STRUCT& in_interval,
                                                             short in_secondsPrecision, TDWExactNumericType& out_target,
                                                             short in_sqlPrecision, short in_sqlScale,
-                                                            long long& io_targetLength,
+                                                            int64_t& io_targetLength,
                                                             IConversionListener& in_listener);
 
         // One whole conversion into an SQL interval value: the fields moved
@@ -168,7 +83,7 @@ namespace Support
         static void ConvertCIntervalToSqlInterval(const SQL_INTERVAL_STRUCT& in_interval, short in_sourcePrecision,
                                                   typename TDWTypeMapping<S>::DataType& out_target,
                                                   short in_targetPrecision, unsigned long long in_leadingPrecision,
-                                                  long long& io_targetLength, IConversionListener& in_listener);
+                                                  int64_t& io_targetLength, IConversionListener& in_listener);
 
         // Writes the target's fields from the source's; true when a non-zero
         // part was dropped. Fields that receive nothing, and the sign flag,
@@ -184,39 +99,27 @@ namespace Support
 
     private:
         // The text of the fields (checked by the caller).
-        static char* WriteText(const Fields& in_fields, const IntervalShape& in_shape,
+        static char* WriteText(const IntervalFields& in_fields, const IntervalShape& in_shape,
                                unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                AutoArrayPtr<char>& io_array);
 
         // The checks before a text is made; false after posting.
-        static bool CheckForText(const Fields& in_fields, const IntervalShape& in_shape,
+        static bool CheckForText(const IntervalFields& in_fields, const IntervalShape& in_shape,
                                  unsigned long long in_leadingPrecision, short in_secondsPrecision,
                                  IConversionListener& in_listener);
 
         // The checked text into a target: single bytes, or with an encoding
         // one code unit of it a character; no terminator.
-        static void WriteTextInto(const Fields& in_fields, const IntervalShape& in_shape,
+        static void WriteTextInto(const IntervalFields& in_fields, const IntervalShape& in_shape,
                                   unsigned long long in_leadingPrecision, short in_secondsPrecision, void* out_target,
-                                  const EncodingType* in_encoding, long long& io_targetLength,
+                                  const EncodingType* in_encoding, int64_t& io_targetLength,
                                   IConversionListener& in_listener);
 
         // The ladder moves of CopyFields on plain values: out_values by level
         // (the target's fraction included); true when a non-zero part drops.
-        static bool MoveFields(const Fields& in_source, const IntervalShape& in_sourceShape, short in_sourcePrecision,
-                               const IntervalShape& in_targetShape, short in_targetPrecision, Fields& out_target);
+        static bool MoveFields(const IntervalFields& in_source, const IntervalShape& in_sourceShape, short in_sourcePrecision,
+                               const IntervalShape& in_targetShape, short in_targetPrecision, IntervalFields& out_target);
 
-    public:
-        // The fields of a value record by level (the sign flag untouched);
-        // each value cut to its 32-bit member.
-        static void StoreFields(const Fields& in_fields, TDWSingleFieldInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWSecondInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWYearMonthInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWDayHourInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWDayMinuteInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWDaySecondInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWHourMinuteInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWHourSecondInterval& io_record);
-        static void StoreFields(const Fields& in_fields, TDWMinuteSecondInterval& io_record);
     };
 
     // Definitions of the templates.
@@ -228,18 +131,18 @@ namespace Support
                                                                    AutoArrayPtr<char>& io_array, char*& out_text)
     {
         constexpr IntervalShape shape = IntervalShapeOf(C);
-        out_text = WriteText(ReadFields(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, io_array);
+        out_text = WriteText(IntervalFields::Read(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, io_array);
     }
 
     template <TDWType C>
     void CIntervalTypesConversion::ConvertCIntervalToSqlChar(const SQL_INTERVAL_STRUCT& in_interval,
                                                              unsigned long long in_leadingPrecision,
                                                              short in_secondsPrecision, char* out_target,
-                                                             long long& io_targetLength,
+                                                             int64_t& io_targetLength,
                                                              IConversionListener& in_listener)
     {
         constexpr IntervalShape shape = IntervalShapeOf(C);
-        WriteTextInto(ReadFields(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, out_target,
+        WriteTextInto(IntervalFields::Read(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, out_target,
                       nullptr, io_targetLength, in_listener);
     }
 
@@ -247,11 +150,11 @@ namespace Support
     void CIntervalTypesConversion::ConvertCIntervalToSqlWChar(const SQL_INTERVAL_STRUCT& in_interval,
                                                               unsigned long long in_leadingPrecision,
                                                               short in_secondsPrecision, void* out_target,
-                                                              EncodingType in_encoding, long long& io_targetLength,
+                                                              EncodingType in_encoding, int64_t& io_targetLength,
                                                               IConversionListener& in_listener)
     {
         constexpr IntervalShape shape = IntervalShapeOf(C);
-        WriteTextInto(ReadFields(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, out_target,
+        WriteTextInto(IntervalFields::Read(in_interval, shape), shape, in_leadingPrecision, in_secondsPrecision, out_target,
                       &in_encoding, io_targetLength, in_listener);
     }
 
@@ -264,10 +167,10 @@ namespace Support
     {
         constexpr IntervalShape source = IntervalShapeOf(C);
         constexpr IntervalShape target = IntervalShapeOf(S);
-        Fields moved = {};
+        IntervalFields moved = {};
         const bool dropped =
-            MoveFields(ReadFields(in_interval, source), source, in_sourcePrecision, target, in_targetPrecision, moved);
-        StoreFields(moved, out_target);
+            MoveFields(IntervalFields::Read(in_interval, source), source, in_sourcePrecision, target, in_targetPrecision, moved);
+        moved.StoreInto(out_target);
         out_leading = moved.m_values[target.m_leading];
         return dropped;
     }
@@ -278,7 +181,7 @@ namespace Support
                                                                  typename TDWTypeMapping<S>::DataType& out_target,
                                                                  short in_targetPrecision,
                                                                  unsigned long long in_leadingPrecision,
-                                                                 long long& io_targetLength,
+                                                                 int64_t& io_targetLength,
                                                                  IConversionListener& in_listener)
     {
         io_targetLength = sizeof(out_target);
@@ -308,7 +211,7 @@ namespace Support
         if constexpr (T < TDW_FIRST_SQL_TYPE)
         {
             constexpr IntervalShape shape = IntervalShapeOf(T);
-            return ReadFields(in_value, shape).m_values[shape.m_leading];
+            return IntervalFields::Read(in_value, shape).GetLeading(shape);
         }
         else
         {

@@ -7,8 +7,11 @@
 
 #include "conversion/ctosql/CToSqlFunctor.h"
 #include "conversion/ctosql/CToSqlTargets.h"
+#include "conversion/shared/NumericTypesConversion.h"
 #include "typeddata/SqlCTypeMetadata.h"
 #include "typeddata/SqlTypeMetadata.h"
+
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -16,16 +19,6 @@ namespace Support
 {
 namespace CToSqlDetail
 {
-    // The value of the structure's magnitude with the given precision and
-    // scale; false (after posting 22003 by sign) when the magnitude has more
-    // digits than the precision.
-    bool ReadCNumeric(const SQL_NUMERIC_STRUCT& in_numeric, short in_precision, short in_scale,
-                      TDWExactNumericType& out_value, IConversionListener& in_listener);
-
-    // The same with the structure's own precision and scale.
-    bool ReadCNumeric(const SQL_NUMERIC_STRUCT& in_numeric, TDWExactNumericType& out_value,
-                      IConversionListener& in_listener);
-
     inline bool IsNegativeCNumeric(const SQL_NUMERIC_STRUCT& in_numeric)
     {
         return in_numeric.sign != 1;
@@ -48,17 +41,6 @@ namespace CToSqlDetail
         else return in_value.GetUInt64(out_overflow);
     }
 
-    // The value at the SQL scale; dropped digits and a rescaling beyond the
-    // exact type are 22003 by sign. Returns whether a result was posted.
-    bool ConvertCExactNumericToSqlDecimal(const SQL_NUMERIC_STRUCT* in_numeric, short in_cPrecision, short in_cScale,
-                                          TDWExactNumericType* out_target, long long& io_targetLength, short in_sqlScale,
-                                          short in_sqlPrecision, IConversionListener& in_listener);
-
-    // The whole seconds (their digits within the leading precision) and the
-    // fraction at the seconds precision; cut fraction digits are 01S07.
-    void ConvertCNumToSqlSecondInterval(const SQL_NUMERIC_STRUCT* in_numeric, TDWSecondInterval* out_target,
-                                        long long& io_targetLength, short in_secondsPrecision,
-                                        unsigned long long in_leadingPrecision, IConversionListener& in_listener);
 }
 
     template <CToSqlTarget T, TDWType S>
@@ -70,12 +52,12 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = 1;
             TDWExactNumericType value;
-            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            if (!NumericTypesConversion::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
             {
                 return;
             }
@@ -110,12 +92,12 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_NUMERIC_STRUCT numeric = CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source);
             TDWExactNumericType value = CToSqlDetail::Load<TDWExactNumericType>(out_target);
-            const bool posted = CToSqlDetail::ConvertCExactNumericToSqlDecimal(
+            const bool posted = NumericTypesConversion::ConvertCExactNumericToSqlDecimal(
                 &numeric, m_cPrecision, m_cScale, &value, io_targetLength, m_sqlScale, m_sqlPrecision, in_listener);
             CToSqlDetail::Store(out_target, value);
             // NUMERIC also holds the SQL precision when it is below the C one.
@@ -141,12 +123,12 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = sizeof(Target);
             TDWExactNumericType value;
-            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            if (!NumericTypesConversion::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
             {
                 return;
             }
@@ -183,12 +165,12 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = sizeof(TDWSingleFieldInterval);
             TDWExactNumericType value;
-            if (!CToSqlDetail::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            if (!NumericTypesConversion::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
             {
                 return;
             }
@@ -233,12 +215,12 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_NUMERIC_STRUCT numeric = CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source);
             TDWSecondInterval record = CToSqlDetail::Load<TDWSecondInterval>(out_target);
-            CToSqlDetail::ConvertCNumToSqlSecondInterval(&numeric, &record, io_targetLength, m_precision,
+            NumericTypesConversion::ConvertCNumToSqlSecondInterval(&numeric, &record, io_targetLength, m_precision,
                                                          m_leadingPrecision, in_listener);
             CToSqlDetail::Store(out_target, record);
         }

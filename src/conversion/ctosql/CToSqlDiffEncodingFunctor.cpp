@@ -42,7 +42,7 @@ namespace Support
     }
 
     void CToSqlDiffEncodingFunctor::operator()(const void* in_source, long long in_sourceLength, void* out_target,
-                                               long long& io_targetLength, IConversionListener& in_listener)
+                                               int64_t& io_targetLength, IConversionListener& in_listener)
     {
         if (!m_converter.IsNull() && m_converter->CanConvert(m_sourceEncoding, m_targetEncoding))
         {

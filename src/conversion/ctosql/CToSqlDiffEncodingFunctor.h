@@ -9,6 +9,8 @@
 #include "support/EncodingType.h"
 #include "support/IWStreamConverter.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -35,7 +37,7 @@ namespace Support
         unsigned long long GetMaxSqlLength(long long in_sourceLength) const;
 
         // Without a target, the whole converted length is counted.
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener);
 
     private:

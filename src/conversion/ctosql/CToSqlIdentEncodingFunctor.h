@@ -8,6 +8,7 @@
 #include "conversion/ctosql/CToSqlKernelSupport.h"
 
 #include <cstring>
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -40,7 +41,7 @@ namespace Support
             return m_maxSqlLength < 0 ? 0 : static_cast<unsigned long long>(m_maxSqlLength);
         }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, long long& io_targetLength,
+        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const long long length = in_sourceLength < 0 ? 0 : in_sourceLength;

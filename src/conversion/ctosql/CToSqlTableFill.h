@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <utility>
+#include <cstdint>
 
 namespace Kolvo
 {

@@ -5,7 +5,7 @@
 //
 // The kernel contract, for every F:
 //   void operator()(const void* source, long long sourceLength, void* target,
-//                   long long& targetLength, IConversionListener& listener);
+//                   int64_t& targetLength, IConversionListener& listener);
 // source is the application's value (data plus offset), sourceLength its
 // byte length as the statement layer set it; target is the SQL value's
 // buffer, never null; targetLength holds the room in bytes on entry and the
@@ -23,6 +23,7 @@
 
 #include <limits>
 #include <utility>
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -60,7 +61,7 @@ namespace Support
 
             SingleRowConversionListener listener;
             const unsigned char* source = CToSqlDetail::SourceAddress(in_source);
-            long long length = capacity;
+            int64_t length = capacity;
             F::operator()(source, sourceLength, io_target.GetBuffer(), length, listener);
 
             length = CToSqlDetail::Magnitude(length);

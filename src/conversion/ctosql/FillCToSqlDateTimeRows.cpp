@@ -28,7 +28,7 @@ namespace CToSqlDetail
     }
 
     void ConvertCTimestampToWChar(const SQL_TIMESTAMP_STRUCT& in_value, short in_precision, void* out_target,
-                                  long long& io_targetLength, EncodingType in_encoding,
+                                  int64_t& io_targetLength, EncodingType in_encoding,
                                   IConversionListener& in_listener)
     {
         // The text is made whole, then fits the room or is refused: never cut.
@@ -39,7 +39,7 @@ namespace CToSqlDetail
             return;
         }
         char text[32];
-        long long length = sizeof(text);
+        int64_t length = sizeof(text);
         DateTimeTypesConversion::ConvertCTimestampToChar(in_value.year, in_value.month, in_value.day, in_value.hour,
                                                          in_value.minute, in_value.second, in_value.fraction,
                                                          in_precision, text, length, in_listener);

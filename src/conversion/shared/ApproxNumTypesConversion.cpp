@@ -94,7 +94,7 @@ namespace Support
 
     template <TDWType T>
     void ApproxNumTypesConversion::ConvertToChar(const void* in_source, long long, char* out_target,
-                                                 long long& io_targetLength, IConversionListener& in_listener)
+                                                 int64_t& io_targetLength, IConversionListener& in_listener)
     {
         const NumberText text = MakeText<T>(in_source);
         const long long room = io_targetLength;
@@ -123,7 +123,7 @@ namespace Support
 
     template <TDWType T>
     void ApproxNumTypesConversion::ConvertToWChar(const void* in_source, long long, void* out_target,
-                                                  long long& io_targetLength, EncodingType in_encoding,
+                                                  int64_t& io_targetLength, EncodingType in_encoding,
                                                   IConversionListener& in_listener)
     {
         const NumberText text = MakeText<T>(in_source);
@@ -154,7 +154,7 @@ namespace Support
 
     template <typename V>
     void ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric(const V& in_value, TDWExactNumericType* out_target,
-                                                                 long long& io_targetLength, const short& in_scale,
+                                                                 int64_t& io_targetLength, const short& in_scale,
                                                                  const short& in_precision,
                                                                  IConversionListener& in_listener)
     {
@@ -187,16 +187,16 @@ namespace Support
     }
 
     template void ApproxNumTypesConversion::ConvertToChar<TDW_SQL_C_FLOAT>(
-        const void*, long long, char*, long long&, IConversionListener&);
+        const void*, long long, char*, int64_t&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToChar<TDW_SQL_C_DOUBLE>(
-        const void*, long long, char*, long long&, IConversionListener&);
+        const void*, long long, char*, int64_t&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToWChar<TDW_SQL_C_FLOAT>(
-        const void*, long long, void*, long long&, EncodingType, IConversionListener&);
+        const void*, long long, void*, int64_t&, EncodingType, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToWChar<TDW_SQL_C_DOUBLE>(
-        const void*, long long, void*, long long&, EncodingType, IConversionListener&);
+        const void*, long long, void*, int64_t&, EncodingType, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<float>(
-        const float&, TDWExactNumericType*, long long&, const short&, const short&, IConversionListener&);
+        const float&, TDWExactNumericType*, int64_t&, const short&, const short&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<double>(
-        const double&, TDWExactNumericType*, long long&, const short&, const short&, IConversionListener&);
+        const double&, TDWExactNumericType*, int64_t&, const short&, const short&, IConversionListener&);
 }
 }

@@ -13,6 +13,8 @@
 #include "support/EncodingType.h"
 #include "typeddata/TDWType.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -29,13 +31,13 @@ namespace Support
         // target asks for the length only; the length is the full text's.
         template <TDWType T>
         static void ConvertToChar(const void* in_source, long long in_sourceLength, char* out_target,
-                                  long long& io_targetLength, IConversionListener& in_listener);
+                                  int64_t& io_targetLength, IConversionListener& in_listener);
 
         // One code unit of the encoding a character and a zero unit; the
         // length counts the units written, the zero unit excluded.
         template <TDWType T>
         static void ConvertToWChar(const void* in_source, long long in_sourceLength, void* out_target,
-                                   long long& io_targetLength, EncodingType in_encoding,
+                                   int64_t& io_targetLength, EncodingType in_encoding,
                                    IConversionListener& in_listener);
 
         // The exact value of the number (17 or 9 significant digits) at the
@@ -44,7 +46,7 @@ namespace Support
         // 22003. The target keeps the value reached, and 68 is reported.
         template <typename V>
         static void ConvertCApproxNumToSqlNumeric(const V& in_value, TDWExactNumericType* out_target,
-                                                  long long& io_targetLength, const short& in_scale,
+                                                  int64_t& io_targetLength, const short& in_scale,
                                                   const short& in_precision, IConversionListener& in_listener);
     };
 }

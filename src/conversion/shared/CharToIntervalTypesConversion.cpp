@@ -1,7 +1,11 @@
 #include "conversion/shared/CharToIntervalTypesConversion.h"
 
+#include "conversion/shared/IntervalFields.h"
+#include "support/NumberConverter.h"
 #include "support/PowersOfTen.h"
+#include "typeddata/ConversionResult.h"
 #include "typeddata/ConversionUtilities.h"
+#include "typeddata/IConversionListener.h"
 
 #include <algorithm>
 
@@ -27,6 +31,105 @@ namespace Support
 
         // The character that must follow each field when more text follows.
         const char SEPARATORS[] = {' ', ':', ':', '.', '\0'};
+
+        TypeConversionOverflowSpecifier SideOf(bool in_isNegative)
+        {
+            return in_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE;
+        }
+
+        // The result of a scan that failed.
+        const ConversionResult& ResultOf(CharToIntervalTypesConversion::ParseStatus in_status)
+        {
+            switch (in_status)
+            {
+                case CharToIntervalTypesConversion::PARSE_FRACTION_TOO_LONG:
+                    return ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_UNSPECIFIED);
+                case CharToIntervalTypesConversion::PARSE_LEADING_TOO_LONG_NEGATIVE:
+                    return ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_SMALL);
+                case CharToIntervalTypesConversion::PARSE_LEADING_TOO_LONG_POSITIVE:
+                    return ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE);
+                default:
+                    return ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST();
+            }
+        }
+
+        // The scanned day-time fields folded into the levels of the target:
+        // coarser fields take the carries of finer ones, and a non-zero part
+        // finer than the target's last level is lost (false).
+        bool FoldDaySecond(const DaySecondValueStruct& in_value, const IntervalShape& in_shape, IntervalFields& out_fields)
+        {
+            const unsigned long long d = in_value.day;
+            const unsigned long long h = in_value.hour;
+            const unsigned long long m = in_value.minute;
+            const unsigned long long s = in_value.second;
+            const unsigned long long f = in_value.fraction;
+            // One number counts in the leading unit; two fields without day,
+            // second and fraction ("12:30") count minutes and seconds when
+            // the type starts below the hour.
+            const bool single = 1 == in_value.numFields;
+            const bool minuteSecond = 2 == in_value.numFields && 0 == d && 0 == s && 0 == f &&
+                (LEVEL_MINUTE == in_shape.m_leading || LEVEL_SECOND == in_shape.m_leading) &&
+                LEVEL_SECOND == in_shape.m_last;
+            // The whole value in units of the type's last level. A finer field
+            // must be a whole number of those units on its own, and a fraction
+            // needs seconds.
+            const IntervalLevel last = in_shape.m_last;
+            unsigned long long total = 0;
+            bool lost = false;
+            if (single)
+            {
+                total = d * IntervalFields::UnitsIn(in_shape.m_leading, last);
+            }
+            else if (minuteSecond)
+            {
+                total = h * 60 + m;
+            }
+            else
+            {
+                const unsigned long long fields[LEVEL_COUNT] = {0, 0, d, h, m, s};
+                for (int level = LEVEL_DAY; level <= LEVEL_SECOND; ++level)
+                {
+                    const IntervalLevel at = static_cast<IntervalLevel>(level);
+                    if (level <= last)
+                    {
+                        total += fields[level] * IntervalFields::UnitsIn(at, last);
+                    }
+                    else
+                    {
+                        const unsigned long long units = IntervalFields::UnitsIn(last, at);
+                        total += fields[level] / units;
+                        lost = lost || 0 != fields[level] % units;
+                    }
+                }
+                lost = lost || (LEVEL_SECOND != last && 0 != f);
+            }
+            out_fields = IntervalFields();
+            out_fields.m_isNegative = 0 != in_value.isNegative;
+            // Split the total down from the leading level.
+            for (int level = last; level > in_shape.m_leading; --level)
+            {
+                const unsigned long long units =
+                    IntervalFields::UnitsIn(static_cast<IntervalLevel>(level - 1), static_cast<IntervalLevel>(level));
+                out_fields.m_values[level] = total % units;
+                total /= units;
+            }
+            out_fields.m_values[in_shape.m_leading] = total;
+            out_fields.m_fraction = (LEVEL_SECOND == last && !single) ? f : 0;
+            return !lost;
+        }
+
+        // Fraction digits written after the point of a read text.
+        unsigned int FractionDigits(const char* in_text, uint64_t in_length)
+        {
+            const char* end = in_text + in_length;
+            const char* point = std::find(in_text, end, '.');
+            unsigned int digits = 0;
+            for (const char* c = (point == end) ? end : point + 1; c < end && IsDigit(*c); ++c)
+            {
+                ++digits;
+            }
+            return digits;
+        }
     }
 
     CharToIntervalTypesConversion::ParseStatus CharToIntervalTypesConversion::CharToDaySecondInterval(
@@ -120,5 +223,172 @@ namespace Support
             field = static_cast<Field>(field + 1);
         }
     }
+
+    CharToIntervalTypesConversion::ParseStatus CharToIntervalTypesConversion::CharToYearMonthInterval(
+        const char* in_text, uint64_t in_length, YearMonthValueStruct& io_value)
+    {
+        const char* text = in_text;
+        unsigned long length = (nullptr == in_text) ? 0 : static_cast<unsigned long>(in_length);
+        io_value.isNegative = LTrimAndGetSign(text, length) ? 0 : 1;
+        while (length > 0 && ' ' == text[length - 1])
+        {
+            --length;
+        }
+        unsigned long position = 0;
+        unsigned int digits = 0;
+        for (; position < length && IsDigit(text[position]); ++position, ++digits)
+        {
+            if (9 == digits)
+            {
+                return io_value.isNegative ? PARSE_LEADING_TOO_LONG_NEGATIVE : PARSE_LEADING_TOO_LONG_POSITIVE;
+            }
+            io_value.year = io_value.year * 10 + static_cast<unsigned int>(text[position] - '0');
+        }
+        if (0 == digits)
+        {
+            return PARSE_SYNTAX_ERROR;
+        }
+        if (position == length)
+        {
+            io_value.isSingleNumber = 1;
+            return PARSE_OK;
+        }
+        if ('-' != text[position++])
+        {
+            return PARSE_SYNTAX_ERROR;
+        }
+        digits = 0;
+        for (; position < length && IsDigit(text[position]); ++position, ++digits)
+        {
+            if (2 == digits)
+            {
+                return PARSE_SYNTAX_ERROR;
+            }
+            io_value.month = io_value.month * 10 + static_cast<unsigned int>(text[position] - '0');
+        }
+        return (0 == digits || position != length || io_value.month > 11) ? PARSE_SYNTAX_ERROR : PARSE_OK;
+    }
+
+    bool CharToIntervalTypesConversion::ParseSqlInterval(const char* in_text, uint64_t in_length, TDWType in_sqlType,
+                                                         short in_secondsPrecision, uint64_t in_leadingPrecision,
+                                                         IntervalFields& out_fields, IConversionListener& in_listener)
+    {
+        const IntervalShape shape = IntervalShapeOf(in_sqlType);
+        bool isNegative = false;
+        if (LEVEL_MONTH >= shape.m_leading)
+        {
+            YearMonthValueStruct value = {};
+            const ParseStatus status = CharToYearMonthInterval(in_text, in_length, value);
+            if (PARSE_OK != status)
+            {
+                in_listener.Post(ResultOf(status));
+                return false;
+            }
+            isNegative = 0 != value.isNegative;
+            out_fields = IntervalFields();
+            out_fields.m_isNegative = isNegative;
+            if (LEVEL_YEAR == shape.m_last && !value.isSingleNumber)
+            {
+                // A month part, even 0, cannot be held by INTERVAL YEAR.
+                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+                return false;
+            }
+            if (LEVEL_MONTH == shape.m_leading)
+            {
+                out_fields.m_values[LEVEL_MONTH] =
+                    value.isSingleNumber ? value.year : 12ULL * value.year + value.month;
+            }
+            else
+            {
+                out_fields.m_values[LEVEL_YEAR] = value.year;
+                out_fields.m_values[LEVEL_MONTH] = value.month;
+            }
+        }
+        else
+        {
+            DaySecondValueStruct value = {};
+            const short precision = shape.HasFraction() ? in_secondsPrecision : 0;
+            const ParseStatus status = CharToDaySecondInterval(in_text, in_length, value, precision);
+            if (PARSE_OK != status)
+            {
+                in_listener.Post(ResultOf(status));
+                return false;
+            }
+            isNegative = 0 != value.isNegative;
+            if (!FoldDaySecond(value, shape, out_fields))
+            {
+                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+                return false;
+            }
+        }
+        if (NumberConverter::GetNumberOfDigits<unsigned long long>(out_fields.GetLeading(shape)) > in_leadingPrecision)
+        {
+            in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+            return false;
+        }
+        if (!out_fields.IsValid(shape))
+        {
+            in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+            return false;
+        }
+        if (shape.HasFraction())
+        {
+            // Digits beyond the seconds precision are cut, zeros included.
+            const unsigned int precision = static_cast<unsigned int>(std::clamp<short>(in_secondsPrecision, 0, 9));
+            const unsigned int written = FractionDigits(in_text, in_length);
+            if (written > precision)
+            {
+                out_fields.m_fraction /= kolvo_pow10(written - precision);
+                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+            }
+        }
+        return true;
+    }
+
+    template <TDWType S, typename T>
+    void CharToIntervalTypesConversion::ConvertToSqlInterval(const char* in_text, uint64_t in_length, T& out_target,
+                                                             int64_t& io_targetLength, uint64_t in_leadingPrecision,
+                                                             IConversionListener& in_listener)
+    {
+        ConvertToSqlIntervalSeconds<S, T>(in_text, in_length, out_target, io_targetLength, 0, in_leadingPrecision,
+                                          in_listener);
+    }
+
+    template <TDWType S, typename T>
+    void CharToIntervalTypesConversion::ConvertToSqlIntervalSeconds(const char* in_text, uint64_t in_length,
+                                                                    T& out_target, int64_t& io_targetLength,
+                                                                    short in_secondsPrecision,
+                                                                    uint64_t in_leadingPrecision,
+                                                                    IConversionListener& in_listener)
+    {
+        io_targetLength = sizeof(T);
+        IntervalFields fields;
+        if (ParseSqlInterval(in_text, in_length, S, in_secondsPrecision, in_leadingPrecision, fields, in_listener))
+        {
+            out_target = T();
+            fields.StoreInto(out_target);
+            out_target.IsNegative = fields.m_isNegative;
+        }
+    }
+
+#define KOLVO_TEXT_TO_INTERVAL(type) \
+    template void CharToIntervalTypesConversion::ConvertToSqlInterval<type, TDWTypeMapping<type>::DataType>( \
+        const char*, uint64_t, TDWTypeMapping<type>::DataType&, int64_t&, uint64_t, IConversionListener&); \
+    template void CharToIntervalTypesConversion::ConvertToSqlIntervalSeconds<type, TDWTypeMapping<type>::DataType>( \
+        const char*, uint64_t, TDWTypeMapping<type>::DataType&, int64_t&, short, uint64_t, IConversionListener&);
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_DAY)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_DAY_TO_HOUR)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_DAY_TO_MINUTE)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_DAY_TO_SECOND)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_HOUR)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_HOUR_TO_MINUTE)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_HOUR_TO_SECOND)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_MINUTE)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_MINUTE_TO_SECOND)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_MONTH)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_SECOND)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_YEAR)
+    KOLVO_TEXT_TO_INTERVAL(TDW_SQL_INTERVAL_YEAR_TO_MONTH)
+#undef KOLVO_TEXT_TO_INTERVAL
 }
 }

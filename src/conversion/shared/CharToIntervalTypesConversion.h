@@ -4,6 +4,8 @@
 #define KOLVO_CONVERSION_SHARED_CHARTOINTERVALTYPESCONVERSION_H
 
 #include "conversion/shared/DaySecondValueStruct.h"
+#include "conversion/shared/YearMonthValueStruct.h"
+#include "typeddata/TDWType.h"
 
 #include <cstdint>
 
@@ -11,6 +13,8 @@ namespace Kolvo
 {
 namespace Support
 {
+    class IConversionListener;
+
     class CharToIntervalTypesConversion
     {
     public:
@@ -38,6 +42,37 @@ namespace Support
         // count and the sign.
         static ParseStatus CharToDaySecondInterval(
             const char* in_text, uint64_t in_length, DaySecondValueStruct& io_value, short in_secondsPrecision);
+
+        // Reads "[sign]y" or "[sign]y-m" (blanks around and one sign allowed,
+        // none around the "-"): the year takes up to nine digits, the month
+        // one or two and must be below 12. io_value must come zeroed.
+        static ParseStatus CharToYearMonthInterval(const char* in_text, uint64_t in_length, YearMonthValueStruct& io_value);
+
+        // Text into the value record T of the SQL interval type S (13
+        // instances). A single number counts in the type's leading unit;
+        // lower fields carry into the leading one; units finer than the type
+        // holds must fold away exactly, else 22015. Unreadable text, a month
+        // above 11 and an invalid value are 22018; ten leading digits, or
+        // more than the leading precision, 22015 by sign; more than nine
+        // fraction digits 22015 (invalid). Nothing is written on a failure.
+        template <TDWType S, typename T>
+        static void ConvertToSqlInterval(const char* in_text, uint64_t in_length, T& out_target,
+                                         int64_t& io_targetLength, uint64_t in_leadingPrecision,
+                                         IConversionListener& in_listener);
+
+        // The same for the types with seconds; fraction digits beyond the
+        // seconds precision are cut, with 22015 by sign.
+        template <TDWType S, typename T>
+        static void ConvertToSqlIntervalSeconds(const char* in_text, uint64_t in_length, T& out_target,
+                                                int64_t& io_targetLength, short in_secondsPrecision,
+                                                uint64_t in_leadingPrecision, IConversionListener& in_listener);
+
+    private:
+        // The fields of the text for the SQL interval type; false, after
+        // posting, when nothing may be stored.
+        static bool ParseSqlInterval(const char* in_text, uint64_t in_length, TDWType in_sqlType,
+                                     short in_secondsPrecision, uint64_t in_leadingPrecision,
+                                     struct IntervalFields& out_fields, IConversionListener& in_listener);
     };
 }
 }

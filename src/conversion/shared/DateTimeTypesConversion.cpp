@@ -95,7 +95,7 @@ namespace Support
         // The time text into at most in_room characters; returns its length
         // (the full length in out_fullLength), or -1 when refused.
         long long TimeText(char* out_text, unsigned short in_hour, unsigned short in_minute, unsigned short in_second,
-                           unsigned int in_fraction, short in_precision, long long in_room, long long& out_fullLength,
+                           unsigned int in_fraction, short in_precision, long long in_room, int64_t& out_fullLength,
                            IConversionListener& in_listener)
         {
             const bool isValid = TDWTime::Validate(in_hour, in_minute, in_second, 0);
@@ -126,7 +126,7 @@ namespace Support
 
     void DateTimeTypesConversion::ConvertCDateToChar(
         const short& in_year, const unsigned short& in_month, const unsigned short& in_day,
-        char* out_target, long long& io_targetLength, IConversionListener& in_listener)
+        char* out_target, int64_t& io_targetLength, IConversionListener& in_listener)
     {
         if (!TDWDate::Validate(in_year, in_month, in_day))
         {
@@ -146,7 +146,7 @@ namespace Support
 
     void DateTimeTypesConversion::ConvertCDateToWChar(
         const short& in_year, const unsigned short& in_month, const unsigned short& in_day,
-        void* out_target, long long& io_targetLength, const EncodingType& in_encoding,
+        void* out_target, int64_t& io_targetLength, const EncodingType& in_encoding,
         IConversionListener& in_listener)
     {
         if (!TDWDate::Validate(in_year, in_month, in_day))
@@ -172,11 +172,11 @@ namespace Support
 
     void DateTimeTypesConversion::ConvertCTimeToChar(
         const unsigned short& in_hour, const unsigned short& in_minute, const unsigned short& in_second,
-        const unsigned int& in_fraction, short in_precision, char* out_target, long long& io_targetLength,
+        const unsigned int& in_fraction, short in_precision, char* out_target, int64_t& io_targetLength,
         IConversionListener& in_listener)
     {
         char text[TEXT_SIZE];
-        long long fullLength = 0;
+        int64_t fullLength = 0;
         const long long length = TimeText(text, in_hour, in_minute, in_second, in_fraction, in_precision,
                                           io_targetLength, fullLength, in_listener);
         if (length < 0)
@@ -190,12 +190,12 @@ namespace Support
 
     void DateTimeTypesConversion::ConvertCTimeToWChar(
         const unsigned short& in_hour, const unsigned short& in_minute, const unsigned short& in_second,
-        const unsigned int& in_fraction, short in_precision, void* out_target, long long& io_targetLength,
+        const unsigned int& in_fraction, short in_precision, void* out_target, int64_t& io_targetLength,
         const EncodingType& in_encoding, IConversionListener& in_listener)
     {
         const unsigned int unit = CToSqlDetail::CodeUnitBytes(in_encoding);
         char text[TEXT_SIZE];
-        long long fullLength = 0;
+        int64_t fullLength = 0;
         const long long room = io_targetLength;
         const long long length = TimeText(text, in_hour, in_minute, in_second, in_fraction, in_precision,
                                           room / unit, fullLength, in_listener);
@@ -214,7 +214,7 @@ namespace Support
     void DateTimeTypesConversion::ConvertCTimestampToChar(
         const short& in_year, const unsigned short& in_month, const unsigned short& in_day,
         const unsigned short& in_hour, const unsigned short& in_minute, const unsigned short& in_second,
-        const unsigned int& in_fraction, short in_precision, char* out_target, long long& io_targetLength,
+        const unsigned int& in_fraction, short in_precision, char* out_target, int64_t& io_targetLength,
         IConversionListener& in_listener)
     {
         if (!TDWDate::Validate(in_year, in_month, in_day) ||

@@ -7,6 +7,8 @@
 
 #include "support/EncodingType.h"
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -23,13 +25,13 @@ namespace Support
         // and nothing. The length is the text's, also when refused.
         static void ConvertCDateToChar(
             const short& in_year, const unsigned short& in_month, const unsigned short& in_day,
-            char* out_target, long long& io_targetLength, IConversionListener& in_listener);
+            char* out_target, int64_t& io_targetLength, IConversionListener& in_listener);
 
         // The same, one code unit of the encoding a character; the room and
         // the length in bytes.
         static void ConvertCDateToWChar(
             const short& in_year, const unsigned short& in_month, const unsigned short& in_day,
-            void* out_target, long long& io_targetLength, const EncodingType& in_encoding,
+            void* out_target, int64_t& io_targetLength, const EncodingType& in_encoding,
             IConversionListener& in_listener);
 
         // "HH:MM:SS", then "." and the first in_precision digits of the
@@ -39,12 +41,12 @@ namespace Support
         // dropped digit is not 0), then refuses with 22003 (invalid).
         static void ConvertCTimeToChar(
             const unsigned short& in_hour, const unsigned short& in_minute, const unsigned short& in_second,
-            const unsigned int& in_fraction, short in_precision, char* out_target, long long& io_targetLength,
+            const unsigned int& in_fraction, short in_precision, char* out_target, int64_t& io_targetLength,
             IConversionListener& in_listener);
 
         static void ConvertCTimeToWChar(
             const unsigned short& in_hour, const unsigned short& in_minute, const unsigned short& in_second,
-            const unsigned int& in_fraction, short in_precision, void* out_target, long long& io_targetLength,
+            const unsigned int& in_fraction, short in_precision, void* out_target, int64_t& io_targetLength,
             const EncodingType& in_encoding, IConversionListener& in_listener);
 
         // "[-]YYYY-MM-DD HH:MM:SS" and the fraction as for times. An invalid
@@ -53,7 +55,7 @@ namespace Support
         static void ConvertCTimestampToChar(
             const short& in_year, const unsigned short& in_month, const unsigned short& in_day,
             const unsigned short& in_hour, const unsigned short& in_minute, const unsigned short& in_second,
-            const unsigned int& in_fraction, short in_precision, char* out_target, long long& io_targetLength,
+            const unsigned int& in_fraction, short in_precision, char* out_target, int64_t& io_targetLength,
             IConversionListener& in_listener);
     };
 }

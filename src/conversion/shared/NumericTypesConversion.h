@@ -3,6 +3,8 @@
 #ifndef KOLVO_CONVERSION_SHARED_NUMERICTYPESCONVERSION_H
 #define KOLVO_CONVERSION_SHARED_NUMERICTYPESCONVERSION_H
 
+#include <sqltypes.h>
+
 #include <cstdint>
 
 namespace Kolvo
@@ -11,6 +13,7 @@ namespace Support
 {
     class IConversionListener;
     class TDWExactNumericType;
+    class TDWSecondInterval;
 
     class NumericTypesConversion
     {
@@ -38,6 +41,42 @@ namespace Support
             int64_t& io_length,
             IConversionListener& in_listener,
             bool in_addNul);
+
+        // The value of an application's SQL_NUMERIC_STRUCT with the given
+        // precision and scale: all sixteen magnitude bytes are read, and a
+        // magnitude with more digits than the precision is refused (22003 by
+        // sign, false). The sign byte 1 is positive, any other negative.
+        static bool ReadCNumeric(const SQL_NUMERIC_STRUCT& in_numeric, short in_precision, short in_scale,
+                                 TDWExactNumericType& out_value, IConversionListener& in_listener);
+
+        // The same with the structure's own precision and scale.
+        static bool ReadCNumeric(const SQL_NUMERIC_STRUCT& in_numeric, TDWExactNumericType& out_value,
+                                 IConversionListener& in_listener);
+
+        // The structure read with the C description's precision and scale,
+        // at the SQL scale: dropped digits and a rescaling beyond the exact
+        // type are 22003 by sign. 68 is reported. Returns whether a result
+        // was posted. The SQL precision is not read.
+        static bool ConvertCExactNumericToSqlDecimal(
+            const SQL_NUMERIC_STRUCT* in_numeric,
+            short in_cPrecision,
+            short in_cScale,
+            TDWExactNumericType* out_target,
+            int64_t& io_targetLength,
+            short in_sqlScale,
+            short in_sqlPrecision,
+            IConversionListener& in_listener);
+
+        // The structure as whole seconds (their digits within the leading
+        // precision, else 22015 by sign) and a fraction of in_secondsPrecision
+        // digits (cut digits are 01S07). 12 is reported.
+        static void ConvertCNumToSqlSecondInterval(
+            const SQL_NUMERIC_STRUCT* in_numeric,
+            TDWSecondInterval* out_target,
+            int64_t& io_targetLength,
+            short in_secondsPrecision,
+            uint64_t in_leadingPrecision,
+            IConversionListener& in_listener);
     };
 }
 }

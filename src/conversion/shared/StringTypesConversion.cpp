@@ -57,6 +57,17 @@ namespace Support
                    0 == std::memcmp(in_text + in_length - suffixLength, in_suffix, suffixLength);
         }
 
+        // The value of a hexadecimal digit of either case, -1 for any other character.
+        int HexValue(char in_char)
+        {
+            if (in_char >= '0' && in_char <= '9')
+            {
+                return in_char - '0';
+            }
+            const char lower = static_cast<char>(in_char | 0x20);
+            return (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10 : -1;
+        }
+
         void DropTrailingBlanks(const char* in_text, uint64_t& io_length)
         {
             while (io_length > 0 && ' ' == in_text[io_length - 1])
@@ -326,6 +337,52 @@ namespace Support
     KOLVO_STRING_TO_INTEGER(long long)
     KOLVO_STRING_TO_INTEGER(unsigned long long)
 #undef KOLVO_STRING_TO_INTEGER
+
+    bool StringTypesConversion::ConvertHexaStringToBinary(
+        const char* in_text,
+        uint64_t in_length,
+        unsigned char* out_target,
+        int64_t& io_targetLength,
+        bool in_reportFullLength,
+        IConversionListener& in_listener)
+    {
+        const char* text = in_text;
+        uint64_t length = (nullptr == in_text) ? 0 : in_length;
+        if (length >= 3 && '0' == text[0] && ('x' == text[1] || 'X' == text[1]))
+        {
+            text += 2;
+            length -= 2;
+        }
+        DropTrailingBlanks(text, length);
+        for (uint64_t i = 0; i < length; ++i)
+        {
+            if (HexValue(text[i]) < 0)
+            {
+                in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+                return false;
+            }
+        }
+        if (nullptr == out_target)
+        {
+            return true;
+        }
+        const int64_t bytes = static_cast<int64_t>(length / 2);
+        const int64_t room = io_targetLength < 0 ? 0 : io_targetLength;
+        const bool cut = bytes > room;
+        const int64_t count = cut ? room : bytes;
+        for (int64_t i = 0; i < count; ++i)
+        {
+            out_target[i] = static_cast<unsigned char>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+        }
+        if (cut)
+        {
+            in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+            io_targetLength = in_reportFullLength ? bytes : -room;
+            return true;
+        }
+        io_targetLength = count;
+        return true;
+    }
 
     bool StringTypesConversion::ConvertCharToSqlExactNumeric(
         const char* in_text,

@@ -64,6 +64,22 @@ namespace Support
             T& out_result,
             IConversionListener& in_listener);
 
+        // Hexadecimal text ("0x" or "0X" before at least one more character
+        // is skipped, trailing blanks dropped) as bytes, two digits of
+        // either case a byte, the first the high nibble; a last odd digit is
+        // ignored. Any other character, a blank included, is 22018 and
+        // nothing is stored. Bytes beyond io_targetLength (the room on entry)
+        // are cut with 01004; the length becomes the bytes stored, or when
+        // cut the room negated (the whole text's bytes with
+        // in_reportFullLength). A null target is only checked.
+        static bool ConvertHexaStringToBinary(
+            const char* in_text,
+            uint64_t in_length,
+            unsigned char* out_target,
+            int64_t& io_targetLength,
+            bool in_reportFullLength,
+            IConversionListener& in_listener);
+
         // The exact value of the text, trailing NUL bytes dropped as well.
         // Blank or malformed text is 22018, the special words 22003 as for
         // integers, more than 134 significant digits 22003 (invalid).

@@ -159,7 +159,7 @@ namespace
             SCOPED_TRACE(c.value);
             SCOPED_TRACE(c.room);
             char target[64] = {};
-            long long length = c.room;
+            int64_t length = c.room;
             SingleRowConversionListener listener;
             if (c.wide)
             {
@@ -173,7 +173,7 @@ namespace
             EXPECT_EQ(c.result, DescribeResult(result.Get()));
             EXPECT_EQ(c.length, length);
             std::string text;
-            const long long written = c.wide ? length / 2 : std::min(length, c.room);
+            const long long written = c.wide ? length / 2 : std::min<int64_t>(length, c.room);
             for (long long i = 0; i < written && !c.text.empty(); ++i)
             {
                 text += target[c.wide ? 2 * i : i];

@@ -177,7 +177,7 @@ namespace
         {
             SCOPED_TRACE(c.room);
             char text[16] = {};
-            long long length = c.room;
+            int64_t length = c.room;
             SingleRowConversionListener listener;
             DateTimeTypesConversion::ConvertCTimeToChar(8, 30, 0, c.fraction, 3, text, length, listener);
             AutoPtr<ConversionResult> result = listener.TakeResult();
@@ -193,7 +193,7 @@ namespace
         }
         // A timestamp's dropped digits are silent.
         char text[32] = {};
-        long long length = 22;
+        int64_t length = 22;
         SingleRowConversionListener listener;
         DateTimeTypesConversion::ConvertCTimestampToChar(2024, 1, 2, 3, 4, 5, 987654321, 9, text, length, listener);
         EXPECT_EQ("2024-01-02 03:04:05.98", std::string(text, static_cast<size_t>(length)));

@@ -35,7 +35,7 @@ namespace
 
         unsigned long long GetMaxSqlLength(long long) const { return s_room; }
 
-        void operator()(const void* in_source, long long, void*, long long& io_length, IConversionListener& in_listener)
+        void operator()(const void* in_source, long long, void*, int64_t& io_length, IConversionListener& in_listener)
         {
             ++s_calls;
             s_source = in_source;
@@ -371,7 +371,7 @@ namespace
         SingleRowConversionListener listener;
         unsigned char target[16] = {};
 
-        long long length = 16;
+        int64_t length = 16;
         const std::string first = "abcdefghij";
         functor(first.data(), 10, target, length, listener);
         EXPECT_EQ(16, length);
