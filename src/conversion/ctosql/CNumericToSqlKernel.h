@@ -11,6 +11,8 @@
 #include "typeddata/SqlCTypeMetadata.h"
 #include "typeddata/SqlTypeMetadata.h"
 
+#include <memory>
+
 #include <cstdint>
 
 namespace Kolvo
@@ -45,6 +47,62 @@ namespace CToSqlDetail
 
     template <CToSqlTarget T, TDWType S>
     class CNumericToSqlKernel;
+
+    // Decimal text with the scale's fraction digits; the column's length
+    // plays no part.
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_NARROW_CHAR, S> : public CToSqlDetail::NoSettings
+    {
+    public:
+        using NoSettings::NoSettings;
+        static constexpr long long TEXT_ROOM = 136;
+
+        unsigned long long GetMaxSqlLength(int64_t) const { return TEXT_ROOM; }
+
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            TDWExactNumericType value;
+            if (NumericTypesConversion::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            {
+                NumericTypesConversion::ConvertExactNumericToChar(
+                    &value, 0, static_cast<char*>(out_target), io_targetLength, in_listener, false);
+            }
+        }
+    };
+
+    // The same text, one code unit of the SQL encoding a character, and a
+    // zero unit.
+    template <TDWType S>
+    class CNumericToSqlKernel<TARGET_WIDE_CHAR, S> : public CToSqlDetail::SqlEncodingSetting
+    {
+    public:
+        using SqlEncodingSetting::SqlEncodingSetting;
+        static constexpr long long TEXT_ROOM = 137;
+
+        unsigned long long GetMaxSqlLength(int64_t) const { return TEXT_ROOM * GetUnitBytes(); }
+
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
+                        IConversionListener& in_listener) const
+        {
+            TDWExactNumericType value;
+            if (!NumericTypesConversion::ReadCNumeric(CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source), value, in_listener))
+            {
+                return;
+            }
+            // Room for the sign, the digits and the point of any value.
+            const size_t size = static_cast<size_t>(value.GetPrecision()) + 4;
+            std::unique_ptr<char[]> text(new char[size]);
+            int64_t length = static_cast<int64_t>(size);
+            NumericTypesConversion::ConvertExactNumericToChar(&value, 0, text.get(), length, in_listener, false);
+            const int64_t room = io_targetLength;
+            io_targetLength = length * GetUnitBytes();
+            if (!CToSqlDetail::Widen(text.get(), static_cast<size_t>(length), out_target, room, m_sqlEncoding, true))
+            {
+                CToSqlDetail::PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
+            }
+        }
+    };
 
     template <TDWType S>
     class CNumericToSqlKernel<TARGET_BIT, S> : public CToSqlDetail::NoSettings, public CToSqlDetail::FixedTarget<S>

@@ -9,7 +9,7 @@ namespace Support
 {
     void FillCToSqlNumericRow(CToSqlConverterTable& io_table)
     {
-        FillCToSqlRows<CToSqlCells::EVERY_SQL_TYPE & ~CToSqlCells::CHARACTER, TDW_SQL_C_NUMERIC>(io_table);
+        FillCToSqlRows<CToSqlCells::EVERY_SQL_TYPE, TDW_SQL_C_NUMERIC>(io_table);
     }
 }
 }

@@ -117,13 +117,17 @@ namespace
             AutoPtr<SqlTypeMetadata> sql = m_sqlFactory.CreateNewSqlTypeMetadata(in_sqlType);
             AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(sql.Get());
             SqlCData c(m_cFactory, in_cType);
-            Raised raised = Catch<InvalidTypeConversionException>(
-                [&] { m_factory.CreateNewCToSqlConverter(c, *data, &m_listener); });
-            if (raised.thrown)
+            try
             {
-                EXPECT_EQ("DataConvAlgorithmNotSupported", raised.key);
+                m_factory.CreateNewCToSqlConverter(c, *data, &m_listener);
+                return {};
             }
-            return raised.params;
+            catch (const InvalidTypeConversionException& e)
+            {
+                const Raised raised = Describe(e);
+                EXPECT_EQ("DataConvAlgorithmNotSupported", raised.key);
+                return raised.params;
+            }
         }
 
         SqlTypeMetadataFactory m_sqlFactory;
