@@ -135,12 +135,10 @@ namespace CToSqlDetail
         {
             io_targetLength = sizeof(TDWExactNumericType);
             this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                TDWExactNumericType value;
+                TDWExactNumericType value = CToSqlDetail::Load<TDWExactNumericType>(out_target);
                 short digits = 0;
-                if (StringTypesConversion::ConvertCharToSqlExactNumeric(in_text, in_length, value, digits, in_listener))
-                {
-                    CToSqlDetail::Store(out_target, value);
-                }
+                StringTypesConversion::ConvertCharToSqlExactNumeric(in_text, in_length, value, digits, in_listener);
+                CToSqlDetail::Store(out_target, value);
             });
         }
 
@@ -161,11 +159,11 @@ namespace CToSqlDetail
         {
             io_targetLength = sizeof(Target);
             this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                Target value = 0;
-                if (StringTypesConversion::StringToInteger<Target>(in_text, in_length, true, value, in_listener))
-                {
-                    CToSqlDetail::Store(out_target, value);
-                }
+                // Stored as the parser leaves it: the truncated value with
+                // 22001, nothing meaningful with an error of its own.
+                Target value = CToSqlDetail::Load<Target>(out_target);
+                StringTypesConversion::StringToInteger<Target>(in_text, in_length, true, value, in_listener);
+                CToSqlDetail::Store(out_target, value);
             });
         }
     };

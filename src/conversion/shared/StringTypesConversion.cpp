@@ -359,6 +359,7 @@ namespace Support
             if (HexValue(text[i]) < 0)
             {
                 in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+                io_targetLength = 0;
                 return false;
             }
         }

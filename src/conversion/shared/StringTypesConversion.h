@@ -68,7 +68,7 @@ namespace Support
         // is skipped, trailing blanks dropped) as bytes, two digits of
         // either case a byte, the first the high nibble; a last odd digit is
         // ignored. Any other character, a blank included, is 22018 and
-        // nothing is stored. Bytes beyond io_targetLength (the room on entry)
+        // nothing is stored (length 0). Bytes beyond io_targetLength (the room on entry)
         // are cut with 01004; the length becomes the bytes stored, or when
         // cut the room negated (the whole text's bytes with
         // in_reportFullLength). A null target is only checked.
