@@ -163,15 +163,15 @@ namespace CToSqlDetail
 
     template <TDWType S>
     class CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_WIDE_CHAR, S>
-        : public CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_NARROW_CHAR, S>,
-          public CToSqlDetail::SqlEncodingSetting
+        : public CToSqlDetail::SqlEncodingSetting,
+          public CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_NARROW_CHAR, S>
     {
     public:
         typedef CDateTimeToSqlKernel<TDW_SQL_C_TYPE_TIME, TARGET_NARROW_CHAR, S> Narrow;
 
         CDateTimeToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
-            Narrow(in_cMetadata, in_sqlMetadata),
-            SqlEncodingSetting(in_cMetadata, in_sqlMetadata)
+            SqlEncodingSetting(in_cMetadata, in_sqlMetadata),
+            Narrow(in_cMetadata, in_sqlMetadata)
         {
         }
 

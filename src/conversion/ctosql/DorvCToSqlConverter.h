@@ -58,6 +58,12 @@ namespace Support
             }
             io_target.SetLength(static_cast<unsigned int>(preSize));
             const long long capacity = io_target.GetLength();
+            if (static_cast<unsigned long long>(capacity) < preSize)
+            {
+                // A holder that cannot take the room (a fixed-size one of
+                // another type) gets nothing.
+                return ConversionResult::STRING_TRUNCATION_ERR_CONV_RESULT();
+            }
 
             SingleRowConversionListener listener;
             const unsigned char* source = CToSqlDetail::SourceAddress(in_source);

@@ -7,6 +7,7 @@
 #include "conversion/ctosql/CToSqlIdentEncodingFunctor.h"
 #include "conversion/ctosql/DorvCToSqlConverter.h"
 #include "support/ErrorException.h"
+#include "typeddata/SqlFixedLengthType.h"
 #include "support/kolvo_wstring.h"
 
 #include <sqlext.h>
@@ -141,8 +142,15 @@ namespace
         EXPECT_EQ("22001", DescribeResult(Run().Get()));
         EXPECT_EQ(0, Probe::s_calls);
 
-        // A value without a buffer is refused.
+        // A holder smaller than the room is not written.
         Probe::s_room = 10;
+        AutoPtr<SqlTypeMetadata> integer = Sql(SQL_INTEGER);
+        SqlFixedLengthType<int32_t> small(integer.Get());
+        DorvCToSqlConverter<Probe> converter(*m_c->GetMetadata(), *m_sql);
+        EXPECT_EQ("22001", DescribeResult(converter.Convert(*m_c, small).Get()));
+        EXPECT_EQ(0, Probe::s_calls);
+
+        // A value without a buffer is refused.
         m_c->SetData(nullptr);
         EXPECT_THROW(Run(), ErrorException);
         EXPECT_EQ(0, Probe::s_calls);
