@@ -68,9 +68,9 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::CApproxOf<C>::TEXT_LENGTH; }
+        unsigned long long GetMaxSqlLength(int64_t) const { return CToSqlDetail::CApproxOf<C>::TEXT_LENGTH; }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             ApproxNumTypesConversion::ConvertToChar<C>(
@@ -86,14 +86,14 @@ namespace CToSqlDetail
     public:
         using SqlEncodingSetting::SqlEncodingSetting;
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(int64_t) const
         {
             const long long units = C == TDW_SQL_C_FLOAT ? CToSqlDetail::CApproxOf<C>::TEXT_LENGTH + 1
                                                           : CToSqlDetail::CApproxOf<C>::TEXT_LENGTH;
             return units * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             ApproxNumTypesConversion::ConvertToWChar<C>(
@@ -108,7 +108,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -141,7 +141,7 @@ namespace CToSqlDetail
         short GetScale() const { return m_scale; }
         short GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -164,7 +164,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -189,7 +189,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typedef typename CToSqlDetail::CApproxOf<C>::Type V;
@@ -258,7 +258,7 @@ namespace CToSqlDetail
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
         short GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const V value = CToSqlDetail::Load<V>(in_source);

@@ -30,7 +30,7 @@ namespace CToSqlDetail
     bool IsExactNumericImage(const unsigned char* in_image);
 
     // Copies min(source, room) bytes; the rest is cut with 01004.
-    void CopyBytesIntoText(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+    void CopyBytesIntoText(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                            IConversionListener& in_listener);
 }
 
@@ -48,9 +48,9 @@ namespace CToSqlDetail
         {
         }
 
-        unsigned long long GetMaxSqlLength(long long) const { return m_sqlLength; }
+        unsigned long long GetMaxSqlLength(int64_t) const { return m_sqlLength; }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CToSqlDetail::CopyBytesIntoText(in_source, in_sourceLength, out_target, io_targetLength, in_listener);
@@ -86,12 +86,12 @@ namespace CToSqlDetail
 
         long long GetCBufferLength() const { return m_cBufferLength; }
 
-        unsigned long long GetMaxSqlLength(long long in_sourceLength) const
+        unsigned long long GetMaxSqlLength(int64_t in_sourceLength) const
         {
             return in_sourceLength < 0 ? 0 : static_cast<unsigned long long>(in_sourceLength);
         }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CToSqlDetail::CopyBytesIntoText(in_source, in_sourceLength, out_target, io_targetLength, in_listener);
@@ -110,7 +110,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         static constexpr long long IMAGE_LENGTH = (S == TDW_SQL_TYPE_TIME) ? 10 : CToSqlDetail::FixedTarget<S>::SIZE;
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = CToSqlDetail::FixedTarget<S>::SIZE;

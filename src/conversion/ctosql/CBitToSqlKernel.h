@@ -23,9 +23,9 @@ namespace Support
     public:
         using NoSettings::NoSettings;
 
-        unsigned long long GetMaxSqlLength(long long) const { return 1; }
+        unsigned long long GetMaxSqlLength(int64_t) const { return 1; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (io_targetLength < 1)
@@ -46,9 +46,9 @@ namespace Support
     public:
         using SqlEncodingSetting::SqlEncodingSetting;
 
-        unsigned long long GetMaxSqlLength(long long) const { return GetUnitBytes(); }
+        unsigned long long GetMaxSqlLength(int64_t) const { return GetUnitBytes(); }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const char digit = (*static_cast<const unsigned char*>(in_source) == 0) ? '0' : '1';
@@ -70,7 +70,7 @@ namespace Support
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             const unsigned char value = *static_cast<const unsigned char*>(in_source);

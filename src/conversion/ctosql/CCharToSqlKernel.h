@@ -63,29 +63,12 @@ namespace CToSqlDetail
     using TextOf = typename std::conditional<C == TDW_SQL_C_WCHAR, WideText, NarrowText>::type;
 
     // GUID text, plain, in braces or in the escape "{guid '...'}".
-    void ConvertCharToGuid(const char* in_text, uint64_t in_length, void* out_target, IConversionListener& in_listener);
+    void ConvertCharToGuid(const char* in_text, uint64_t in_length, TDWGuid& io_guid, IConversionListener& in_listener);
 }
 
     // Settings: for C WCHAR the C encoding, then those of the target.
     template <TDWType C, CToSqlTarget T, TDWType S>
     class CCharToSqlKernel;
-
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_BIT, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
-    {
-    public:
-        using CToSqlDetail::TextOf<C>::TextOf;
-
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = 1;
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                StringTypesConversion::ConvertCharToBit(in_text, static_cast<int64_t>(in_length),
-                                                        *static_cast<unsigned char*>(out_target), in_listener);
-            });
-        }
-    };
 
     // Settings: the C buffer length (not read) and the column's length.
     template <TDWType C, TDWType S>
@@ -119,172 +102,60 @@ namespace CToSqlDetail
         unsigned long long m_sqlLength;
     };
 
-    // Settings: the SQL precision (not read).
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_EXACT, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
+namespace CToSqlDetail
+{
+    // The settings of a fixed-size target of text: none, the SQL precision
+    // (NUMERIC and DECIMAL, where it is not read; TIME and TIMESTAMP), or
+    // for the intervals the seconds precision and the leading precision.
+    template <CToSqlTarget T>
+    struct CharTargetSettings : NoSettings
     {
-    public:
-        CCharToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
-            CToSqlDetail::TextOf<C>(in_cMetadata, in_sqlMetadata),
+        using NoSettings::NoSettings;
+    };
+
+    struct SqlPrecisionSetting
+    {
+        SqlPrecisionSetting(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
             m_sqlPrecision(in_sqlMetadata.GetPrecision())
         {
         }
 
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(TDWExactNumericType);
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                TDWExactNumericType value = CToSqlDetail::Load<TDWExactNumericType>(out_target);
-                short digits = 0;
-                StringTypesConversion::ConvertCharToSqlExactNumeric(in_text, in_length, value, digits, in_listener);
-                CToSqlDetail::Store(out_target, value);
-            });
-        }
-
-    private:
         short m_sqlPrecision;
     };
 
-    // A fraction is an error (22001).
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_INTEGER, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
+    struct IntervalPrecisionSettings
     {
-    public:
-        using CToSqlDetail::TextOf<C>::TextOf;
-        typedef typename TDWTypeMapping<S>::DataType Target;
-
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(Target);
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                // Stored as the parser leaves it: the truncated value with
-                // 22001, nothing meaningful with an error of its own.
-                Target value = CToSqlDetail::Load<Target>(out_target);
-                StringTypesConversion::StringToInteger<Target>(in_text, in_length, true, value, in_listener);
-                CToSqlDetail::Store(out_target, value);
-            });
-        }
-    };
-
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_APPROXIMATE, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
-    {
-    public:
-        using CToSqlDetail::TextOf<C>::TextOf;
-
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = CToSqlDetail::FixedTarget<S>::SIZE;
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                StringTypesConversion::ConvertCharToApproxNum(in_text, static_cast<int64_t>(in_length), out_target,
-                                                              io_targetLength, in_listener, S != TDW_SQL_REAL);
-            });
-        }
-    };
-
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_DATE, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
-    {
-    public:
-        using CToSqlDetail::TextOf<C>::TextOf;
-
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(TDWDate);
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                TDWDate date = CToSqlDetail::Load<TDWDate>(out_target);
-                StringTypesConversion::StringToDate(in_text, in_length, true, date.year, date.month, date.day,
-                                                    in_listener);
-                CToSqlDetail::Store(out_target, date);
-            });
-        }
-    };
-
-    // Settings: the SQL precision, to which the fraction is cut.
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_TIME, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
-    {
-    public:
-        CCharToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
-            CToSqlDetail::TextOf<C>(in_cMetadata, in_sqlMetadata),
-            m_sqlPrecision(in_sqlMetadata.GetPrecision())
+        IntervalPrecisionSettings(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :
+            m_sqlPrecision(in_sqlMetadata.GetPrecision()),
+            m_leadingPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision())
         {
         }
 
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(TDWTime);
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                TDWTime time = CToSqlDetail::Load<TDWTime>(out_target);
-                StringTypesConversion::StringToTime(in_text, in_length, true, m_sqlPrecision, time.hour, time.minute,
-                                                    time.second, time.fraction, in_listener);
-                CToSqlDetail::Store(out_target, time);
-            });
-        }
-
-    private:
         short m_sqlPrecision;
+        unsigned long long m_leadingPrecision;
     };
 
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_TIMESTAMP, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
-    {
-    public:
-        CCharToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
-            CToSqlDetail::TextOf<C>(in_cMetadata, in_sqlMetadata),
-            m_sqlPrecision(in_sqlMetadata.GetPrecision())
-        {
-        }
+    template <> struct CharTargetSettings<TARGET_EXACT> : SqlPrecisionSetting { using SqlPrecisionSetting::SqlPrecisionSetting; };
+    template <> struct CharTargetSettings<TARGET_TIME> : SqlPrecisionSetting { using SqlPrecisionSetting::SqlPrecisionSetting; };
+    template <> struct CharTargetSettings<TARGET_TIMESTAMP> : SqlPrecisionSetting { using SqlPrecisionSetting::SqlPrecisionSetting; };
+    template <> struct CharTargetSettings<TARGET_SINGLE_INTERVAL> : IntervalPrecisionSettings { using IntervalPrecisionSettings::IntervalPrecisionSettings; };
+    template <> struct CharTargetSettings<TARGET_SECOND_INTERVAL> : IntervalPrecisionSettings { using IntervalPrecisionSettings::IntervalPrecisionSettings; };
+    template <> struct CharTargetSettings<TARGET_MULTI_INTERVAL> : IntervalPrecisionSettings { using IntervalPrecisionSettings::IntervalPrecisionSettings; };
+}
 
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(TDWTimestamp);
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                TDWTimestamp timestamp = CToSqlDetail::Load<TDWTimestamp>(out_target);
-                StringTypesConversion::StringToTimestamp(in_text, in_length, true, m_sqlPrecision, timestamp, in_listener);
-                CToSqlDetail::Store(out_target, timestamp);
-            });
-        }
-
-    private:
-        short m_sqlPrecision;
-    };
-
-    template <TDWType C, TDWType S>
-    class CCharToSqlKernel<C, TARGET_GUID, S> : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
-    {
-    public:
-        using CToSqlDetail::TextOf<C>::TextOf;
-
-        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
-                        IConversionListener& in_listener) const
-        {
-            io_targetLength = sizeof(TDWGuid);
-            this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
-                CToSqlDetail::ConvertCharToGuid(in_text, in_length, out_target, in_listener);
-            });
-        }
-    };
-
-    // The intervals. Settings: the SQL seconds precision, the leading precision.
+    // The fixed-size targets: the record's size is reported whether or not
+    // the text parses, and the record keeps what the parser left in it.
     template <TDWType C, CToSqlTarget T, TDWType S>
-    class CCharToSqlKernel : public CToSqlDetail::TextOf<C>, public CToSqlDetail::FixedTarget<S>
+    class CCharToSqlKernel : public CToSqlDetail::TextOf<C>,
+                             public CToSqlDetail::CharTargetSettings<T>,
+                             public CToSqlDetail::FixedTarget<S>
     {
     public:
-        static_assert(T == TARGET_SINGLE_INTERVAL || T == TARGET_SECOND_INTERVAL || T == TARGET_MULTI_INTERVAL,
-                      "interval targets");
         typedef typename TDWTypeMapping<S>::DataType Record;
 
         CCharToSqlKernel(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata) :
             CToSqlDetail::TextOf<C>(in_cMetadata, in_sqlMetadata),
-            m_sqlPrecision(in_sqlMetadata.GetPrecision()),
-            m_leadingPrecision(in_sqlMetadata.GetLengthOrIntervalPrecision())
+            CToSqlDetail::CharTargetSettings<T>(in_cMetadata, in_sqlMetadata)
         {
         }
 
@@ -294,23 +165,65 @@ namespace CToSqlDetail
             io_targetLength = sizeof(Record);
             this->WithText(in_source, in_sourceLength, in_listener, [&](const char* in_text, uint64_t in_length) {
                 Record record = CToSqlDetail::Load<Record>(out_target);
-                if constexpr (IntervalShapeOf(S).HasFraction())
-                {
-                    CharToIntervalTypesConversion::ConvertToSqlIntervalSeconds<S, Record>(
-                        in_text, in_length, record, io_targetLength, m_sqlPrecision, m_leadingPrecision, in_listener);
-                }
-                else
-                {
-                    CharToIntervalTypesConversion::ConvertToSqlInterval<S, Record>(
-                        in_text, in_length, record, io_targetLength, m_leadingPrecision, in_listener);
-                }
+                Parse(in_text, in_length, record, io_targetLength, in_listener);
                 CToSqlDetail::Store(out_target, record);
             });
         }
 
     private:
-        short m_sqlPrecision;
-        unsigned long long m_leadingPrecision;
+        void Parse(const char* in_text, uint64_t in_length, Record& io_record, int64_t& io_targetLength,
+                   IConversionListener& in_listener) const
+        {
+            if constexpr (T == TARGET_BIT)
+            {
+                StringTypesConversion::ConvertCharToBit(in_text, static_cast<int64_t>(in_length), io_record, in_listener);
+            }
+            else if constexpr (T == TARGET_EXACT)
+            {
+                short digits = 0;
+                StringTypesConversion::ConvertCharToSqlExactNumeric(in_text, in_length, io_record, digits, in_listener);
+            }
+            else if constexpr (T == TARGET_INTEGER)
+            {
+                // A fraction is an error (22001); the truncated value stays.
+                StringTypesConversion::StringToInteger<Record>(in_text, in_length, true, io_record, in_listener);
+            }
+            else if constexpr (T == TARGET_APPROXIMATE)
+            {
+                StringTypesConversion::ConvertCharToApproxNum(in_text, static_cast<int64_t>(in_length), &io_record,
+                                                              io_targetLength, in_listener, S != TDW_SQL_REAL);
+            }
+            else if constexpr (T == TARGET_DATE)
+            {
+                StringTypesConversion::StringToDate(in_text, in_length, true, io_record.year, io_record.month,
+                                                    io_record.day, in_listener);
+            }
+            else if constexpr (T == TARGET_TIME)
+            {
+                StringTypesConversion::StringToTime(in_text, in_length, true, this->m_sqlPrecision, io_record.hour,
+                                                    io_record.minute, io_record.second, io_record.fraction, in_listener);
+            }
+            else if constexpr (T == TARGET_TIMESTAMP)
+            {
+                StringTypesConversion::StringToTimestamp(in_text, in_length, true, this->m_sqlPrecision, io_record,
+                                                         in_listener);
+            }
+            else if constexpr (T == TARGET_GUID)
+            {
+                CToSqlDetail::ConvertCharToGuid(in_text, in_length, io_record, in_listener);
+            }
+            else if constexpr (IntervalShapeOf(S).HasFraction())
+            {
+                CharToIntervalTypesConversion::ConvertToSqlIntervalSeconds<S, Record>(
+                    in_text, in_length, io_record, io_targetLength, this->m_sqlPrecision, this->m_leadingPrecision,
+                    in_listener);
+            }
+            else
+            {
+                CharToIntervalTypesConversion::ConvertToSqlInterval<S, Record>(
+                    in_text, in_length, io_record, io_targetLength, this->m_leadingPrecision, in_listener);
+            }
+        }
     };
 
     template <TDWType C, TDWType S>

@@ -29,6 +29,24 @@ namespace CToSqlDetail
                                   int64_t& io_targetLength, EncodingType in_encoding,
                                   IConversionListener& in_listener);
 
+    inline bool IsValidTimestamp(const SQL_TIMESTAMP_STRUCT& in_value)
+    {
+        return TDWDate::Validate(in_value.year, in_value.month, in_value.day) &&
+            TDWTime::Validate(in_value.hour, in_value.minute, in_value.second, in_value.fraction);
+    }
+
+    // The application's time; false after posting 22008 when it is not valid.
+    inline bool ReadValidTime(const void* in_source, SQL_TIME_STRUCT& out_time, IConversionListener& in_listener)
+    {
+        out_time = Load<SQL_TIME_STRUCT>(in_source);
+        if (TDWTime::Validate(out_time.hour, out_time.minute, out_time.second, 0))
+        {
+            return true;
+        }
+        in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
+        return false;
+    }
+
     // The seconds precision of a time text: refused when outside 0 to 9.
     inline bool IsTimePrecisionValid(unsigned long long in_precision)
     {
@@ -52,9 +70,9 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        unsigned long long GetMaxSqlLength(long long) const { return 11; }
+        unsigned long long GetMaxSqlLength(int64_t) const { return 11; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_DATE_STRUCT date = CToSqlDetail::Load<SQL_DATE_STRUCT>(in_source);
@@ -69,9 +87,9 @@ namespace CToSqlDetail
     public:
         using SqlEncodingSetting::SqlEncodingSetting;
 
-        unsigned long long GetMaxSqlLength(long long) const { return 11 * GetUnitBytes(); }
+        unsigned long long GetMaxSqlLength(int64_t) const { return 11 * GetUnitBytes(); }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_DATE_STRUCT date = CToSqlDetail::Load<SQL_DATE_STRUCT>(in_source);
@@ -89,7 +107,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             std::memcpy(out_target, in_source, sizeof(TDWDate));
@@ -105,7 +123,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             const SQL_DATE_STRUCT date = CToSqlDetail::Load<SQL_DATE_STRUCT>(in_source);
@@ -131,9 +149,9 @@ namespace CToSqlDetail
 
         unsigned long long GetPrecision() const { return m_precision; }
 
-        unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::TimeTextLength(m_precision); }
+        unsigned long long GetMaxSqlLength(int64_t) const { return CToSqlDetail::TimeTextLength(m_precision); }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (CheckPrecision(io_targetLength, in_listener))
@@ -175,12 +193,12 @@ namespace CToSqlDetail
         {
         }
 
-        unsigned long long GetMaxSqlLength(long long in_sourceLength) const
+        unsigned long long GetMaxSqlLength(int64_t in_sourceLength) const
         {
             return Narrow::GetMaxSqlLength(in_sourceLength) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (Narrow::CheckPrecision(io_targetLength, in_listener))
@@ -200,13 +218,12 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
-            const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
-            if (!TDWTime::Validate(time.hour, time.minute, time.second, 0))
+            SQL_TIME_STRUCT time;
+            if (!CToSqlDetail::ReadValidTime(in_source, time, in_listener))
             {
-                in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
                 return;
             }
             TDWTime value;
@@ -227,14 +244,13 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
-            const SQL_TIME_STRUCT time = CToSqlDetail::Load<SQL_TIME_STRUCT>(in_source);
             io_targetLength = sizeof(TDWTimestamp);
-            if (!TDWTime::Validate(time.hour, time.minute, time.second, 0))
+            SQL_TIME_STRUCT time;
+            if (!CToSqlDetail::ReadValidTime(in_source, time, in_listener))
             {
-                in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
                 return;
             }
             SQL_TIMESTAMP_STRUCT value = {};
@@ -255,9 +271,9 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         static constexpr long long PRECISION = 9;
 
-        unsigned long long GetMaxSqlLength(long long) const { return 21 + PRECISION; }
+        unsigned long long GetMaxSqlLength(int64_t) const { return 21 + PRECISION; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);
@@ -274,12 +290,12 @@ namespace CToSqlDetail
         using SqlEncodingSetting::SqlEncodingSetting;
         static constexpr long long PRECISION = 9;
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(int64_t) const
         {
             return (21 + PRECISION) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CToSqlDetail::ConvertCTimestampToWChar(CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source), PRECISION,
@@ -295,12 +311,11 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);
-            if (!TDWDate::Validate(ts.year, ts.month, ts.day) ||
-                !TDWTime::Validate(ts.hour, ts.minute, ts.second, ts.fraction) ||
+            if (!CToSqlDetail::IsValidTimestamp(ts) ||
                 (ts.hour | ts.minute | ts.second | ts.fraction) != 0)
             {
                 in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
@@ -325,12 +340,11 @@ namespace CToSqlDetail
 
         long long GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t&,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t&,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);
-            if (!TDWDate::Validate(ts.year, ts.month, ts.day) ||
-                !TDWTime::Validate(ts.hour, ts.minute, ts.second, ts.fraction) ||
+            if (!CToSqlDetail::IsValidTimestamp(ts) ||
                 !CToSqlDetail::FractionFits(ts.fraction, m_precision))
             {
                 in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
@@ -360,7 +374,7 @@ namespace CToSqlDetail
 
         short GetPrecision() const { return m_precision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_TIMESTAMP_STRUCT ts = CToSqlDetail::Load<SQL_TIMESTAMP_STRUCT>(in_source);

@@ -34,9 +34,9 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        unsigned long long GetMaxSqlLength(long long) const { return TDWGuid::TEXT_LENGTH; }
+        unsigned long long GetMaxSqlLength(int64_t) const { return TDWGuid::TEXT_LENGTH; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             if (io_targetLength < static_cast<long long>(TDWGuid::TEXT_LENGTH))
@@ -57,12 +57,12 @@ namespace CToSqlDetail
     public:
         using SqlEncodingSetting::SqlEncodingSetting;
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(int64_t) const
         {
             return TDWGuid::TEXT_LENGTH * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const long long needed = static_cast<long long>(TDWGuid::TEXT_LENGTH * GetUnitBytes());
@@ -88,7 +88,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             io_targetLength = sizeof(TDWGuid);

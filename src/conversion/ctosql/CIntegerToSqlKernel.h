@@ -47,9 +47,9 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        unsigned long long GetMaxSqlLength(long long) const { return CToSqlDetail::IntegerTextCapacity<Int>(); }
+        unsigned long long GetMaxSqlLength(int64_t) const { return CToSqlDetail::IntegerTextCapacity<Int>(); }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             char buffer[24];
@@ -74,12 +74,12 @@ namespace CToSqlDetail
     public:
         using SqlEncodingSetting::SqlEncodingSetting;
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(int64_t) const
         {
             return (CToSqlDetail::IntegerTextCapacity<Int>() + 1) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             char buffer[24];
@@ -102,7 +102,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);
@@ -123,7 +123,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             typedef typename std::conditional<std::is_signed<Int>::value, long long, unsigned long long>::type Wide;
@@ -140,7 +140,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);
@@ -164,7 +164,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener&) const
         {
             CToSqlDetail::Store(out_target, static_cast<Target>(CToSqlDetail::Load<Int>(in_source)));
@@ -185,7 +185,7 @@ namespace CToSqlDetail
 
         short GetLeadingPrecision() const { return m_leadingPrecision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);
@@ -226,7 +226,7 @@ namespace CToSqlDetail
         short GetPrecision() const { return m_precision; }
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const Int value = CToSqlDetail::Load<Int>(in_source);

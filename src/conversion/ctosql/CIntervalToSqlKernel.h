@@ -53,12 +53,12 @@ namespace CToSqlDetail
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
         short GetSecondsPrecision() const { return m_secondsPrecision; }
 
-        unsigned long long GetMaxSqlLength(long long) const
+        unsigned long long GetMaxSqlLength(int64_t) const
         {
             return CToSqlDetail::IntervalTextRoom<C>(m_leadingPrecision, m_secondsPrecision);
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CIntervalTypesConversion::ConvertCIntervalToSqlChar<C>(
@@ -84,12 +84,12 @@ namespace CToSqlDetail
         {
         }
 
-        unsigned long long GetMaxSqlLength(long long in_sourceLength) const
+        unsigned long long GetMaxSqlLength(int64_t in_sourceLength) const
         {
             return Narrow::GetMaxSqlLength(in_sourceLength) * GetUnitBytes();
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             CIntervalTypesConversion::ConvertCIntervalToSqlWChar<C>(
@@ -111,7 +111,7 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_INTERVAL_STRUCT interval = CToSqlDetail::Load<SQL_INTERVAL_STRUCT>(in_source);
@@ -148,7 +148,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_INTERVAL_STRUCT interval = CToSqlDetail::Load<SQL_INTERVAL_STRUCT>(in_source);
@@ -197,7 +197,7 @@ namespace CToSqlDetail
         short GetTargetPrecision() const { return m_targetPrecision; }
         unsigned long long GetLeadingPrecision() const { return m_leadingPrecision; }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             typename TDWTypeMapping<S>::DataType record = CToSqlDetail::Load<typename TDWTypeMapping<S>::DataType>(out_target);

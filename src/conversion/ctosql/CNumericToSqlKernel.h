@@ -110,7 +110,7 @@ namespace CToSqlDetail
     public:
         using NoSettings::NoSettings;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = 1;
@@ -150,7 +150,7 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_NUMERIC_STRUCT numeric = CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source);
@@ -181,7 +181,7 @@ namespace CToSqlDetail
         using NoSettings::NoSettings;
         typedef typename TDWTypeMapping<S>::DataType Target;
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = sizeof(Target);
@@ -223,7 +223,7 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             io_targetLength = sizeof(TDWSingleFieldInterval);
@@ -273,7 +273,7 @@ namespace CToSqlDetail
         {
         }
 
-        void operator()(const void* in_source, long long, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const SQL_NUMERIC_STRUCT numeric = CToSqlDetail::Load<SQL_NUMERIC_STRUCT>(in_source);

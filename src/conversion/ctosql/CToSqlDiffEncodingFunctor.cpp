@@ -36,12 +36,12 @@ namespace Support
     {
     }
 
-    unsigned long long CToSqlDiffEncodingFunctor::GetMaxSqlLength(long long /* in_sourceLength */) const
+    unsigned long long CToSqlDiffEncodingFunctor::GetMaxSqlLength(int64_t /* in_sourceLength */) const
     {
         return m_maxSqlLength < 0 ? 0 : static_cast<unsigned long long>(m_maxSqlLength);
     }
 
-    void CToSqlDiffEncodingFunctor::operator()(const void* in_source, long long in_sourceLength, void* out_target,
+    void CToSqlDiffEncodingFunctor::operator()(const void* in_source, int64_t in_sourceLength, void* out_target,
                                                int64_t& io_targetLength, IConversionListener& in_listener)
     {
         if (!m_converter.IsNull() && m_converter->CanConvert(m_sourceEncoding, m_targetEncoding))

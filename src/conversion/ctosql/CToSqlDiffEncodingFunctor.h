@@ -34,10 +34,10 @@ namespace Support
         EncodingType GetSourceEncoding() const { return m_sourceEncoding; }
         EncodingType GetTargetEncoding() const { return m_targetEncoding; }
         long long GetMaxSqlLength() const { return m_maxSqlLength; }
-        unsigned long long GetMaxSqlLength(long long in_sourceLength) const;
+        unsigned long long GetMaxSqlLength(int64_t in_sourceLength) const;
 
         // Without a target, the whole converted length is counted.
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener);
 
     private:

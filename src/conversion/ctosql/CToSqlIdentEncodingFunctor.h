@@ -36,12 +36,12 @@ namespace Support
 
         long long GetMaxSqlLength() const { return m_maxSqlLength; }
 
-        unsigned long long GetMaxSqlLength(long long /* in_sourceLength */) const
+        unsigned long long GetMaxSqlLength(int64_t /* in_sourceLength */) const
         {
             return m_maxSqlLength < 0 ? 0 : static_cast<unsigned long long>(m_maxSqlLength);
         }
 
-        void operator()(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+        void operator()(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                         IConversionListener& in_listener) const
         {
             const long long length = in_sourceLength < 0 ? 0 : in_sourceLength;

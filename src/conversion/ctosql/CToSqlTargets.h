@@ -49,7 +49,7 @@ namespace CToSqlDetail
         typedef typename TDWTypeMapping<S>::DataType Record;
         static constexpr long long SIZE = sizeof(Record);
 
-        unsigned long long GetMaxSqlLength(long long /* in_sourceLength */) const { return SIZE; }
+        unsigned long long GetMaxSqlLength(int64_t /* in_sourceLength */) const { return SIZE; }
     };
 
     // -1 below the range of T, 1 above it, 0 within it; exact for every

@@ -31,7 +31,7 @@ namespace CToSqlDetail
         return (sign == 1 || sign == -1) && in_image[65] == 0;
     }
 
-    void CopyBytesIntoText(const void* in_source, long long in_sourceLength, void* out_target, int64_t& io_targetLength,
+    void CopyBytesIntoText(const void* in_source, int64_t in_sourceLength, void* out_target, int64_t& io_targetLength,
                            IConversionListener& in_listener)
     {
         const long long length = in_sourceLength < 0 ? 0 : in_sourceLength;

@@ -11,7 +11,7 @@ namespace Support
 {
 namespace CToSqlDetail
 {
-    void ConvertCharToGuid(const char* in_text, uint64_t in_length, void* out_target, IConversionListener& in_listener)
+    void ConvertCharToGuid(const char* in_text, uint64_t in_length, TDWGuid& io_guid, IConversionListener& in_listener)
     {
         const char* text = in_text;
         uint64_t length = in_length;
@@ -35,10 +35,8 @@ namespace CToSqlDetail
             text += sizeof(OPEN) - 1;
             length -= (sizeof(OPEN) - 1) + (sizeof(CLOSE) - 1);
         }
-        TDWGuid guid = Load<TDWGuid>(out_target);
-        guid.Set(text, static_cast<size_t>(length), false);
-        Store(out_target, guid);
-        if (!guid.IsValid())
+        io_guid.Set(text, static_cast<size_t>(length), false);
+        if (!io_guid.IsValid())
         {
             PostOutOfRange(in_listener, CONV_OVERFLOW_UNSPECIFIED);
         }

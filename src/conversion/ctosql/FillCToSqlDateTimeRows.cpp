@@ -32,8 +32,7 @@ namespace CToSqlDetail
                                   IConversionListener& in_listener)
     {
         // The text is made whole, then fits the room or is refused: never cut.
-        if (!TDWDate::Validate(in_value.year, in_value.month, in_value.day) ||
-            !TDWTime::Validate(in_value.hour, in_value.minute, in_value.second, in_value.fraction))
+        if (!IsValidTimestamp(in_value))
         {
             in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
             return;

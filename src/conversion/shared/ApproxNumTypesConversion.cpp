@@ -93,7 +93,7 @@ namespace Support
     }
 
     template <TDWType T>
-    void ApproxNumTypesConversion::ConvertToChar(const void* in_source, long long, char* out_target,
+    void ApproxNumTypesConversion::ConvertToChar(const void* in_source, int64_t, char* out_target,
                                                  int64_t& io_targetLength, IConversionListener& in_listener)
     {
         const NumberText text = MakeText<T>(in_source);
@@ -122,7 +122,7 @@ namespace Support
     }
 
     template <TDWType T>
-    void ApproxNumTypesConversion::ConvertToWChar(const void* in_source, long long, void* out_target,
+    void ApproxNumTypesConversion::ConvertToWChar(const void* in_source, int64_t, void* out_target,
                                                   int64_t& io_targetLength, EncodingType in_encoding,
                                                   IConversionListener& in_listener)
     {
@@ -187,13 +187,13 @@ namespace Support
     }
 
     template void ApproxNumTypesConversion::ConvertToChar<TDW_SQL_C_FLOAT>(
-        const void*, long long, char*, int64_t&, IConversionListener&);
+        const void*, int64_t, char*, int64_t&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToChar<TDW_SQL_C_DOUBLE>(
-        const void*, long long, char*, int64_t&, IConversionListener&);
+        const void*, int64_t, char*, int64_t&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToWChar<TDW_SQL_C_FLOAT>(
-        const void*, long long, void*, int64_t&, EncodingType, IConversionListener&);
+        const void*, int64_t, void*, int64_t&, EncodingType, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToWChar<TDW_SQL_C_DOUBLE>(
-        const void*, long long, void*, int64_t&, EncodingType, IConversionListener&);
+        const void*, int64_t, void*, int64_t&, EncodingType, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<float>(
         const float&, TDWExactNumericType*, int64_t&, const short&, const short&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<double>(

@@ -30,13 +30,13 @@ namespace Support
         // Single bytes followed by a NUL when there is room for it. A null
         // target asks for the length only; the length is the full text's.
         template <TDWType T>
-        static void ConvertToChar(const void* in_source, long long in_sourceLength, char* out_target,
+        static void ConvertToChar(const void* in_source, int64_t in_sourceLength, char* out_target,
                                   int64_t& io_targetLength, IConversionListener& in_listener);
 
         // One code unit of the encoding a character and a zero unit; the
         // length counts the units written, the zero unit excluded.
         template <TDWType T>
-        static void ConvertToWChar(const void* in_source, long long in_sourceLength, void* out_target,
+        static void ConvertToWChar(const void* in_source, int64_t in_sourceLength, void* out_target,
                                    int64_t& io_targetLength, EncodingType in_encoding,
                                    IConversionListener& in_listener);
 

@@ -1,6 +1,7 @@
 #include "CToSqlTestSupport.h"
 
 #include "support/EncodingInfo.h"
+#include "support/kolvo_wstring.h"
 #include "typeddata/TDWTypeMapping.h"
 
 #include <charconv>
@@ -245,6 +246,18 @@ namespace KolvoTest
             default:
                 return "?";
         }
+    }
+
+    CToSqlTest::CToSqlTest() :
+        m_savedAppEncoding(kolvo_wstring::s_appCharEncoding.exchange(ENC_UTF8)),
+        m_savedDriverManagerEncoding(kolvo_wstring::s_driverManagerEncoding.exchange(ENC_UTF16_LE))
+    {
+    }
+
+    CToSqlTest::~CToSqlTest()
+    {
+        kolvo_wstring::s_appCharEncoding = m_savedAppEncoding;
+        kolvo_wstring::s_driverManagerEncoding = m_savedDriverManagerEncoding;
     }
 
     AutoPtr<SqlTypeMetadata> CToSqlTest::Sql(short in_sqlType, bool in_isUnsigned)

@@ -57,9 +57,14 @@ namespace KolvoTest
         return static_cast<short>(in_sqlType - 1000);
     }
 
+    // The process encodings of a unixODBC host: applications' text in
+    // UTF-8, SQLWCHAR text in UTF-16LE.
     class CToSqlTest : public testing::Test
     {
     public:
+        CToSqlTest();
+        ~CToSqlTest() override;
+
         AutoPtr<SqlTypeMetadata> Sql(short in_sqlType, bool in_isUnsigned = false);
 
         // Converts in_length bytes at in_value (an application buffer of C
@@ -84,6 +89,8 @@ namespace KolvoTest
                                 in_adjust, in_extraBytes);
         }
 
+        EncodingType m_savedAppEncoding;
+        EncodingType m_savedDriverManagerEncoding;
         SqlTypeMetadataFactory m_sqlFactory;
         SqlCTypeMetadataFactory m_cFactory;
         SqlDataFactory m_dataFactory;
