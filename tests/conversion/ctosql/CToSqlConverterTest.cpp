@@ -134,6 +134,9 @@ namespace
         Probe::s_posts = {&ConversionResult::MAKE_STRING_TRUNCATION(),
                           &ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_SMALL)};
         EXPECT_EQ("22003(1)", DescribeResult(Run().Get()));
+        // A later warning never hides an error: the value failed.
+        Probe::s_posts = {&ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW(), &ConversionResult::MAKE_STRING_TRUNCATION()};
+        EXPECT_EQ("22008", DescribeResult(Run().Get()));
 
         // A room beyond the holder's 32-bit count is refused before the kernel.
         Probe::s_posts.clear();
