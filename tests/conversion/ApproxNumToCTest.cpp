@@ -109,6 +109,10 @@ namespace
             {Double(0.5), SQL_C_INTERVAL_SECOND, 0,
                 IntervalBytes(SQL_IS_SECOND, false, {{SECOND_FIELD, 0}, {FRACTION_FIELD, 500000}}), 28, "", SAME, SAME_POSTS},
             {Double(INF), SQL_C_INTERVAL_DAY, 0, IntervalBytes(SQL_IS_DAY, false), 28, "22015(0)", SAME, SAME_POSTS},
+            // FLOAT converts as DOUBLE.
+            {Float(-1.0 / 3), SQL_C_CHAR, 5, Text("-0.3"), 18, "01S07(0)", 18, ""},
+            {Float(3.5e38), SQL_C_FLOAT, 0, "", 4, "22003(0)", SAME, SAME_POSTS},
+            {Float(-2.5), SQL_C_SSHORT, 0, Bytes(short(-2)), 2, "01S07(0)", SAME, SAME_POSTS},
         });
     }
 

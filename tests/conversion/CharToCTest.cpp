@@ -130,6 +130,26 @@ namespace
         });
     }
 
+    // CHAR and LONGVARCHAR convert as VARCHAR, WLONGVARCHAR as WVARCHAR,
+    // in every cell, the character ones included.
+    TEST(CharToCTest, EveryCharacterType)
+    {
+        SqlToCRunner runner;
+        const Source character{SQL_CHAR, false, "42  "};
+        const Source longText{SQL_LONGVARCHAR, false, "-7.5"};
+        CheckKernelCases(runner, {
+            {character, SQL_C_SLONG, 0, Bytes(42), 4, "", SAME, SAME_POSTS},
+            {character, SQL_C_CHAR, 3, Text("42"), 4, "01004", 4, ""},
+            {character, SQL_C_WCHAR, 10, Wide("42  "), 8, "", SAME, SAME_POSTS},
+            {longText, SQL_C_SSHORT, 0, Bytes(short(-7)), 2, "01S07(0)", SAME, SAME_POSTS},
+            {longText, SQL_C_BINARY, 2, "-7", 4, "01004", 4, ""},
+            {longText, SQL_C_CHAR, 5, Text("-7.5"), 4, "", SAME, SAME_POSTS},
+            {WideSource(SQL_WLONGVARCHAR, "2.5"), SQL_C_DOUBLE, 0, Bytes(2.5), 8, "", SAME, SAME_POSTS},
+            {WideSource(SQL_WLONGVARCHAR, "ab"), SQL_C_CHAR, 2, Text("a"), 2, "01004", 2, ""},
+            {WideSource(SQL_WLONGVARCHAR, "ab"), SQL_C_WCHAR, 6, Wide("ab"), 4, "", SAME, SAME_POSTS},
+        });
+    }
+
     TEST(CharToCTest, TextIntoFourByteUnits)
     {
         SqlToCRunner runner(ENC_UTF32_LE);

@@ -1,7 +1,9 @@
-// The integer sources (SMALLINT, INTEGER, BIGINT, signed and unsigned) into
-// every C type: (value, capacity) to (bytes written, length, result), with
-// and without a buffer.
+// The integer sources (TINYINT, SMALLINT, INTEGER, BIGINT, signed and unsigned)
+// into every C type: (value, capacity) to (bytes written, length, result),
+// with and without a buffer.
 #include "SqlToCTestSupport.h"
+
+#include "conversion/sqltoc/IntegerToCFunctor.h"
 
 using namespace Kolvo::Support;
 using namespace KolvoTest;
@@ -87,6 +89,59 @@ namespace
             {BigInt(1), SQL_C_BINARY, 8, Bytes(1LL), 8, "", SAME, SAME_POSTS},
             {BigInt(-10), SQL_C_INTERVAL_DAY, 0, IntervalBytes(SQL_IS_DAY, true, {{DAY_FIELD, 10}}), 28, "", SAME, SAME_POSTS},
         });
+    }
+
+    // TINYINT, signed and unsigned, and the unsigned BIGINT.
+    TEST(IntegerToCTest, TinyIntAndUnsignedBigInt)
+    {
+        SqlToCRunner runner;
+        const unsigned long long uint64Max = std::numeric_limits<unsigned long long>::max();
+        CheckKernelCases(runner, {
+            {TinyInt(-128), SQL_C_CHAR, 5, Text("-128"), 4, "", SAME, SAME_POSTS},
+            {TinyInt(-128), SQL_C_CHAR, 4, "", 4, "22003(2)", 4, ""},
+            {TinyInt(-5), SQL_C_WCHAR, 6, Wide("-5"), 4, "", SAME, SAME_POSTS},
+            {TinyInt(-5), SQL_C_BINARY, 1, "\\xfb", 1, "", SAME, SAME_POSTS},
+            {TinyInt(-5), SQL_C_BINARY, 0, "", 0, "22003(2)", SAME, SAME_POSTS},
+            {TinyInt(1), SQL_C_BIT, 0, "\\x01", 1, "", SAME, SAME_POSTS},
+            {TinyInt(-1), SQL_C_BIT, 0, "", 1, "22003(1)", SAME, SAME_POSTS},
+            {TinyInt(-5), SQL_C_NUMERIC, 0, NumericBytes(38, 0, false, 5), 19, "", SAME, SAME_POSTS},
+            {TinyInt(-5), SQL_C_UTINYINT, 0, "", 1, "22003(1)", SAME, SAME_POSTS},
+            {TinyInt(-5), SQL_C_SBIGINT, 0, Bytes(-5LL), 8, "", SAME, SAME_POSTS},
+            {TinyInt(-5), SQL_C_FLOAT, 0, Bytes(-5.0f), 4, "", SAME, SAME_POSTS},
+            {TinyInt(-99), SQL_C_INTERVAL_MONTH, 0, IntervalBytes(SQL_IS_MONTH, true, {{MONTH_FIELD, 99}}), 28, "", SAME, SAME_POSTS},
+            {TinyInt(-100), SQL_C_INTERVAL_MONTH, 0, IntervalBytes(SQL_IS_MONTH, true), 28, "22015(0)", SAME, SAME_POSTS},
+            {TinyInt(1), SQL_C_INTERVAL_HOUR_TO_MINUTE, 0, "", 28, "22015(2)", SAME, SAME_POSTS},
+            {UTinyInt(200), SQL_C_CHAR, 4, Text("200"), 3, "", SAME, SAME_POSTS},
+            {UTinyInt(200), SQL_C_STINYINT, 0, "", 1, "22003(0)", SAME, SAME_POSTS},
+            {UTinyInt(200), SQL_C_UTINYINT, 0, "\\xc8", 1, "", SAME, SAME_POSTS},
+            {UTinyInt(200), SQL_C_SSHORT, 0, Bytes(short(200)), 2, "", SAME, SAME_POSTS},
+            {UTinyInt(2), SQL_C_BIT, 0, "", 1, "22003(0)", SAME, SAME_POSTS},
+            {UTinyInt(99), SQL_C_INTERVAL_SECOND, 0, IntervalBytes(SQL_IS_SECOND, false, {{SECOND_FIELD, 99}}), 28, "", SAME, SAME_POSTS},
+            {UBigInt(uint64Max), SQL_C_CHAR, 21, Text("18446744073709551615"), 20, "", SAME, SAME_POSTS},
+            {UBigInt(uint64Max), SQL_C_CHAR, 20, "", 20, "22003(2)", 20, ""},
+            {UBigInt(uint64Max), SQL_C_UBIGINT, 0, Bytes(uint64Max), 8, "", SAME, SAME_POSTS},
+            {UBigInt(9223372036854775808ULL), SQL_C_SBIGINT, 0, "", 8, "22003(0)", SAME, SAME_POSTS},
+            {UBigInt(4294967295ULL), SQL_C_ULONG, 0, Bytes(4294967295u), 4, "", SAME, SAME_POSTS},
+            {UBigInt(uint64Max), SQL_C_DOUBLE, 0, Bytes(18446744073709551616.0), 8, "", SAME, SAME_POSTS},
+            {UBigInt(uint64Max), SQL_C_NUMERIC, 0, NumericBytes(38, 0, true, uint64Max), 19, "", SAME, SAME_POSTS},
+            {UBigInt(1000000000ULL), SQL_C_INTERVAL_DAY, 0, IntervalBytes(SQL_IS_DAY, false), 28, "22015(0)", SAME, SAME_POSTS},
+            {UBigInt(7), SQL_C_INTERVAL_YEAR, 0, IntervalBytes(SQL_IS_YEAR, false, {{YEAR_FIELD, 7}}), 28, "", SAME, SAME_POSTS},
+        });
+    }
+
+    // The C_TINYINT that no description carries takes the unsigned byte as
+    // it is.
+    TEST(IntegerToCTest, UnsignedTinyIntIntoCTinyIntKeepsTheByte)
+    {
+        SqlToCFunctor<TDW_SQL_UTINYINT, TDW_SQL_C_TINYINT> kernel;
+        const unsigned char value = 200;
+        signed char target = 0;
+        int64_t length = 0;
+        RecordingConversionListener listener;
+        kernel(&value, 1, &target, length, listener);
+        EXPECT_EQ(-56, target);
+        EXPECT_EQ(1, length);
+        EXPECT_EQ("", listener.m_posts);
     }
 
     // The C description's leading precision bounds the field: 0 takes no

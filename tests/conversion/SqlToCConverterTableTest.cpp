@@ -18,19 +18,12 @@ namespace
     // The rows built so far; the others come with the interval and the
     // remaining source types.
     const std::set<int> BUILT_ROWS = {
-        TDW_SQL_VARCHAR,
-        TDW_SQL_WCHAR,
-        TDW_SQL_WVARCHAR,
-        TDW_SQL_BIT,
-        TDW_SQL_SSMALLINT,
-        TDW_SQL_USMALLINT,
-        TDW_SQL_SINTEGER,
-        TDW_SQL_UINTEGER,
-        TDW_SQL_SBIGINT,
-        TDW_SQL_REAL,
-        TDW_SQL_DOUBLE,
-        TDW_SQL_TYPE_TIMESTAMP,
-        TDW_SQL_GUID,
+        TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR, TDW_SQL_WCHAR, TDW_SQL_WVARCHAR,
+        TDW_SQL_WLONGVARCHAR, TDW_SQL_BIT, TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY,
+        TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT,
+        TDW_SQL_USMALLINT, TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT,
+        TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE, TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIME,
+        TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_GUID,
     };
 
     bool IsCharacterRow(int in_sqlType)
@@ -94,7 +87,7 @@ namespace
         }
         EXPECT_EQ(expected, CountConverterCells(table));
         EXPECT_EQ(nullptr, table[TDW_SQL_SINTEGER][TDW_SQL_C_INTERVAL_MINUTE_TO_SECOND]);
-        EXPECT_EQ(nullptr, table[TDW_SQL_CHAR][TDW_SQL_C_LONG]); // listed; its row comes later
+        EXPECT_NE(nullptr, table[TDW_SQL_CHAR][TDW_SQL_C_LONG]);
     }
 
     // Every filled cell builds its converter from the standard descriptions,
@@ -177,9 +170,6 @@ namespace
             {SQL_GUID, SQL_C_GUID, true},
             {SQL_GUID, SQL_C_SLONG, false},
             // Rows still to come.
-            {SQL_CHAR, SQL_C_CHAR, false},
-            {SQL_TYPE_DATE, SQL_C_CHAR, false},
-            {SQL_NUMERIC, SQL_C_CHAR, false},
             {SQL_INTERVAL_DAY, SQL_C_CHAR, false},
         };
         for (const auto& c : cases)

@@ -132,12 +132,16 @@ namespace KolvoTest
         return text;
     }
 
-    // A value of an SQL type as its holder keeps it.
+    // A value of an SQL type as its holder keeps it; the precision and the
+    // length or interval leading precision of its description when given
+    // (not negative).
     struct Source
     {
         short sqlType;
         bool isUnsigned;
         std::string bytes;
+        short precision = -1;
+        long long leadingPrecision = -1;
     };
 
     template <typename T>
@@ -146,12 +150,16 @@ namespace KolvoTest
         return std::string(reinterpret_cast<const char*>(&in_value), sizeof(in_value));
     }
 
+    inline Source TinyInt(signed char in_value) { return {SQL_TINYINT, false, Raw(in_value)}; }
+    inline Source UTinyInt(unsigned char in_value) { return {SQL_TINYINT, true, Raw(in_value)}; }
     inline Source SmallInt(short in_value) { return {SQL_SMALLINT, false, Raw(in_value)}; }
     inline Source USmallInt(unsigned short in_value) { return {SQL_SMALLINT, true, Raw(in_value)}; }
     inline Source Int(int in_value) { return {SQL_INTEGER, false, Raw(in_value)}; }
     inline Source UInt(unsigned int in_value) { return {SQL_INTEGER, true, Raw(in_value)}; }
     inline Source BigInt(long long in_value) { return {SQL_BIGINT, false, Raw(in_value)}; }
+    inline Source UBigInt(unsigned long long in_value) { return {SQL_BIGINT, true, Raw(in_value)}; }
     inline Source Real(float in_value) { return {SQL_REAL, false, Raw(in_value)}; }
+    inline Source Float(double in_value) { return {SQL_FLOAT, false, Raw(in_value)}; }
     inline Source Double(double in_value) { return {SQL_DOUBLE, false, Raw(in_value)}; }
     inline Source Bit(unsigned char in_value) { return {SQL_BIT, false, Raw(in_value)}; }
     inline Source Varchar(const std::string& in_text) { return {SQL_VARCHAR, false, in_text}; }
@@ -235,6 +243,14 @@ namespace KolvoTest
         {
             AutoPtr<SqlTypeMetadata> sqlMetadata =
                 m_sqlFactory.CreateNewSqlTypeMetadata(in_source.sqlType, in_source.isUnsigned, TDW_BUFFER_OWNED);
+            if (in_source.precision >= 0)
+            {
+                sqlMetadata->SetPrecision(in_source.precision);
+            }
+            if (in_source.leadingPrecision >= 0)
+            {
+                sqlMetadata->SetLengthOrIntervalPrecision(static_cast<unsigned long long>(in_source.leadingPrecision));
+            }
             AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(sqlMetadata.Get());
             // A fixed-size holder keeps its length, which must be the value's.
             data->SetLength(static_cast<unsigned int>(in_source.bytes.size()));

@@ -261,6 +261,7 @@ namespace Support
     };
 
     KOLVO_SQL_TO_C_ROW(TDW_SQL_REAL, ApproxNumToCFunctor<SQLREAL, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_FLOAT, ApproxNumToCFunctor<SQLDOUBLE, C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_DOUBLE, ApproxNumToCFunctor<SQLDOUBLE, C>)
 }
 }

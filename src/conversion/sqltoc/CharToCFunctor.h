@@ -215,7 +215,9 @@ namespace Support
     {
     };
 
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_CHAR, CharToCFunctor<C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_VARCHAR, CharToCFunctor<C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_LONGVARCHAR, CharToCFunctor<C>)
 }
 }
 

@@ -1,6 +1,6 @@
-// The kernels of the integer sources (SMALLINT, INTEGER and BIGINT, signed
-// and unsigned): one partial specialisation per kind of C target, over the
-// source's value type.
+// The kernels of the integer sources (TINYINT, SMALLINT, INTEGER and BIGINT,
+// signed and unsigned): one partial specialisation per kind of C target,
+// over the source's value type.
 #ifndef KOLVO_CONVERSION_SQLTOC_INTEGERTOCFUNCTOR_H
 #define KOLVO_CONVERSION_SQLTOC_INTEGERTOCFUNCTOR_H
 
@@ -106,6 +106,17 @@ namespace Support
         }
     };
 
+    // C_TINYINT takes the byte of an unsigned TINYINT as it is.
+    template <>
+    struct IntegerToCFunctor<SQLCHAR, TDW_SQL_C_TINYINT, SqlToCTarget::INTEGER> : SqlToCSettings<>
+    {
+        void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener&) const
+        {
+            io_targetLength = sizeof(SQLSCHAR);
+            StoreValue(out_target, ReadSource<SQLSCHAR>(in_source));
+        }
+    };
+
     template <typename Int, TDWType C>
     struct IntegerToCFunctor<Int, C, SqlToCTarget::FLOATING> : SqlToCSettings<>
     {
@@ -142,11 +153,14 @@ namespace Support
     {
     };
 
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_STINYINT, IntegerToCFunctor<SQLSCHAR, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_UTINYINT, IntegerToCFunctor<SQLCHAR, C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_SSMALLINT, IntegerToCFunctor<SQLSMALLINT, C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_USMALLINT, IntegerToCFunctor<SQLUSMALLINT, C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_SINTEGER, IntegerToCFunctor<SQLINTEGER, C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_UINTEGER, IntegerToCFunctor<SQLUINTEGER, C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_SBIGINT, IntegerToCFunctor<SQLBIGINT, C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_UBIGINT, IntegerToCFunctor<SQLUBIGINT, C>)
 }
 }
 

@@ -267,10 +267,15 @@ namespace Support
         return EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
     }
 
-    bool WidenText(const char* in_text, int64_t in_length, void* out_target, int64_t in_capacity, EncodingType in_encoding)
+    bool WidenText(const char* in_text,
+        int64_t in_length,
+        void* out_target,
+        int64_t in_capacity,
+        EncodingType in_encoding,
+        bool in_addTerminator)
     {
         return SqlToCStringConverter().ConvertFromASCIIString(
-            in_text, static_cast<int32_t>(in_length), out_target, Room32(in_capacity), in_encoding, true);
+            in_text, static_cast<int32_t>(in_length), out_target, Room32(in_capacity), in_encoding, in_addTerminator);
     }
 
     void WriteValueBytes(

@@ -352,9 +352,15 @@ namespace Support
     int64_t CodeUnitBytes(EncodingType in_encoding);
 
     // Narrow text of in_length characters into a wide buffer of in_capacity
-    // bytes, one code unit per character, with a zero unit after them;
-    // false (and the room zeroed) when they do not fit.
-    bool WidenText(const char* in_text, int64_t in_length, void* out_target, int64_t in_capacity, EncodingType in_encoding);
+    // bytes, one code unit per character, with a zero unit after them
+    // unless in_addTerminator is false; false (and the room zeroed) when
+    // they do not fit.
+    bool WidenText(const char* in_text,
+        int64_t in_length,
+        void* out_target,
+        int64_t in_capacity,
+        EncodingType in_encoding,
+        bool in_addTerminator = true);
 
     // A value's first in_size bytes as they are, when the buffer's length
     // takes them all; else 22003 (invalid), nothing written and the length

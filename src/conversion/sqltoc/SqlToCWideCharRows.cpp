@@ -1,4 +1,4 @@
-// The rows of the WCHAR and WVARCHAR sources.
+// The rows of the wide character sources.
 #include "conversion/sqltoc/WCharToCFunctor.h"
 #include "conversion/sqltoc/SqlToCRowFiller.h"
 
@@ -8,5 +8,6 @@ namespace Support
 {
     template void FillSqlToCRow<TDW_SQL_WCHAR>(SqlToCConverterTable&);
     template void FillSqlToCRow<TDW_SQL_WVARCHAR>(SqlToCConverterTable&);
+    template void FillSqlToCRow<TDW_SQL_WLONGVARCHAR>(SqlToCConverterTable&);
 }
 }

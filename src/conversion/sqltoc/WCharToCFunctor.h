@@ -56,6 +56,7 @@ namespace Support
 
     KOLVO_SQL_TO_C_ROW(TDW_SQL_WCHAR, WCharToCFunctor<C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_WVARCHAR, WCharToCFunctor<C>)
+    KOLVO_SQL_TO_C_ROW(TDW_SQL_WLONGVARCHAR, WCharToCFunctor<C>)
 }
 }
 

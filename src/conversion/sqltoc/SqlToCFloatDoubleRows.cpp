@@ -1,4 +1,4 @@
-// The row of the DOUBLE source.
+// The rows of the FLOAT and DOUBLE sources.
 #include "conversion/sqltoc/ApproxNumToCFunctor.h"
 #include "conversion/sqltoc/SqlToCRowFiller.h"
 
@@ -6,6 +6,7 @@ namespace Kolvo
 {
 namespace Support
 {
+    template void FillSqlToCRow<TDW_SQL_FLOAT>(SqlToCConverterTable&);
     template void FillSqlToCRow<TDW_SQL_DOUBLE>(SqlToCConverterTable&);
 }
 }

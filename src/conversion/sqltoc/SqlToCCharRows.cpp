@@ -1,4 +1,4 @@
-// The row of the VARCHAR source.
+// The rows of the narrow character sources.
 #include "conversion/sqltoc/CharToCFunctor.h"
 #include "conversion/sqltoc/SqlToCRowFiller.h"
 
@@ -6,6 +6,8 @@ namespace Kolvo
 {
 namespace Support
 {
+    template void FillSqlToCRow<TDW_SQL_CHAR>(SqlToCConverterTable&);
     template void FillSqlToCRow<TDW_SQL_VARCHAR>(SqlToCConverterTable&);
+    template void FillSqlToCRow<TDW_SQL_LONGVARCHAR>(SqlToCConverterTable&);
 }
 }
