@@ -345,6 +345,17 @@ namespace Support
         return true;
     }
 
+    const ConversionResult& CharToIntervalTypesConversion::GetParseResult(ParseStatus in_status)
+    {
+        return ResultOf(in_status);
+    }
+
+    bool CharToIntervalTypesConversion::FoldDaySecondInterval(
+        const DaySecondValueStruct& in_value, const IntervalShape& in_shape, IntervalFields& out_fields)
+    {
+        return FoldDaySecond(in_value, in_shape, out_fields);
+    }
+
     template <TDWType S, typename T>
     void CharToIntervalTypesConversion::ConvertToSqlInterval(const char* in_text, uint64_t in_length, T& out_target,
                                                              int64_t& io_targetLength, uint64_t in_leadingPrecision,

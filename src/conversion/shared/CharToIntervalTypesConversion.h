@@ -67,6 +67,20 @@ namespace Support
                                                 int64_t& io_targetLength, short in_secondsPrecision,
                                                 uint64_t in_leadingPrecision, IConversionListener& in_listener);
 
+        // What a failed scan posts: 22018 for text that does not read,
+        // 22015 (invalid) for more than nine fraction digits, 22015 by the
+        // sign for more than nine leading digits.
+        static const class ConversionResult& GetParseResult(ParseStatus in_status);
+
+        // The fields that CharToDaySecondInterval read, folded into the
+        // levels of the interval type of in_shape: one number counts in its
+        // leading unit, "m:s" text in minutes and seconds where the type
+        // starts below the hour, other fields carry into the coarser levels.
+        // False when a part finer than the type's last level (a fraction
+        // without seconds) is not zero; it is then dropped.
+        static bool FoldDaySecondInterval(
+            const DaySecondValueStruct& in_value, const struct IntervalShape& in_shape, struct IntervalFields& out_fields);
+
     private:
         // The fields of the text for the SQL interval type; false, after
         // posting, when nothing may be stored.
