@@ -1,6 +1,6 @@
-// The SQL-to-C table: the cell list, which of its cells the filler fills
-// (the rows whose kernels exist), the builder of each cell, and the legality
-// answers that follow from it.
+// The SQL-to-C table: the cell list, the filler that gives every cell of
+// it a builder and no other cell one, the converter each cell builds, and
+// the legality answers that follow from it.
 #include "SqlToCTestSupport.h"
 
 #include "conversion/TypeConversionInfo.h"
@@ -15,27 +15,14 @@ using namespace KolvoTest;
 
 namespace
 {
-    // The rows built so far; the others come with the interval and the
-    // remaining source types.
-    const std::set<int> BUILT_ROWS = {
-        TDW_SQL_CHAR, TDW_SQL_VARCHAR, TDW_SQL_LONGVARCHAR, TDW_SQL_WCHAR, TDW_SQL_WVARCHAR,
-        TDW_SQL_WLONGVARCHAR, TDW_SQL_BIT, TDW_SQL_BINARY, TDW_SQL_VARBINARY, TDW_SQL_LONGVARBINARY,
-        TDW_SQL_NUMERIC, TDW_SQL_DECIMAL, TDW_SQL_STINYINT, TDW_SQL_UTINYINT, TDW_SQL_SSMALLINT,
-        TDW_SQL_USMALLINT, TDW_SQL_SINTEGER, TDW_SQL_UINTEGER, TDW_SQL_SBIGINT, TDW_SQL_UBIGINT,
-        TDW_SQL_REAL, TDW_SQL_FLOAT, TDW_SQL_DOUBLE, TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIME,
-        TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_GUID,
-    };
-
-    bool IsCharacterRow(int in_sqlType)
+    // The ODBC code of each type.
+    std::map<int, short> Codes()
     {
-        return in_sqlType >= TDW_SQL_CHAR && in_sqlType <= TDW_SQL_WLONGVARCHAR;
-    }
-
-    // Text into intervals comes with the interval kernels.
-    bool IsPending(int in_sqlType, int in_cType)
-    {
-        return IsCharacterRow(in_sqlType) && in_cType >= TDW_SQL_C_INTERVAL_DAY &&
-               in_cType <= TDW_SQL_C_INTERVAL_YEAR_TO_MONTH;
+        std::map<int, short> codes;
+#define KOLVO_TEST_CODE(name, value, display, code, defaultC) codes[value] = code;
+        KOLVO_TDW_TYPES(KOLVO_TEST_CODE)
+#undef KOLVO_TEST_CODE
+        return codes;
     }
 
     TEST(SqlToCConverterTableTest, CellListHas887Cells)
@@ -66,50 +53,38 @@ namespace
         EXPECT_FALSE(IsSqlToCCell(TDW_SQL_GUID, TDW_SQL_C_DEFAULT));
     }
 
-    TEST(SqlToCConverterTableTest, FillerFillsTheCellsOfTheBuiltRows)
+    // Every cell of the list has its builder and no other cell has one.
+    TEST(SqlToCConverterTableTest, FillerFillsEveryCellOfTheList)
     {
         SqlConverterFactory factory;
         const SqlToCConverterTable& table = factory.GetSqlToCTable();
-        size_t expected = 0;
         for (int s = 0; s < TDW_CONVERSION_TABLE_SIZE; ++s)
         {
             for (int c = 0; c < TDW_CONVERSION_TABLE_SIZE; ++c)
             {
-                const bool filled = BUILT_ROWS.count(s) > 0 && IsSqlToCCell(s, c) && !IsPending(s, c);
-                expected += filled ? 1 : 0;
-                EXPECT_EQ(filled, nullptr != table[s][c]) << s << "," << c;
-                if (filled)
+                EXPECT_EQ(IsSqlToCCell(s, c), nullptr != table[s][c]) << s << "," << c;
+                if (nullptr != table[s][c])
                 {
                     EXPECT_EQ(IsSqlToCCharacterCell(s, c), table[s][c] == &SqlToCIdentCharCvtBuilder::Builder)
                         << s << "," << c;
                 }
             }
         }
-        EXPECT_EQ(expected, CountConverterCells(table));
+        EXPECT_EQ(887u, CountConverterCells(table));
         EXPECT_EQ(nullptr, table[TDW_SQL_SINTEGER][TDW_SQL_C_INTERVAL_MINUTE_TO_SECOND]);
         EXPECT_NE(nullptr, table[TDW_SQL_CHAR][TDW_SQL_C_LONG]);
     }
 
-    // Every filled cell builds its converter from the standard descriptions,
-    // and the converter takes a NULL.
-    TEST(SqlToCConverterTableTest, EveryFilledCellBuildsAConverter)
+    // Every filled cell builds its converter from the standard descriptions;
+    // the converter takes a NULL, and a value of the source type into a
+    // buffer of the C type.
+    TEST(SqlToCConverterTableTest, EveryFilledCellConverts)
     {
-        struct Code
-        {
-            short code;
-            bool isUnsigned;
-        };
-        std::map<int, Code> codes;
-#define KOLVO_TEST_CODE(name, value, display, code, defaultC) codes[value] = {code, false};
-        KOLVO_TDW_TYPES(KOLVO_TEST_CODE)
-#undef KOLVO_TEST_CODE
-        for (int s : {TDW_SQL_UTINYINT, TDW_SQL_USMALLINT, TDW_SQL_UINTEGER, TDW_SQL_UBIGINT})
-        {
-            codes[s].isUnsigned = true;
-        }
-
+        std::map<int, short> codes = Codes();
+        const std::set<int> unsignedTypes = {TDW_SQL_UTINYINT, TDW_SQL_USMALLINT, TDW_SQL_UINTEGER, TDW_SQL_UBIGINT};
         SqlToCRunner runner;
         const SqlToCConverterTable& table = runner.GetFactory().GetSqlToCTable();
+        size_t converted = 0;
         for (int s = 0; s < TDW_CONVERSION_TABLE_SIZE; ++s)
         {
             for (int c = 0; c < TDW_CONVERSION_TABLE_SIZE; ++c)
@@ -119,13 +94,14 @@ namespace
                     continue;
                 }
                 SCOPED_TRACE(std::to_string(s) + "," + std::to_string(c));
-                AutoPtr<SqlTypeMetadata> sqlMetadata =
-                    runner.GetSqlFactory().CreateNewSqlTypeMetadata(codes[s].code, codes[s].isUnsigned, TDW_BUFFER_OWNED);
+                AutoPtr<SqlTypeMetadata> sqlMetadata = runner.GetSqlFactory().CreateNewSqlTypeMetadata(
+                    codes[s], unsignedTypes.count(s) > 0, TDW_BUFFER_OWNED);
                 ASSERT_EQ(s, sqlMetadata->GetTDWType());
                 // The C types that no description carries (C_TINYINT, C_SHORT,
                 // C_LONG) are set on the description of their code.
-                SqlCData target(runner.GetCFactory(), codes[c].code);
+                SqlCData target(runner.GetCFactory(), codes[c]);
                 target.GetMetadata()->SetTDWType(static_cast<TDWType>(c));
+                target.GetMetadata()->SetOctetLength(64);
                 AutoPtr<ISqlToCConverter> converter = table[s][c](*sqlMetadata, *target.GetMetadata());
                 ASSERT_FALSE(converter.IsNull());
                 AutoPtr<SqlData> data = runner.GetDataFactory().CreateNewSqlData(sqlMetadata.Get());
@@ -134,43 +110,94 @@ namespace
                 EXPECT_TRUE(converter->Convert(*data, target).IsNull());
                 EXPECT_TRUE(target.IsNull());
                 EXPECT_EQ(5, target.GetConvertedLength());
+
+                // A fixed-size holder keeps a zeroed record; text and bytes
+                // get "1" in their encoding.
+                data->SetNull(false);
+                if (0 == data->GetLength())
+                {
+                    data->SetLength(2);
+                    std::memcpy(data->GetBuffer(), (s == TDW_SQL_WCHAR || s == TDW_SQL_WVARCHAR || s == TDW_SQL_WLONGVARCHAR) ? "1\0" : "11", 2);
+                }
+                else
+                {
+                    std::memset(data->GetBuffer(), 0, data->GetLength());
+                }
+                unsigned char buffer[64];
+                target.SetData(buffer);
+                converter->Convert(*data, target);
+                EXPECT_FALSE(target.IsNull());
+                EXPECT_GE(target.GetConvertedLength(), 0);
+                ++converted;
             }
         }
+        EXPECT_EQ(887u, converted);
     }
 
+    // Legality answers from the table for every pair of ODBC codes: a pair
+    // without a cell is refused, which the driver reports as 07006.
     TEST(SqlToCConverterTableTest, LegalityFollowsTheTable)
     {
         SqlConverterFactory factory;
         TypeConversionInfo info(nullptr, nullptr, &factory);
+        std::set<short> sqlCodes = {SQL_DATE, SQL_TIME, SQL_TIMESTAMP};
+        std::set<short> cCodes = {SQL_C_DATE, SQL_C_TIME, SQL_C_TIMESTAMP};
+        for (const auto& type : Codes())
+        {
+            if (type.first < TDW_SQL_C_DEFAULT)
+            {
+                cCodes.insert(type.second);
+            }
+            else if (type.first >= TDW_SQL_CHAR && type.first <= TDW_SQL_GUID)
+            {
+                sqlCodes.insert(type.second);
+            }
+        }
+        size_t legal = 0;
+        for (short sqlCode : sqlCodes)
+        {
+            for (short cCode : cCodes)
+            {
+                const bool expected = IsSqlToCCell(
+                    TypeConversionInfo::GetTDWTypeForSqlCode(sqlCode), TypeConversionInfo::GetTDWTypeForCCode(cCode));
+                EXPECT_EQ(expected, info.CanConvertSqlToC(sqlCode, cCode)) << sqlCode << " to " << cCode;
+                legal += expected ? 1 : 0;
+            }
+        }
+        EXPECT_GT(legal, 700u);
+
         const struct
         {
             short sqlType;
             short cType;
             bool legal;
         } cases[] = {
-            {SQL_INTEGER, SQL_C_CHAR, true},
             {SQL_INTEGER, SQL_C_LONG, true},
-            {SQL_INTEGER, SQL_C_INTERVAL_DAY, true},
             {SQL_INTEGER, SQL_C_INTERVAL_MINUTE_TO_SECOND, false},
             {SQL_INTEGER, SQL_C_TYPE_DATE, false},
-            {SQL_SMALLINT, SQL_C_UBIGINT, true},
-            {SQL_BIGINT, SQL_C_NUMERIC, true},
-            {SQL_REAL, SQL_C_INTERVAL_SECOND, true},
-            {SQL_DOUBLE, SQL_C_GUID, false},
-            {SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIME, true},
             {SQL_TIMESTAMP, SQL_C_DATE, true},
             {SQL_TYPE_TIMESTAMP, SQL_C_SLONG, false},
-            {SQL_VARCHAR, SQL_C_CHAR, true},
-            {SQL_VARCHAR, SQL_C_WCHAR, true},
-            {SQL_VARCHAR, SQL_C_GUID, true},
-            {SQL_WVARCHAR, SQL_C_CHAR, true},
-            {SQL_WCHAR, SQL_C_TYPE_TIMESTAMP, true},
-            {SQL_BIT, SQL_C_INTERVAL_YEAR, true},
-            {SQL_BIT, SQL_C_TYPE_DATE, false},
+            {SQL_DOUBLE, SQL_C_GUID, false},
+            {SQL_CHAR, SQL_C_INTERVAL_YEAR_TO_MONTH, true},
+            {SQL_NUMERIC, SQL_C_INTERVAL_DAY_TO_SECOND, true},
+            {SQL_TYPE_DATE, SQL_C_TYPE_TIME, false},
+            {SQL_TYPE_TIME, SQL_C_TYPE_TIMESTAMP, true},
+            {SQL_VARBINARY, SQL_C_SLONG, false},
+            // Intervals: text, bytes, and numbers from one field only; an
+            // interval of the same ladder; the GUID alone into C_GUID.
+            {SQL_INTERVAL_DAY, SQL_C_CHAR, true},
+            {SQL_INTERVAL_DAY_TO_HOUR, SQL_C_WCHAR, true},
+            {SQL_INTERVAL_YEAR_TO_MONTH, SQL_C_BINARY, true},
+            {SQL_INTERVAL_SECOND, SQL_C_NUMERIC, true},
+            {SQL_INTERVAL_SECOND, SQL_C_SBIGINT, true},
+            {SQL_INTERVAL_DAY_TO_HOUR, SQL_C_SLONG, false},
+            {SQL_INTERVAL_HOUR_TO_SECOND, SQL_C_NUMERIC, false},
+            {SQL_INTERVAL_MONTH, SQL_C_DOUBLE, false},
+            {SQL_INTERVAL_DAY, SQL_C_INTERVAL_MINUTE_TO_SECOND, true},
+            {SQL_INTERVAL_YEAR, SQL_C_INTERVAL_DAY, false},
+            {SQL_INTERVAL_HOUR, SQL_C_INTERVAL_YEAR_TO_MONTH, false},
+            {SQL_INTERVAL_MINUTE, SQL_C_TINYINT, true},
             {SQL_GUID, SQL_C_GUID, true},
-            {SQL_GUID, SQL_C_SLONG, false},
-            // Rows still to come.
-            {SQL_INTERVAL_DAY, SQL_C_CHAR, false},
         };
         for (const auto& c : cases)
         {

@@ -204,14 +204,38 @@ namespace Support
         }
     };
 
-    // Interval text comes with the interval kernels.
+    // Interval text into the C interval type: day-time or year-month text
+    // by the type, folded into its fields. Text that does not read is
+    // refused (22018), a leading field beyond the leading precision too
+    // (22015 by sign), with nothing written; a part the type cannot hold,
+    // or fraction digits beyond the seconds precision, are dropped (01S07 by
+    // sign).
+    void WriteTextAsCInterval(const char* in_text,
+        int64_t in_length,
+        TDWType in_cType,
+        unsigned long long in_leadingPrecision,
+        short in_secondsPrecision,
+        void* out_target,
+        IConversionListener& in_listener);
+
+    // The fields of the C interval type at the C leading precision; the C
+    // precision is the seconds precision.
     template <TDWType C>
-    struct CharToCFunctor<C, SqlToCTarget::SINGLE_FIELD_INTERVAL> : SqlToCKernelPending
+    struct CharToCFunctor<C, SqlToCTarget::SINGLE_FIELD_INTERVAL>
+        : SqlToCSettings<LeadingPrecisionSetting, CPrecisionSetting>, TextSourceKernel<CharToCFunctor<C>>
     {
+        static constexpr int64_t LENGTH = sizeof(SQL_INTERVAL_STRUCT);
+
+        void Convert(const char* in_text, int64_t in_length, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
+        {
+            io_targetLength = LENGTH;
+            WriteTextAsCInterval(
+                in_text, in_length, C, this->m_leadingPrecision, this->m_cPrecision, out_target, in_listener);
+        }
     };
 
     template <TDWType C>
-    struct CharToCFunctor<C, SqlToCTarget::MULTI_FIELD_INTERVAL> : SqlToCKernelPending
+    struct CharToCFunctor<C, SqlToCTarget::MULTI_FIELD_INTERVAL> : CharToCFunctor<C, SqlToCTarget::SINGLE_FIELD_INTERVAL>
     {
     };
 

@@ -5,7 +5,7 @@ namespace Kolvo
 {
 namespace Support
 {
-    // Every row whose kernels exist; the other rows stay empty, so a lookup
+    // Every row of the cell list; a pair outside it stays empty, so a lookup
     // there is answered "DataConvAlgorithmNotSupported" and legality says no.
     void InitializeSqlToCConverterTable(SqlToCConverterTable& io_table)
     {
@@ -35,6 +35,19 @@ namespace Support
         FillSqlToCRow<TDW_SQL_TYPE_DATE>(io_table);
         FillSqlToCRow<TDW_SQL_TYPE_TIME>(io_table);
         FillSqlToCRow<TDW_SQL_TYPE_TIMESTAMP>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_DAY>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_DAY_TO_HOUR>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_DAY_TO_MINUTE>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_DAY_TO_SECOND>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_HOUR>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_HOUR_TO_MINUTE>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_HOUR_TO_SECOND>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_MINUTE>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_MINUTE_TO_SECOND>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_MONTH>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_SECOND>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_YEAR>(io_table);
+        FillSqlToCRow<TDW_SQL_INTERVAL_YEAR_TO_MONTH>(io_table);
         FillSqlToCRow<TDW_SQL_GUID>(io_table);
     }
 }

@@ -20,12 +20,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    // The kernel of a pair that is still to be written: its cell stays empty
-    // meanwhile.
-    struct SqlToCKernelPending
-    {
-    };
-
     // Specialised per SQL type: template <TDWType C> using Kernel = ...;
     template <TDWType S>
     struct SqlToCSourceRow;

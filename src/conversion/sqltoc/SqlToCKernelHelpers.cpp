@@ -124,6 +124,22 @@ namespace Support
         m_sqlPrecision = in_sql.GetPrecision();
     }
 
+    void IntervalLeadingPrecisionSetting::CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata&)
+    {
+        m_leadingPrecision = in_sql.GetLengthOrIntervalPrecision();
+    }
+
+    void SecondsPrecisionSetting::CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata&)
+    {
+        m_secondsPrecision = in_sql.GetPrecision();
+    }
+
+    void TargetLeadingPrecisionSetting::CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata& in_c)
+    {
+        m_targetLeadingPrecision = (TDW_SQL_C_DEFAULT == in_c.GetTDWType()) ? in_sql.GetLengthOrIntervalPrecision()
+                                                                           : in_c.GetLengthOrIntervalPrecision();
+    }
+
     void WriteNumericStruct(
         const TDWExactNumericType& in_value,
         short in_precision,

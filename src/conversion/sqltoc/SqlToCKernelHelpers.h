@@ -205,6 +205,29 @@ namespace Support
         void CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata& in_c);
     };
 
+    // The SQL description's interval leading precision (interval sources).
+    struct IntervalLeadingPrecisionSetting
+    {
+        unsigned long long m_leadingPrecision;
+        void CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata& in_c);
+    };
+
+    // The SQL description's seconds precision (interval sources; 0 for the
+    // types without seconds).
+    struct SecondsPrecisionSetting
+    {
+        short m_secondsPrecision;
+        void CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata& in_c);
+    };
+
+    // The C description's interval leading precision; an SQL_C_DEFAULT
+    // buffer, which carries none, takes the SQL description's.
+    struct TargetLeadingPrecisionSetting
+    {
+        unsigned long long m_targetLeadingPrecision;
+        void CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata& in_c);
+    };
+
     // A kernel's settings: the bases in order, and the one copy routine that
     // builders and converters use.
     template <typename... Setting>

@@ -8,7 +8,6 @@
 #include "conversion/sqltoc/SqlToCIdentCharCvtBuilder.h"
 #include "conversion/sqltoc/SqlToCRows.h"
 
-#include <type_traits>
 #include <utility>
 
 namespace Kolvo
@@ -24,7 +23,7 @@ namespace Support
         io_cell = in_builder;
     }
 
-    // A cell of the list gets its builder, unless its kernel is pending.
+    // Every cell of the list gets its builder.
     template <TDWType S, TDWType C>
     void FillSqlToCCell(SqlToCConverterTable& io_table)
     {
@@ -34,10 +33,7 @@ namespace Support
         }
         else if constexpr (IsSqlToCCell(S, C))
         {
-            if constexpr (!std::is_base_of_v<SqlToCKernelPending, SqlToCFunctor<S, C>>)
-            {
-                StoreSqlToCBuilder(io_table[S][C], &DorvSqlToCDefaultBuilder<S, C>::Builder);
-            }
+            StoreSqlToCBuilder(io_table[S][C], &DorvSqlToCDefaultBuilder<S, C>::Builder);
         }
     }
 

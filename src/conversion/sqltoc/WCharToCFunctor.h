@@ -44,16 +44,6 @@ namespace Support
     {
     };
 
-    template <TDWType C>
-    struct WCharToCFunctor<C, SqlToCTarget::SINGLE_FIELD_INTERVAL> : SqlToCKernelPending
-    {
-    };
-
-    template <TDWType C>
-    struct WCharToCFunctor<C, SqlToCTarget::MULTI_FIELD_INTERVAL> : SqlToCKernelPending
-    {
-    };
-
     KOLVO_SQL_TO_C_ROW(TDW_SQL_WCHAR, WCharToCFunctor<C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_WVARCHAR, WCharToCFunctor<C>)
     KOLVO_SQL_TO_C_ROW(TDW_SQL_WLONGVARCHAR, WCharToCFunctor<C>)
