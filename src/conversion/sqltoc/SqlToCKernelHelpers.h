@@ -333,6 +333,23 @@ namespace Support
         void* out_target,
         IConversionListener& in_listener);
 
+    // The hour, minute and second of a time or timestamp record as an
+    // SQL_TIME_STRUCT; a fraction that is not zero is lost (01S07).
+    template <typename Record>
+    void WriteTimeOfDay(const Record& in_value, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener)
+    {
+        SQL_TIME_STRUCT time;
+        time.hour = in_value.hour;
+        time.minute = in_value.minute;
+        time.second = in_value.second;
+        io_targetLength = sizeof(time);
+        StoreValue(out_target, time);
+        if (0 != in_value.fraction)
+        {
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTION_ROUNDED_DOWN));
+        }
+    }
+
     // The interval type code of a C interval type (SQL_IS_YEAR ...).
     SQLINTERVAL IntervalCodeOf(TDWType in_cType);
 

@@ -91,16 +91,7 @@ namespace Support
                 in_listener.Post(ConversionResult::MAKE_DATETIME_FIELD_OVERFLOW());
                 return;
             }
-            SQL_TIME_STRUCT time;
-            time.hour = value.hour;
-            time.minute = value.minute;
-            time.second = value.second;
-            io_targetLength = sizeof(time);
-            StoreValue(out_target, time);
-            if (0 != value.fraction)
-            {
-                in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTION_ROUNDED_DOWN));
-            }
+            WriteTimeOfDay(value, out_target, io_targetLength, in_listener);
         }
     };
 

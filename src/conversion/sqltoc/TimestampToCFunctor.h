@@ -95,17 +95,7 @@ namespace Support
     {
         void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
         {
-            const TDWTimestamp value = ReadSource<TDWTimestamp>(in_source);
-            SQL_TIME_STRUCT time;
-            time.hour = value.hour;
-            time.minute = value.minute;
-            time.second = value.second;
-            io_targetLength = sizeof(time);
-            StoreValue(out_target, time);
-            if (0 != value.fraction)
-            {
-                in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTION_ROUNDED_DOWN));
-            }
+            WriteTimeOfDay(ReadSource<TDWTimestamp>(in_source), out_target, io_targetLength, in_listener);
         }
     };
 
