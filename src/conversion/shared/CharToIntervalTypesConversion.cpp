@@ -1,6 +1,6 @@
 #include "conversion/shared/CharToIntervalTypesConversion.h"
 
-#include "conversion/shared/IntervalFields.h"
+#include "conversion/shared/IntervalFieldMove.h"
 #include "support/NumberConverter.h"
 #include "support/PowersOfTen.h"
 #include "typeddata/ConversionResult.h"
@@ -51,71 +51,6 @@ namespace Support
                 default:
                     return ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST();
             }
-        }
-
-        // The scanned day-time fields folded into the levels of the target:
-        // coarser fields take the carries of finer ones, and a non-zero part
-        // finer than the target's last level is lost (false).
-        bool FoldDaySecond(const DaySecondValueStruct& in_value, const IntervalShape& in_shape, IntervalFields& out_fields)
-        {
-            const unsigned long long d = in_value.day;
-            const unsigned long long h = in_value.hour;
-            const unsigned long long m = in_value.minute;
-            const unsigned long long s = in_value.second;
-            const unsigned long long f = in_value.fraction;
-            // One number counts in the leading unit; two fields without day,
-            // second and fraction ("12:30") count minutes and seconds when
-            // the type starts below the hour.
-            const bool single = 1 == in_value.numFields;
-            const bool minuteSecond = 2 == in_value.numFields && 0 == d && 0 == s && 0 == f &&
-                (LEVEL_MINUTE == in_shape.m_leading || LEVEL_SECOND == in_shape.m_leading) &&
-                LEVEL_SECOND == in_shape.m_last;
-            // The whole value in units of the type's last level. A finer field
-            // must be a whole number of those units on its own, and a fraction
-            // needs seconds.
-            const IntervalLevel last = in_shape.m_last;
-            unsigned long long total = 0;
-            bool lost = false;
-            if (single)
-            {
-                total = d * IntervalFields::UnitsIn(in_shape.m_leading, last);
-            }
-            else if (minuteSecond)
-            {
-                total = h * 60 + m;
-            }
-            else
-            {
-                const unsigned long long fields[LEVEL_COUNT] = {0, 0, d, h, m, s};
-                for (int level = LEVEL_DAY; level <= LEVEL_SECOND; ++level)
-                {
-                    const IntervalLevel at = static_cast<IntervalLevel>(level);
-                    if (level <= last)
-                    {
-                        total += fields[level] * IntervalFields::UnitsIn(at, last);
-                    }
-                    else
-                    {
-                        const unsigned long long units = IntervalFields::UnitsIn(last, at);
-                        total += fields[level] / units;
-                        lost = lost || 0 != fields[level] % units;
-                    }
-                }
-                lost = lost || (LEVEL_SECOND != last && 0 != f);
-            }
-            out_fields = IntervalFields();
-            out_fields.m_isNegative = 0 != in_value.isNegative;
-            // Split the total down from the leading level.
-            for (int level = last; level > in_shape.m_leading; --level)
-            {
-                const unsigned long long units =
-                    IntervalFields::UnitsIn(static_cast<IntervalLevel>(level - 1), static_cast<IntervalLevel>(level));
-                out_fields.m_values[level] = total % units;
-                total /= units;
-            }
-            out_fields.m_values[in_shape.m_leading] = total;
-            out_fields.m_fraction = (LEVEL_SECOND == last && !single) ? f : 0;
-            return !lost;
         }
 
         // Fraction digits written after the point of a read text.
@@ -315,7 +250,7 @@ namespace Support
                 return false;
             }
             isNegative = 0 != value.isNegative;
-            if (!FoldDaySecond(value, shape, out_fields))
+            if (!FoldDaySecondInterval(value, shape, out_fields))
             {
                 in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
                 return false;
@@ -353,7 +288,31 @@ namespace Support
     bool CharToIntervalTypesConversion::FoldDaySecondInterval(
         const DaySecondValueStruct& in_value, const IntervalShape& in_shape, IntervalFields& out_fields)
     {
-        return FoldDaySecond(in_value, in_shape, out_fields);
+        // One number counts in the leading unit; two fields without day,
+        // second and fraction ("12:30") count minutes and seconds when the
+        // type starts below the hour.
+        IntervalFields read = IntervalFields();
+        read.m_isNegative = 0 != in_value.isNegative;
+        if (1 == in_value.numFields)
+        {
+            read.m_values[in_shape.m_leading] = in_value.day;
+        }
+        else if (2 == in_value.numFields && 0 == in_value.day && 0 == in_value.second && 0 == in_value.fraction &&
+                 (LEVEL_MINUTE == in_shape.m_leading || LEVEL_SECOND == in_shape.m_leading) &&
+                 LEVEL_SECOND == in_shape.m_last)
+        {
+            read.m_values[LEVEL_MINUTE] = in_value.hour;
+            read.m_values[LEVEL_SECOND] = in_value.minute;
+        }
+        else
+        {
+            read.m_values[LEVEL_DAY] = in_value.day;
+            read.m_values[LEVEL_HOUR] = in_value.hour;
+            read.m_values[LEVEL_MINUTE] = in_value.minute;
+            read.m_values[LEVEL_SECOND] = in_value.second;
+            read.m_fraction = in_value.fraction;
+        }
+        return MoveIntervalFields(read, in_shape, out_fields);
     }
 
     template <TDWType S, typename T>

@@ -2,6 +2,9 @@
 
 #include <sql.h>
 
+#include <cstddef>
+#include <cstring>
+
 namespace Kolvo
 {
 namespace Support
@@ -13,6 +16,14 @@ namespace Support
 
         const unsigned long long MAX_LEADING = 999999999ULL;
         const unsigned long long MAX_FRACTION = 999999999ULL;
+
+        // Every record is its 32-bit fields, then the one-byte sign.
+        static_assert(offsetof(TDWSingleFieldInterval, IsNegative) == 4 && sizeof(TDWSingleFieldInterval) == 8,
+            "interval record layout");
+        static_assert(offsetof(TDWDaySecondInterval, IsNegative) == 20 && sizeof(TDWDaySecondInterval) == 24,
+            "interval record layout");
+        static_assert(offsetof(TDWMinuteSecondInterval, IsNegative) == 12 && sizeof(TDWMinuteSecondInterval) == 16,
+            "interval record layout");
 
         unsigned int Cut(unsigned long long in_value)
         {
@@ -34,6 +45,33 @@ namespace Support
         fields.m_fraction = in_shape.HasFraction() ? daySecond.fraction : 0;
         fields.m_isNegative = in_interval.interval_sign == SQL_TRUE;
         return fields;
+    }
+
+    IntervalFields IntervalFields::ReadRecord(const void* in_record, const IntervalShape& in_shape)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(in_record);
+        IntervalFields fields = {};
+        unsigned int field = 0;
+        for (int level = in_shape.m_leading; level <= in_shape.m_last; ++level)
+        {
+            std::memcpy(&field, bytes, sizeof(field));
+            fields.m_values[level] = field;
+            bytes += sizeof(field);
+        }
+        if (in_shape.HasFraction())
+        {
+            std::memcpy(&field, bytes, sizeof(field));
+            fields.m_fraction = field;
+            bytes += sizeof(field);
+        }
+        fields.m_isNegative = 0 != *bytes;
+        return fields;
+    }
+
+    long long IntervalFields::GetRecordSize(const IntervalShape& in_shape)
+    {
+        // The fields, then the sign padded to four bytes.
+        return 4LL * (in_shape.m_last - in_shape.m_leading + 1 + (in_shape.HasFraction() ? 1 : 0)) + 4;
     }
 
     unsigned long long IntervalFields::UnitsIn(IntervalLevel in_coarse, IntervalLevel in_fine)

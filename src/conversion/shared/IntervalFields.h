@@ -1,6 +1,7 @@
 // The fields of one interval value by level, widened to 64 bits so that
 // totals that do not fit a 32-bit field can still be tested: read from an
-// application's SQL_INTERVAL_STRUCT, written into the SQL value records.
+// application's SQL_INTERVAL_STRUCT or from the SQL value records, written
+// into the records.
 #ifndef KOLVO_CONVERSION_SHARED_INTERVALFIELDS_H
 #define KOLVO_CONVERSION_SHARED_INTERVALFIELDS_H
 
@@ -24,6 +25,14 @@ namespace Support
         // The members of the structure that the shape holds (its
         // interval_type is not read); interval_sign SQL_TRUE is negative.
         static IntervalFields Read(const SQL_INTERVAL_STRUCT& in_interval, const IntervalShape& in_shape);
+
+        // The value record of an SQL interval type of that shape: its 32-bit
+        // fields from the leading one down, the fraction where the type has
+        // seconds, then the sign.
+        static IntervalFields ReadRecord(const void* in_record, const IntervalShape& in_shape);
+
+        // The bytes of that record.
+        static long long GetRecordSize(const IntervalShape& in_shape);
 
         // How many of in_fine make one of in_coarse, on one ladder.
         static unsigned long long UnitsIn(IntervalLevel in_coarse, IntervalLevel in_fine);

@@ -5,14 +5,11 @@
 #include "support/AutoArrayPtr.h"
 #include "support/NumberConverter.h"
 #include "support/PowersOfTen.h"
-#include "typeddata/TDWDaySecondInterval.h"
 #include "typeddata/TDWExactNumericType.h"
-#include "typeddata/TDWSingleFieldInterval.h"
 
 #include <sql.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 namespace Kolvo
@@ -21,18 +18,6 @@ namespace Support
 {
     namespace
     {
-        // Every record is its 32-bit fields, then the one-byte sign, padded
-        // to a multiple of four bytes.
-        static_assert(offsetof(TDWSingleFieldInterval, IsNegative) == 4 && sizeof(TDWSingleFieldInterval) == 8,
-            "interval record layout");
-        static_assert(offsetof(TDWDaySecondInterval, IsNegative) == 20 && sizeof(TDWDaySecondInterval) == 24,
-            "interval record layout");
-
-        int64_t FieldCount(const IntervalShape& in_shape)
-        {
-            return in_shape.m_last - in_shape.m_leading + 1 + (in_shape.HasFraction() ? 1 : 0);
-        }
-
         unsigned int Clamp9(short in_precision)
         {
             return static_cast<unsigned int>(std::clamp<short>(in_precision, 0, 9));
@@ -42,33 +27,6 @@ namespace Support
         {
             return in_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE;
         }
-    }
-
-    IntervalFields ReadIntervalRecord(const void* in_source, TDWType in_sqlType)
-    {
-        const IntervalShape shape = IntervalShapeOf(in_sqlType);
-        const unsigned char* bytes = static_cast<const unsigned char*>(in_source);
-        IntervalFields value = IntervalFields();
-        unsigned int field = 0;
-        for (int level = shape.m_leading; level <= shape.m_last; ++level)
-        {
-            std::memcpy(&field, bytes, sizeof(field));
-            value.m_values[level] = field;
-            bytes += sizeof(field);
-        }
-        if (shape.HasFraction())
-        {
-            std::memcpy(&field, bytes, sizeof(field));
-            value.m_fraction = field;
-            bytes += sizeof(field);
-        }
-        value.m_isNegative = 0 != *bytes;
-        return value;
-    }
-
-    int64_t IntervalRecordSize(TDWType in_sqlType)
-    {
-        return 4 * FieldCount(IntervalShapeOf(in_sqlType)) + 4;
     }
 
     void WriteIntervalText(const IntervalFields& in_value,

@@ -17,10 +17,10 @@ namespace Support
     struct IntervalToCFunctor;
 
     // The value of the record of the SQL interval type, by level.
-    IntervalFields ReadIntervalRecord(const void* in_source, TDWType in_sqlType);
-
-    // The bytes of the record of the SQL interval type.
-    int64_t IntervalRecordSize(TDWType in_sqlType);
+    inline IntervalFields ReadIntervalRecord(const void* in_source, TDWType in_sqlType)
+    {
+        return IntervalFields::ReadRecord(in_source, IntervalShapeOf(in_sqlType));
+    }
 
     // The interval's text at the leading and seconds precisions: the
     // leading field in full, two digits for each lower one, and exactly the
@@ -115,7 +115,7 @@ namespace Support
     {
         void operator()(const void* in_source, int64_t, void* out_target, int64_t& io_targetLength, IConversionListener& in_listener) const
         {
-            WriteValueBytes(in_source, IntervalRecordSize(S), out_target, this->m_targetLength, io_targetLength, in_listener);
+            WriteValueBytes(in_source, IntervalFields::GetRecordSize(IntervalShapeOf(S)), out_target, this->m_targetLength, io_targetLength, in_listener);
         }
     };
 
