@@ -278,10 +278,12 @@ TEST(Driver, HandleValuesAcrossKinds)
         SQLHANDLE connection = nullptr;
         environment->SQLAllocHandle(SQL_HANDLE_DBC, environmentHandle, &connection);
         void* statement = driver->GenerateStatementHandle();
-        Descriptor implRow;
-        Descriptor implParam;
-        AppDescriptor appRow;
-        AppDescriptor appParam;
+        Connection* owner = driver->GetConnection(connection);
+        const Kolvo::Support::SharedPtr<Kolvo::Support::IMessageSource> messages = environment->GetMessageSource();
+        Descriptor implRow(nullptr, messages, owner);
+        Descriptor implParam(nullptr, messages, owner);
+        AppDescriptor appRow(nullptr, messages, nullptr, owner);
+        AppDescriptor appParam(nullptr, messages, nullptr, owner);
         void* descriptors[4];
         for (void*& handle : descriptors)
         {

@@ -64,6 +64,10 @@ namespace
             m_connections.push_back(handle);
             Connection* connection = m_driver->GetConnection(handle);
             DataStore(*connection).SetTransactionSupport(in_transactions, in_multiple);
+            // Transactions are ended only on connected connections.
+            std::vector<unsigned char> text = ToSqlWchar("DRIVER={Test}");
+            EXPECT_EQ(SQL_SUCCESS, connection->SQLDriverConnectW(nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, nullptr, 0,
+                                       nullptr, SQL_DRIVER_NOPROMPT));
             return connection;
         }
 
@@ -134,7 +138,8 @@ TEST_F(EnvironmentTest, EndTranReachesOnlyConnectionsInATransaction)
     std::vector<std::string> events;
     OdbcTestHooks::Events() = [&events](const std::string& in_event) { events.push_back(in_event); };
     Connection* connections[] = { Allocate(), Allocate(), Allocate() };
-    DataStore(*connections[1]).BeginTransaction();
+    events.clear();
+    DataStore(*connections[1]).BeginByItself();
     EXPECT_EQ(1, m_environment->GetTransactionCount());
     EXPECT_TRUE(connections[1]->IsTransactionInProgress());
     OdbcTestHooks::TransactionEnd() = [](OdbcTestConnection& io_connection) {
@@ -148,7 +153,7 @@ TEST_F(EnvironmentTest, EndTranReachesOnlyConnectionsInATransaction)
     EXPECT_EQ(0, m_environment->GetTransactionCount());
 
     // The next transaction of the same connection ends by rollback.
-    DataStore(*connections[1]).BeginTransaction();
+    DataStore(*connections[1]).BeginByItself();
     OdbcTestHooks::TransactionEnd() = nullptr;
     EXPECT_EQ(SQL_SUCCESS, m_environment->SQLEndTran(SQL_ROLLBACK));
     EXPECT_EQ((std::vector<std::string>{ "commit", "rollback" }), events);
@@ -159,9 +164,10 @@ TEST_F(EnvironmentTest, AFailedCommitEndsTheWalk)
     std::vector<std::string> events;
     OdbcTestHooks::Events() = [&events](const std::string& in_event) { events.push_back(in_event); };
     Connection* connections[] = { Allocate(), Allocate(), Allocate() };
+    events.clear();
     for (Connection* connection : connections)
     {
-        DataStore(*connection).BeginTransaction();
+        DataStore(*connection).BeginByItself();
     }
     EXPECT_EQ(3, m_environment->GetTransactionCount());
     Kolvo::DSI::IConnection* failing = connections[1]->GetDSIConnection();
@@ -188,10 +194,10 @@ TEST_F(EnvironmentTest, TransactionsAreCountedOrRefused)
     Connection* first = Allocate(true, false);
     Connection* second = Allocate(true, false);
     Connection* without = Allocate(false, true);
-    DataStore(*first).BeginTransaction();
+    DataStore(*first).BeginByItself();
     try
     {
-        DataStore(*second).BeginTransaction();
+        DataStore(*second).BeginByItself();
         FAIL() << "a second transaction";
     }
     catch (const ODBCInternalException& e)
@@ -203,7 +209,7 @@ TEST_F(EnvironmentTest, TransactionsAreCountedOrRefused)
     EXPECT_EQ(SQL_SUCCESS, m_environment->SQLEndTran(SQL_COMMIT));
     try
     {
-        DataStore(*without).BeginTransaction();
+        DataStore(*without).BeginByItself();
         FAIL() << "a transaction without support";
     }
     catch (const ErrorException& e)

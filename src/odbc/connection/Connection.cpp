@@ -5,14 +5,33 @@
 #include "dsi/interfaces/IEnvironment.h"
 #include "dsi/properties/DSIConnProperties.h"
 #include "dsi/properties/DSIDriverProperties.h"
+#include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "dsi/properties/DSIEnvProperties.h"
+#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/catalog/CatalogFunctionInfo.h"
+#include "odbc/connection/ConnectionState.h"
+#include "odbc/connection/ConnectionStrings.h"
+#include "odbc/connection/NonCancelableConnectionSection.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/NoDataException.h"
+#include "odbc/settings/ConnectionSettings.h"
+#include "odbc/statement/Statement.h"
+#include "odbc/utilities/AttributeUtilities.h"
+#include "platform/KolvoSettingReader.h"
+#include "platform/StepUtilities.h"
 #include "platform/security/ICredentials.h"
 #include "support/AttributeData.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
+#include "support/ILogger.h"
+#include "support/NumberConverter.h"
+#include "support/Trace.h"
 
-#include <sqlext.h>
+#include <algorithm>
+
+KOLVO_TRACE_FILE("odbc/connection/Connection");
 
 namespace Kolvo
 {
@@ -20,23 +39,815 @@ namespace ODBC
 {
     using namespace Support;
 
-    Connection::Connection(
-        Environment* in_environment, AutoPtr<DSI::IConnection> in_dsiConnection, AutoPtr<ICredentials> in_credentials) :
+    namespace
+    {
+        const char* const LOG_NAMESPACE = "Kolvo::ODBC";
+        const char* const CLASS_NAME = "Connection";
+
+        std::string CurrentExceptionText()
+        {
+            return ErrorException::GetCurrentExceptionMessage(nullptr, std::string()).GetAsAnsiString(ENC_UTF8);
+        }
+
+        // Inside a catch block of the destructor: logged and traced, never raised.
+        void LogDestructorException(ILogger* in_log)
+        {
+            try
+            {
+                ErrorException::LogCurrentException(in_log, LOG_NAMESPACE, CLASS_NAME, "~Connection");
+                KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
+            }
+            catch (...)
+            {
+            }
+        }
+
+        // A lock taken only when asked.
+        class OptionalGuard
+        {
+        public:
+            OptionalGuard(CriticalSection& in_section, bool in_take) : m_section(in_take ? &in_section : nullptr)
+            {
+                if (m_section != nullptr)
+                {
+                    m_section->Enter();
+                }
+            }
+            ~OptionalGuard()
+            {
+                if (m_section != nullptr)
+                {
+                    m_section->Leave();
+                }
+            }
+            OptionalGuard(const OptionalGuard&) = delete;
+            OptionalGuard& operator=(const OptionalGuard&) = delete;
+
+        private:
+            CriticalSection* m_section;
+        };
+
+        // The text of a catalog function's arguments: NULL for a null
+        // pointer, strings in double quotes, a NUL written as \0.
+        std::string CatalogArgumentsText(const std::vector<Variant>& in_arguments)
+        {
+            std::string text;
+            for (size_t i = 0; i < in_arguments.size(); ++i)
+            {
+                if (i != 0)
+                {
+                    text += ", ";
+                }
+                const Variant& argument = in_arguments[i];
+                const kolvo_wstring wide = argument.GetWStringValue();
+                if (wide.IsNull())
+                {
+                    text += "NULL";
+                    continue;
+                }
+                std::string value = wide.GetAsAnsiString(ENC_UTF8);
+                std::string escaped;
+                for (char byte : value)
+                {
+                    if (byte == '\0')
+                    {
+                        escaped += "\\0";
+                    }
+                    else
+                    {
+                        escaped += byte;
+                    }
+                }
+                const int type = argument.GetValueType();
+                const bool quoted = (type == 0) || (type == 1);
+                text += quoted ? "\"" + escaped + "\"" : escaped;
+            }
+            return text;
+        }
+    }
+
+    Connection::Connection(Environment* in_environment, AutoPtr<DSI::IConnection> in_dsiConnection, AutoPtr<ICredentials> in_credentials) :
         m_transactionManager(*this),
+        m_stateManager(m_transactionManager),
         m_dsiConnection(std::move(in_dsiConnection)),
         m_diagManager(m_dsiConnection->GetMessageSource(), kolvo_wstring(L""), kolvo_wstring(L"")),
         m_environment(in_environment),
         m_log(m_dsiConnection->GetLog()),
-        m_credentials(std::move(in_credentials))
+        m_inCall(false),
+        m_credentials(std::move(in_credentials)),
+        m_delayedAutocommitOff(0),
+        m_statementExecutionMode(false),
+        m_cancelPending(false)
     {
-        m_diagManager.SetODBCVersion(in_environment->GetDiagManager().GetODBCVersion());
-        m_dsiConnection->RegisterTransactionStateListener(&m_transactionManager);
+        try
+        {
+            m_attributes = AutoPtr<ConnectionAttributes>(new ConnectionAttributes(this, in_environment->GetAttributes()));
+            m_diagManager.SetODBCVersion(in_environment->GetDiagManager().GetODBCVersion());
+
+            const AttributeData* anyOrder =
+                m_dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(DSI::DSI_DRIVER_GETDATA_ANY_ORDER);
+            const uint32_t getDataExtensions = (static_cast<uint16_t>(AttributeUtilities::ToUInt64(anyOrder)) == 1)
+                ? (SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND)
+                : SQL_GD_BOUND;
+            m_infoMap[SQL_NEED_LONG_DATA_LEN] = AttributeData::MakeNewWStringAttributeData(kolvo_wstring(L"N"));
+            m_infoMap[SQL_SCROLL_OPTIONS] = AttributeData::MakeNewUInt32AttributeData(SQL_SO_FORWARD_ONLY);
+            m_infoMap[SQL_FETCH_DIRECTION] = AttributeData::MakeNewInt32AttributeData(SQL_FD_FETCH_NEXT);
+            m_infoMap[SQL_LOCK_TYPES] = AttributeData::MakeNewInt32AttributeData(SQL_LCK_EXCLUSIVE);
+            m_infoMap[SQL_ODBC_API_CONFORMANCE] = AttributeData::MakeNewInt16AttributeData(SQL_OAC_LEVEL2);
+            m_infoMap[SQL_POS_OPERATIONS] = AttributeData::MakeNewInt32AttributeData(0);
+            m_infoMap[SQL_POSITIONED_STATEMENTS] = AttributeData::MakeNewInt32AttributeData(0);
+            m_infoMap[SQL_SCROLL_CONCURRENCY] = AttributeData::MakeNewInt32AttributeData(SQL_SCCO_LOCK | SQL_SCCO_READ_ONLY);
+            m_infoMap[SQL_STATIC_SENSITIVITY] = AttributeData::MakeNewInt32AttributeData(SQL_SS_ADDITIONS | SQL_SS_DELETIONS);
+            m_infoMap[SQL_ODBC_SAG_CLI_CONFORMANCE] = AttributeData::MakeNewInt16AttributeData(SQL_OSCC_NOT_COMPLIANT);
+            m_infoMap[SQL_GETDATA_EXTENSIONS] = AttributeData::MakeNewUInt32AttributeData(getDataExtensions);
+            m_dsiConnection->RegisterTransactionStateListener(&m_transactionManager);
+        }
+        catch (...)
+        {
+            for (std::pair<const uint16_t, AttributeData*>& entry : m_infoMap)
+            {
+                delete entry.second;
+            }
+            throw;
+        }
     }
 
     Connection::~Connection()
     {
+        try
+        {
+            DeleteAllStatements();
+        }
+        catch (...)
+        {
+            LogDestructorException(m_log);
+        }
+        if (m_stateManager.GetIsConnected() || m_stateManager.GetNeedsData())
+        {
+            try
+            {
+                m_dsiConnection->Disconnect();
+            }
+            catch (...)
+            {
+                LogDestructorException(m_log);
+            }
+        }
+        // Statements left by a failed clean-up go before the data-store
+        // connection, which their data-store statements still use.
+        for (Statement* statement : m_statements)
+        {
+            DestroyStatement(statement);
+        }
+        m_statements.clear();
+        m_attributes.Attach(nullptr);
         m_dsiConnection->RegisterTransactionStateListener(nullptr);
+        m_dsiConnection.Attach(nullptr);
+        for (AppDescriptor* descriptor : m_explicitDescriptors)
+        {
+            try
+            {
+                Driver::GetDriver()->UnregisterAppDescriptor(descriptor->GetHandle());
+            }
+            catch (...)
+            {
+                LogDestructorException(m_log);
+            }
+            delete descriptor;
+        }
+        m_explicitDescriptors.clear();
+        for (std::pair<const uint16_t, AttributeData*>& entry : m_infoMap)
+        {
+            delete entry.second;
+        }
+        m_infoMap.clear();
+        m_credentials.Attach(nullptr);
+        m_settings.Attach(nullptr);
     }
+
+    // The frames.
+
+    void Connection::LogEntrance(const char* in_function)
+    {
+        if (kolvo_trace_mode != 0)
+        {
+            kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
+        }
+        if (m_log != nullptr && m_log->GetLogLevel() >= LOG_TRACE)
+        {
+            m_log->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_function);
+        }
+    }
+
+    SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
+    {
+        return (in_result == SQL_SUCCESS && m_diagManager.HasWarning()) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
+    }
+
+    ConnectionState* Connection::GetCurrentState()
+    {
+        ConnectionState* state = m_stateManager.GetCurrentState();
+        if (state == nullptr)
+        {
+            // The driver's start-up failed before it made the state objects.
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"DriverConfigurationWarningEncoding")));
+        }
+        return state;
+    }
+
+    SQLRETURN Connection::MapCurrentException(const char* in_function, bool in_noDataIsAnswer)
+    {
+        try
+        {
+            try
+            {
+                throw;
+            }
+            catch (const NoDataException&)
+            {
+                if (in_noDataIsAnswer)
+                {
+                    return SQL_NO_DATA;
+                }
+                throw;
+            }
+        }
+        catch (...)
+        {
+            try
+            {
+                KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
+                m_diagManager.PostCurrentException();
+                ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, in_function);
+            }
+            catch (...)
+            {
+                // A failure while reporting a failure: the result stays SQL_ERROR.
+            }
+        }
+        return SQL_ERROR;
+    }
+
+    template <typename Body>
+    SQLRETURN Connection::RunNonCancelable(
+        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, Body in_body)
+    {
+        const bool takeLock = !in_allocOrFree || !Driver::s_allowIncreasedStmtConc.load();
+        OptionalGuard connectionGuard(m_connectionLock, takeLock);
+        if (in_allocOrFree)
+        {
+            StepUtilities::SendStepMessage(
+                (std::string("GetConnectionLock_") + in_function).c_str());
+        }
+        NonCancelableConnectionSection section(*this);
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            if (in_logEntry)
+            {
+                LogEntrance(in_function);
+            }
+            m_diagManager.Clear();
+            result = in_body();
+        }
+        catch (...)
+        {
+            return MapCurrentException(in_function, in_noDataIsAnswer);
+        }
+        if (in_allocOrFree)
+        {
+            StepUtilities::SendStepMessage((std::string("FreeConnectionLock_") + in_function).c_str());
+        }
+        return result;
+    }
+
+    template <typename Body>
+    SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body)
+    {
+        CriticalSectionGuard connectionGuard(m_connectionLock);
+        if (in_stepName != nullptr)
+        {
+            StepUtilities::SendStepMessage((std::string("GetConnectionLock_") + in_stepName).c_str());
+        }
+        {
+            CriticalSectionGuard cancelGuard(m_cancelSection);
+            if (in_clearCancel && m_cancelPending)
+            {
+                m_dsiConnection->ClearCancel();
+                m_cancelPending = false;
+            }
+            m_inCall = true;
+        }
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            LogEntrance(in_function);
+            m_diagManager.Clear();
+            result = in_body();
+        }
+        catch (...)
+        {
+            result = MapCurrentException(in_function, false);
+        }
+        {
+            CriticalSectionGuard cancelGuard(m_cancelSection);
+            m_inCall = false;
+        }
+        if (in_stepName != nullptr)
+        {
+            StepUtilities::SendStepMessage((std::string("FreeConnectionLock_") + in_stepName).c_str());
+        }
+        return result;
+    }
+
+    // The entries.
+
+    SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
+    {
+        return RunNonCancelable("SQLAllocHandle", true, true, false, [&]() {
+            return WithWarnings(GetCurrentState()->SQLAllocHandle(this, in_handleType, in_inputHandle, out_handle));
+        });
+    }
+
+    SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    {
+        return RunNonCancelable("SQLFreeHandle", true, true, false, [&]() {
+            GetCurrentState()->SQLFreeHandle(this, in_handleType, in_handle);
+            return static_cast<SQLRETURN>(SQL_SUCCESS);
+        });
+    }
+
+    SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported)
+    {
+        return RunNonCancelable("SQLGetFunctions", false, true, false, [&]() {
+            return WithWarnings(GetCurrentState()->SQLGetFunctions(this, in_functionId, out_supported));
+        });
+    }
+
+    SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType, SQLPOINTER out_value, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length)
+    {
+        OptionalGuard connectionGuard(m_connectionLock, true);
+        NonCancelableConnectionSection section(*this);
+        m_diagManager.Clear();
+        const char* name = ConnectionStrings::GetInfoTypeString(in_infoType);
+        KOLVO_TRACE("InfoType: %s (%u)", name, static_cast<unsigned int>(in_infoType));
+        if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
+        {
+            m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "SQLGetInfoW", "InfoType: %s (%u)", name, static_cast<unsigned int>(in_infoType));
+        }
+        try
+        {
+            GetCurrentState()->SQLGetInfoW(this, in_infoType, out_value, in_bufferLength, out_length);
+            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        }
+        catch (ErrorException& e)
+        {
+            try
+            {
+                m_diagManager.PostError(e);
+                KOLVO_TRACE("Exception: %s", e.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+                if (m_log != nullptr && m_log->GetLogLevel() >= LOG_ERROR)
+                {
+                    m_log->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLGetInfoW", e);
+                }
+            }
+            catch (...)
+            {
+            }
+            return SQL_ERROR;
+        }
+    }
+
+    SQLRETURN Connection::SQLNativeSqlW(
+        SQLWCHAR* in_text, SQLINTEGER in_length, SQLWCHAR* out_text, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
+    {
+        return RunNonCancelable("SQLNativeSqlW", false, true, false, [&]() {
+            GetCurrentState()->SQLNativeSqlW(this, in_text, in_length, out_text, in_bufferLength, out_length);
+            return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+        });
+    }
+
+    SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
+    {
+        return RunNonCancelable("SQLGetConnectAttr", false, true, true, [&]() {
+            const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
+            KOLVO_TRACE("Attribute: %s (%d)", name, static_cast<int>(in_attribute));
+            if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
+            {
+                m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "SQLGetConnectAttr", "Attribute: %s (%d)", name, static_cast<int>(in_attribute));
+            }
+            GetCurrentState()->SQLGetConnectAttr(this, in_attribute, out_value, in_bufferLength, out_length);
+            return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+        });
+    }
+
+    SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    {
+        return RunCancelable("SQLSetConnectAttr", nullptr, true, [&]() {
+            const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
+            KOLVO_TRACE("Attribute: %s (%d)", name, static_cast<int>(in_attribute));
+            if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
+            {
+                m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "SQLSetConnectAttr", "Attribute: %s (%d)", name, static_cast<int>(in_attribute));
+            }
+            GetCurrentState()->SQLSetConnectAttr(this, in_attribute, in_value, in_length);
+            return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+        });
+    }
+
+    void Connection::AfterConnect(SQLRETURN in_result)
+    {
+        if (in_result == SQL_SUCCESS || in_result == SQL_SUCCESS_WITH_INFO)
+        {
+            ApplyDelayedAutocommitSetting();
+            m_stateManager.NotifyConnected();
+        }
+        GetAndSetAutocommitEnabled();
+        SetDataSourceName();
+    }
+
+    SQLRETURN Connection::SQLBrowseConnectW(
+        SQLWCHAR* in_connectionString, SQLSMALLINT in_length, SQLWCHAR* out_connectionString, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length)
+    {
+        return RunCancelable("SQLBrowseConnectW", nullptr, true, [&]() {
+            const SQLRETURN result =
+                GetCurrentState()->SQLBrowseConnectW(this, in_connectionString, in_length, out_connectionString, in_bufferLength, out_length);
+            if (result == SQL_NEED_DATA)
+            {
+                m_stateManager.NotifyNeedData();
+            }
+            AfterConnect(result);
+            return WithWarnings(result);
+        });
+    }
+
+    SQLRETURN Connection::SQLConnectW(
+        SQLWCHAR* in_dataSourceName,
+        SQLSMALLINT in_dataSourceNameLength,
+        SQLWCHAR* in_userName,
+        SQLSMALLINT in_userNameLength,
+        SQLWCHAR* in_authentication,
+        SQLSMALLINT in_authenticationLength)
+    {
+        return RunCancelable("SQLConnectW", nullptr, true, [&]() {
+            const SQLRETURN result = GetCurrentState()->SQLConnectW(this, in_dataSourceName, in_dataSourceNameLength, in_userName,
+                in_userNameLength, in_authentication, in_authenticationLength);
+            AfterConnect(result);
+            SetConnectionLocale();
+            return WithWarnings(result);
+        });
+    }
+
+    SQLRETURN Connection::SQLDriverConnectW(
+        SQLHWND in_windowHandle,
+        SQLWCHAR* in_connectionString,
+        SQLSMALLINT in_length,
+        SQLWCHAR* out_connectionString,
+        SQLSMALLINT in_bufferLength,
+        SQLSMALLINT* out_length,
+        SQLUSMALLINT in_driverCompletion)
+    {
+        return RunCancelable("SQLDriverConnectW", nullptr, true, [&]() {
+            const SQLRETURN result = GetCurrentState()->SQLDriverConnectW(
+                this, in_windowHandle, in_connectionString, in_length, out_connectionString, in_bufferLength, out_length, in_driverCompletion);
+            AfterConnect(result);
+            return WithWarnings(result);
+        });
+    }
+
+    SQLRETURN Connection::SQLDisconnect()
+    {
+        return RunCancelable("SQLDisconnect", nullptr, true, [&]() {
+            if (m_transactionManager.GetTransactionInProgress())
+            {
+                KOLVO_THROW(
+                    ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"OutstandingTransDuringDisconn")));
+            }
+            if (m_transactionManager.GetAutoCommitEnabled())
+            {
+                CloseOpenCursors();
+            }
+            const SQLRETURN result = GetCurrentState()->SQLDisconnect(this);
+            m_stateManager.NotifyDisconnected();
+            // A browse connect in progress ends with the connection.
+            SetSettings(AutoPtr<ConnectionSettings>());
+            return WithWarnings(result);
+        });
+    }
+
+    SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
+    {
+        return RunCancelable("SQLEndTran", nullptr, true, [&]() {
+            if (!m_transactionManager.GetTransactionInProgress())
+            {
+                return static_cast<SQLRETURN>(SQL_SUCCESS);
+            }
+            return WithWarnings(GetCurrentState()->SQLEndTran(this, in_handleType, in_completionType));
+        });
+    }
+
+    SQLRETURN Connection::SQLExecute(Statement* in_statement)
+    {
+        return RunCancelable("SQLExecute", "SQLExecute", false, [&]() {
+            return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement));
+        });
+    }
+
+    SQLRETURN Connection::SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
+    {
+        return RunCancelable("SQLExecDirectW", "SQLExecDirect", false, [&]() {
+            return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length));
+        });
+    }
+
+    SQLRETURN Connection::ExecuteCatalogFunction(Statement* in_statement, CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
+    {
+        return RunCancelable("ExecuteCatalogFunction", "ExecuteCatalogFunction", true, [&]() {
+            const char* name = CatalogFunctionInfo::GetInstance().GetString(in_functionId);
+            if (kolvo_trace_mode != 0)
+            {
+                KOLVO_TRACE("%s(%s)", name, CatalogArgumentsText(io_arguments).c_str());
+            }
+            if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
+            {
+                m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "ExecuteCatalogFunction", "%s(%s)", name,
+                    CatalogArgumentsText(io_arguments).c_str());
+            }
+            return WithWarnings(GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments));
+        });
+    }
+
+    SQLRETURN Connection::SQLCancelHandle()
+    {
+        CriticalSectionGuard cancelGuard(m_cancelSection);
+        try
+        {
+            if (m_cancelPending)
+            {
+                m_dsiConnection->ClearCancel();
+                m_cancelPending = false;
+            }
+            LogEntrance("SQLCancelHandle");
+            m_cancelPending = true;
+            return WithWarnings(GetCurrentState()->SQLCancelHandle(this));
+        }
+        catch (...)
+        {
+            try
+            {
+                try
+                {
+                    throw;
+                }
+                catch (const ErrorException& e)
+                {
+                    KOLVO_TRACE("Exception: %s", e.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+                    if (m_log != nullptr && m_log->GetLogLevel() >= LOG_ERROR)
+                    {
+                        m_log->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancelHandle", e);
+                    }
+                }
+                catch (const std::bad_alloc&)
+                {
+                    const ErrorException error(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr"));
+                    KOLVO_TRACE("Exception: %s", error.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+                    if (m_log != nullptr && m_log->GetLogLevel() >= LOG_ERROR)
+                    {
+                        m_log->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancelHandle", error);
+                    }
+                }
+                catch (...)
+                {
+                    ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, "SQLCancelHandle");
+                    const ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr"));
+                    KOLVO_TRACE("Exception: %s", error.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+                    if (m_log != nullptr && m_log->GetLogLevel() >= LOG_ERROR)
+                    {
+                        m_log->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancelHandle", error);
+                    }
+                }
+            }
+            catch (...)
+            {
+            }
+            return SQL_ERROR;
+        }
+    }
+
+    // Settings, statements and descriptors.
+
+    void Connection::SetSettings(AutoPtr<ConnectionSettings> in_settings)
+    {
+        if (in_settings.Get() == m_settings.Get())
+        {
+            in_settings.Detach();
+            return;
+        }
+        m_settings = std::move(in_settings);
+    }
+
+    bool Connection::IsInCall()
+    {
+        CriticalSectionGuard guard(m_cancelSection);
+        return m_inCall;
+    }
+
+    void Connection::DestroyStatement(Statement* in_statement)
+    {
+        try
+        {
+            Driver::GetDriver()->UnregisterStatement(in_statement->GetHandle());
+        }
+        catch (...)
+        {
+            // Removing a map entry does not fail; the statement goes anyway.
+        }
+        delete in_statement;
+    }
+
+    void Connection::AddStatement(Statement* in_statement)
+    {
+        {
+            CriticalSectionGuard guard(m_statementListLock);
+            m_statements.push_back(in_statement);
+        }
+        m_stateManager.NotifyStatementAllocated();
+    }
+
+    void Connection::DeleteStatement(Statement* in_statement)
+    {
+        const bool hadCursor = in_statement->HasCursor();
+        {
+            CriticalSectionGuard guard(m_statementListLock);
+            std::vector<Statement*>::iterator found = std::find(m_statements.begin(), m_statements.end(), in_statement);
+            if (found == m_statements.end())
+            {
+                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
+            }
+            std::iter_swap(found, m_statements.end() - 1);
+            delete in_statement;
+            m_statements.pop_back();
+        }
+        if (hadCursor)
+        {
+            m_stateManager.NotifyCursorClosed(1);
+        }
+        m_stateManager.NotifyStatementFreed(1);
+    }
+
+    void Connection::DeleteAllStatements()
+    {
+        uint64_t cursors = 0;
+        uint64_t count = 0;
+        {
+            CriticalSectionGuard guard(m_statementListLock);
+            while (!m_statements.empty())
+            {
+                Statement* statement = m_statements.front();
+                if (statement->HasCursor())
+                {
+                    ++cursors;
+                }
+                m_statements.erase(m_statements.begin());
+                ++count;
+                // Its handle must not outlive it in the driver's map.
+                DestroyStatement(statement);
+            }
+        }
+        m_stateManager.NotifyCursorClosed(cursors);
+        m_stateManager.NotifyStatementFreed(count);
+    }
+
+    bool Connection::HasStatements()
+    {
+        CriticalSectionGuard guard(m_statementListLock);
+        return !m_statements.empty();
+    }
+
+    void Connection::AddExplicitAppDescriptor(AppDescriptor* in_descriptor)
+    {
+        CriticalSectionGuard guard(m_descriptorListLock);
+        m_explicitDescriptors.push_back(in_descriptor);
+    }
+
+    void Connection::DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor)
+    {
+        CriticalSectionGuard guard(m_descriptorListLock);
+        std::vector<AppDescriptor*>::iterator found =
+            std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor);
+        if (found == m_explicitDescriptors.end())
+        {
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExplAppDesc")));
+        }
+        std::iter_swap(found, m_explicitDescriptors.end() - 1);
+        delete in_descriptor;
+        m_explicitDescriptors.pop_back();
+    }
+
+    void Connection::CloseOpenCursors()
+    {
+        CriticalSectionGuard guard(m_statementListLock);
+        for (Statement* statement : m_statements)
+        {
+            if (statement->HasCursor())
+            {
+                statement->SQLCloseCursor();
+            }
+        }
+    }
+
+    void Connection::NotifyCursorOpened()
+    {
+        m_stateManager.NotifyCursorOpened();
+    }
+
+    void Connection::NotifyCursorClosed()
+    {
+        m_stateManager.NotifyCursorClosed(1);
+    }
+
+    // Transactions.
+
+    bool Connection::BeginTransaction(Statement* in_statement)
+    {
+        return m_transactionManager.BeginTransaction(in_statement);
+    }
+
+    void Connection::CommitAllTransactions(bool in_statementFlag)
+    {
+        m_transactionManager.CommitAllTransactions(in_statementFlag);
+    }
+
+    void Connection::RollbackAllTransactions(bool in_statementFlag)
+    {
+        m_transactionManager.RollbackAllTransactions(in_statementFlag);
+    }
+
+    void Connection::CompleteStatementTransactions()
+    {
+        m_transactionManager.CompleteStatementTransactions();
+    }
+
+    void Connection::EndStatementTransactions(int16_t in_completionType, bool in_statementFlag)
+    {
+        CriticalSectionGuard guard(m_statementListLock);
+        for (Statement* statement : m_statements)
+        {
+            statement->EndTransaction(in_completionType, in_statementFlag);
+        }
+    }
+
+    bool Connection::IsTransactionsSupported()
+    {
+        return static_cast<uint16_t>(AttributeUtilities::ToUInt64(GetInfo(SQL_TXN_CAPABLE))) != 0;
+    }
+
+    void Connection::GetAndSetAutocommitEnabled()
+    {
+        bool enabled = true;
+        try
+        {
+            const AttributeData* autocommit = m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT);
+            enabled = (autocommit == nullptr) || (static_cast<uint32_t>(AttributeUtilities::ToUInt64(autocommit)) == SQL_AUTOCOMMIT_ON);
+        }
+        catch (const NoDataException&)
+        {
+            enabled = true;
+        }
+        m_transactionManager.SetAutoCommitEnabled(enabled);
+    }
+
+    void Connection::SetDelayedAutocommitOff(bool in_off)
+    {
+        const char* text = in_off ? "True" : "False";
+        KOLVO_TRACE("in_autocommitSetting=%s", text);
+        try
+        {
+            if (m_log != nullptr && m_log->GetLogLevel() >= LOG_DEBUG)
+            {
+                m_log->LogDebug(LOG_NAMESPACE, CLASS_NAME, "SetDelayedAutocommitOff", "in_autocommitSetting=%s", text);
+            }
+        }
+        catch (...)
+        {
+            ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, "SetDelayedAutocommitOff");
+            KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
+        }
+        m_delayedAutocommitOff = in_off ? 1 : 0;
+    }
+
+    void Connection::ApplyDelayedAutocommitSetting()
+    {
+        if (m_delayedAutocommitOff == 0 || !IsTransactionsSupported())
+        {
+            return;
+        }
+        m_attributes->SetAttribute(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<void*>(static_cast<uintptr_t>(SQL_AUTOCOMMIT_OFF)), SQL_IS_INTEGER);
+        m_transactionManager.SetAutoCommitEnabled(
+            static_cast<uint32_t>(AttributeUtilities::ToUInt64(m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT))) == SQL_AUTOCOMMIT_ON);
+    }
+
+    // Information.
 
     AttributeData* Connection::GetInfo(uint16_t in_infoType)
     {
@@ -55,39 +866,64 @@ namespace ODBC
         {
             return m_dsiConnection->GetProperty(connectionKey);
         }
-        return nullptr;
+        CriticalSectionGuard guard(m_infoMapLock);
+        std::map<uint16_t, AttributeData*>::const_iterator found = m_infoMap.find(in_infoType);
+        return (found == m_infoMap.end()) ? nullptr : found->second;
     }
 
-    bool Connection::IsTransactionsSupported()
+    void Connection::SetDataSourceName()
     {
-        const AttributeData* capable = GetInfo(SQL_TXN_CAPABLE);
-        return (capable != nullptr) && (capable->GetUInt16Value() != 0);
-    }
-
-    SQLRETURN Connection::SQLEndTran(SQLSMALLINT /* in_handleType */, SQLSMALLINT in_completionType)
-    {
-        CriticalSectionGuard guard(m_apiLock);
-        m_diagManager.Clear();
-        try
+        CriticalSectionGuard guard(m_infoMapLock);
+        if (m_infoMap.find(SQL_DATA_SOURCE_NAME) != m_infoMap.end())
         {
-            if (!IsTransactionInProgress())
-            {
-                return SQL_SUCCESS;
-            }
-            if (in_completionType == SQL_COMMIT)
-            {
-                m_transactionManager.CommitAllTransactions(false);
-            }
-            else
-            {
-                m_transactionManager.RollbackAllTransactions(false);
-            }
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            return;
         }
-        catch (...)
+        AutoPtr<AttributeData> name(AttributeData::MakeNewWStringAttributeData(m_dsiConnection->GetDataSourceName()));
+        m_infoMap[SQL_DATA_SOURCE_NAME] = name.Get();
+        name.Detach();
+    }
+
+    void Connection::SetConnectionLocale()
+    {
+        m_locale = m_dsiConnection->GetLocale();
+        if (m_locale.empty())
         {
-            m_diagManager.PostCurrentException();
-            return SQL_ERROR;
+            m_locale = KolvoSettingReader::GetDriverLocale();
+        }
+        m_diagManager.SetLocale(m_locale);
+    }
+
+    void Connection::SetCursorNameForStatement(const kolvo_wstring& in_name, Statement* in_statement)
+    {
+        KOLVO_ENTRANCE();
+        if (m_log != nullptr && m_log->GetLogLevel() >= LOG_TRACE)
+        {
+            m_log->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SetCursorNameForStatement");
+        }
+        const uint64_t limit = AttributeUtilities::ToUInt64(GetInfo(SQL_MAX_CURSOR_NAME_LEN));
+        if (limit != 0 && limit < static_cast<uint64_t>(in_name.GetLength()))
+        {
+            KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_NAME, ODBC_ERROR, kolvo_wstring(L"CursorNameTooLong")));
+        }
+        CriticalSectionGuard guard(m_statementListLock);
+        for (Statement* statement : m_statements)
+        {
+            if (statement != in_statement && statement->GetCursorName() == in_name)
+            {
+                KOLVO_THROW(ErrorException(DIAG_DUPLICATE_CURSOR_NAME, ODBC_ERROR, kolvo_wstring(L"DuplicateCursorName")));
+            }
+        }
+        in_statement->SetCursorName(in_name);
+    }
+
+    void Connection::SetStatementExecutionMode(bool in_asynchronous)
+    {
+        m_statementExecutionMode = in_asynchronous;
+        CriticalSectionGuard guard(m_statementListLock);
+        for (Statement* statement : m_statements)
+        {
+            statement->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE,
+                reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(in_asynchronous ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF)), 0);
         }
     }
 }

@@ -1,18 +1,35 @@
-// The object behind a connection handle, as far as the environment and the
-// driver need it: built by its environment over a data-store connection,
-// which it owns; its diagnostics, transaction bookkeeping, information
-// values and the ending of its transaction for SQLEndTran.
+// The object behind a connection handle. Its environment builds it over a
+// data-store connection, which it owns together with its diagnostics, its
+// attribute set, the statements and explicit application descriptors
+// allocated on it and a few information values of its own. Every ODBC
+// function on the handle reaches one of its entries, which runs in one of two
+// call frames and asks the current connection state (picked by the state
+// manager from the connection's counters and flags) to do the work.
+//
+// Locks, outermost first: the API lock (the dispatcher's), the connection
+// lock, the cancel section, the statement-list lock, a statement's own
+// locks, the state manager's lock, the diagnostics' lock. The information-map
+// and descriptor-list locks are leaves.
 #ifndef KOLVO_ODBC_CONNECTION_H
 #define KOLVO_ODBC_CONNECTION_H
 
+#include "odbc/catalog/CatalogFunctionId.h"
+#include "odbc/connection/ConnectionStateManager.h"
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/diagnostics/DiagManager.h"
+#include "odbc/tasks/ODBCTaskContainer.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
+#include "support/Variant.h"
 
 #include <sql.h>
+#include <sqlext.h>
 
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace Kolvo
 {
@@ -30,9 +47,14 @@ namespace DSI
 
 namespace ODBC
 {
+    class AppDescriptor;
+    class ConnectionAttributes;
+    class ConnectionSettings;
+    class ConnectionState;
     class Environment;
+    class Statement;
 
-    class Connection
+    class Connection : public ODBCTaskContainer
     {
     public:
         // Owns the data-store connection and the credentials (which may be
@@ -41,39 +63,188 @@ namespace ODBC
             Environment* in_environment,
             Support::AutoPtr<DSI::IConnection> in_dsiConnection,
             Support::AutoPtr<Support::ICredentials> in_credentials);
+        // Deletes the statements, disconnects the data store when connected,
+        // and deletes everything it owns; errors are logged, never raised.
         virtual ~Connection();
 
         Connection(const Connection&) = delete;
         Connection& operator=(const Connection&) = delete;
 
+        // The entries. Text arguments are SQLWCHAR text in the driver
+        // manager's encoding, lengths as ODBC passes them. Each returns an
+        // ODBC return code, SQL_SUCCESS_WITH_INFO when a warning was posted.
+        SQLRETURN SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle);
+        SQLRETURN SQLBrowseConnectW(
+            SQLWCHAR* in_connectionString,
+            SQLSMALLINT in_length,
+            SQLWCHAR* out_connectionString,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_length);
+        // Takes only the cancel section; posts nothing.
+        SQLRETURN SQLCancelHandle();
+        SQLRETURN SQLConnectW(
+            SQLWCHAR* in_dataSourceName,
+            SQLSMALLINT in_dataSourceNameLength,
+            SQLWCHAR* in_userName,
+            SQLSMALLINT in_userNameLength,
+            SQLWCHAR* in_authentication,
+            SQLSMALLINT in_authenticationLength);
+        SQLRETURN SQLDisconnect();
+        SQLRETURN SQLDriverConnectW(
+            SQLHWND in_windowHandle,
+            SQLWCHAR* in_connectionString,
+            SQLSMALLINT in_length,
+            SQLWCHAR* out_connectionString,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_length,
+            SQLUSMALLINT in_driverCompletion);
+        // From SQLEndTran on the connection (handle type SQL_HANDLE_DBC) and
+        // on its environment (SQL_HANDLE_ENV).
+        SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
+        SQLRETURN SQLExecute(Statement* in_statement);
+        SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
+        // SQL_SUCCESS whatever warnings were posted, unless it fails.
+        SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        SQLRETURN SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
+        // Only an ErrorException becomes a record; any other exception leaves
+        // the entry for the caller to map.
+        SQLRETURN SQLGetInfoW(SQLUSMALLINT in_infoType, SQLPOINTER out_value, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length);
+        SQLRETURN SQLNativeSqlW(
+            SQLWCHAR* in_text, SQLINTEGER in_length, SQLWCHAR* out_text, SQLINTEGER in_bufferLength, SQLINTEGER* out_length);
+        // SQL_NO_DATA, without a record, for an attribute without a value.
+        SQLRETURN SQLGetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_length);
+        SQLRETURN SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
+        // The ten catalog functions and SQLGetTypeInfo of a statement of this
+        // connection.
+        SQLRETURN ExecuteCatalogFunction(
+            Statement* in_statement, CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments);
+
         Environment* GetParentEnvironment() const { return m_environment; }
         DSI::IConnection* GetDSIConnection() const { return m_dsiConnection.Get(); }
         DiagManager& GetDiagManager() { return m_diagManager; }
         Support::ILogger* GetLog() const { return m_log; }
-        // The API lock.
-        Support::CriticalSection& GetCriticalSection() { return m_apiLock; }
+        ConnectionAttributes* GetAttributes() { return m_attributes.Get(); }
+        ConnectionStateManager& GetStateManager() { return m_stateManager; }
 
-        // The value of an SQLGetInfo type: a driver, environment or
-        // connection property of the data store, else null. Owned by its
-        // holder.
-        Support::AttributeData* GetInfo(uint16_t in_infoType);
+        // The settings of a browse connect in progress, or null.
+        ConnectionSettings* GetSettings() { return m_settings.Get(); }
+        // Replacing deletes the settings held before; the same object again
+        // changes nothing.
+        void SetSettings(Support::AutoPtr<ConnectionSettings> in_settings);
 
+        // The connection lock, held by every connection entry and by the
+        // statement functions that serialise on the connection.
+        Support::CriticalSection& GetCriticalSection() { return m_connectionLock; }
+        bool IsConnected() const { return m_stateManager.GetIsConnected(); }
+        bool HasOpenCursors() const { return m_stateManager.HasOpenCursors(); }
+        // A cancelable entry is running.
+        bool IsInCall();
+
+        // The statements and explicit application descriptors.
+        void AddStatement(Statement* in_statement);
+        // Deletes the statement; "InvalidStmt" when the connection does not
+        // hold it.
+        void DeleteStatement(Statement* in_statement);
+        // Deletes every statement, taking their handles out of the driver's
+        // map.
+        void DeleteAllStatements();
+        bool HasStatements();
+        void AddExplicitAppDescriptor(AppDescriptor* in_descriptor);
+        // Deletes the descriptor; "InvalidExplAppDesc" when the connection
+        // does not hold it. The caller takes its handle out of the driver's map.
+        void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor);
+        // SQLCloseCursor on every statement with a cursor, in list order.
+        void CloseOpenCursors();
+
+        // From a statement whose cursor opens or closes.
+        void NotifyCursorOpened();
+        void NotifyCursorClosed();
+
+        // Transactions and auto-commit.
+        bool BeginTransaction(Statement* in_statement);
+        void CommitAllTransactions(bool in_statementFlag);
+        void RollbackAllTransactions(bool in_statementFlag);
+        void CompleteStatementTransactions();
+        // Statement::EndTransaction on every statement, under the list's lock.
+        void EndStatementTransactions(int16_t in_completionType, bool in_statementFlag);
+        bool IsAutocommitEnabled() const { return m_transactionManager.GetAutoCommitEnabled(); }
+        void SetAutocommitEnabled(bool in_enabled) { m_transactionManager.SetAutoCommitEnabled(in_enabled); }
         bool IsTransactionInProgress() const { return m_transactionManager.GetTransactionInProgress(); }
         // SQL_TXN_CAPABLE is not 0.
         bool IsTransactionsSupported();
+        // Auto-commit from SQL_ATTR_AUTOCOMMIT: on when it is absent or 1.
+        void GetAndSetAutocommitEnabled();
+        // Auto-commit is to be switched off once a connect succeeds on a
+        // data store with transactions.
+        void SetDelayedAutocommitOff(bool in_off);
+        bool IsDelayedAutocommitOff() const { return m_delayedAutocommitOff != 0; }
+        void ApplyDelayedAutocommitSetting();
 
-        // Commits or rolls back the transaction in progress, if any, under
-        // the API lock; failures become the connection's diagnostics.
-        SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
+        // The value of an SQLGetInfo type: a driver, environment or
+        // connection property of the data store, else the connection's own
+        // value, else null. Owned by its holder.
+        Support::AttributeData* GetInfo(uint16_t in_infoType);
+
+        // "CursorNameTooLong" (34000) beyond SQL_MAX_CURSOR_NAME_LEN,
+        // "DuplicateCursorName" (3C000) when another statement has it.
+        void SetCursorNameForStatement(const Support::kolvo_wstring& in_name, Statement* in_statement);
+
+        // Pushes SQL_ATTR_ASYNC_ENABLE to every statement.
+        void SetStatementExecutionMode(bool in_asynchronous);
+
+        // SQL_DATA_SOURCE_NAME from the first connect call on.
+        void SetDataSourceName();
+        // The data store's locale, else "DriverLocale", for the diagnostics.
+        void SetConnectionLocale();
 
     private:
+        friend class NonCancelableConnectionSection;
+
+        // The frames: the connection lock (for handle allocation and release
+        // only when statements may not run beside connection calls), the
+        // cancel section, the entry's trace and log line, the diagnostics
+        // cleared, the body, and every exception turned into a record.
+        template <typename Body>
+        SQLRETURN RunNonCancelable(const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, Body in_body);
+        template <typename Body>
+        SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body);
+
+        // Inside a catch block: the exception as a record, or SQL_NO_DATA.
+        SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer);
+
+        void LogEntrance(const char* in_function);
+        // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO after a warning.
+        SQLRETURN WithWarnings(SQLRETURN in_result);
+        ConnectionState* GetCurrentState();
+
+        // After a connect entry's state returned.
+        void AfterConnect(SQLRETURN in_result);
+
+        // The statement's handle out of the driver's map, then the statement.
+        static void DestroyStatement(Statement* in_statement);
+
         ConnectionTransactionManager m_transactionManager;
+        ConnectionStateManager m_stateManager;
         Support::AutoPtr<DSI::IConnection> m_dsiConnection;
         DiagManager m_diagManager;
+        Support::AutoPtr<ConnectionAttributes> m_attributes;
+        Support::AutoPtr<ConnectionSettings> m_settings;
         Environment* m_environment;
         Support::ILogger* m_log;
-        Support::CriticalSection m_apiLock;
+        std::vector<AppDescriptor*> m_explicitDescriptors;
+        Support::CriticalSection m_connectionLock;
+        Support::CriticalSection m_descriptorListLock;
+        Support::CriticalSection m_cancelSection;
+        Support::CriticalSection m_infoMapLock;
+        Support::CriticalSection m_statementListLock;
+        std::vector<Statement*> m_statements;
+        std::map<uint16_t, Support::AttributeData*> m_infoMap;
+        std::string m_locale;
+        bool m_inCall;
         Support::AutoPtr<Support::ICredentials> m_credentials;
+        uint32_t m_delayedAutocommitOff;
+        std::atomic<bool> m_statementExecutionMode;
+        bool m_cancelPending;
     };
 }
 }

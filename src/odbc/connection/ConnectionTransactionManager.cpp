@@ -4,7 +4,9 @@
 #include "odbc/connection/Connection.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "odbc/statement/Statement.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ILogger.h"
 #include "support/Trace.h"
 
 #include <sql.h>
@@ -28,10 +30,54 @@ namespace ODBC
     ConnectionTransactionManager::ConnectionTransactionManager(Connection& in_connection) :
         m_connection(in_connection),
         m_completionType(SQL_ROLLBACK),
+        m_autoCommit(true),
         m_transactionInProgress(false),
         m_completionPending(false),
         m_statementFlag(false)
     {
+    }
+
+    bool ConnectionTransactionManager::BeginTransaction(Statement* in_statement)
+    {
+        CriticalSectionGuard guard(m_lock);
+        if (m_transactionInProgress || m_autoCommit)
+        {
+            return true;
+        }
+        DiagManager& diagnostics = (in_statement != nullptr) ? in_statement->GetDiagManager() : m_connection.GetDiagManager();
+        if (!m_connection.IsTransactionsSupported())
+        {
+            ErrorException error(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"TransNotSupported"));
+            diagnostics.PostError(error);
+            return false;
+        }
+        bool begun = false;
+        try
+        {
+            NotifyBegin();
+            begun = true;
+            m_connection.GetDSIConnection()->BeginTransaction();
+            return true;
+        }
+        catch (ErrorException& e)
+        {
+            if (in_statement != nullptr)
+            {
+                diagnostics.Clear();
+            }
+            diagnostics.PostError(e);
+            KOLVO_TRACE("Exception: %s", e.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+            ILogger* log = m_connection.GetLog();
+            if (log != nullptr && log->GetLogLevel() >= LOG_ERROR)
+            {
+                log->LogError("Kolvo::ODBC", "Connection", "BeginTransaction", e);
+            }
+            if (begun)
+            {
+                NotifyRollback(false);
+            }
+            return false;
+        }
     }
 
     void ConnectionTransactionManager::CommitAllTransactions(bool in_statementFlag)
@@ -70,14 +116,43 @@ namespace ODBC
     void ConnectionTransactionManager::CompleteStatementTransactions()
     {
         CriticalSectionGuard guard(m_lock);
-        // The statements' part of the transaction's end comes with them.
+        if (!m_completionPending)
+        {
+            return;
+        }
+        m_connection.EndStatementTransactions(m_completionType, m_statementFlag);
         m_completionPending = false;
+    }
+
+    bool ConnectionTransactionManager::GetAutoCommitEnabled() const
+    {
+        CriticalSectionGuard guard(m_lock);
+        return m_autoCommit;
+    }
+
+    void ConnectionTransactionManager::SetAutoCommitEnabled(bool in_enabled)
+    {
+        CriticalSectionGuard guard(m_lock);
+        m_autoCommit = in_enabled;
     }
 
     bool ConnectionTransactionManager::GetTransactionInProgress() const
     {
         CriticalSectionGuard guard(m_lock);
         return m_transactionInProgress;
+    }
+
+    void ConnectionTransactionManager::SetTransactionInProgress(bool in_inProgress)
+    {
+        CriticalSectionGuard guard(m_lock);
+        m_transactionInProgress = in_inProgress;
+    }
+
+    void ConnectionTransactionManager::GetTransactionAndAutoCommitStatus(bool& out_inTransaction, bool& out_autoCommit) const
+    {
+        CriticalSectionGuard guard(m_lock);
+        out_inTransaction = m_transactionInProgress;
+        out_autoCommit = m_autoCommit;
     }
 
     void ConnectionTransactionManager::NotifyBegin()

@@ -1,8 +1,10 @@
-// A connection's transaction bookkeeping: whether a transaction is in
-// progress, and the data store's notifications of begin, commit and
-// rollback, which it passes on to the environment's count of open
-// transactions. It is the data-store connection's transaction-state
-// listener.
+// A connection's transaction bookkeeping: the auto-commit flag and whether a
+// transaction is in progress. In manual-commit mode it begins a transaction
+// on the data-store connection before a statement works; it commits or rolls
+// back through the data-store connection; after either it lets every
+// statement of the connection end its part. It is also the data-store
+// connection's transaction-state listener, so a data store that begins or
+// ends transactions by itself reports them through the same notifications.
 #ifndef KOLVO_ODBC_CONNECTIONTRANSACTIONMANAGER_H
 #define KOLVO_ODBC_CONNECTIONTRANSACTIONMANAGER_H
 
@@ -16,6 +18,7 @@ namespace Kolvo
 namespace ODBC
 {
     class Connection;
+    class Statement;
 
     class ConnectionTransactionManager : public DSI::ITransactionStateListener
     {
@@ -25,6 +28,11 @@ namespace ODBC
         ConnectionTransactionManager(const ConnectionTransactionManager&) = delete;
         ConnectionTransactionManager& operator=(const ConnectionTransactionManager&) = delete;
 
+        // Makes sure a transaction is open before the statement works (the
+        // statement may be null). False when it could not: the error is
+        // posted to the statement, else to the connection.
+        bool BeginTransaction(Statement* in_statement);
+
         // End the transaction in progress through the data-store connection;
         // nothing when none is. "TransNotSupported" (HYC00) when the
         // connection has no transactions; a failure of the data store
@@ -32,10 +40,15 @@ namespace ODBC
         void CommitAllTransactions(bool in_statementFlag);
         void RollbackAllTransactions(bool in_statementFlag);
 
-        // Tells the statements of a finished transaction.
+        // Tells the statements of a finished transaction, once.
         void CompleteStatementTransactions();
 
+        bool GetAutoCommitEnabled() const;
+        void SetAutoCommitEnabled(bool in_enabled);
         bool GetTransactionInProgress() const;
+        void SetTransactionInProgress(bool in_inProgress);
+        // Both flags under one hold of the lock.
+        void GetTransactionAndAutoCommitStatus(bool& out_inTransaction, bool& out_autoCommit) const;
 
         // "InvalidTransState" when a notification does not fit the state.
         void NotifyBegin() override;
@@ -49,6 +62,7 @@ namespace ODBC
         mutable Support::CriticalSection m_lock;
         Connection& m_connection;
         int16_t m_completionType;
+        bool m_autoCommit;
         bool m_transactionInProgress;
         bool m_completionPending;
         bool m_statementFlag;

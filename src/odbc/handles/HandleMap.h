@@ -83,11 +83,15 @@ namespace ODBC
         }
 
         // Erases the entry and gives the value back; the object is untouched.
+        // A handle the map does not hold is not given back, so removing an
+        // entry twice never lets two live handles share a value.
         void RemoveObject(void* in_handle)
         {
             Support::CriticalSectionGuard guard(m_lock);
-            m_entries.erase(Key(in_handle));
-            m_generator->RemoveHandle(in_handle);
+            if (m_entries.erase(Key(in_handle)) != 0)
+            {
+                m_generator->RemoveHandle(in_handle);
+            }
             m_cachedHandle = nullptr;
             m_cachedObject = nullptr;
         }

@@ -1,6 +1,8 @@
 #include "odbc/datastore/OdbcTestDataStore.h"
 
 #include "dsi/DSIDriverFactory.h"
+#include "support/ComponentIds.h"
+#include "support/ErrorException.h"
 
 #include <unistd.h>
 
@@ -79,7 +81,96 @@ namespace KolvoTest
 
     void OdbcTestConnection::BeginTransaction()
     {
-        m_listener->NotifyBegin();
+        if (OdbcTestHooks::TransactionEnd())
+        {
+            OdbcTestHooks::TransactionEnd()(*this);
+        }
+        Notify("begin");
+    }
+
+    void OdbcTestConnection::Connect(const DSI::DSIConnSettingRequestMap& in_settings)
+    {
+        if (m_hooks.m_connect)
+        {
+            m_hooks.m_connect(in_settings);
+        }
+        GetConnectionSettings() = in_settings;
+        Notify("connect");
+    }
+
+    DSI::IStatement* OdbcTestConnection::CreateStatement()
+    {
+        return new OdbcTestStatement(this);
+    }
+
+    void OdbcTestConnection::Disconnect()
+    {
+        Notify("disconnect");
+    }
+
+    bool OdbcTestConnection::PromptDialog(
+        DSI::DSIConnSettingResponseMap& in_responseMap, DSI::DSIConnSettingRequestMap& io_requestMap, void*, DSI::PromptType)
+    {
+        return m_hooks.m_dialog ? m_hooks.m_dialog(in_responseMap, io_requestMap) : false;
+    }
+
+    void OdbcTestConnection::UpdateConnectionSettings(
+        const DSI::DSIConnSettingRequestMap& in_requestMap, DSI::DSIConnSettingResponseMap& out_responseMap)
+    {
+        if (m_hooks.m_update)
+        {
+            m_hooks.m_update(in_requestMap, out_responseMap);
+        }
+    }
+
+    void OdbcTestConnection::OnCancel()
+    {
+        Notify("cancel");
+    }
+
+    void OdbcTestConnection::ClearCancel()
+    {
+        Notify("clear cancel");
+    }
+
+    bool OdbcTestConnection::IsCustomProperty(int in_key)
+    {
+        return in_key == 20000 || in_key == 20001;
+    }
+
+    AttributeData* OdbcTestConnection::GetCustomProperty(int in_key)
+    {
+        Support::AutoValueMap<int, AttributeData>::const_iterator found = m_customProperties.find(in_key);
+        return (found == m_customProperties.end()) ? DSIConnection::GetCustomProperty(in_key) : found->second;
+    }
+
+    Support::AttributeType OdbcTestConnection::GetCustomPropertyType(int in_key)
+    {
+        if (!IsCustomProperty(in_key))
+        {
+            return DSIConnection::GetCustomPropertyType(in_key);
+        }
+        return (in_key == 20000) ? Support::ATTR_UINT32 : Support::ATTR_WSTRING;
+    }
+
+    void OdbcTestConnection::SetCustomProperty(int in_key, AttributeData* in_value)
+    {
+        if (!IsCustomProperty(in_key))
+        {
+            DSIConnection::SetCustomProperty(in_key, in_value);
+            return;
+        }
+        m_customProperties.TakeOwnership(in_key, in_value);
+    }
+
+    OdbcTestStatement::~OdbcTestStatement()
+    {
+        Notify("statement deleted");
+    }
+
+    DSI::IDataEngine* OdbcTestStatement::CreateDataEngine()
+    {
+        throw Support::ErrorException(Support::DIAG_OPTL_FEAT_NOT_IMPLD, Support::DSI_ERROR, kolvo_wstring(L"FuncNotSupported"));
     }
 
     void OdbcTestConnection::Commit()

@@ -8,6 +8,7 @@
 #include "dsi/DSIConnection.h"
 #include "dsi/DSIDriver.h"
 #include "dsi/DSIEnvironment.h"
+#include "dsi/DSIStatement.h"
 #include "dsi/TestDataStore.h"
 #include "dsi/interfaces/ITransactionStateListener.h"
 
@@ -32,6 +33,16 @@ namespace KolvoTest
         static std::function<void(OdbcTestConnection&)>& TransactionEnd();
         // How many drivers the factory made.
         static int& DriversMade();
+    };
+
+    // What a connection answers when asked for missing settings, shows in
+    // its dialog and does when it connects; each may throw. Unset: nothing
+    // is missing, the dialog is cancelled, the connect succeeds.
+    struct OdbcTestConnectionHooks
+    {
+        std::function<void(const Kolvo::DSI::DSIConnSettingRequestMap&, Kolvo::DSI::DSIConnSettingResponseMap&)> m_update;
+        std::function<bool(Kolvo::DSI::DSIConnSettingResponseMap&, Kolvo::DSI::DSIConnSettingRequestMap&)> m_dialog;
+        std::function<void(const Kolvo::DSI::DSIConnSettingRequestMap&)> m_connect;
     };
 
     void Notify(const std::string& in_event);
@@ -67,18 +78,38 @@ namespace KolvoTest
         explicit OdbcTestConnection(Kolvo::DSI::IEnvironment* in_environment) : DSIConnection(in_environment, true) {}
         ~OdbcTestConnection() override;
 
-        void Connect(const Kolvo::DSI::DSIConnSettingRequestMap&) override {}
-        Kolvo::DSI::IStatement* CreateStatement() override { return nullptr; }
-        void Disconnect() override {}
+        // Keeps the settings (where the data source name and locale are
+        // looked up) and tells "connect".
+        void Connect(const Kolvo::DSI::DSIConnSettingRequestMap& in_settings) override;
+        Kolvo::DSI::IStatement* CreateStatement() override;
+        // Tells "disconnect".
+        void Disconnect() override;
         bool PromptDialog(
-            Kolvo::DSI::DSIConnSettingResponseMap&, Kolvo::DSI::DSIConnSettingRequestMap&, void*, Kolvo::DSI::PromptType) override
-        {
-            return false;
-        }
-        void UpdateConnectionSettings(const Kolvo::DSI::DSIConnSettingRequestMap&, Kolvo::DSI::DSIConnSettingResponseMap&) override {}
+            Kolvo::DSI::DSIConnSettingResponseMap& in_responseMap,
+            Kolvo::DSI::DSIConnSettingRequestMap& io_requestMap,
+            void*,
+            Kolvo::DSI::PromptType) override;
+        void UpdateConnectionSettings(
+            const Kolvo::DSI::DSIConnSettingRequestMap& in_requestMap, Kolvo::DSI::DSIConnSettingResponseMap& out_responseMap) override;
+        // Tells "cancel" and "clear cancel".
+        void OnCancel() override;
+        void ClearCancel() override;
 
-        // The data store's own begin, told to the ODBC connection.
+        // Driver-defined attributes 20000 (unsigned 32-bit) and 20001 (text).
+        bool IsCustomProperty(int in_key) override;
+        Kolvo::Support::AttributeData* GetCustomProperty(int in_key) override;
+        Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;
+        void SetCustomProperty(int in_key, Kolvo::Support::AttributeData* in_value) override;
+
+        OdbcTestConnectionHooks& Hooks() { return m_hooks; }
+        // The settings of the last connect.
+        const Kolvo::DSI::DSIConnSettingRequestMap& ConnectedWith() { return GetConnectionSettings(); }
+
+        // A begin asked for by the ODBC connection: told as "begin"; the
+        // TransactionEnd hook may fail it.
         void BeginTransaction() override;
+        // The data store's own begin, told to the ODBC connection.
+        void BeginByItself() { m_listener->NotifyBegin(); }
         void Commit() override;
         void Rollback() override;
         void RegisterTransactionStateListener(Kolvo::DSI::ITransactionStateListener* in_listener) override;
@@ -95,6 +126,18 @@ namespace KolvoTest
 
     private:
         Kolvo::DSI::ITransactionStateListener* m_listener = nullptr;
+        OdbcTestConnectionHooks m_hooks;
+        Kolvo::Support::AutoValueMap<int, Kolvo::Support::AttributeData> m_customProperties;
+    };
+
+    // A statement that tells "statement deleted" and has no data engine.
+    class OdbcTestStatement : public Kolvo::DSI::DSIStatement
+    {
+    public:
+        explicit OdbcTestStatement(Kolvo::DSI::IConnection* in_connection) : DSIStatement(in_connection, true) {}
+        ~OdbcTestStatement() override;
+
+        Kolvo::DSI::IDataEngine* CreateDataEngine() override;
     };
 }
 

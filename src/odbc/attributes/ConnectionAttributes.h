@@ -1,0 +1,70 @@
+// The attribute set of one connection. Most connection attributes are
+// properties of the data-store connection and pass through under their
+// property keys; SQL_ATTR_ASYNC_ENABLE, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE
+// and SQL_ATTR_METADATA_ID are kept here; driver-defined attributes go to the
+// data-store connection as custom properties; statement attributes set on
+// the connection are kept here as the defaults of the connection's
+// statements, whose attribute sets listen to this one.
+#ifndef KOLVO_ODBC_CONNECTIONATTRIBUTES_H
+#define KOLVO_ODBC_CONNECTIONATTRIBUTES_H
+
+#include "odbc/attributes/Attributes.h"
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    class Connection;
+    class EnvironmentAttributes;
+
+    class ConnectionAttributes : public Attributes
+    {
+    public:
+        ConnectionAttributes(Connection* in_connection, EnvironmentAttributes* in_environmentAttributes);
+
+        // Forwards to SetAttribute.
+        void AttributeChanged(int in_attribute, void* in_value, int in_length) override;
+
+        // SQL_NO_DATA (NoDataException) for an attribute kept here without a
+        // value; HY092 for SQL_ATTR_RESET_CONNECTION, SQL_ATTR_ANSI_APP and
+        // identifiers nothing knows.
+        void GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength) override;
+        // The value as the rest of the layer reads it; borrowed.
+        Support::AttributeData* GetAttribute(int in_attribute);
+
+        // The value a new statement copies for an attribute the ODBC layer
+        // keeps itself, or null; borrowed.
+        Support::AttributeData* GetODBCAttribute(int in_attribute);
+
+        // The whole of SQLSetConnectAttr on the set; a failure changes nothing.
+        void SetAttribute(int in_attribute, void* in_value, int in_length) override;
+
+        // The three values kept here back to 0; statement attributes set on
+        // the connection stay.
+        void SetDefaults();
+
+        // Resets the data-store connection, then SetDefaults.
+        void Reset();
+
+        // Whether a value for the attribute stands at connection level.
+        bool IsConnectionAttributeSet(int in_attribute);
+
+        bool IsCustomAttribute(int in_attribute);
+        // HY092 for an identifier that is not a custom property.
+        Support::AttributeType GetCustomAttributeType(int in_attribute);
+
+    private:
+        // Under the lock.
+        Support::AttributeData* GetAttributeData(int in_attribute);
+
+        // HY092 "InvalidAttrIdent" with the identifier, after the INFO line
+        // "Invalid attribute: %d".
+        [[noreturn]] void ThrowUnknownAttribute(int in_attribute, const char* in_function);
+
+        Connection* m_connection;
+        EnvironmentAttributes* m_environmentAttributes;
+    };
+}
+}
+
+#endif

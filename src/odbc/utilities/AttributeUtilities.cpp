@@ -1,0 +1,40 @@
+#include "odbc/utilities/AttributeUtilities.h"
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    uint64_t AttributeUtilities::ToUInt64(const AttributeData* in_data)
+    {
+        if (in_data == nullptr)
+        {
+            return 0;
+        }
+        switch (in_data->GetType())
+        {
+            case ATTR_INT16:
+                return static_cast<uint16_t>(in_data->GetInt16Value());
+            case ATTR_UINT16:
+                return in_data->GetUInt16Value();
+            case ATTR_INT32:
+                return static_cast<uint32_t>(in_data->GetInt32Value());
+            case ATTR_UINT32:
+                return in_data->GetUInt32Value();
+            case ATTR_INT_NATIVE:
+                return static_cast<uint64_t>(in_data->GetIntNativeValue());
+            case ATTR_UINT_NATIVE:
+                return in_data->GetUIntNativeValue();
+            default:
+                return 0;
+        }
+    }
+
+    bool AttributeUtilities::IsYes(const AttributeData* in_data)
+    {
+        return (in_data != nullptr) && (in_data->GetType() == ATTR_WSTRING) && (in_data->GetWStringValue() != nullptr) &&
+            (*in_data->GetWStringValue() == kolvo_wstring(L"Y"));
+    }
+}
+}

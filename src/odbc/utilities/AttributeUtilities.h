@@ -1,0 +1,29 @@
+// Reading an attribute or property value as a number whatever integer type
+// it is held in; the layer's tables do not always agree on the width.
+#ifndef KOLVO_ODBC_ATTRIBUTEUTILITIES_H
+#define KOLVO_ODBC_ATTRIBUTEUTILITIES_H
+
+#include "support/AttributeData.h"
+
+#include <cstdint>
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    class AttributeUtilities
+    {
+    public:
+        AttributeUtilities() = delete;
+
+        // The integer value (bit pattern of the held width, widened); 0 for
+        // null, a string or a pointer-sized value.
+        static uint64_t ToUInt64(const Support::AttributeData* in_data);
+
+        // Whether the value is the text "Y".
+        static bool IsYes(const Support::AttributeData* in_data);
+    };
+}
+}
+
+#endif
