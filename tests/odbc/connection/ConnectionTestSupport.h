@@ -1,0 +1,102 @@
+// What the connection tests share: SQLWCHAR arguments, the records of a
+// handle with their message keys, data source definitions for the installer
+// library, and a fixture that has a driver, an environment and connections
+// over the test data store, brought into any connection state.
+#ifndef KOLVO_TESTS_ODBC_CONNECTION_CONNECTIONTESTSUPPORT_H
+#define KOLVO_TESTS_ODBC_CONNECTION_CONNECTIONTESTSUPPORT_H
+
+#include "odbc/datastore/OdbcTestDataStore.h"
+
+#include "odbc/connection/Connection.h"
+#include "odbc/diagnostics/DiagManager.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <sql.h>
+
+#include <string>
+#include <vector>
+
+namespace KolvoTest
+{
+    // Terminated SQLWCHAR text in the driver manager's encoding.
+    class WideText
+    {
+    public:
+        explicit WideText(const std::string& in_utf8);
+        SQLWCHAR* Get() { return reinterpret_cast<SQLWCHAR*>(m_bytes.data()); }
+
+    private:
+        std::vector<unsigned char> m_bytes;
+    };
+
+    // An output buffer of that many SQLWCHAR units.
+    class WideBuffer
+    {
+    public:
+        explicit WideBuffer(size_t in_units);
+        SQLWCHAR* Get() { return reinterpret_cast<SQLWCHAR*>(m_bytes.data()); }
+        SQLSMALLINT Units() const { return m_units; }
+        std::string Text() const;
+
+    private:
+        std::vector<unsigned char> m_bytes;
+        SQLSMALLINT m_units;
+    };
+
+    // "SQLSTATE Key" of each record, separated by ", "; the key is found from
+    // the record's native error code in the message files.
+    std::string Records(Kolvo::ODBC::DiagManager& io_diagnostics);
+    // The message texts of the records, separated by newlines.
+    std::string MessageTexts(Kolvo::ODBC::DiagManager& io_diagnostics);
+
+    // Data source definitions for the process: odbc.ini and odbcinst.ini in a
+    // directory of their own, the installer library of unixODBC; call before
+    // the driver starts.
+    void UseDataSources(const std::string& in_odbcIni);
+
+    // A request of the data store for a setting.
+    Kolvo::Support::ConnectionSetting* Asked(
+        Kolvo::Support::ConnectionSettingStatus in_status, const std::string& in_label, const std::vector<std::string>& in_values);
+
+    class ConnectionFixture : public testing::Test
+    {
+    protected:
+        void SetUp() override;
+        void TearDown() override;
+
+        // A new connection, allocated on the environment.
+        Kolvo::ODBC::Connection* NewConnection();
+        // A connection in the state: 2 allocated, 3 browse connect in
+        // progress, 4 connected, 5 with a statement (m_statement), 6 with a
+        // transaction begun by executing it in manual-commit mode.
+        Kolvo::ODBC::Connection* InState(int in_state);
+
+        static OdbcTestConnection& DataStore(Kolvo::ODBC::Connection& in_connection);
+        // The state the connection's state manager picks, 2 to 6.
+        static int StateOf(Kolvo::ODBC::Connection& in_connection);
+
+        SQLRETURN DriverConnect(
+            Kolvo::ODBC::Connection* in_connection,
+            const std::string& in_text,
+            SQLUSMALLINT in_completion = SQL_DRIVER_NOPROMPT,
+            WideBuffer* out_buffer = nullptr,
+            SQLSMALLINT* out_length = nullptr);
+        SQLRETURN Browse(Kolvo::ODBC::Connection* in_connection, const std::string& in_text, WideBuffer* out_buffer, SQLSMALLINT* out_length);
+        // A statement allocated on the connection.
+        Kolvo::ODBC::Statement* AllocateStatement(Kolvo::ODBC::Connection* in_connection, SQLHANDLE* out_handle = nullptr);
+
+        // The driver's log lines since the last call.
+        std::vector<std::string> TakeLogLines();
+
+        Kolvo::ODBC::Driver* m_driver = nullptr;
+        void* m_environmentHandle = nullptr;
+        Kolvo::ODBC::Environment* m_environment = nullptr;
+        std::vector<SQLHANDLE> m_connections;
+        Kolvo::ODBC::Statement* m_statement = nullptr;
+    };
+}
+
+#endif
