@@ -37,34 +37,36 @@ namespace ODBC
         }
         AutoPtr<ConnectionSettings> backup = settings->Clone();
         bool truncated = false;
-        if (!settings->AddAdditionalSettings(in_connection, text))
-        {
-            settings->GetResultConnectionString(truncated, out_connectionString, in_bufferLength, out_length);
-            return SQL_NEED_DATA;
-        }
-        settings->UpdateSettings(in_connection);
-        if (!settings->GetResultConnectionString(truncated, out_connectionString, in_bufferLength, out_length))
-        {
-            if (truncated)
-            {
-                PostTruncation(in_connection);
-            }
-            return SQL_NEED_DATA;
-        }
-        DSI::IConnection* dataStore = in_connection->GetDSIConnection();
+        bool connecting = false;
         try
         {
+            if (!settings->AddAdditionalSettings(in_connection, text))
+            {
+                settings->GetResultConnectionString(truncated, out_connectionString, in_bufferLength, out_length);
+                return SQL_NEED_DATA;
+            }
+            settings->UpdateSettings(in_connection);
+            if (!settings->GetResultConnectionString(truncated, out_connectionString, in_bufferLength, out_length))
+            {
+                if (truncated)
+                {
+                    PostTruncation(in_connection);
+                }
+                return SQL_NEED_DATA;
+            }
+            DSI::IConnection* dataStore = in_connection->GetDSIConnection();
             dataStore->SetAppDialogInfo(false, nullptr);
+            connecting = true;
             dataStore->Connect(settings->RetrieveAllSettings());
         }
         catch (ErrorException& e)
         {
-            if (e.GetStateKey() != DIAG_INVALID_AUTH_SPEC)
+            // A failed call leaves the browse where it was before it.
+            *settings = *backup;
+            if (!connecting || e.GetStateKey() != DIAG_INVALID_AUTH_SPEC)
             {
                 throw;
             }
-            // Back to what was asked before this call.
-            *settings = *backup;
             settings->GetResultConnectionString(truncated, out_connectionString, in_bufferLength, out_length);
             in_connection->GetDiagManager().PostError(e);
             if (truncated)
@@ -72,6 +74,11 @@ namespace ODBC
                 PostTruncation(in_connection);
             }
             return SQL_NEED_DATA;
+        }
+        catch (...)
+        {
+            *settings = *backup;
+            throw;
         }
         StoreCompletedConnectionString(in_connection, *settings);
         // The browse is complete; its settings are not needed any more.
