@@ -1,5 +1,6 @@
 // Runs the connection tests with the driver object started over the test
-// data store, 2-byte SQLWCHAR text, every log line kept, and data source
+// data store, SQLWCHAR text of the width the build gives (2 bytes as under
+// unixODBC, 4 as under iODBC), every log line kept, and data source
 // definitions read through unixODBC's installer library.
 #include "odbc/connection/ConnectionTestSupport.h"
 
@@ -28,6 +29,6 @@ int main(int argc, char** argv)
         "[OtherDsn]\nDriver=PelloxODBC\n");
     TempDirectory directory;
     setenv("KOLVOINI",
-        directory.Write("PelloxODBC.ini", "[Driver]\nDRIVERMANAGERENCODING=UTF-16\nODBCInstLib=libodbcinst.so.2\n").c_str(), 1);
+        directory.Write("PelloxODBC.ini", "[Driver]\nDRIVERMANAGERENCODING=" KOLVO_TEST_SQLWCHAR_ENCODING "\nODBCInstLib=libodbcinst.so.2\n").c_str(), 1);
     return RUN_ALL_TESTS();
 }
