@@ -398,19 +398,24 @@ namespace ODBC
     void ConnectionSettings::RetrieveWholeConnectionString(
         SQLWCHAR* out_buffer, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length, bool& out_truncated)
     {
-        out_truncated = false;
-        KolvoWStringHelper::ExtractWStringForODBCReturnValue(ConnectionSettingParser::BuildConnectionString(m_outputMap, m_driverFirst),
-            true, reinterpret_cast<wchar_t*>(out_buffer), static_cast<int16_t>(in_bufferLength), out_length, nullptr, &out_truncated);
+        WriteText(ConnectionSettingParser::BuildConnectionString(m_outputMap, m_driverFirst), out_buffer, in_bufferLength, out_length,
+            out_truncated);
     }
 
     void ConnectionSettings::RetrieveUnknownsAsConnectionString(
         SQLWCHAR* out_buffer, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length, bool& out_truncated)
     {
-        out_truncated = false;
         kolvo_wstring text = ConnectionSettingParser::BuildConnectionString(m_requiredMap);
         text += ConnectionSettingParser::BuildConnectionString(m_optionalMap);
-        KolvoWStringHelper::ExtractWStringForODBCReturnValue(
-            text, true, reinterpret_cast<wchar_t*>(out_buffer), static_cast<int16_t>(in_bufferLength), out_length, nullptr, &out_truncated);
+        WriteText(text, out_buffer, in_bufferLength, out_length, out_truncated);
+    }
+
+    void ConnectionSettings::WriteText(
+        const kolvo_wstring& in_text, SQLWCHAR* out_buffer, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length, bool& out_truncated)
+    {
+        out_truncated = false;
+        KolvoWStringHelper::ExtractWStringForODBCReturnValue(in_text, true, reinterpret_cast<wchar_t*>(out_buffer),
+            static_cast<int16_t>(in_bufferLength), out_length, nullptr, &out_truncated);
     }
 
     kolvo_wstring ConnectionSettings::GetResultConnectionString() const

@@ -106,6 +106,10 @@ namespace ODBC
         // with the mask given.
         void ReadDataSource(const Support::kolvo_wstring& in_dataSourceName, const char* in_function, const char* in_mask);
 
+        // The text into the application's buffer, lengths in characters.
+        static void WriteText(const Support::kolvo_wstring& in_text, SQLWCHAR* out_buffer, SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_length, bool& out_truncated);
+
         // An INFO or ERROR line of the operation, to the connection's log and
         // the trace.
         void LogInfo(const char* in_function, const char* in_format, ...) const __attribute__((format(printf, 3, 4)));
