@@ -338,10 +338,22 @@ void HostPool::pickRandomHostLocked()
 
 bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts)
 {
-    return do_query(sql, results, sendHosts, -1);
+    return do_query(sql, results, sendHosts, FirstFrameWait());
+}
+
+bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
+                        const FirstFrameWait& wait)
+{
+    return do_query(sql, results, sendHosts, -1, wait);
 }
 
 bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex)
+{
+    return do_query(sql, results, sendHosts, startIndex, FirstFrameWait());
+}
+
+bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex,
+                        const FirstFrameWait& wait)
 {
     xMutexLock lock(&m_mutex);
     if (startIndex == -1) {
@@ -358,7 +370,7 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
         bool last = false;
         std::unique_ptr<TCPSocket> socket;
         if (host.client->sendQuery(m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_FORCE) == 1 ||
-            verifyQueryFirstMessage(*socket, *response, last) == 2) {
+            verifyQueryFirstMessage(*socket, *response, last, wait) == 2) {
             host.active = false;
             index = nextActiveAfter(index);
             continue;
@@ -371,8 +383,14 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
 
 int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFrame)
 {
+    return verifyQueryFirstMessage(socket, response, lastFrame, HostPool::FirstFrameWait());
+}
+
+int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFrame, const HostPool::FirstFrameWait& wait)
+{
     const std::atomic<bool> neverClosed{false};
-    receiveResponse(socket, response, lastFrame, neverClosed, "verifyQueryFirstMessage");
+    receiveResponse(socket, response, lastFrame, wait.cancel != nullptr ? *wait.cancel : neverClosed,
+                    "verifyQueryFirstMessage", wait.limitMs);
     return response.type() == Respond::STATUS && response.status() == Respond::SERVER_BUSY ? 2 : 0;
 }
 

@@ -50,12 +50,25 @@ public:
     // A refusal or invalid answer throws the client's QXClientException.
     bool createNewSession();
 
-    // Dispatch from the current host on (start index -1).
+    // How long a dispatch waits for a host's first frame: until the cancel
+    // flag (none: never) is set, or until the limit in milliseconds (0: no
+    // limit) has passed; the wait then throws, as a broken frame does.
+    struct FirstFrameWait {
+        const std::atomic<bool>* cancel = nullptr;
+        std::int32_t limitMs = 0;
+    };
+
+    // Dispatch from the current host on (start index -1), waiting for the
+    // first frame without a limit.
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts);
+    virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
+                          const FirstFrameWait& wait);
     // Forced dispatch: each active host in turn from the start index, until
     // one accepts; a host that fails or answers busy becomes inactive. The
     // first frame's errors propagate.
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex);
+    virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex,
+                          const FirstFrameWait& wait);
 
     // Active hosts from the start index on, wrapping once around the list.
     std::vector<int> validHosts(int startIndex);
@@ -111,5 +124,8 @@ protected:
 // 2 when the first frame says the server is busy, 0 otherwise (the frame is
 // then the first response of the result). Throws frame and parse errors.
 int verifyQueryFirstMessage(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame);
+// The same, the wait bounded as the dispatch asks.
+int verifyQueryFirstMessage(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
+                            const HostPool::FirstFrameWait& wait);
 
 } // namespace PelloxData

@@ -16,7 +16,8 @@ void note(const std::string& text)
 
 } // namespace
 
-bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts)
+bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
+                                     const FirstFrameWait& wait)
 {
     int startIndex;
     {
@@ -33,7 +34,7 @@ bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResul
                 std::unique_ptr<TCPSocket> socket;
                 int outcome = host.client->sendQuery(m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_NON_FORCE);
                 if (outcome == 0) {
-                    outcome = verifyQueryFirstMessage(*socket, *response, last);
+                    outcome = verifyQueryFirstMessage(*socket, *response, last, wait);
                 }
                 if (outcome == 2) {
                     if (PelloxLog::isInit()) {
@@ -57,7 +58,7 @@ bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResul
             }
         }
     }
-    return HostPool::do_query(sql, results, sendHosts, startIndex);
+    return HostPool::do_query(sql, results, sendHosts, startIndex, wait);
 }
 
 } // namespace PelloxData

@@ -12,7 +12,8 @@ public:
     using HostPool::HostPool;
     using HostPool::do_query;
 
-    bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts) override;
+    bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
+                  const FirstFrameWait& wait) override;
 };
 
 } // namespace PelloxData

@@ -29,7 +29,7 @@ std::string peerAddress(TCPSocket& socket)
 }
 
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
-                     const std::atomic<bool>& closeFlag, const char* function)
+                     const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs)
 {
     std::uint64_t capacity = kReceiveBufferSize;
     char* block = static_cast<char*>(std::malloc(capacity));
@@ -39,7 +39,7 @@ void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bo
     std::uint32_t spare = 0;
     std::uint64_t length = 0;
     try {
-        length = SocketBuffer::receive(socket, block, capacity, lastFrame, spare, closeFlag);
+        length = SocketBuffer::receive(socket, block, capacity, lastFrame, spare, closeFlag, limitMs);
     } catch (...) {
         std::free(block);
         throw;

@@ -17,8 +17,9 @@ std::string peerAddress(TCPSocket& socket);
 // (cleared first); sets lastFrame from the header. Throws the frame error, or
 // a QXException "Error - protobuf parse respond failure from server: " and
 // the peer's address recorded under `function`. A read that the close flag
-// stopped throws as well (its bytes are incomplete).
+// stopped throws as well (its bytes are incomplete), and so does one that
+// has not completed the frame within limitMs milliseconds (0: no limit).
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
-                     const std::atomic<bool>& closeFlag, const char* function);
+                     const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs = 0);
 
 } // namespace PelloxData

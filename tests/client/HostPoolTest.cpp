@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 
 using namespace PelloxData;
@@ -373,6 +374,35 @@ TEST_F(Pool, FirstFrameErrorsPropagateAndLeaveTheHost)
     EXPECT_TRUE(query(*pool)); // the pool's lock was released
     server.applyHostFault(0, "cut", "0:header");
     EXPECT_TRUE(startsWith(failureText([&] { query(*pool); }), "[] Socket Buffer receive: failed, reason: "));
+}
+
+TEST_F(Pool, TheFirstFrameWaitEndsOnTheCancelFlagOrItsLimit)
+{
+    server.stopHost(1);
+    server.stopHost(2);
+    auto pool = makePool();
+    connect(*pool);
+    server.applyHostFault(0, "never-answer");
+    std::atomic<bool> cancel{false};
+    HostPool::FirstFrameWait wait;
+    wait.cancel = &cancel;
+    auto waiting = std::async(std::launch::async, [&] {
+        PelloxProtobufResultSet results;
+        return failureText([&] { pool->do_query("SELECT id FROM t", results, true, wait); });
+    });
+    EXPECT_EQ(std::future_status::timeout, waiting.wait_for(std::chrono::milliseconds(50)));
+    cancel = true;
+    ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::seconds(30)));
+    EXPECT_EQ("Reading stopped: the result was closed\n", waiting.get());
+
+    cancel = false;
+    wait.limitMs = 100;
+    PelloxProtobufResultSet results;
+    EXPECT_TRUE(startsWith(failureText([&] { pool->do_query("SELECT id FROM t", results, true, wait); }),
+                           "[] Socket Buffer receive: failed, reason: The remote peer sent no complete frame within 100 ms"));
+    EXPECT_TRUE(pool->isHostActive(0));
+    server.applyHostFault(0, "clear");
+    EXPECT_TRUE(pool->do_query("SELECT id FROM t", results, true, wait)); // the pool's lock was released
 }
 
 TEST_F(Pool, ForcedDispatchAndHelpers)
