@@ -1,6 +1,7 @@
 #include "SqliteDatabase.h"
 
 #include "ColumnTypes.h"
+#include "OdbcFunctions.h"
 
 #include <sqlite3.h>
 
@@ -185,6 +186,12 @@ SqliteDatabase::SqliteDatabase(const std::string& path)
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open the database " + path + ": " + message);
     }
+    try {
+        registerOdbcFunctions(m_db);
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
 }
 
 SqliteDatabase::~SqliteDatabase()
@@ -218,8 +225,9 @@ void SqliteDatabase::executeFile(const std::string& path)
     }
 }
 
-SqliteDatabase::Answer SqliteDatabase::query(const std::string& sql)
+SqliteDatabase::Answer SqliteDatabase::query(const std::string& statement)
 {
+    const std::string sql = odbcDialect(statement);
     std::lock_guard<std::mutex> lock(m_mutex);
     Answer answer;
     auto fail = [&](const std::string& message, int code) {

@@ -37,7 +37,8 @@ public:
 
     // One statement. Column types come from the declared types, or from the
     // values for expressions; values a column's type cannot hold fail the
-    // statement with a message (never a silently changed value).
+    // statement with a message (never a silently changed value). The ODBC
+    // escape functions are there (see OdbcFunctions.h).
     Answer query(const std::string& sql);
 
     // The answer to a catalog command; catalogName fills the catalog column.
