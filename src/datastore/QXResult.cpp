@@ -5,6 +5,7 @@
 #include "client/tools/xEvent.h"
 #include "client/tools/xThread.h"
 #include "client/tools/xxGeneral.h"
+#include "datastore/QMCells.h"
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
 #include "dsi/columns/DSIColumnMetadata.h"
@@ -82,6 +83,14 @@ namespace Quillmarsh
             return nullptr;
         }
 
+        // Writes a fixed-size value; false, the answer of every fixed type.
+        template <typename T>
+        bool Written(SqlData* io_data, const T& in_value)
+        {
+            QMWriteFixed(io_data, in_value);
+            return false;
+        }
+
         [[noreturn]] void ThrowDataStoreError(const wchar_t* in_key)
         {
             KOLVO_THROW(ErrorException(DIAG_STMT_COMPLETION_UNKNOWN, DATASTORE_ERROR, kolvo_wstring(in_key)));
@@ -112,37 +121,6 @@ namespace Quillmarsh
                     return in_column.valuedouble_size();
                 default:
                     return in_column.valuestring_size();
-            }
-        }
-
-        // A fixed-size value of in_size bytes goes only into a holder of that
-        // size: a fixed holder keeps its own length whatever is asked, so a
-        // holder of another width shows up here instead of being overrun.
-        void* FixedBuffer(SqlData* io_data, unsigned int in_size)
-        {
-            io_data->SetLength(in_size);
-            if (io_data->GetLength() != in_size)
-            {
-                ThrowDataStoreError(L"Recievefailed");
-            }
-            return io_data->GetBuffer();
-        }
-
-        template <typename T>
-        bool WriteFixed(SqlData* io_data, const T& in_value)
-        {
-            std::memcpy(FixedBuffer(io_data, sizeof(T)), &in_value, sizeof(T));
-            return false;
-        }
-
-        // Character data goes only into a holder of a character type, whose
-        // buffer grows to the text.
-        void CheckCharacterHolder(SqlData* io_data)
-        {
-            const SqlTypeMetadata* metadata = io_data->GetMetadata();
-            if ((nullptr == metadata) || !(metadata->IsCharacterType() || metadata->IsWideCharacterType()))
-            {
-                ThrowDataStoreError(L"Recievefailed");
             }
         }
 
@@ -541,18 +519,18 @@ namespace Quillmarsh
         {
             case SQL_CHAR:
             case SQL_VARCHAR:
-                CheckCharacterHolder(io_data);
+                QMCheckCharacterHolder(io_data);
                 return DSITypeUtilities::OutputVarCharStringData(cells.valuestring(row), io_data, in_offset, in_maxSize);
             case SQL_INTEGER:
-                return WriteFixed(io_data, static_cast<int32_t>(cells.value32(row)));
+                return Written(io_data, static_cast<int32_t>(cells.value32(row)));
             case SQL_SMALLINT:
-                return WriteFixed(io_data, static_cast<int16_t>(cells.value32(row)));
+                return Written(io_data, static_cast<int16_t>(cells.value32(row)));
             case SQL_REAL:
-                return WriteFixed(io_data, cells.valuefloat(row));
+                return Written(io_data, cells.valuefloat(row));
             case SQL_DOUBLE:
-                return WriteFixed(io_data, cells.valuedouble(row));
+                return Written(io_data, cells.valuedouble(row));
             case SQL_BIGINT:
-                return WriteFixed(io_data, static_cast<int64_t>(cells.value64(row)));
+                return Written(io_data, static_cast<int64_t>(cells.value64(row)));
             case SQL_TIMESTAMP:
             {
                 TDWTimestamp value;
@@ -561,7 +539,7 @@ namespace Quillmarsh
                     // No encoding known: refused rather than a stale value.
                     ThrowDataStoreError(L"SQLtypeIsntSupport");
                 }
-                return WriteFixed(io_data, value);
+                return Written(io_data, value);
             }
             default:
                 ThrowDataStoreError(L"SQLtypeIsntSupport");
@@ -577,7 +555,7 @@ namespace Quillmarsh
             io_data->SetNull(true);
             return false;
         }
-        CheckCharacterHolder(io_data);
+        QMCheckCharacterHolder(io_data);
         const kolvo_wstring value = QMWideFromUTF8(m_currentMessage->rows().column(in_column).valuestring(row));
         return DSITypeUtilities::OutputWVarCharStringData(value, io_data, in_offset, in_maxSize);
     }
@@ -591,7 +569,7 @@ namespace Quillmarsh
             io_data->SetNull(true);
             return false;
         }
-        return WriteFixed(io_data, static_cast<int16_t>(m_currentMessage->rows().column(in_column).value32(row)));
+        return Written(io_data, static_cast<int16_t>(m_currentMessage->rows().column(in_column).value32(row)));
     }
 
     int32_t QXResult::RetrieveDataAsInteger(unsigned short in_column)
