@@ -434,12 +434,21 @@ namespace Quillmarsh
 
     bool QMConnection::do_query(std::string in_query, PelloxData::PelloxProtobufResultSet& io_results)
     {
+        return do_query(std::move(in_query), io_results, nullptr, 0);
+    }
+
+    bool QMConnection::do_query(
+        std::string in_query, PelloxData::PelloxProtobufResultSet& io_results, const std::atomic<bool>* in_cancel, int32_t in_limitMs)
+    {
         KOLVO_ENTRANCE();
         if (!m_hostPool)
         {
             return false;
         }
-        return m_hostPool->do_query(in_query, io_results, true);
+        PelloxData::HostPool::FirstFrameWait wait;
+        wait.cancel = in_cancel;
+        wait.limitMs = in_limitMs;
+        return m_hostPool->do_query(in_query, io_results, true, wait);
     }
 
     void QMConnection::GetInputConnectionSettings(const DSIConnSettingRequestMap& in_settings, std::ostringstream& out_text)

@@ -17,6 +17,7 @@
 #include "support/AutoPtr.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -67,6 +68,13 @@ namespace Quillmarsh
         // False while not connected. Exceptions of the send and of the first
         // frame pass to the caller.
         bool do_query(std::string in_query, PelloxData::PelloxProtobufResultSet& io_results);
+        // The same; the wait for the first frame ends, throwing, once the
+        // cancel flag (null: none) is set or after in_limitMs (0: no limit).
+        bool do_query(
+            std::string in_query,
+            PelloxData::PelloxProtobufResultSet& io_results,
+            const std::atomic<bool>* in_cancel,
+            int32_t in_limitMs);
 
         // From the server version (see VersionTools): 0 none, 1 the older
         // timestamp encoding, 2 the newer one.

@@ -1,9 +1,18 @@
 #include "datastore/QMStatement.h"
 
+#include "datastore/QMConnection.h"
+#include "datastore/QMDataEngine.h"
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
-#include "dsi/DSIExceptionUtilities.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
+#include "dsi/exceptions/OperationCanceledException.h"
+#include "support/AttributeData.h"
+#include "support/ComponentIds.h"
+#include "support/ErrorException.h"
 #include "support/Trace.h"
+
+#include <chrono>
+#include <climits>
 
 KOLVO_TRACE_FILE("datastore/QMStatement");
 
@@ -25,7 +34,8 @@ namespace Quillmarsh
         }
     }
 
-    QMStatement::QMStatement(IConnection* in_connection) : DSIStatement(in_connection, true)
+    QMStatement::QMStatement(IConnection* in_connection) :
+        DSIStatement(in_connection, true), m_cancel(std::make_shared<std::atomic<bool>>(false))
     {
         KOLVO_ENTRANCE();
         LogEntry(GetLog(), "QMStatement");
@@ -51,19 +61,64 @@ namespace Quillmarsh
     {
         KOLVO_ENTRANCE();
         LogEntry(GetLog(), "CreateDataEngine");
-        DSIExceptionUtilities::DSIThrowFunctionNotSupportedException();
+        return new QMDataEngine(this);
     }
 
     void QMStatement::OnCancel()
     {
         KOLVO_ENTRANCE();
         LogEntry(GetLog(), "OnCancel");
+        *m_cancel = true;
     }
 
     void QMStatement::ClearCancel()
     {
         KOLVO_ENTRANCE();
         LogEntry(GetLog(), "ClearCancel");
+        *m_cancel = false;
+    }
+
+    int32_t QMStatement::GetQueryTimeoutMs()
+    {
+        const unsigned long long seconds = GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
+        return (seconds >= static_cast<unsigned long long>(INT32_MAX / 1000)) ? INT32_MAX : static_cast<int32_t>(seconds * 1000);
+    }
+
+    bool QMStatement::SendQuery(
+        QMConnection& in_connection,
+        const std::string& in_sql,
+        PelloxData::PelloxProtobufResultSet& io_stream,
+        const std::atomic<bool>* in_cancel,
+        int32_t in_limitMs)
+    {
+        KOLVO_ENTRANCE();
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        try
+        {
+            return in_connection.do_query(in_sql, io_stream, in_cancel, in_limitMs);
+        }
+        catch (...)
+        {
+            if ((nullptr != in_cancel) && in_cancel->load())
+            {
+                ThrowCanceled();
+            }
+            if ((in_limitMs > 0) && (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(in_limitMs)))
+            {
+                ThrowTimedOut();
+            }
+            throw;
+        }
+    }
+
+    void QMStatement::ThrowCanceled()
+    {
+        KOLVO_THROW(OperationCanceledException(DATASTORE_ERROR, kolvo_wstring(L"QMOperationCanceled")));
+    }
+
+    void QMStatement::ThrowTimedOut()
+    {
+        KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMQueryTimeoutExpired")));
     }
 }
 }

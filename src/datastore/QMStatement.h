@@ -1,15 +1,29 @@
 // The data store's statement: the base's properties and limits, with the
-// data store's log lines. Cancelling a running query belongs to its query
-// executor, not to the statement.
+// data store's log lines, and the cancel flag of its calls. SQLCancel raises
+// the flag (OnCancel, from another thread) while the statement waits for the
+// server's first answer, at prepare or in a catalog call, where no executor
+// exists yet to be cancelled; the waits watch it.
 #ifndef KOLVO_QUILLMARSH_QMSTATEMENT_H
 #define KOLVO_QUILLMARSH_QMSTATEMENT_H
 
 #include "dsi/DSIStatement.h"
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace PelloxData
+{
+    class PelloxProtobufResultSet;
+}
+
 namespace Kolvo
 {
 namespace Quillmarsh
 {
+    class QMConnection;
+
     class QMStatement : public DSI::DSIStatement
     {
     public:
@@ -17,11 +31,35 @@ namespace Quillmarsh
         explicit QMStatement(DSI::IConnection* in_connection);
         ~QMStatement() override;
 
-        // Not yet available: raises "FuncNotSupported" (HYC00) until the
-        // data store's data engine exists.
+        // A new QMDataEngine, owned by the caller.
         DSI::IDataEngine* CreateDataEngine() override;
+        // Raises the cancel flag; callable from any thread.
         void OnCancel() override;
+        // Lowers it: an earlier cancel no longer applies.
         void ClearCancel() override;
+
+        // The flag, shared with the executors and sources of the statement.
+        const std::shared_ptr<std::atomic<bool>>& GetCancelFlag() const { return m_cancel; }
+        // SQL_ATTR_QUERY_TIMEOUT in milliseconds (0: no limit), at most
+        // INT32_MAX.
+        int32_t GetQueryTimeoutMs();
+
+        // Sends a statement text through the connection, the wait for the
+        // server's first frame ended by the cancel flag (null: none) or after
+        // in_limitMs (0: no limit). True when a host took the text. A cancel
+        // raises HY008 and the limit HYT00; any other failure of the send or
+        // of the first frame passes as it is.
+        static bool SendQuery(
+            QMConnection& in_connection,
+            const std::string& in_sql,
+            PelloxData::PelloxProtobufResultSet& io_stream,
+            const std::atomic<bool>* in_cancel,
+            int32_t in_limitMs);
+        [[noreturn]] static void ThrowCanceled();
+        [[noreturn]] static void ThrowTimedOut();
+
+    private:
+        std::shared_ptr<std::atomic<bool>> m_cancel;
     };
 }
 }

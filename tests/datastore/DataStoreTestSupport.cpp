@@ -4,6 +4,8 @@
 #include "client/TimestampFormat.h"
 #include "datastore/QMGlobals.h"
 #include "dsi/TestSettings.h"
+#include "dsi/properties/DSIEnvPropertyKeys.h"
+#include "support/AttributeData.h"
 #include "dsi/interfaces/IColumn.h"
 #include "dsi/interfaces/IColumns.h"
 #include "support/SQLState.h"
@@ -45,6 +47,8 @@ namespace QMTest
         KolvoTest::UseTestSettings();
         m_driver.reset(new Kolvo::Quillmarsh::QMDriver());
         m_environment.reset(m_driver->CreateEnvironment());
+        // As the ODBC layer does for its environments: the calling API is ODBC.
+        m_environment->SetProperty(Kolvo::DSI::DSI_ENV_API_TYPE, Kolvo::Support::AttributeData::MakeNewInt32AttributeData(0));
     }
 
     DataStore::~DataStore()
@@ -155,6 +159,11 @@ namespace QMTest
             case SQL_TYPE_TIMESTAMP:
                 return static_cast<const TDWTimestamp*>(buffer)->ToString(6, true);
             default:
+                if (metadata->IsWideCharacterType())
+                {
+                    return kolvo_wstring(static_cast<const unsigned char*>(buffer), static_cast<int>(data->GetLength()), metadata->GetEncoding())
+                        .GetAsAnsiString(ENC_UTF8);
+                }
                 return std::string(static_cast<const char*>(buffer), data->GetLength());
         }
     }

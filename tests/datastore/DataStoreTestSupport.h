@@ -85,8 +85,8 @@ namespace QMTest
         Kolvo::Quillmarsh::QMConnection& in_connection, const std::string& in_sql, xEvent* in_event = nullptr);
 
     // The current row's cell as text, read into a holder made for the
-    // column's type: "NULL", a number, a text, or a timestamp with six
-    // fraction digits.
+    // column's type: "NULL", a number, a text (wide text as UTF-8), or a
+    // timestamp with six fraction digits.
     std::string CellText(Kolvo::DSI::IResult& in_result, unsigned short in_column);
     // Every remaining row: cells joined by "|", rows ended by "\n".
     std::string FetchAll(Kolvo::DSI::IResult& in_result);

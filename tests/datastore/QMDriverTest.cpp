@@ -5,9 +5,11 @@
 #include "dsi/TestSettings.h"
 #include "dsi/bases/TestErrors.h"
 
+#include "datastore/QMDataEngine.h"
 #include "datastore/QMEnvironment.h"
 #include "datastore/QMStatement.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
+#include "dsi/interfaces/IDataEngine.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "support/ErrorException.h"
 
@@ -112,9 +114,8 @@ TEST(QMDriver, EnvironmentConnectionAndStatement)
     ASSERT_NE(nullptr, dynamic_cast<QMStatement*>(statement.get()));
     EXPECT_EQ(connection.get(), statement->GetParentConnection());
     EXPECT_EQ(connection->GetLog(), statement->GetLog());
-    statement->OnCancel();
-    statement->ClearCancel();
-    EXPECT_EQ("FuncNotSupported", ErrorOf([&] { statement->CreateDataEngine(); }).m_key);
+    std::unique_ptr<IDataEngine> engine(statement->CreateDataEngine());
+    EXPECT_NE(nullptr, dynamic_cast<QMDataEngine*>(engine.get()));
 
     // The cancel entries of the connection do nothing.
     connection->OnCancel();
