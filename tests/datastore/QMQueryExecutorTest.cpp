@@ -1,0 +1,269 @@
+// The query executor through the data engine, against the test server and
+// its record of the texts it received: what is sent as regenerated and what
+// as written, what is refused before anything is sent, executing again,
+// cancelling and the query timeout (at the first answer and at Execute), and
+// the log lines.
+#include "DataStoreTestSupport.h"
+
+#include "datastore/QMGlobals.h"
+#include "datastore/QMQueryExecutor.h"
+#include "datastore/QMStatement.h"
+#include "dsi/TestSettings.h"
+#include "dsi/interfaces/IDataEngine.h"
+#include "dsi/interfaces/IResults.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
+#include "platform/TempDirectory.h"
+#include "support/AttributeData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+
+using namespace Kolvo::DSI;
+using namespace Kolvo::Quillmarsh;
+using namespace Kolvo::Support;
+using PelloxTest::Faults;
+using PelloxTest::ScriptedAnswer;
+using QMTest::Connected;
+using QMTest::FailureOf;
+using QMTest::FetchAll;
+
+namespace
+{
+    constexpr auto WATCHDOG = std::chrono::seconds(30);
+
+    class QMQueryExecutorTest : public ::testing::Test
+    {
+    protected:
+        QMQueryExecutorTest() :
+            m_statement(dynamic_cast<QMStatement*>(m_connected.Connection().CreateStatement())),
+            m_engine(m_statement->CreateDataEngine())
+        {
+            m_connected.Server().database().execute(
+                "CREATE TABLE t(id INTEGER, name VARCHAR(20)); INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three');");
+        }
+
+        std::unique_ptr<QMQueryExecutor> Prepare(const std::string& in_sql)
+        {
+            return std::unique_ptr<QMQueryExecutor>(dynamic_cast<QMQueryExecutor*>(m_engine->Prepare(QMWideFromUTF8(in_sql))));
+        }
+
+        static void Execute(IQueryExecutor& in_executor) { in_executor.Execute(nullptr, nullptr, nullptr, nullptr); }
+
+        static std::string Rows(IQueryExecutor& in_executor) { return FetchAll(*in_executor.GetResults()->GetCurrentResult()); }
+
+        // Every statement answered with success, whatever it says.
+        void AcceptEverything() { m_connected.Server().addScriptedAnswer(ScriptedAnswer::noResult("[\\s\\S]*").asRegex()); }
+
+        // An answer of one row for the text that reaches the server.
+        void Script(const std::string& in_sentSql, const Faults& in_faults)
+        {
+            PelloxTest::ResultColumn column;
+            column.name = "X";
+            m_connected.Server().addScriptedAnswer(ScriptedAnswer::rows(in_sentSql, { column }, { { std::string("x") } }).withFaults(in_faults));
+        }
+
+        void SetQueryTimeout(unsigned long long in_seconds)
+        {
+            m_statement->SetProperty(DSI_STMT_QUERY_TIMEOUT, AttributeData::MakeNewUIntNativeAttributeData(in_seconds));
+        }
+
+        Connected m_connected;
+        std::unique_ptr<QMStatement> m_statement;
+        std::unique_ptr<IDataEngine> m_engine;
+    };
+}
+
+TEST_F(QMQueryExecutorTest, WhatTheServerReceives)
+{
+    AcceptEverything();
+    const struct
+    {
+        std::string Sql;
+        const char* Sent;
+    } cases[] = {
+        // Regenerated: escapes rewritten, names quoted, '?' as text.
+        { "SELECT {fn UCASE(name)}, char(65) FROM {oj t LEFT OUTER JOIN u ON t.id = u.id} WHERE d > {ts '2020-01-01 00:00:00'}",
+          "SELECT UCASE(\"name\"), chr(65) FROM (\"t\" LEFT OUTER JOIN \"u\" ON \"t\".\"id\" = \"u\".\"id\" ) WHERE \"d\" > '2020-01-01 00:00:00'" },
+        { "SELECT * FROM t WHERE id = ?", "SELECT * FROM \"t\" WHERE \"id\" = ?" },
+        // Refused by the generator: as written.
+        { "INSERT INTO t VALUES (4, 'four')", "INSERT INTO t VALUES (4, 'four')" },
+        { "GRANT SELECT ON t TO u", "GRANT SELECT ON t TO u" },
+        // DROP VIEW, in any case, with any white space or a comma between the
+        // words, goes unparsed, so even text the parser refuses is sent.
+        { "drop view v", "drop view v" },
+        { "DROP\tVIEW v", "DROP\tVIEW v" },
+        { "Drop,View v", "Drop,View v" },
+        { "DROP  \r\n VIEW v !!", "DROP  \r\n VIEW v !!" },
+        { "DROP VIEW", "DROP VIEW" },
+        // The server takes the text up to its first NUL.
+        { std::string("DROP VIEW v\0 and more", 21), "DROP VIEW v" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Sql);
+        std::unique_ptr<QMQueryExecutor> executor = Prepare(c.Sql);
+        EXPECT_EQ(c.Sent, m_connected.Queries().back());
+        EXPECT_EQ(c.Sent, executor->GetSentText());
+        EXPECT_EQ(0, executor->GetNumParams());
+    }
+}
+
+TEST_F(QMQueryExecutorTest, RefusedBeforeAnythingIsSent)
+{
+    AcceptEverything();
+    const struct
+    {
+        const char* Sql;
+        const char* Key;
+    } cases[] = {
+        { "SELEC id FROM t", "ParsingFailure" },
+        // Not DROP VIEW: a blank before, or the words run together.
+        { " DROP VIEW v !!", "ParsingFailure" },
+        { "DROPVIEW v", "ParsingFailure" },
+        { "DROP VIEWS v !!", "ParsingFailure" },
+        // A flag without a text cannot be written to the parse-tree log.
+        { "GRANT ALL PRIVILEGES ON t TO u", "InvalidArgument" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Sql);
+        EXPECT_EQ(c.Key, FailureOf([&] { Prepare(c.Sql); }).Key);
+    }
+    EXPECT_TRUE(m_connected.Queries().empty());
+}
+
+TEST_F(QMQueryExecutorTest, ExecutingAgainSendsAgainAndOpensANewResult)
+{
+    std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id, name FROM t ORDER BY id");
+    Execute(*executor);
+    // The first execution uses the answer requested at prepare.
+    ASSERT_EQ(1u, m_connected.Queries().size());
+    IResult* first = executor->GetResults()->GetCurrentResult();
+    ASSERT_TRUE(first->Move(DSI_DIR_NEXT, 0));
+    EXPECT_EQ("1", QMTest::CellText(*first, 0));
+
+    m_connected.Server().database().execute("INSERT INTO t VALUES (4, 'four');");
+    for (int round = 2; round <= 3; ++round)
+    {
+        Execute(*executor);
+        EXPECT_EQ(static_cast<size_t>(round), m_connected.Queries().size());
+        EXPECT_EQ("1|one\n2|two\n3|three\n4|four\n", Rows(*executor));
+    }
+}
+
+TEST_F(QMQueryExecutorTest, FailuresOfTheSend)
+{
+    // The server's error as the first answer.
+    const QMTest::Failure error = FailureOf([&] { Prepare("SELECT x FROM missing"); });
+    EXPECT_EQ("ConnectionFailedOnWrongParam", error.Key);
+    EXPECT_EQ("08S01", error.SqlState);
+
+    // No host takes the statement.
+    m_connected.Connection().Disconnect();
+    const QMTest::Failure unsent = FailureOf([&] { Prepare("SELECT id FROM t"); });
+    EXPECT_EQ("ConnectionFailedOnSend", unsent.Key);
+    EXPECT_EQ("08001", unsent.SqlState);
+    EXPECT_EQ(101, unsent.Component);
+}
+
+TEST_F(QMQueryExecutorTest, ACancelEndsAWaitingExecute)
+{
+    Faults silent;
+    silent.silenceMs = 60000;
+    Script("SELECT \"slowly\"", silent);
+    std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT slowly");
+    std::future<QMTest::Failure> execute = std::async(std::launch::async, [&] { return FailureOf([&] { Execute(*executor); }); });
+    EXPECT_EQ(std::future_status::timeout, execute.wait_for(std::chrono::milliseconds(50)));
+    executor->CancelExecute();
+    ASSERT_EQ(std::future_status::ready, execute.wait_for(WATCHDOG));
+    const QMTest::Failure failure = execute.get();
+    EXPECT_EQ("QMOperationCanceled", failure.Key);
+    EXPECT_EQ("HY008", failure.SqlState);
+    EXPECT_EQ("", Rows(*executor));
+}
+
+TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
+{
+    Faults mute;
+    mute.neverAnswer = true;
+    Script("SELECT \"never\"", mute);
+    // The prepare waits inside the host pool; only the statement's cancel can
+    // reach it, as SQLCancel does.
+    std::future<QMTest::Failure> prepare = std::async(std::launch::async, [&] { return FailureOf([&] { Prepare("SELECT never"); }); });
+    EXPECT_EQ(std::future_status::timeout, prepare.wait_for(std::chrono::milliseconds(50)));
+    m_statement->OnCancel();
+    ASSERT_EQ(std::future_status::ready, prepare.wait_for(WATCHDOG));
+    const QMTest::Failure failure = prepare.get();
+    EXPECT_EQ("QMOperationCanceled", failure.Key);
+    EXPECT_EQ("HY008", failure.SqlState);
+
+    // The host pool is free again, and a cleared cancel no longer applies.
+    m_statement->ClearCancel();
+    std::unique_ptr<QMQueryExecutor> next = Prepare("SELECT id FROM t ORDER BY id");
+    Execute(*next);
+    EXPECT_EQ("1\n2\n3\n", Rows(*next));
+}
+
+TEST_F(QMQueryExecutorTest, TheQueryTimeoutBoundsBothWaits)
+{
+    SetQueryTimeout(1);
+    Faults mute;
+    mute.neverAnswer = true;
+    Script("SELECT \"never\"", mute);
+    const QMTest::Failure atPrepare = FailureOf([&] { Prepare("SELECT never"); });
+    EXPECT_EQ("QMQueryTimeoutExpired", atPrepare.Key);
+    EXPECT_EQ("HYT00", atPrepare.SqlState);
+
+    Faults silent;
+    silent.silenceMs = 60000;
+    Script("SELECT \"slowly\"", silent);
+    std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT slowly");
+    const QMTest::Failure atExecute = FailureOf([&] { Execute(*executor); });
+    EXPECT_EQ("QMQueryTimeoutExpired", atExecute.Key);
+    EXPECT_EQ("HYT00", atExecute.SqlState);
+    EXPECT_EQ("", Rows(*executor));
+
+    // No timeout: an answer that comes is awaited.
+    SetQueryTimeout(0);
+    std::unique_ptr<QMQueryExecutor> quick = Prepare("SELECT id FROM t WHERE id = 2");
+    Execute(*quick);
+    EXPECT_EQ("2\n", Rows(*quick));
+}
+
+TEST(QMQueryExecutorLogs, StatementTextsAreLoggedAsData)
+{
+    TempDirectory directory;
+    KolvoTest::ScopedSetting level("LogLevel", "TRACE");
+    KolvoTest::ScopedSetting path("LogPath", directory.Path());
+    {
+        Connected connected;
+        connected.Server().addScriptedAnswer(ScriptedAnswer::noResult("[\\s\\S]*").asRegex());
+        std::unique_ptr<IStatement> statement(connected.Connection().CreateStatement());
+        std::unique_ptr<IDataEngine> engine(statement->CreateDataEngine());
+        std::unique_ptr<IQueryExecutor>(engine->Prepare(L"SELECT '100%s%n' FROM t"));
+        std::unique_ptr<IQueryExecutor>(engine->Prepare(L"INSERT INTO t VALUES (1)"));
+        std::unique_ptr<IQueryExecutor>(engine->Prepare(L"DROP VIEW unparsed_view"));
+    }
+    std::string connectionLog;
+    std::string treeLog;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, 22, "PelloxODBC_connection_") == 0)
+        {
+            connectionLog += TempDirectory::Read(entry.path().string());
+        }
+        else if (name == "ParseTree.log")
+        {
+            treeLog = TempDirectory::Read(entry.path().string());
+        }
+    }
+    EXPECT_NE(std::string::npos, connectionLog.find("QMQueryExecutor::SQL Command: SELECT '100%s%n' FROM t"));
+    EXPECT_NE(std::string::npos, connectionLog.find("This command isn't supported by sqlGenerator 92 though passed the if clause"));
+    EXPECT_NE(std::string::npos, connectionLog.find("QMQueryExecutor::SQL Command: DROP VIEW unparsed_view"));
+    // Parsed statements have their tree logged; DROP VIEW is never parsed.
+    EXPECT_NE(std::string::npos, treeLog.find("100%s%n"));
+    EXPECT_EQ(std::string::npos, treeLog.find("unparsed_view"));
+}
