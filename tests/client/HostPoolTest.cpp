@@ -166,6 +166,15 @@ protected:
         return trail;
     }
     static std::string at(int host, const char* mode) { return std::to_string(host) + ":" + mode; }
+    // A pool connected to the first host alone, the others stopped.
+    std::unique_ptr<LoadBalancingHostPool> firstHostOnly()
+    {
+        server.stopHost(1);
+        server.stopHost(2);
+        auto pool = makePool();
+        connect(*pool);
+        return pool;
+    }
 
     TestServer server;
 };
@@ -362,10 +371,7 @@ TEST_F(Pool, DestructionStopsTheThreadWithoutWaitingOutItsSleep)
 
 TEST_F(Pool, FirstFrameErrorsPropagateAndLeaveTheHost)
 {
-    server.stopHost(1);
-    server.stopHost(2);
-    auto pool = makePool();
-    connect(*pool);
+    auto pool = firstHostOnly();
     server.applyHostFault(0, "garbage");
     EXPECT_EQ(failureText([&] { query(*pool); }),
               "Error - protobuf parse respond failure from server: 127.0.0.2\n");
@@ -378,10 +384,7 @@ TEST_F(Pool, FirstFrameErrorsPropagateAndLeaveTheHost)
 
 TEST_F(Pool, TheFirstFrameWaitEndsOnTheCancelFlagOrItsLimit)
 {
-    server.stopHost(1);
-    server.stopHost(2);
-    auto pool = makePool();
-    connect(*pool);
+    auto pool = firstHostOnly();
     server.applyHostFault(0, "never-answer");
     std::atomic<bool> cancel{false};
     HostPool::FirstFrameWait wait;

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 
 using namespace Kolvo::DSI;
@@ -67,6 +69,21 @@ namespace
         void SetQueryTimeout(unsigned long long in_seconds)
         {
             m_statement->SetProperty(DSI_STMT_QUERY_TIMEOUT, AttributeData::MakeNewUIntNativeAttributeData(in_seconds));
+        }
+
+        // What a call that waits for the server raises once in_interrupt,
+        // run on this thread while the call waits on another, ended the wait.
+        static QMTest::Failure Interrupted(const std::function<void()>& in_waiting, const std::function<void()>& in_interrupt)
+        {
+            std::future<QMTest::Failure> waiting = std::async(std::launch::async, [&] { return FailureOf(in_waiting); });
+            EXPECT_EQ(std::future_status::timeout, waiting.wait_for(std::chrono::milliseconds(50)));
+            in_interrupt();
+            if (waiting.wait_for(WATCHDOG) != std::future_status::ready)
+            {
+                ADD_FAILURE() << "the wait did not end";
+                std::abort();
+            }
+            return waiting.get();
         }
 
         Connected m_connected;
@@ -174,11 +191,7 @@ TEST_F(QMQueryExecutorTest, ACancelEndsAWaitingExecute)
     silent.silenceMs = 60000;
     Script("SELECT \"slowly\"", silent);
     std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT slowly");
-    std::future<QMTest::Failure> execute = std::async(std::launch::async, [&] { return FailureOf([&] { Execute(*executor); }); });
-    EXPECT_EQ(std::future_status::timeout, execute.wait_for(std::chrono::milliseconds(50)));
-    executor->CancelExecute();
-    ASSERT_EQ(std::future_status::ready, execute.wait_for(WATCHDOG));
-    const QMTest::Failure failure = execute.get();
+    const QMTest::Failure failure = Interrupted([&] { Execute(*executor); }, [&] { executor->CancelExecute(); });
     EXPECT_EQ("QMOperationCanceled", failure.Key);
     EXPECT_EQ("HY008", failure.SqlState);
     EXPECT_EQ("", Rows(*executor));
@@ -191,11 +204,7 @@ TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
     Script("SELECT \"never\"", mute);
     // The prepare waits inside the host pool; only the statement's cancel can
     // reach it, as SQLCancel does.
-    std::future<QMTest::Failure> prepare = std::async(std::launch::async, [&] { return FailureOf([&] { Prepare("SELECT never"); }); });
-    EXPECT_EQ(std::future_status::timeout, prepare.wait_for(std::chrono::milliseconds(50)));
-    m_statement->OnCancel();
-    ASSERT_EQ(std::future_status::ready, prepare.wait_for(WATCHDOG));
-    const QMTest::Failure failure = prepare.get();
+    const QMTest::Failure failure = Interrupted([&] { Prepare("SELECT never"); }, [&] { m_statement->OnCancel(); });
     EXPECT_EQ("QMOperationCanceled", failure.Key);
     EXPECT_EQ("HY008", failure.SqlState);
 
