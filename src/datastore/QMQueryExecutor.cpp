@@ -70,8 +70,8 @@ namespace Quillmarsh
         const std::string& in_sql,
         QMStatement* in_statement) :
         m_log(in_log),
-        m_results(new DSIResults()),
         m_firstResponse(new xEvent()),
+        m_results(new DSIResults()),
         m_cancel((nullptr != in_statement) ? in_statement->GetCancelFlag() : std::make_shared<std::atomic<bool>>(false)),
         m_connection(in_connection),
         m_statement(in_statement),

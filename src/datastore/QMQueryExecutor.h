@@ -93,8 +93,10 @@ namespace Quillmarsh
         void LogInfo(const char* in_function, const char* in_text);
 
         Support::ILogger* m_log;
-        std::unique_ptr<DSI::DSIResults> m_results;
+        // Declared before the results so that it outlives them: a result's
+        // reader may signal it until the result is gone.
         std::unique_ptr<xEvent> m_firstResponse;
+        std::unique_ptr<DSI::DSIResults> m_results;
         std::shared_ptr<std::atomic<bool>> m_cancel;
         QMConnection* m_connection;
         QMStatement* m_statement;
