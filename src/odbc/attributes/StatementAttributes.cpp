@@ -1,14 +1,28 @@
 #include "odbc/attributes/StatementAttributes.h"
 
-#include "odbc/attributes/Attributes.h"
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IStatement.h"
+#include "dsi/properties/DSIConnProperties.h"
+#include "dsi/properties/DSIStmtProperties.h"
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ImplParamDescriptor.h"
+#include "odbc/descriptor/ImplRowDescriptor.h"
+#include "odbc/descriptor/ImplicitAppDescriptor.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "odbc/statement/Statement.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ILogger.h"
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
 #include <sqlext.h>
+
+#include <cstring>
 
 KOLVO_TRACE_FILE("odbc/attributes/StatementAttributes");
 
@@ -18,46 +32,74 @@ namespace ODBC
 {
     using namespace Support;
 
-    StatementAttributes::StatementAttributes(Statement* in_statement, ConnectionAttributes* in_connectionAttributes) :
-        m_statement(in_statement)
+    namespace
     {
-        for (int attribute : StatementAttributesInfo::GetInstance().GetODBCOnlyAttributes())
+        const char* const LOG_NAMESPACE = "Kolvo::ODBC";
+        const char* const CLASS_NAME = "StatementAttributes";
+
+        const StatementAttributesInfo& Info()
         {
-            const AttributeData* fromConnection =
-                (in_connectionAttributes == nullptr) ? nullptr : in_connectionAttributes->GetODBCAttribute(attribute);
-            AttributeData* value = nullptr;
-            if (fromConnection == nullptr || !IsValueSupported(attribute, fromConnection))
-            {
-                value = GetNewODBCSpecDefaultValue(attribute);
-            }
-            else
-            {
-                value = AttributeData::MakeNewUIntNativeAttributeData(fromConnection->GetUIntNativeValue());
-            }
-            m_values.TakeOwnership(attribute, value);
+            return StatementAttributesInfo::GetInstance();
         }
+
+        bool MapToProperty(int in_attribute, DSI::DSIStmtPropertyKey& out_key)
+        {
+            return DSI::DSIStmtProperties::GetInstance()->MapStmtAttrKeyToDSIStmtPropKey(in_attribute, out_key);
+        }
+
+        // The data-store connection's SQL_ATTR_AUTO_IPD, or null.
+        const AttributeData* GetAutoIpdProperty(Statement* in_statement)
+        {
+            DSI::DSIConnPropertyKey key = 0;
+            if (!DSI::DSIConnProperties::GetInstance()->MapConnAttrKeyToDSIConnPropKey(SQL_ATTR_AUTO_IPD, key))
+            {
+                return nullptr;
+            }
+            return in_statement->GetParentConnection()->GetDSIConnection()->GetProperty(key);
+        }
+
+        [[noreturn]] void ThrowInvalidValue()
+        {
+            KOLVO_THROW(ErrorException(DIAG_INVALID_ATTR_VAL, ODBC_ERROR, kolvo_wstring(L"InvalidAttrVal")));
+        }
+
+        [[noreturn]] void ThrowInternalInvalidAttribute(int in_attribute)
+        {
+            KOLVO_THROW(ODBCInternalException(
+                OdbcErrInvalidAttrIdent(), std::vector<kolvo_wstring>(1, NumberConverter::ConvertInt32ToWString(in_attribute))));
+        }
+    }
+
+    StatementAttributes::StatementAttributes(Statement* in_statement, ConnectionAttributes* in_connectionAttributes) :
+        Attributes(&in_statement->GetDiagManager()), m_statement(in_statement), m_connectionAttributes(in_connectionAttributes)
+    {
+        SetODBCAttrDefaults(in_connectionAttributes, in_statement);
+        SetDSIStmtPropDefaults(in_connectionAttributes, in_statement);
+        in_connectionAttributes->RegisterListener(this);
     }
 
     StatementAttributes::~StatementAttributes()
     {
+        m_connectionAttributes->UnregisterListener(this);
     }
 
     bool StatementAttributes::IsValueSupported(int in_attribute, const AttributeData* in_value)
     {
+        const unsigned long long value = in_value->GetUIntNativeValue();
         switch (in_attribute)
         {
             case SQL_ATTR_CURSOR_SENSITIVITY:
-                return in_value->GetUIntNativeValue() == SQL_INSENSITIVE;
+                return value == SQL_INSENSITIVE;
             case SQL_ATTR_CURSOR_SCROLLABLE:
-                return in_value->GetUIntNativeValue() == SQL_NONSCROLLABLE;
+                return value == SQL_NONSCROLLABLE;
             case SQL_ATTR_ASYNC_ENABLE:
-                return in_value->GetUIntNativeValue() <= SQL_ASYNC_ENABLE_ON;
+                return value == SQL_ASYNC_ENABLE_OFF || value == SQL_ASYNC_ENABLE_ON;
             case SQL_ATTR_CURSOR_TYPE:
-                return in_value->GetUIntNativeValue() == SQL_CURSOR_FORWARD_ONLY;
+                return value == SQL_CURSOR_FORWARD_ONLY;
             case SQL_ATTR_CONCURRENCY:
-                return in_value->GetUIntNativeValue() == SQL_CONCUR_READ_ONLY;
+                return value == SQL_CONCUR_READ_ONLY;
             case SQL_ATTR_USE_BOOKMARKS:
-                return in_value->GetUIntNativeValue() == SQL_UB_OFF;
+                return value == SQL_UB_OFF;
             default:
                 return true;
         }
@@ -89,16 +131,404 @@ namespace ODBC
         }
     }
 
+    void StatementAttributes::SetODBCAttrDefaults(ConnectionAttributes* in_connectionAttributes, Statement* in_statement)
+    {
+        const AttributeData* autoIpd = GetAutoIpdProperty(in_statement);
+        const bool autoIpdOn = autoIpd != nullptr && autoIpd->GetUIntNativeValue() == 1;
+        m_values.TakeOwnership(SQL_ATTR_ENABLE_AUTO_IPD, AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0));
+
+        for (int attribute : Info().GetODBCOnlyAttributes())
+        {
+            if (attribute == SQL_ATTR_ENABLE_AUTO_IPD)
+            {
+                continue;
+            }
+            const AttributeData* connectionValue = in_connectionAttributes->GetODBCAttribute(attribute);
+            // Every value held here is an unsigned 64-bit number; the
+            // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
+            m_values.TakeOwnership(attribute,
+                (connectionValue == nullptr || !IsValueSupported(attribute, connectionValue))
+                    ? GetNewODBCSpecDefaultValue(attribute)
+                    : AttributeData::MakeNewUIntNativeAttributeData(connectionValue->GetUIntNativeValue()));
+        }
+    }
+
+    void StatementAttributes::SetDSIStmtPropDefaults(ConnectionAttributes* in_connectionAttributes, Statement* in_statement)
+    {
+        DSI::IStatement* dsiStatement = in_statement->GetDSIStatement();
+        for (int attribute : Info().GetDSIOnlyAttributes())
+        {
+            DSI::DSIStmtPropertyKey key = 0;
+            if (!MapToProperty(attribute, key) || !in_connectionAttributes->IsConnectionAttributeSet(attribute))
+            {
+                continue;
+            }
+            AutoPtr<AttributeData> copy(in_connectionAttributes->GetAttribute(attribute)->Clone());
+            if (dsiStatement->IsValueSupported(key, copy.Get()))
+            {
+                dsiStatement->SetProperty(key, copy.Detach());
+            }
+        }
+    }
+
+    void StatementAttributes::AttributeChanged(int in_attribute, void* in_value, int in_length)
+    {
+        if ((Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute)) &&
+            in_attribute != SQL_ATTR_ASYNC_ENABLE)
+        {
+            SetAttribute(in_attribute, in_value, in_length);
+        }
+    }
+
+    void StatementAttributes::ThrowInvalidAttribute(int in_attribute, const char* in_function)
+    {
+        ILogger* log = m_statement->GetLog();
+        if (log != nullptr)
+        {
+            log->LogInfo(LOG_NAMESPACE, CLASS_NAME, in_function, "Invalid attribute: %d", in_attribute);
+        }
+        KOLVO_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, OdbcErrInvalidAttrIdent(),
+            std::vector<kolvo_wstring>(1, NumberConverter::ConvertInt32ToWString(in_attribute))));
+    }
+
+    void StatementAttributes::GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength)
+    {
+        CriticalSectionGuard guard(m_lock);
+        if (Info().IsDescHeaderAttribute(in_attribute))
+        {
+            GetDescHeaderAttr(in_attribute, out_value, out_stringLength);
+        }
+        else if (Info().IsDescHandleAttribute(in_attribute))
+        {
+            GetDescHandleAttr(in_attribute, out_value);
+        }
+        else
+        {
+            ExtractAttrData(m_warningListener, GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
+        }
+    }
+
     AttributeData* StatementAttributes::GetAttribute(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
-        AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-        if (found == m_values.end())
+        return GetAttributeData(in_attribute);
+    }
+
+    AttributeData* StatementAttributes::GetAttributeData(int in_attribute)
+    {
+        if (Info().IsNonDSIAttribute(in_attribute))
         {
-            KOLVO_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, OdbcErrInvalidAttrIdent(),
-                std::vector<kolvo_wstring>{ NumberConverter::ConvertInt32ToWString(in_attribute) }));
+            AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
+            if (found == m_values.end())
+            {
+                KOLVO_THROW(NoDataException(kolvo_wstring(L"AttrValNotFound")));
+            }
+            return found->second;
         }
-        return found->second;
+        DSI::DSIStmtPropertyKey key = 0;
+        if (MapToProperty(in_attribute, key))
+        {
+            return m_statement->GetDSIStatement()->GetProperty(key);
+        }
+        if (m_statement->GetDSIStatement()->IsCustomProperty(in_attribute))
+        {
+            return m_statement->GetDSIStatement()->GetCustomProperty(in_attribute);
+        }
+        ThrowInvalidAttribute(in_attribute, "GetAttribute");
+    }
+
+    void StatementAttributes::SetAttribute(int in_attribute, void* in_value, int in_length)
+    {
+        ILogger* log = m_statement->GetLog();
+        if (log != nullptr && log->GetLogLevel() >= LOG_TRACE)
+        {
+            log->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SetAttribute");
+        }
+        CriticalSectionGuard guard(m_lock);
+        const uintptr_t bits = reinterpret_cast<uintptr_t>(in_value);
+        if (in_attribute == SQL_ATTR_ASYNC_ENABLE && bits == SQL_ASYNC_ENABLE_ON)
+        {
+            const AttributeData* mode = m_statement->GetParentConnection()->GetInfo(SQL_ASYNC_MODE);
+            if (mode == nullptr || mode->GetUIntNativeValue() == SQL_AM_NONE)
+            {
+                KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"SetAsyncEnabNotSupported")));
+            }
+        }
+        if (Info().IsReadOnlyAttribute(in_attribute))
+        {
+            if (Info().IsDescHandleAttribute(in_attribute))
+            {
+                KOLVO_THROW(ErrorException(DIAG_INVALID_USE_OF_AUTO_DSCPTR, ODBC_ERROR, kolvo_wstring(L"CannotSetImpDescHandle")));
+            }
+            KOLVO_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, kolvo_wstring(L"CannotSetReadOnlyAttr")));
+        }
+        if (Info().IsDescHeaderAttribute(in_attribute))
+        {
+            SetDescHeaderAttr(in_attribute, in_value);
+            return;
+        }
+        if (Info().IsDescHandleAttribute(in_attribute))
+        {
+            SetDescHandleAttr(in_attribute, in_value);
+            return;
+        }
+        DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
+        if (in_attribute == SQL_ATTR_ENABLE_AUTO_IPD)
+        {
+            const AttributeData* autoIpd = GetAutoIpdProperty(m_statement);
+            if (autoIpd == nullptr)
+            {
+                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"ObtainCheckingConnAttrFailed")));
+            }
+            if (bits == SQL_TRUE && autoIpd->GetUIntNativeValue() == 0)
+            {
+                KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"AutoPopIpdNotSupported")));
+            }
+        }
+
+        AttributeType type = ATTR_UINT_NATIVE;
+        if (Info().IsStatementAttribute(in_attribute))
+        {
+            type = Info().GetAttributeType(in_attribute);
+        }
+        else if (dsiStatement->IsCustomProperty(in_attribute))
+        {
+            type = dsiStatement->GetCustomPropertyType(in_attribute);
+        }
+        else
+        {
+            ThrowInvalidAttribute(in_attribute, "SetAttribute");
+        }
+        AutoPtr<AttributeData> data(MakeNewAttrData(in_value, type, in_length));
+
+        DSI::DSIStmtPropertyKey key = 0;
+        if (Info().IsNonDSIAttribute(in_attribute))
+        {
+            if (!IsValueSupported(in_attribute, data.Get()))
+            {
+                if (in_attribute != SQL_ATTR_CURSOR_TYPE)
+                {
+                    ThrowInvalidValue();
+                }
+                m_warningListener->PostWarning(DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
+                return;
+            }
+            m_values.TakeOwnership(in_attribute, data.Detach());
+            if (in_attribute == SQL_ATTR_ASYNC_ENABLE)
+            {
+                CriticalSectionGuard apiGuard(*m_statement->GetCriticalSection());
+                m_statement->SetAsyncEnabled(bits == SQL_ASYNC_ENABLE_ON);
+            }
+        }
+        else if (MapToProperty(in_attribute, key))
+        {
+            if (dsiStatement->IsValueSupported(key, data.Get()))
+            {
+                dsiStatement->SetProperty(key, data.Detach());
+            }
+            else
+            {
+                if (!Info().IsModifiableAttribute(in_attribute))
+                {
+                    ThrowInvalidValue();
+                }
+                AutoPtr<AttributeData> similar(dsiStatement->GetNewSimilarValue(key, data.Get()));
+                if (similar.IsNull())
+                {
+                    ThrowInvalidValue();
+                }
+                data.Reset();
+                m_savedValues.TakeOwnership(in_attribute, dsiStatement->GetProperty(key)->Clone());
+                m_warningListener->PostWarning(DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
+                dsiStatement->SetProperty(key, similar.Detach());
+            }
+        }
+        else
+        {
+            dsiStatement->SetCustomProperty(in_attribute, data.Detach());
+        }
+        NotifyAttributeChanged(in_attribute, in_value, in_length);
+    }
+
+    Descriptor* StatementAttributes::GetHeaderDescriptor(int in_attribute, short& out_field) const
+    {
+        switch (in_attribute)
+        {
+            case SQL_ATTR_ROW_BIND_TYPE:
+                out_field = SQL_DESC_BIND_TYPE;
+                return m_statement->GetARD();
+            case SQL_ATTR_ROW_BIND_OFFSET_PTR:
+                out_field = SQL_DESC_BIND_OFFSET_PTR;
+                return m_statement->GetARD();
+            case SQL_ATTR_ROW_OPERATION_PTR:
+                out_field = SQL_DESC_ARRAY_STATUS_PTR;
+                return m_statement->GetARD();
+            case SQL_ATTR_ROW_ARRAY_SIZE:
+                out_field = SQL_DESC_ARRAY_SIZE;
+                return m_statement->GetARD();
+            case SQL_ATTR_PARAM_BIND_OFFSET_PTR:
+                out_field = SQL_DESC_BIND_OFFSET_PTR;
+                return m_statement->GetAPD();
+            case SQL_ATTR_PARAM_BIND_TYPE:
+                out_field = SQL_DESC_BIND_TYPE;
+                return m_statement->GetAPD();
+            case SQL_ATTR_PARAM_OPERATION_PTR:
+                out_field = SQL_DESC_ARRAY_STATUS_PTR;
+                return m_statement->GetAPD();
+            case SQL_ATTR_PARAMSET_SIZE:
+                out_field = SQL_DESC_ARRAY_SIZE;
+                return m_statement->GetAPD();
+            case SQL_ATTR_PARAM_STATUS_PTR:
+                out_field = SQL_DESC_ARRAY_STATUS_PTR;
+                return m_statement->GetIPD();
+            case SQL_ATTR_PARAMS_PROCESSED_PTR:
+                out_field = SQL_DESC_ROWS_PROCESSED_PTR;
+                return m_statement->GetIPD();
+            case SQL_ATTR_ROW_STATUS_PTR:
+                out_field = SQL_DESC_ARRAY_STATUS_PTR;
+                return m_statement->GetIRD();
+            case SQL_ATTR_ROWS_FETCHED_PTR:
+                out_field = SQL_DESC_ROWS_PROCESSED_PTR;
+                return m_statement->GetIRD();
+            default:
+                ThrowInternalInvalidAttribute(in_attribute);
+        }
+    }
+
+    void StatementAttributes::GetDescHeaderAttr(int in_attribute, void* out_value, int* out_stringLength)
+    {
+        short field = 0;
+        Descriptor* descriptor = GetHeaderDescriptor(in_attribute, field);
+        descriptor->GetHeaderField(field, out_value, out_stringLength);
+    }
+
+    void StatementAttributes::SetDescHeaderAttr(int in_attribute, void* in_value)
+    {
+        short field = 0;
+        Descriptor* descriptor = GetHeaderDescriptor(in_attribute, field);
+        if (field == SQL_DESC_BIND_TYPE || field == SQL_DESC_ARRAY_SIZE)
+        {
+            uint64_t number = reinterpret_cast<uintptr_t>(in_value);
+            descriptor->SetHeaderField(field, &number);
+            return;
+        }
+        descriptor->SetHeaderField(field, in_value);
+    }
+
+    void StatementAttributes::GetDescHandleAttr(int in_attribute, void* out_value)
+    {
+        const Descriptor* descriptor = nullptr;
+        switch (in_attribute)
+        {
+            case SQL_ATTR_APP_ROW_DESC:
+                descriptor = m_statement->GetARD();
+                break;
+            case SQL_ATTR_APP_PARAM_DESC:
+                descriptor = m_statement->GetAPD();
+                break;
+            case SQL_ATTR_IMP_ROW_DESC:
+                descriptor = m_statement->GetIRD();
+                break;
+            case SQL_ATTR_IMP_PARAM_DESC:
+                descriptor = m_statement->GetIPD();
+                break;
+            default:
+                ThrowInternalInvalidAttribute(in_attribute);
+        }
+        if (out_value != nullptr)
+        {
+            void* handle = descriptor->GetHandle();
+            memcpy(out_value, &handle, sizeof(handle));
+        }
+    }
+
+    void StatementAttributes::SetDescHandleAttr(int in_attribute, void* in_value)
+    {
+        if (in_attribute != SQL_ATTR_APP_ROW_DESC && in_attribute != SQL_ATTR_APP_PARAM_DESC)
+        {
+            ThrowInternalInvalidAttribute(in_attribute);
+        }
+        const bool isRow = (in_attribute == SQL_ATTR_APP_ROW_DESC);
+        AppDescriptor* descriptor = nullptr;
+        if (in_value == nullptr)
+        {
+            descriptor = isRow ? m_statement->GetImplicitARD() : m_statement->GetImplicitAPD();
+        }
+        else
+        {
+            descriptor = Driver::GetDriver()->GetAppDescriptor(in_value);
+            if (descriptor == nullptr)
+            {
+                // Not the handle of a live application descriptor.
+                ThrowInvalidValue();
+            }
+            if (descriptor->IsExplicit())
+            {
+                if (descriptor->GetParentConnection() != m_statement->GetParentConnection())
+                {
+                    KOLVO_THROW(ErrorException(
+                        DIAG_INVALID_ATTR_VAL, ODBC_ERROR, kolvo_wstring(L"ExplAppDescHandleNotFromSameConn")));
+                }
+            }
+            else if (isRow ? !m_statement->IsOriginalImplicitARD(descriptor) : !m_statement->IsOriginalImplicitAPD(descriptor))
+            {
+                KOLVO_THROW(
+                    ErrorException(DIAG_INVALID_USE_OF_AUTO_DSCPTR, ODBC_ERROR, kolvo_wstring(L"ImplicitAppDescHandleNotOrig")));
+            }
+        }
+        if (isRow)
+        {
+            m_statement->SetARDExplicitDescriptor(descriptor);
+        }
+        else
+        {
+            m_statement->SetAPDExplicitDescriptor(descriptor);
+        }
+    }
+
+    void StatementAttributes::RevertToSavedSettings()
+    {
+        CriticalSectionGuard guard(m_lock);
+        while (!m_savedValues.empty())
+        {
+            const int attribute = m_savedValues.begin()->first;
+            AutoPtr<AttributeData> saved(m_savedValues.Detach(attribute));
+            DSI::DSIStmtPropertyKey key = 0;
+            if (Info().IsNonDSIAttribute(attribute))
+            {
+                if (m_values.find(attribute) == m_values.end())
+                {
+                    KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"RevertAttrValueToOrigFailed")));
+                }
+                m_values.TakeOwnership(attribute, saved.Detach());
+            }
+            else if (MapToProperty(attribute, key))
+            {
+                m_statement->GetDSIStatement()->SetProperty(key, saved.Detach());
+            }
+            else
+            {
+                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"RevertAttrValueToOrigFailed")));
+            }
+        }
+    }
+
+    bool StatementAttributes::IsCustomAttribute(int in_attribute)
+    {
+        CriticalSectionGuard guard(m_lock);
+        return m_statement->GetDSIStatement()->IsCustomProperty(in_attribute);
+    }
+
+    AttributeType StatementAttributes::GetCustomAttributeType(int in_attribute)
+    {
+        {
+            CriticalSectionGuard guard(m_lock);
+            if (!m_statement->GetDSIStatement()->IsCustomProperty(in_attribute))
+            {
+                ThrowInvalidAttribute(in_attribute, "GetCustomAttributeType");
+            }
+        }
+        return m_statement->GetDSIStatement()->GetCustomPropertyType(in_attribute);
     }
 }
 }

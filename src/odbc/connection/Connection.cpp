@@ -200,9 +200,8 @@ namespace ODBC
             DestroyStatement(statement);
         }
         m_statements.clear();
-        m_attributes.Attach(nullptr);
-        m_dsiConnection->RegisterTransactionStateListener(nullptr);
-        m_dsiConnection.Attach(nullptr);
+        // Explicit descriptors give their records' holders back to the
+        // data-store connection's pool: they go before it.
         for (AppDescriptor* descriptor : m_explicitDescriptors)
         {
             try
@@ -216,6 +215,9 @@ namespace ODBC
             delete descriptor;
         }
         m_explicitDescriptors.clear();
+        m_attributes.Attach(nullptr);
+        m_dsiConnection->RegisterTransactionStateListener(nullptr);
+        m_dsiConnection.Attach(nullptr);
         for (std::pair<const uint16_t, AttributeData*>& entry : m_infoMap)
         {
             delete entry.second;

@@ -191,6 +191,9 @@ namespace ODBC
 
         // Pushes SQL_ATTR_ASYNC_ENABLE to every statement.
         void SetStatementExecutionMode(bool in_asynchronous);
+        // Whether SQL_ATTR_ASYNC_ENABLE was set to 1 on the connection: new
+        // statements start with asynchronous execution.
+        bool GetStatementExecutionMode() const { return m_statementExecutionMode.load(); }
 
         // SQL_DATA_SOURCE_NAME from the first connect call on.
         void SetDataSourceName();

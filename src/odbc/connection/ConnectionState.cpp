@@ -9,7 +9,7 @@
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/attributes/EnvironmentAttributes.h"
 #include "odbc/connection/Connection.h"
-#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -98,7 +98,8 @@ namespace ODBC
         {
             SharedPtr<IMessageSource> messages = in_connection->GetDSIConnection()->GetMessageSource();
             void* handle = driver->GenerateDescriptorHandle();
-            AutoPtr<AppDescriptor> descriptor(new AppDescriptor(handle, messages, in_connection->GetLog(), in_connection));
+            AutoPtr<AppDescriptor> descriptor(
+                new ExplicitAppDescriptor(handle, messages.Get(), in_connection->GetLog(), in_connection));
             *out_handle = handle;
             DiagManager& diagnostics = descriptor->GetDiagManager();
             diagnostics.SetLocale(in_connection->GetDiagManager().GetLocale());

@@ -1,14 +1,23 @@
 #include "odbc/statement/Statement.h"
 
 #include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IDriver.h"
+#include "dsi/interfaces/IEnvironment.h"
 #include "dsi/interfaces/IStatement.h"
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/catalog/CatalogFunctionInfo.h"
 #include "odbc/catalog/CatalogFunctionUtilities.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/descriptor/ImplParamDescriptor.h"
+#include "odbc/descriptor/ImplRowDescriptor.h"
+#include "odbc/descriptor/ImplicitAppDescriptor.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/utilities/AttributeUtilities.h"
+#include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
+#include "support/ILogger.h"
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
@@ -24,31 +33,206 @@ namespace ODBC
 
     namespace
     {
+        const char* const LOG_NAMESPACE = "Kolvo::ODBC";
+        const char* const CLASS_NAME = "Statement";
+
         // What the statement's own layer answers once it is in place.
         [[noreturn]] void ThrowNotSupported()
         {
             KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, DSI_ERROR, kolvo_wstring(L"FuncNotSupported")));
+        }
+
+        // The diagnostics' locale and ODBC version from another handle's.
+        void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
+        {
+            io_diagnostics.SetLocale(in_from.GetLocale());
+            io_diagnostics.SetODBCVersion(in_from.GetODBCVersion());
         }
     }
 
     Statement::Statement(void* in_handle, Connection* in_connection) :
         m_handle(in_handle),
         m_connection(in_connection),
+        m_attributes(nullptr),
         m_diagManager(in_connection->GetDSIConnection()->GetMessageSource(), kolvo_wstring(L""), kolvo_wstring(L"")),
-        m_dsiStatement(in_connection->GetDSIConnection()->CreateStatement())
+        m_logger(in_connection->GetDSIConnection()->GetParentEnvironment()->GetParentDriver()->GetDriverLog()),
+        m_ipd(nullptr),
+        m_ird(nullptr),
+        m_implicitAPD(nullptr),
+        m_implicitARD(nullptr),
+        m_currentARD(nullptr),
+        m_currentAPD(nullptr)
     {
-        m_diagManager.SetODBCVersion(in_connection->GetDiagManager().GetODBCVersion());
-        if (!m_dsiStatement.IsNull())
+        try
         {
+            DSI::IConnection* dsiConnection = in_connection->GetDSIConnection();
+            m_logger = dsiConnection->GetLog();
+            IMessageSource* messageSource = dsiConnection->GetMessageSource().Get();
+            m_dsiStatement.Attach(dsiConnection->CreateStatement());
+            if (m_dsiStatement.IsNull())
+            {
+                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
+            }
+            m_logger = m_dsiStatement->GetLog();
+            m_attributes = new StatementAttributes(this, in_connection->GetAttributes());
             m_dsiStatement->RegisterWarningListener(&m_diagManager);
+            TakeSettings(m_diagManager, in_connection->GetDiagManager());
+            InitializeDescriptors(messageSource);
+            m_cursorName = kolvo_wstring(L"SQL_CUR");
+            m_cursorName += NumberConverter::ConvertUIntNativeToWString(reinterpret_cast<uintptr_t>(in_handle));
+            m_dsiStatement->NotifyCursorNameChange(m_cursorName);
+            if (in_connection->GetStatementExecutionMode())
+            {
+                m_attributes->SetAttribute(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<void*>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER);
+            }
         }
-        m_attributes = AutoPtr<StatementAttributes>(new StatementAttributes(this, in_connection->GetAttributes()));
-        m_cursorName = kolvo_wstring(L"SQL_CUR");
-        m_cursorName += NumberConverter::ConvertUIntNativeToWString(reinterpret_cast<uintptr_t>(in_handle));
+        catch (...)
+        {
+            try
+            {
+                ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "Statement");
+            }
+            catch (...)
+            {
+            }
+            Destroy();
+            throw;
+        }
     }
 
     Statement::~Statement()
     {
+        Destroy();
+    }
+
+    void Statement::InitializeDescriptors(IMessageSource* in_messageSource)
+    {
+        Driver* driver = Driver::GetDriver();
+
+        void* handle = driver->GenerateDescriptorHandle();
+        m_ipd = new ImplParamDescriptor(handle, in_messageSource, m_logger, *this);
+        TakeSettings(m_ipd->GetDiagManager(), m_diagManager);
+        driver->RegisterImplDescriptor(handle, m_ipd);
+
+        handle = driver->GenerateDescriptorHandle();
+        m_ird = new ImplRowDescriptor(handle, in_messageSource, m_logger, this);
+        TakeSettings(m_ird->GetDiagManager(), m_diagManager);
+        driver->RegisterImplDescriptor(handle, m_ird);
+
+        handle = driver->GenerateDescriptorHandle();
+        m_implicitAPD = new ImplicitAppDescriptor(handle, in_messageSource, m_logger, false, m_connection);
+        TakeSettings(m_implicitAPD->GetDiagManager(), m_diagManager);
+        driver->RegisterAppDescriptor(handle, m_implicitAPD);
+
+        handle = driver->GenerateDescriptorHandle();
+        m_implicitARD = new ImplicitAppDescriptor(handle, in_messageSource, m_logger, true, m_connection);
+        TakeSettings(m_implicitARD->GetDiagManager(), m_diagManager);
+        driver->RegisterAppDescriptor(handle, m_implicitARD);
+
+        m_currentAPD = m_implicitAPD;
+        m_currentARD = m_implicitARD;
+    }
+
+    void Statement::Destroy()
+    {
+        m_dsiStatement.Reset();
+        delete m_attributes;
+        m_attributes = nullptr;
+        if (m_currentAPD != nullptr && m_currentAPD->IsExplicit())
+        {
+            m_currentAPD->UnregisterListener(this);
+        }
+        if (m_currentARD != nullptr && m_currentARD->IsExplicit())
+        {
+            m_currentARD->UnregisterListener(this);
+        }
+        m_currentAPD = nullptr;
+        m_currentARD = nullptr;
+        Driver* driver = Driver::GetDriver();
+        // A handle is drawn before its descriptor is built, so a descriptor
+        // that exists was registered.
+        if (m_ipd != nullptr)
+        {
+            driver->UnregisterImplDescriptor(m_ipd->GetHandle());
+        }
+        if (m_ird != nullptr)
+        {
+            driver->UnregisterImplDescriptor(m_ird->GetHandle());
+        }
+        if (m_implicitAPD != nullptr)
+        {
+            driver->UnregisterAppDescriptor(m_implicitAPD->GetHandle());
+        }
+        if (m_implicitARD != nullptr)
+        {
+            driver->UnregisterAppDescriptor(m_implicitARD->GetHandle());
+        }
+        delete m_ipd;
+        delete m_ird;
+        delete m_implicitAPD;
+        delete m_implicitARD;
+        m_ipd = nullptr;
+        m_ird = nullptr;
+        m_implicitAPD = nullptr;
+        m_implicitARD = nullptr;
+    }
+
+    bool Statement::IsOriginalImplicitARD(const AppDescriptor* in_descriptor) const
+    {
+        return in_descriptor == m_implicitARD;
+    }
+
+    bool Statement::IsOriginalImplicitAPD(const AppDescriptor* in_descriptor) const
+    {
+        return in_descriptor == m_implicitAPD;
+    }
+
+    void Statement::SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor)
+    {
+        if (io_slot->IsExplicit())
+        {
+            io_slot->UnregisterListener(this);
+        }
+        if (in_descriptor->IsExplicit())
+        {
+            in_descriptor->RegisterListener(this);
+        }
+        io_slot = in_descriptor;
+    }
+
+    void Statement::SetARDExplicitDescriptor(AppDescriptor* in_descriptor)
+    {
+        SetCurrent(m_currentARD, in_descriptor);
+    }
+
+    void Statement::SetAPDExplicitDescriptor(AppDescriptor* in_descriptor)
+    {
+        SetCurrent(m_currentAPD, in_descriptor);
+    }
+
+    void Statement::DropDescriptor(Descriptor* in_descriptor)
+    {
+        if (!in_descriptor->IsExplicit())
+        {
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"DropImplicitAppDesc")));
+        }
+        bool found = false;
+        if (in_descriptor == m_currentAPD)
+        {
+            in_descriptor->UnregisterListener(this);
+            m_currentAPD = m_implicitAPD;
+            found = true;
+        }
+        if (in_descriptor == m_currentARD)
+        {
+            in_descriptor->UnregisterListener(this);
+            m_currentARD = m_implicitARD;
+            found = true;
+        }
+        if (!found)
+        {
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"ExplAppDescNotFound")));
+        }
     }
 
     bool Statement::HasCursor()
@@ -58,14 +242,12 @@ namespace ODBC
 
     void Statement::SetCursorName(const kolvo_wstring& in_name)
     {
+        CriticalSectionGuard guard(m_apiLock);
         if (in_name.StartsWith(kolvo_wstring(L"SQL_CUR")) || in_name.StartsWith(kolvo_wstring(L"SQLCUR")))
         {
             KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_NAME, ODBC_ERROR, kolvo_wstring(L"CursorNameBeginWithReservedPrefix")));
         }
-        if (!m_dsiStatement.IsNull())
-        {
-            m_dsiStatement->NotifyCursorNameChange(in_name);
-        }
+        m_dsiStatement->NotifyCursorNameChange(in_name);
         m_cursorName = in_name;
     }
 
@@ -74,14 +256,20 @@ namespace ODBC
         return SQL_SUCCESS;
     }
 
-    SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER /* in_length */)
+    SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
     {
+        CriticalSectionGuard guard(m_apiLock);
         m_diagManager.Clear();
-        if (in_attribute == SQL_ATTR_ASYNC_ENABLE)
+        try
         {
-            SetAsyncEnabled(reinterpret_cast<uintptr_t>(in_value) == SQL_ASYNC_ENABLE_ON);
+            m_attributes->SetAttribute(in_attribute, in_value, in_length);
+            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
-        return SQL_SUCCESS;
+        catch (...)
+        {
+            m_diagManager.PostCurrentException();
+            return SQL_ERROR;
+        }
     }
 
     SQLRETURN Statement::SQLExecute()

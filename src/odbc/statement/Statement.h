@@ -1,17 +1,21 @@
-// The object behind a statement handle, as far as its connection works with
-// it: built with its handle and its connection, over a data-store statement
-// it owns; its diagnostics and attribute set, its cursor and cursor name,
-// and the operations the connection runs on it (execution, catalog
-// functions, the end of a transaction, closing the cursor, asynchronous
-// execution). Executing, fetching and the catalog results belong to the
-// statement's own layer and are not offered here.
+// The object behind a statement handle, as far as its connection, its
+// descriptors and its attribute set work with it: built with its handle and
+// its connection, over a data-store statement it owns; its diagnostics, API
+// lock and attribute set; its four implicit descriptors registered under
+// their handles and its current ARD and APD, implicit or explicit; its
+// cursor name; and the operations the connection runs on it (execution,
+// catalog functions, the end of a transaction, closing the cursor,
+// asynchronous execution). Executing, fetching and the catalog results
+// belong to the statement's own layer and are not offered here.
 #ifndef KOLVO_ODBC_STATEMENT_H
 #define KOLVO_ODBC_STATEMENT_H
 
 #include "odbc/catalog/CatalogFunctionId.h"
+#include "odbc/descriptor/IDescriptorListener.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/tasks/ODBCTaskContainer.h"
 #include "support/AutoPtr.h"
+#include "support/CriticalSection.h"
 #include "support/Variant.h"
 
 #include <sql.h>
@@ -20,6 +24,11 @@
 
 namespace Kolvo
 {
+namespace Support
+{
+    class ILogger;
+}
+
 namespace DSI
 {
     class IStatement;
@@ -27,23 +36,53 @@ namespace DSI
 
 namespace ODBC
 {
+    class AppDescriptor;
     class Connection;
+    class ImplParamDescriptor;
+    class ImplRowDescriptor;
+    class ImplicitAppDescriptor;
     class StatementAttributes;
 
-    class Statement : public ODBCTaskContainer
+    class Statement : public IDescriptorListener, public ODBCTaskContainer
     {
     public:
+        // For a handle the driver has just generated; a failure leaves
+        // nothing registered and nothing of the statement behind.
         Statement(void* in_handle, Connection* in_connection);
-        virtual ~Statement();
+        // Lets go of explicit descriptors and unregisters the implicit ones.
+        ~Statement() override;
 
         Statement(const Statement&) = delete;
         Statement& operator=(const Statement&) = delete;
+
+        // An explicit descriptor in use as ARD or APD is going: the implicit
+        // one takes its place. An implicit one raises "DropImplicitAppDesc",
+        // one in neither slot "ExplAppDescNotFound".
+        void DropDescriptor(Descriptor* in_descriptor) override;
 
         void* GetHandle() const { return m_handle; }
         Connection* GetParentConnection() const { return m_connection; }
         DiagManager& GetDiagManager() { return m_diagManager; }
         DSI::IStatement* GetDSIStatement() const { return m_dsiStatement.Get(); }
-        StatementAttributes* GetAttributes() { return m_attributes.Get(); }
+        StatementAttributes* GetAttributes() const { return m_attributes; }
+        Support::ILogger* GetLog() const { return m_logger; }
+        // The API lock of the statement's calls; the IRD's field operations
+        // take it too.
+        Support::CriticalSection* GetCriticalSection() { return &m_apiLock; }
+
+        ImplParamDescriptor* GetIPD() const { return m_ipd; }
+        ImplRowDescriptor* GetIRD() const { return m_ird; }
+        AppDescriptor* GetARD() const { return m_currentARD; }
+        AppDescriptor* GetAPD() const { return m_currentAPD; }
+        ImplicitAppDescriptor* GetImplicitARD() const { return m_implicitARD; }
+        ImplicitAppDescriptor* GetImplicitAPD() const { return m_implicitAPD; }
+
+        bool IsOriginalImplicitARD(const AppDescriptor* in_descriptor) const;
+        bool IsOriginalImplicitAPD(const AppDescriptor* in_descriptor) const;
+        // The descriptor (explicit, or the implicit one back) becomes the
+        // current ARD or APD; the statement listens to an explicit one.
+        void SetARDExplicitDescriptor(AppDescriptor* in_descriptor);
+        void SetAPDExplicitDescriptor(AppDescriptor* in_descriptor);
 
         bool HasCursor();
         const Support::kolvo_wstring& GetCursorName() const { return m_cursorName; }
@@ -52,6 +91,8 @@ namespace ODBC
         void SetCursorName(const Support::kolvo_wstring& in_name);
 
         SQLRETURN SQLCloseCursor();
+        // The attribute set's SetAttribute under the API lock, its failure
+        // as a record of the statement.
         SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
         SQLRETURN SQLExecute();
         SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length);
@@ -61,11 +102,26 @@ namespace ODBC
         void EndTransaction(SQLSMALLINT in_completionType, bool in_flag);
 
     private:
+        // The IPD, IRD, implicit APD and implicit ARD, each registered with
+        // the driver under a new handle.
+        void InitializeDescriptors(Support::IMessageSource* in_messageSource);
+        // Undoes construction as far as it went.
+        void Destroy();
+        void SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor);
+
         void* m_handle;
-        Connection* m_connection;
-        DiagManager m_diagManager;
         Support::AutoPtr<DSI::IStatement> m_dsiStatement;
-        Support::AutoPtr<StatementAttributes> m_attributes;
+        Connection* m_connection;
+        StatementAttributes* m_attributes;
+        DiagManager m_diagManager;
+        Support::ILogger* m_logger;
+        ImplParamDescriptor* m_ipd;
+        ImplRowDescriptor* m_ird;
+        ImplicitAppDescriptor* m_implicitAPD;
+        ImplicitAppDescriptor* m_implicitARD;
+        AppDescriptor* m_currentARD;
+        AppDescriptor* m_currentAPD;
+        Support::CriticalSection m_apiLock;
         Support::kolvo_wstring m_cursorName;
     };
 }

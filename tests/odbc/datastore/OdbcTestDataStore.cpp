@@ -79,6 +79,11 @@ namespace KolvoTest
         Notify("connection deleted");
     }
 
+    DSI::IStatement* OdbcTestConnection::CreateStatement()
+    {
+        return new OdbcTestStatement(this);
+    }
+
     void OdbcTestConnection::BeginTransaction()
     {
         if (OdbcTestHooks::TransactionEnd())
