@@ -12,6 +12,8 @@
 
 #include <sqlext.h>
 
+#include <cstring>
+
 KOLVO_TRACE_FILE("odbc/descriptor/AppDescriptor");
 
 namespace Kolvo
@@ -46,12 +48,16 @@ namespace ODBC
             return in_exception.GetStateKey() == DIAG_INVALID_DSCPTR_FIELD_IDENT;
         }
 
-        // The SQLLEN at a pointer plus an offset; null stays null.
-        SQLLEN* Offset(SQLLEN* in_pointer, uint64_t in_offset)
+        // The SQLLEN at a pointer plus an offset (the application's offset
+        // need not keep it aligned); false for a null pointer.
+        bool ReadLength(const SQLLEN* in_pointer, uint64_t in_offset, SQLLEN& out_value)
         {
-            return (in_pointer == nullptr)
-                ? nullptr
-                : reinterpret_cast<SQLLEN*>(reinterpret_cast<unsigned char*>(in_pointer) + in_offset);
+            if (in_pointer == nullptr)
+            {
+                return false;
+            }
+            memcpy(&out_value, reinterpret_cast<const unsigned char*>(in_pointer) + in_offset, sizeof(out_value));
+            return true;
         }
     }
 
@@ -438,17 +444,16 @@ namespace ODBC
         record->m_lengthOffset = lengthOffset;
         data->SetOffset(static_cast<long long>(dataOffset));
 
-        const SQLLEN* indicator = Offset(record->GetIndicatorPtr(), lengthOffset);
-        if (indicator != nullptr && *indicator == SQL_NULL_DATA)
+        SQLLEN value = 0;
+        if (ReadLength(record->GetIndicatorPtr(), lengthOffset, value) && value == SQL_NULL_DATA)
         {
             return false;
         }
-        const SQLLEN* octetLength = Offset(record->GetOctetLengthPtr(), lengthOffset);
-        if (octetLength == nullptr)
+        if (!ReadLength(record->GetOctetLengthPtr(), lengthOffset, value))
         {
             return false;
         }
-        return *octetLength == SQL_DATA_AT_EXEC || *octetLength <= SQL_LEN_DATA_AT_EXEC_OFFSET;
+        return value == SQL_DATA_AT_EXEC || value <= SQL_LEN_DATA_AT_EXEC_OFFSET;
     }
 
     bool AppDescriptor::FindNextNeedDataAtExecParamValue(
