@@ -7,8 +7,10 @@
 #include "odbc/datastore/OdbcTestDataStore.h"
 
 #include "dsi/DSIDriverSingleton.h"
+#include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
-#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "platform/threading/ThreadPool.h"
@@ -278,35 +280,39 @@ TEST(Driver, HandleValuesAcrossKinds)
         SQLHANDLE connection = nullptr;
         environment->SQLAllocHandle(SQL_HANDLE_DBC, environmentHandle, &connection);
         void* statement = driver->GenerateStatementHandle();
-        Connection* owner = driver->GetConnection(connection);
-        const Kolvo::Support::SharedPtr<Kolvo::Support::IMessageSource> messages = environment->GetMessageSource();
-        Descriptor implRow(nullptr, messages, owner);
-        Descriptor implParam(nullptr, messages, owner);
-        AppDescriptor appRow(nullptr, messages, nullptr, owner);
-        AppDescriptor appParam(nullptr, messages, nullptr, owner);
-        void* descriptors[4];
-        for (void*& handle : descriptors)
-        {
-            handle = driver->GenerateDescriptorHandle();
-        }
-        driver->RegisterImplDescriptor(descriptors[0], &implParam);
-        driver->RegisterImplDescriptor(descriptors[1], &implRow);
-        driver->RegisterAppDescriptor(descriptors[2], &appRow);
-        driver->RegisterAppDescriptor(descriptors[3], &appParam);
         std::ostringstream text;
-        text << environmentHandle << " " << connection << " " << statement;
-        for (void* handle : descriptors)
         {
-            text << " " << handle;
+            // The descriptors go before their connection.
+            Connection* owner = driver->GetConnection(connection);
+            Kolvo::Support::IMessageSource* messages = owner->GetDSIConnection()->GetMessageSource().Get();
+            // Any descriptor does for the maps.
+            ExplicitAppDescriptor implRow(nullptr, messages, nullptr, owner);
+            ExplicitAppDescriptor implParam(nullptr, messages, nullptr, owner);
+            ExplicitAppDescriptor appRow(nullptr, messages, nullptr, owner);
+            ExplicitAppDescriptor appParam(nullptr, messages, nullptr, owner);
+            void* descriptors[4];
+            for (void*& handle : descriptors)
+            {
+                handle = driver->GenerateDescriptorHandle();
+            }
+            driver->RegisterImplDescriptor(descriptors[0], &implParam);
+            driver->RegisterImplDescriptor(descriptors[1], &implRow);
+            driver->RegisterAppDescriptor(descriptors[2], &appRow);
+            driver->RegisterAppDescriptor(descriptors[3], &appParam);
+            text << environmentHandle << " " << connection << " " << statement;
+            for (void* handle : descriptors)
+            {
+                text << " " << handle;
+            }
+            text << (driver->GetDescriptor(descriptors[1]) == &implRow ? " impl found" : " impl lost");
+            text << (driver->GetAppDescriptor(descriptors[1]) == nullptr ? ", not an app descriptor" : ", an app descriptor");
+            text << (driver->GetDescriptor(descriptors[2]) == &appRow ? ", app found" : ", app lost");
+            text << (driver->GetConnection(environmentHandle) == nullptr ? ", kinds kept apart" : ", kinds mixed");
+            driver->UnregisterImplDescriptor(descriptors[0]);
+            driver->UnregisterImplDescriptor(descriptors[1]);
+            driver->UnregisterAppDescriptor(descriptors[2]);
+            driver->UnregisterAppDescriptor(descriptors[3]);
         }
-        text << (driver->GetDescriptor(descriptors[1]) == &implRow ? " impl found" : " impl lost");
-        text << (driver->GetAppDescriptor(descriptors[1]) == nullptr ? ", not an app descriptor" : ", an app descriptor");
-        text << (driver->GetDescriptor(descriptors[2]) == &appRow ? ", app found" : ", app lost");
-        text << (driver->GetConnection(environmentHandle) == nullptr ? ", kinds kept apart" : ", kinds mixed");
-        driver->UnregisterImplDescriptor(descriptors[0]);
-        driver->UnregisterImplDescriptor(descriptors[1]);
-        driver->UnregisterAppDescriptor(descriptors[2]);
-        driver->UnregisterAppDescriptor(descriptors[3]);
         environment->SQLFreeHandle(SQL_HANDLE_DBC, connection);
         driver->FreeEnvironment(environmentHandle);
         return text.str();
