@@ -193,7 +193,7 @@ namespace ODBC
 
     bool AppDescriptor::DynamicHasRecord(unsigned short in_recNumber) const
     {
-        return in_recNumber < m_records.size() && m_records[in_recNumber] != nullptr;
+        return m_records.Has(in_recNumber);
     }
 
     AppDescriptorRecord* AppDescriptor::FindOrCreateRecord(unsigned short in_recNumber)
@@ -226,16 +226,7 @@ namespace ODBC
 
     void AppDescriptor::UpdateCount()
     {
-        int16_t count = 0;
-        for (size_t i = m_records.size(); i > 1; --i)
-        {
-            if (m_records[i - 1] != nullptr)
-            {
-                count = static_cast<int16_t>(i - 1);
-                break;
-            }
-        }
-        m_header.m_count = count;
+        m_header.m_count = m_records.GetLastRecordNumber();
     }
 
     AppDescriptorRecord* AppDescriptor::CheckValidCustomFieldForRecord(unsigned short in_recNumber, short in_field)
@@ -259,32 +250,16 @@ namespace ODBC
     void AppDescriptor::DropRecord(unsigned short in_recNumber)
     {
         CriticalSectionGuard guard(GetCriticalSection());
-        if (!DynamicHasRecord(in_recNumber))
+        if (m_records.Drop(in_recNumber, m_header.m_count))
         {
-            return;
+            NextGeneration();
+            m_modifiedBoundColumns.store(true);
         }
-        NextGeneration();
-        delete m_records[in_recNumber];
-        m_records[in_recNumber] = nullptr;
-        if (in_recNumber == static_cast<uint16_t>(m_header.m_count))
-        {
-            m_records.DeleteResize(in_recNumber);
-            UpdateCount();
-        }
-        m_modifiedBoundColumns.store(true);
     }
 
     void AppDescriptor::CheckSequentialRecords(unsigned short in_count) const
     {
-        bool sequential = m_header.m_count >= static_cast<int>(in_count);
-        for (unsigned short i = 1; sequential && i <= in_count; ++i)
-        {
-            sequential = DynamicHasRecord(i);
-        }
-        if (!sequential)
-        {
-            KOLVO_THROW(ErrorException(DIAG_COUNT_FIELD_INCORRECT, ODBC_ERROR, kolvo_wstring(L"DescRecNotSeq")));
-        }
+        m_records.CheckSequential(m_header.m_count, in_count);
     }
 
     void AppDescriptor::GetRecord(
@@ -346,16 +321,9 @@ namespace ODBC
         }
         AppDescriptorRecord* record = FindOrCreateRecord(in_recNumber);
         NextGeneration();
-        if (in_type == SQL_DATETIME || in_type == SQL_INTERVAL)
-        {
-            short concise = (in_type == SQL_DATETIME) ? DescriptorHelper::GetConciseTypeForDatetimeSubcode(in_subType)
-                                                      : DescriptorHelper::GetConciseTypeForIntervalSubcode(in_subType);
-            record->SetField(&m_diagManager, SQL_DESC_CONCISE_TYPE, &concise, SQL_IS_SMALLINT);
-        }
-        else
-        {
-            record->SetField(&m_diagManager, SQL_DESC_TYPE, &in_type, SQL_IS_SMALLINT);
-        }
+        short type = 0;
+        const short typeField = DescriptorHelper::GetRecordTypeField(in_type, in_subType, type);
+        record->SetField(&m_diagManager, typeField, &type, SQL_IS_SMALLINT);
         int64_t length = in_length;
         record->SetField(&m_diagManager, SQL_DESC_OCTET_LENGTH, &length, SQL_IS_INTEGER);
         record->SetField(&m_diagManager, SQL_DESC_PRECISION, &in_precision, SQL_IS_SMALLINT);

@@ -10,6 +10,7 @@
 
 #include "odbc/descriptor/AppDescriptorRecord.h"
 #include "odbc/descriptor/Descriptor.h"
+#include "odbc/descriptor/DescriptorRecordTable.h"
 #include "support/AutoVector.h"
 
 #include <atomic>
@@ -115,7 +116,7 @@ namespace ODBC
         // time; stores the row's offsets in its record.
         bool IsNeedDataAtExec(unsigned short in_paramNumber, uint64_t in_rowNumber);
 
-        Support::AutoVector<AppDescriptorRecord> m_records;
+        DescriptorRecordTable<AppDescriptorRecord> m_records;
         AppDescriptorRecord m_defaultRecord;
         const bool m_bookmarkRecordSupported;
         std::atomic<bool> m_modifiedBoundColumns;

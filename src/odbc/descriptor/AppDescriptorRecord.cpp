@@ -2,6 +2,7 @@
 
 #include "dsi/interfaces/IConnection.h"
 #include "odbc/attributes/Attributes.h"
+#include "odbc/descriptor/DescriptorFieldValue.h"
 #include "odbc/exceptions/InvalidCTypeException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "support/ErrorException.h"
@@ -12,8 +13,6 @@
 
 #include <sqlext.h>
 
-#include <cstring>
-
 KOLVO_TRACE_FILE("odbc/descriptor/AppDescriptorRecord");
 
 namespace Kolvo
@@ -22,30 +21,10 @@ namespace ODBC
 {
     using namespace Support;
 
+    typedef DescriptorFieldValue Field;
+
     namespace
     {
-        // The number of the field's type at in_value.
-        template <typename T>
-        T Read(const void* in_value)
-        {
-            T number;
-            memcpy(&number, in_value, sizeof(T));
-            return number;
-        }
-
-        template <typename T>
-        void Write(T in_number, void* out_value, int* out_length)
-        {
-            if (out_value != nullptr)
-            {
-                memcpy(out_value, &in_number, sizeof(T));
-            }
-            if (out_length != nullptr)
-            {
-                *out_length = static_cast<int>(sizeof(T));
-            }
-        }
-
         bool IsNumeric(const SqlCTypeMetadata& in_c)
         {
             return in_c.IsApproximateNumericType() || in_c.IsExactNumericType();
@@ -151,11 +130,11 @@ namespace ODBC
         switch (in_field)
         {
             case SQL_DESC_CONCISE_TYPE:
-                SetConciseType(Read<int16_t>(in_value));
+                SetConciseType(Field::Read<int16_t>(in_value));
                 return;
             case SQL_DESC_DATETIME_INTERVAL_PRECISION:
             {
-                const int32_t v = Read<int32_t>(in_value);
+                const int32_t v = Field::Read<int32_t>(in_value);
                 c.SetLengthOrIntervalPrecision(static_cast<unsigned long long>(static_cast<long long>(v)));
                 c.SetLengthOrIntervalPrecisionOverridden();
                 if (m_type != SQL_INTERVAL)
@@ -166,7 +145,7 @@ namespace ODBC
             }
             case SQL_DESC_NUM_PREC_RADIX:
             {
-                const int32_t v = Read<int32_t>(in_value);
+                const int32_t v = Field::Read<int32_t>(in_value);
                 if (v != 0 && v != 2 && v != 10)
                 {
                     KOLVO_THROW(ErrorException(DIAG_INVALID, ODBC_ERROR, kolvo_wstring(L"InvalidNumPrecRadix")));
@@ -176,7 +155,7 @@ namespace ODBC
             }
             case 16386:
             {
-                const uint32_t v = Read<uint32_t>(in_value);
+                const uint32_t v = Field::Read<uint32_t>(in_value);
                 if (v >= ENCODING_COUNT)
                 {
                     KOLVO_THROW(ErrorException(DIAG_INVALID, ODBC_ERROR, kolvo_wstring(L"InvalidEncodingType")));
@@ -185,11 +164,11 @@ namespace ODBC
                 return;
             }
             case SQL_DESC_TYPE:
-                SetType(Read<int16_t>(in_value), c.GetCType());
+                SetType(Field::Read<int16_t>(in_value), c.GetCType());
                 return;
             case SQL_DESC_LENGTH:
             {
-                const uint64_t v = Read<uint64_t>(in_value);
+                const uint64_t v = Field::Read<uint64_t>(in_value);
                 c.SetLengthOrIntervalPrecision(v);
                 if (m_type != SQL_INTERVAL)
                 {
@@ -202,7 +181,7 @@ namespace ODBC
                 return;
             case SQL_DESC_PRECISION:
             {
-                const int16_t p = Read<int16_t>(in_value);
+                const int16_t p = Field::Read<int16_t>(in_value);
                 c.SetPrecision(p);
                 c.SetPrecisionOverridden();
                 if (m_type == SQL_INTERVAL)
@@ -217,7 +196,7 @@ namespace ODBC
             }
             case SQL_DESC_SCALE:
             {
-                const int16_t s = Read<int16_t>(in_value);
+                const int16_t s = Field::Read<int16_t>(in_value);
                 c.SetScale(s);
                 if (m_type == SQL_INTERVAL)
                 {
@@ -226,7 +205,7 @@ namespace ODBC
                 return;
             }
             case SQL_DESC_DATETIME_INTERVAL_CODE:
-                m_intervalCode = Read<int16_t>(in_value);
+                m_intervalCode = Field::Read<int16_t>(in_value);
                 return;
             case SQL_DESC_INDICATOR_PTR:
                 m_indicatorPtr = static_cast<SQLLEN*>(in_value);
@@ -243,7 +222,7 @@ namespace ODBC
                 }
                 return;
             case SQL_DESC_OCTET_LENGTH:
-                c.SetOctetLength(Read<int64_t>(in_value));
+                c.SetOctetLength(Field::Read<int64_t>(in_value));
                 return;
             default:
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidDescFieldIdent")));
@@ -263,48 +242,48 @@ namespace ODBC
         switch (in_field)
         {
             case SQL_DESC_CONCISE_TYPE:
-                Write<int16_t>(c.GetCType(), out_value, out_stringLength);
+                Field::Write<int16_t>(c.GetCType(), out_value, out_stringLength);
                 return;
             case SQL_DESC_DATETIME_INTERVAL_PRECISION:
-                Write<int32_t>(IsNumeric(c) ? static_cast<int32_t>(c.GetPrecision()) : static_cast<int32_t>(length),
+                Field::Write<int32_t>(IsNumeric(c) ? static_cast<int32_t>(c.GetPrecision()) : static_cast<int32_t>(length),
                     out_value, out_stringLength);
                 return;
             case SQL_DESC_NUM_PREC_RADIX:
-                Write<int32_t>(c.GetNumPrecRadix(), out_value, out_stringLength);
+                Field::Write<int32_t>(c.GetNumPrecRadix(), out_value, out_stringLength);
                 return;
             case SQL_DESC_TYPE:
-                Write<int16_t>(m_type, out_value, out_stringLength);
+                Field::Write<int16_t>(m_type, out_value, out_stringLength);
                 return;
             case SQL_DESC_LENGTH:
-                Write<uint64_t>(IsNumeric(c) ? static_cast<uint64_t>(static_cast<int64_t>(c.GetPrecision())) : length,
+                Field::Write<uint64_t>(IsNumeric(c) ? static_cast<uint64_t>(static_cast<int64_t>(c.GetPrecision())) : length,
                     out_value, out_stringLength);
                 return;
             case SQL_DESC_OCTET_LENGTH_PTR:
-                Write<SQLLEN*>(m_octetLengthPtr, out_value, out_stringLength);
+                Field::Write<SQLLEN*>(m_octetLengthPtr, out_value, out_stringLength);
                 return;
             case SQL_DESC_PRECISION:
-                Write<int16_t>((IsNumeric(c) || c.IsDatetimeType() || c.IsIntervalType()) ? c.GetPrecision()
+                Field::Write<int16_t>((IsNumeric(c) || c.IsDatetimeType() || c.IsIntervalType()) ? c.GetPrecision()
                                                                                           : static_cast<int16_t>(length),
                     out_value, out_stringLength);
                 return;
             case SQL_DESC_SCALE:
-                Write<int16_t>((c.IsDatetimeType() || c.IsIntervalType()) ? c.GetPrecision() : c.GetScale(), out_value,
+                Field::Write<int16_t>((c.IsDatetimeType() || c.IsIntervalType()) ? c.GetPrecision() : c.GetScale(), out_value,
                     out_stringLength);
                 return;
             case SQL_DESC_DATETIME_INTERVAL_CODE:
-                Write<int16_t>(m_intervalCode, out_value, out_stringLength);
+                Field::Write<int16_t>(m_intervalCode, out_value, out_stringLength);
                 return;
             case SQL_DESC_INDICATOR_PTR:
-                Write<SQLLEN*>(m_indicatorPtr, out_value, out_stringLength);
+                Field::Write<SQLLEN*>(m_indicatorPtr, out_value, out_stringLength);
                 return;
             case SQL_DESC_DATA_PTR:
-                Write<unsigned char*>(m_cData->GetData(), out_value, out_stringLength);
+                Field::Write<unsigned char*>(m_cData->GetData(), out_value, out_stringLength);
                 return;
             case SQL_DESC_OCTET_LENGTH:
-                Write<int64_t>(c.GetOctetLength(), out_value, out_stringLength);
+                Field::Write<int64_t>(c.GetOctetLength(), out_value, out_stringLength);
                 return;
             case 16386:
-                Write<int32_t>(static_cast<int32_t>(c.GetEncoding()), out_value, out_stringLength);
+                Field::Write<int32_t>(static_cast<int32_t>(c.GetEncoding()), out_value, out_stringLength);
                 return;
             default:
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidDescFieldIdent")));

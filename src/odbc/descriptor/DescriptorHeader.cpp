@@ -1,5 +1,6 @@
 #include "odbc/descriptor/DescriptorHeader.h"
 
+#include "odbc/descriptor/DescriptorFieldValue.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "support/Trace.h"
 
@@ -15,21 +16,7 @@ namespace ODBC
 {
     using namespace Support;
 
-    namespace
-    {
-        template <typename T>
-        void Write(const T& in_field, void* out_value, int* out_length)
-        {
-            if (out_value != nullptr)
-            {
-                memcpy(out_value, &in_field, sizeof(T));
-            }
-            if (out_length != nullptr)
-            {
-                *out_length = static_cast<int>(sizeof(T));
-            }
-        }
-    }
+    typedef DescriptorFieldValue Field;
 
     DescriptorHeader::DescriptorHeader() :
         m_allocType(SQL_DESC_ALLOC_AUTO),
@@ -40,13 +27,6 @@ namespace ODBC
         m_bindType(SQL_BIND_BY_COLUMN),
         m_rowsProcessedPtr(nullptr)
     {
-    }
-
-    void DescriptorHeader::Reset()
-    {
-        const int16_t allocType = m_allocType;
-        *this = DescriptorHeader();
-        m_allocType = allocType;
     }
 
     void DescriptorHeader::SetField(short in_field, void* in_value)
@@ -83,25 +63,25 @@ namespace ODBC
         switch (in_field)
         {
             case SQL_DESC_ARRAY_SIZE:
-                Write(m_arraySize, out_value, out_length);
+                Field::Write(m_arraySize, out_value, out_length);
                 return;
             case SQL_DESC_BIND_TYPE:
-                Write(m_bindType, out_value, out_length);
+                Field::Write(m_bindType, out_value, out_length);
                 return;
             case SQL_DESC_COUNT:
-                Write(m_count, out_value, out_length);
+                Field::Write(m_count, out_value, out_length);
                 return;
             case SQL_DESC_ALLOC_TYPE:
-                Write(m_allocType, out_value, out_length);
+                Field::Write(m_allocType, out_value, out_length);
                 return;
             case SQL_DESC_ARRAY_STATUS_PTR:
-                Write(m_arrayStatusPtr, out_value, out_length);
+                Field::Write(m_arrayStatusPtr, out_value, out_length);
                 return;
             case SQL_DESC_BIND_OFFSET_PTR:
-                Write(m_bindOffsetPtr, out_value, out_length);
+                Field::Write(m_bindOffsetPtr, out_value, out_length);
                 return;
             case SQL_DESC_ROWS_PROCESSED_PTR:
-                Write(m_rowsProcessedPtr, out_value, out_length);
+                Field::Write(m_rowsProcessedPtr, out_value, out_length);
                 return;
             default:
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidDescFieldIdent")));

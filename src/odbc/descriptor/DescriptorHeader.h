@@ -29,9 +29,6 @@ namespace ODBC
         // out_length is; another field raises "InvalidDescFieldIdent" (HY000).
         void GetField(short in_field, void* out_value, int* out_length) const;
 
-        // Back to the values of a new header, the allocation type kept.
-        void Reset();
-
         int16_t m_allocType;
         SQLUSMALLINT* m_arrayStatusPtr;
         int16_t m_count;

@@ -151,6 +151,22 @@ namespace ODBC
             static_cast<int32_t>(in_bufferLength), out_stringLength, in_listener, nullptr);
     }
 
+    short DescriptorHelper::GetRecordTypeField(short in_type, short in_subType, short& out_value)
+    {
+        if (in_type == SQL_DATETIME)
+        {
+            out_value = GetConciseTypeForDatetimeSubcode(in_subType);
+            return SQL_DESC_CONCISE_TYPE;
+        }
+        if (in_type == SQL_INTERVAL)
+        {
+            out_value = GetConciseTypeForIntervalSubcode(in_subType);
+            return SQL_DESC_CONCISE_TYPE;
+        }
+        out_value = in_type;
+        return SQL_DESC_TYPE;
+    }
+
     short DescriptorHelper::GetConciseTypeForDatetimeSubcode(short in_code)
     {
         if (!IsDatetimeCode(in_code))

@@ -80,6 +80,12 @@ namespace ODBC
             int* out_stringLength,
             bool in_lengthsInCharacters);
 
+        // SQLSetDescRec's type argument as the field to set: for 9 and 10
+        // SQL_DESC_CONCISE_TYPE with the concise type of the subcode
+        // (HY021 for a subcode of neither kind), else SQL_DESC_TYPE with
+        // the type itself.
+        static short GetRecordTypeField(short in_type, short in_subType, short& out_value);
+
         // 1 to 3 give 91 to 93; another code raises HY021.
         static short GetConciseTypeForDatetimeSubcode(short in_code);
         // 1 to 13 give 101 to 113; another code raises HY021.

@@ -9,6 +9,7 @@
 #include "dsi/interfaces/IParameterManager.h"
 #include "odbc/descriptor/Descriptor.h"
 #include "odbc/descriptor/ImplParamDescriptorRecord.h"
+#include "odbc/descriptor/DescriptorRecordTable.h"
 #include "support/AutoVector.h"
 
 namespace Kolvo
@@ -95,7 +96,7 @@ namespace ODBC
         const ImplParamDescriptorRecord* CheckValidCustomFieldForRecord(unsigned short in_recNumber, short in_field) const;
 
     private:
-        Support::AutoVector<ImplParamDescriptorRecord> m_records;
+        DescriptorRecordTable<ImplParamDescriptorRecord> m_records;
         ImplParamDescriptorRecord m_defaultRecord;
         bool m_populating;
         Support::AutoVector<DSI::IParameterSource> m_registeredSources;

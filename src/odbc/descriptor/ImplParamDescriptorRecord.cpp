@@ -2,6 +2,7 @@
 
 #include "dsi/interfaces/IConnection.h"
 #include "odbc/attributes/Attributes.h"
+#include "odbc/descriptor/DescriptorFieldValue.h"
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/exceptions/InvalidSQLTypeException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -14,8 +15,6 @@
 
 #include <sqlext.h>
 
-#include <cstring>
-
 KOLVO_TRACE_FILE("odbc/descriptor/ImplParamDescriptorRecord");
 
 namespace Kolvo
@@ -24,29 +23,7 @@ namespace ODBC
 {
     using namespace Support;
 
-    namespace
-    {
-        template <typename T>
-        T Read(const void* in_value)
-        {
-            T number;
-            memcpy(&number, in_value, sizeof(T));
-            return number;
-        }
-
-        template <typename T>
-        void Write(T in_number, void* out_value, int* out_length)
-        {
-            if (out_value != nullptr)
-            {
-                memcpy(out_value, &in_number, sizeof(T));
-            }
-            if (out_length != nullptr)
-            {
-                *out_length = static_cast<int>(sizeof(T));
-            }
-        }
-    }
+    typedef DescriptorFieldValue Field;
 
     ImplParamDescriptorRecord::ImplParamDescriptorRecord(DSI::IConnection& in_connection, unsigned short in_recordNumber) :
         DescriptorRecord(in_connection),
@@ -163,27 +140,27 @@ namespace ODBC
         switch (in_field)
         {
             case SQL_DESC_CONCISE_TYPE:
-                SetConciseType(Read<int16_t>(in_value));
+                SetConciseType(Field::Read<int16_t>(in_value));
                 return;
             case SQL_DESC_UNSIGNED:
-                s.SetIsUnsigned(Read<int16_t>(in_value) == SQL_TRUE);
+                s.SetIsUnsigned(Field::Read<int16_t>(in_value) == SQL_TRUE);
                 return;
             case SQL_DESC_CASE_SENSITIVE:
-                m_caseSensitive = Read<int32_t>(in_value);
+                m_caseSensitive = Field::Read<int32_t>(in_value);
                 return;
             case SQL_DESC_DATETIME_INTERVAL_PRECISION:
             {
-                const int32_t v = Read<int32_t>(in_value);
+                const int32_t v = Field::Read<int32_t>(in_value);
                 s.SetLengthOrIntervalPrecision(static_cast<unsigned long long>(static_cast<long long>(v)));
                 ApplyPrecisionRule(static_cast<uint64_t>(static_cast<int64_t>(v)));
                 return;
             }
             case SQL_DESC_PARAMETER_TYPE:
-                m_parameterType = Read<int16_t>(in_value);
+                m_parameterType = Field::Read<int16_t>(in_value);
                 return;
             case SQL_DESC_TYPE:
             {
-                const int16_t t = Read<int16_t>(in_value);
+                const int16_t t = Field::Read<int16_t>(in_value);
                 // SQL_DATETIME and SQL_INTERVAL are the ODBC 3 verbose types,
                 // completed by the interval code set before, not the ODBC 2
                 // concise codes of SQL_DATE and SQL_TIME.
@@ -199,7 +176,7 @@ namespace ODBC
             }
             case SQL_DESC_LENGTH:
             {
-                const uint64_t v = Read<uint64_t>(in_value);
+                const uint64_t v = Field::Read<uint64_t>(in_value);
                 if (m_type == SQL_INTERVAL)
                 {
                     s.SetColumnSize(static_cast<unsigned int>(v));
@@ -217,7 +194,7 @@ namespace ODBC
                 {
                     return;
                 }
-                const int16_t p = Read<int16_t>(in_value);
+                const int16_t p = Field::Read<int16_t>(in_value);
                 s.SetPrecision(p);
                 if (IsDatetimeOrInterval())
                 {
@@ -231,7 +208,7 @@ namespace ODBC
             }
             case SQL_DESC_SCALE:
             {
-                const int16_t scale = Read<int16_t>(in_value);
+                const int16_t scale = Field::Read<int16_t>(in_value);
                 s.SetScale(scale);
                 if (IsDatetimeOrInterval())
                 {
@@ -240,10 +217,10 @@ namespace ODBC
                 return;
             }
             case SQL_DESC_DATETIME_INTERVAL_CODE:
-                m_intervalCode = Read<int16_t>(in_value);
+                m_intervalCode = Field::Read<int16_t>(in_value);
                 return;
             case SQL_DESC_NULLABLE:
-                m_nullable = Read<int16_t>(in_value);
+                m_nullable = Field::Read<int16_t>(in_value);
                 return;
             case SQL_DESC_DATA_PTR:
                 CheckConsistency(s.GetSqlType(), &s);
@@ -252,10 +229,10 @@ namespace ODBC
                 KolvoWStringHelper::GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(in_value, in_length, true, m_name);
                 return;
             case SQL_DESC_UNNAMED:
-                m_unnamed = Read<int16_t>(in_value);
+                m_unnamed = Field::Read<int16_t>(in_value);
                 return;
             case SQL_DESC_OCTET_LENGTH:
-                s.SetOctetLength(Read<int64_t>(in_value));
+                s.SetOctetLength(Field::Read<int64_t>(in_value));
                 return;
             default:
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidDescFieldIdent")));
@@ -275,23 +252,23 @@ namespace ODBC
         switch (in_field)
         {
             case SQL_DESC_CONCISE_TYPE:
-                Write<int16_t>(s.GetSqlType(), out_value, out_stringLength);
+                Field::Write<int16_t>(s.GetSqlType(), out_value, out_stringLength);
                 return;
             case SQL_DESC_UNSIGNED:
-                Write<int16_t>(s.IsUnsigned() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
+                Field::Write<int16_t>(s.IsUnsigned() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
                 return;
             case SQL_DESC_FIXED_PREC_SCALE:
-                Write<int16_t>(s.IsFixedPrecScale() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
+                Field::Write<int16_t>(s.IsFixedPrecScale() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
                 return;
             case SQL_DESC_CASE_SENSITIVE:
-                Write<int32_t>(m_caseSensitive, out_value, out_stringLength);
+                Field::Write<int32_t>(m_caseSensitive, out_value, out_stringLength);
                 return;
             case SQL_DESC_TYPE_NAME:
                 DescriptorHelper::ExtractStringData(
                     in_listener, s.GetTypeName(), in_bufferLength, out_value, out_stringLength, in_lengthsInCharacters);
                 return;
             case SQL_DESC_DATETIME_INTERVAL_PRECISION:
-                Write<int32_t>(s.IsExactNumericType() ? static_cast<int32_t>(s.GetPrecision()) : static_cast<int32_t>(length),
+                Field::Write<int32_t>(s.IsExactNumericType() ? static_cast<int32_t>(s.GetPrecision()) : static_cast<int32_t>(length),
                     out_value, out_stringLength);
                 return;
             case SQL_DESC_LOCAL_TYPE_NAME:
@@ -299,48 +276,48 @@ namespace ODBC
                     in_listener, s.GetLocalTypeName(), in_bufferLength, out_value, out_stringLength, in_lengthsInCharacters);
                 return;
             case SQL_DESC_NUM_PREC_RADIX:
-                Write<int32_t>(s.GetNumPrecRadix(), out_value, out_stringLength);
+                Field::Write<int32_t>(s.GetNumPrecRadix(), out_value, out_stringLength);
                 return;
             case SQL_DESC_PARAMETER_TYPE:
-                Write<int16_t>(m_parameterType, out_value, out_stringLength);
+                Field::Write<int16_t>(m_parameterType, out_value, out_stringLength);
                 return;
             case SQL_DESC_TYPE:
-                Write<int16_t>(m_type, out_value, out_stringLength);
+                Field::Write<int16_t>(m_type, out_value, out_stringLength);
                 return;
             case SQL_DESC_LENGTH:
-                Write<uint64_t>(s.GetColumnSize(static_cast<unsigned int>(length)), out_value, out_stringLength);
+                Field::Write<uint64_t>(s.GetColumnSize(static_cast<unsigned int>(length)), out_value, out_stringLength);
                 return;
             case SQL_DESC_PRECISION:
-                Write<int16_t>((s.IsApproximateNumericType() || s.IsExactNumericType() || s.IsDatetimeType() ||
+                Field::Write<int16_t>((s.IsApproximateNumericType() || s.IsExactNumericType() || s.IsDatetimeType() ||
                                    s.IsIntervalType())
                         ? s.GetPrecision()
                         : static_cast<int16_t>(length),
                     out_value, out_stringLength);
                 return;
             case SQL_DESC_SCALE:
-                Write<int16_t>(IsDatetimeOrInterval() ? s.GetPrecision() : s.GetScale(), out_value, out_stringLength);
+                Field::Write<int16_t>(IsDatetimeOrInterval() ? s.GetPrecision() : s.GetScale(), out_value, out_stringLength);
                 return;
             case SQL_DESC_DATETIME_INTERVAL_CODE:
-                Write<int16_t>(m_intervalCode, out_value, out_stringLength);
+                Field::Write<int16_t>(m_intervalCode, out_value, out_stringLength);
                 return;
             case SQL_DESC_NULLABLE:
-                Write<int16_t>(m_nullable, out_value, out_stringLength);
+                Field::Write<int16_t>(m_nullable, out_value, out_stringLength);
                 return;
             case SQL_DESC_NAME:
                 DescriptorHelper::ExtractStringData(
                     in_listener, m_name, in_bufferLength, out_value, out_stringLength, in_lengthsInCharacters);
                 return;
             case SQL_DESC_UNNAMED:
-                Write<int16_t>(m_unnamed, out_value, out_stringLength);
+                Field::Write<int16_t>(m_unnamed, out_value, out_stringLength);
                 return;
             case SQL_DESC_OCTET_LENGTH:
-                Write<int64_t>(s.GetOctetLength(), out_value, out_stringLength);
+                Field::Write<int64_t>(s.GetOctetLength(), out_value, out_stringLength);
                 return;
             case 16386:
-                Write<int32_t>(static_cast<int32_t>(s.GetEncoding()), out_value, out_stringLength);
+                Field::Write<int32_t>(static_cast<int32_t>(s.GetEncoding()), out_value, out_stringLength);
                 return;
             case 16387:
-                Write<int16_t>(s.GetDataTypeVersion(), out_value, out_stringLength);
+                Field::Write<int16_t>(s.GetDataTypeVersion(), out_value, out_stringLength);
                 return;
             default:
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidDescFieldIdent")));

@@ -7,6 +7,7 @@
 #include "odbc/attributes/Attributes.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/descriptor/DescriptorFieldValue.h"
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -20,8 +21,6 @@
 
 #include <sqlext.h>
 
-#include <cstring>
-
 KOLVO_TRACE_FILE("odbc/descriptor/ImplRowDescriptor");
 
 namespace Kolvo
@@ -30,25 +29,14 @@ namespace ODBC
 {
     using namespace Support;
 
+    typedef DescriptorFieldValue Field;
+
     namespace
     {
         const kolvo_wstring& OdbcErrInvalidDescCount()
         {
             static const kolvo_wstring s_key(L"InvalidDescCount");
             return s_key;
-        }
-
-        template <typename T>
-        void Write(T in_number, void* out_value, int* out_length)
-        {
-            if (out_value != nullptr)
-            {
-                memcpy(out_value, &in_number, sizeof(T));
-            }
-            if (out_length != nullptr)
-            {
-                *out_length = static_cast<int>(sizeof(T));
-            }
         }
 
         bool IsRecordField(short in_field)
@@ -307,17 +295,17 @@ namespace ODBC
         switch (in_field)
         {
             case SQL_DESC_CONCISE_TYPE:
-                Write<int16_t>(DescriptorHelper::AdaptConciseTypeWithOdbcVersion(
+                Field::Write<int16_t>(DescriptorHelper::AdaptConciseTypeWithOdbcVersion(
                                    meta.GetSqlType(), m_statement->GetDiagManager().GetODBCVersion()),
                     out_value, out_stringLength);
                 return;
             case SQL_COLUMN_LENGTH:
             case SQL_DESC_OCTET_LENGTH:
-                Write<int64_t>(GetOctetLength(in_column), out_value, out_stringLength);
+                Field::Write<int64_t>(GetOctetLength(in_column), out_value, out_stringLength);
                 return;
             case SQL_COLUMN_PRECISION:
             case SQL_DESC_DATETIME_INTERVAL_PRECISION:
-                Write<int32_t>(meta.IsExactNumericType()
+                Field::Write<int32_t>(meta.IsExactNumericType()
                         ? meta.GetPrecision()
                         : (meta.IsIntervalType() ? static_cast<int32_t>(meta.GetLengthOrIntervalPrecision())
                                                  : static_cast<int32_t>(size)),
@@ -325,60 +313,60 @@ namespace ODBC
                 return;
             case SQL_COLUMN_SCALE:
             case SQL_DESC_SCALE:
-                Write<int16_t>((meta.IsTimeType() || meta.IsIntervalType()) ? meta.GetPrecision() : meta.GetScale(), out_value,
+                Field::Write<int16_t>((meta.IsTimeType() || meta.IsIntervalType()) ? meta.GetPrecision() : meta.GetScale(), out_value,
                     out_stringLength);
                 return;
             case SQL_DESC_DISPLAY_SIZE:
-                Write<int64_t>(meta.GetDisplaySize(size), out_value, out_stringLength);
+                Field::Write<int64_t>(meta.GetDisplaySize(size), out_value, out_stringLength);
                 return;
             case SQL_DESC_UNSIGNED:
-                Write<int16_t>(meta.IsUnsigned() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
+                Field::Write<int16_t>(meta.IsUnsigned() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
                 return;
             case SQL_DESC_FIXED_PREC_SCALE:
-                Write<int16_t>(meta.IsFixedPrecScale() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
+                Field::Write<int16_t>(meta.IsFixedPrecScale() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
                 return;
             case SQL_DESC_UPDATABLE:
-                Write<int16_t>(CheckRange(in_column->GetUpdatable(), 2, L"SQL_DESC_UPDATABLE"), out_value, out_stringLength);
+                Field::Write<int16_t>(CheckRange(in_column->GetUpdatable(), 2, L"SQL_DESC_UPDATABLE"), out_value, out_stringLength);
                 return;
             case SQL_DESC_AUTO_UNIQUE_VALUE:
-                Write<int32_t>(in_column->IsAutoUnique() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
+                Field::Write<int32_t>(in_column->IsAutoUnique() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
                 return;
             case SQL_DESC_CASE_SENSITIVE:
-                Write<int32_t>(in_column->IsCaseSensitive() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
+                Field::Write<int32_t>(in_column->IsCaseSensitive() ? SQL_TRUE : SQL_FALSE, out_value, out_stringLength);
                 return;
             case SQL_DESC_SEARCHABLE:
-                Write<int16_t>(CheckRange(in_column->GetSearchable(), 3, L"SQL_DESC_SEARCHABLE"), out_value, out_stringLength);
+                Field::Write<int16_t>(CheckRange(in_column->GetSearchable(), 3, L"SQL_DESC_SEARCHABLE"), out_value, out_stringLength);
                 return;
             case SQL_DESC_NULLABLE:
-                Write<int16_t>(CheckRange(in_column->IsNullable(), 2, L"SQL_DESC_NULLABLE"), out_value, out_stringLength);
+                Field::Write<int16_t>(CheckRange(in_column->IsNullable(), 2, L"SQL_DESC_NULLABLE"), out_value, out_stringLength);
                 return;
             case SQL_DESC_NUM_PREC_RADIX:
-                Write<int32_t>(meta.GetNumPrecRadix(), out_value, out_stringLength);
+                Field::Write<int32_t>(meta.GetNumPrecRadix(), out_value, out_stringLength);
                 return;
             case SQL_DESC_TYPE:
-                Write<int16_t>(DescriptorHelper::GetDescTypeFromConciseType(meta.GetSqlType()), out_value, out_stringLength);
+                Field::Write<int16_t>(DescriptorHelper::GetDescTypeFromConciseType(meta.GetSqlType()), out_value, out_stringLength);
                 return;
             case SQL_DESC_LENGTH:
-                Write<uint64_t>(meta.IsExactNumericType() ? static_cast<uint64_t>(meta.GetPrecision()) : size, out_value,
+                Field::Write<uint64_t>(meta.IsExactNumericType() ? static_cast<uint64_t>(meta.GetPrecision()) : size, out_value,
                     out_stringLength);
                 return;
             case SQL_DESC_PRECISION:
-                Write<int16_t>(HasPrecision(meta) ? meta.GetPrecision() : static_cast<int16_t>(size), out_value, out_stringLength);
+                Field::Write<int16_t>(HasPrecision(meta) ? meta.GetPrecision() : static_cast<int16_t>(size), out_value, out_stringLength);
                 return;
             case SQL_DESC_DATETIME_INTERVAL_CODE:
-                Write<int16_t>(DescriptorHelper::GetIntervalCodeFromConciseType(meta.GetSqlType()), out_value, out_stringLength);
+                Field::Write<int16_t>(DescriptorHelper::GetIntervalCodeFromConciseType(meta.GetSqlType()), out_value, out_stringLength);
                 return;
             case SQL_DESC_UNNAMED:
-                Write<int16_t>(in_column->IsUnnamed() ? SQL_UNNAMED : SQL_NAMED, out_value, out_stringLength);
+                Field::Write<int16_t>(in_column->IsUnnamed() ? SQL_UNNAMED : SQL_NAMED, out_value, out_stringLength);
                 return;
             case 16385:
-                Write<int16_t>(meta.GetDataSourceType(), out_value, out_stringLength);
+                Field::Write<int16_t>(meta.GetDataSourceType(), out_value, out_stringLength);
                 return;
             case 16386:
-                Write<int32_t>(static_cast<int32_t>(meta.GetEncoding()), out_value, out_stringLength);
+                Field::Write<int32_t>(static_cast<int32_t>(meta.GetEncoding()), out_value, out_stringLength);
                 return;
             case 16387:
-                Write<int16_t>(meta.GetDataTypeVersion(), out_value, out_stringLength);
+                Field::Write<int16_t>(meta.GetDataTypeVersion(), out_value, out_stringLength);
                 return;
             case SQL_DESC_TYPE_NAME:
                 text = meta.GetTypeName();

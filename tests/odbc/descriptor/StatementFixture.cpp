@@ -118,7 +118,7 @@ namespace KolvoTest
         return m_columns.back().get();
     }
 
-    std::string StatementFixture::Diag(DiagManager& io_diagnostics)
+    std::string StatementFixture::Records(DiagManager& io_diagnostics, bool in_withNativeCodes)
     {
         std::string text;
         for (int16_t record = 1;; ++record)
@@ -129,21 +129,8 @@ namespace KolvoTest
             {
                 return text;
             }
-            text += (text.empty() ? "" : " ") + ReadSqlWchar(state.data()) + "/" + std::to_string(native);
-        }
-    }
-
-    std::string StatementFixture::States(DiagManager& io_diagnostics)
-    {
-        std::string text;
-        for (int16_t record = 1;; ++record)
-        {
-            std::vector<unsigned char> state = SqlWcharBuffer(6);
-            if (io_diagnostics.SQLGetDiagRecW(record, state.data(), nullptr, nullptr, 0, nullptr) != SQL_SUCCESS)
-            {
-                return text;
-            }
             text += (text.empty() ? "" : " ") + ReadSqlWchar(state.data());
+            text += in_withNativeCodes ? "/" + std::to_string(native) : "";
         }
     }
 

@@ -53,11 +53,12 @@ namespace KolvoTest
         // A column list kept until TearDown.
         Kolvo::DSI::DSIResultSetColumns* NewColumns(const std::vector<ColumnSpec>& in_columns);
 
-        // "SQLSTATE/native code" of every record, blank-separated.
-        static std::string Diag(Kolvo::ODBC::DiagManager& io_diagnostics);
+        // The SQLSTATE of every record, blank-separated, each followed by
+        // "/" and the native error code when asked.
+        static std::string Records(Kolvo::ODBC::DiagManager& io_diagnostics, bool in_withNativeCodes);
+        static std::string Diag(Kolvo::ODBC::DiagManager& io_diagnostics) { return Records(io_diagnostics, true); }
         static std::string Diag(Kolvo::ODBC::Descriptor& io_descriptor) { return Diag(io_descriptor.GetDiagManager()); }
-        // The SQLSTATEs alone.
-        static std::string States(Kolvo::ODBC::DiagManager& io_diagnostics);
+        static std::string States(Kolvo::ODBC::DiagManager& io_diagnostics) { return Records(io_diagnostics, false); }
         static std::string States(Kolvo::ODBC::Descriptor& io_descriptor) { return States(io_descriptor.GetDiagManager()); }
 
         // The driver's log.
