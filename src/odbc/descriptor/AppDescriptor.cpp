@@ -3,7 +3,6 @@
 #include "dsi/interfaces/IConnection.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/DescriptorHelper.h"
-#include "odbc/exceptions/NoDataException.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 #include "support/Trace.h"
@@ -216,12 +215,7 @@ namespace ODBC
 
     const AppDescriptorRecord* AppDescriptor::GetRecordOrDefault(unsigned short in_recNumber) const
     {
-        if (in_recNumber >= m_records.size())
-        {
-            KOLVO_THROW(NoDataException(kolvo_wstring(L"InvalidDescIndex")));
-        }
-        const AppDescriptorRecord* record = m_records[in_recNumber];
-        return (record == nullptr) ? &m_defaultRecord : record;
+        return m_records.GetOrDefault(in_recNumber, m_defaultRecord, L"InvalidDescIndex");
     }
 
     void AppDescriptor::UpdateCount()

@@ -4,6 +4,7 @@
 #ifndef KOLVO_ODBC_DESCRIPTORRECORDTABLE_H
 #define KOLVO_ODBC_DESCRIPTORRECORDTABLE_H
 
+#include "odbc/exceptions/NoDataException.h"
 #include "support/AutoVector.h"
 #include "support/ErrorException.h"
 
@@ -20,6 +21,18 @@ namespace ODBC
         bool Has(unsigned short in_recNumber) const
         {
             return in_recNumber < this->size() && (*this)[in_recNumber] != nullptr;
+        }
+
+        // Record n, or the default record for a number without one; a
+        // number past the table raises NoDataException with the key.
+        const Record* GetOrDefault(unsigned short in_recNumber, const Record& in_default, const wchar_t* in_noDataKey) const
+        {
+            if (in_recNumber >= this->size())
+            {
+                throw NoDataException(Support::kolvo_wstring(in_noDataKey));
+            }
+            const Record* record = (*this)[in_recNumber];
+            return (record == nullptr) ? &in_default : record;
         }
 
         // The largest record number from 1 up that exists; 0 when none.

@@ -9,7 +9,6 @@
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/descriptor/ExecuteParamSource.h"
 #include "odbc/descriptor/PushParamSource.h"
-#include "odbc/exceptions/NoDataException.h"
 #include "odbc/statement/Statement.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/EncodingInfo.h"
@@ -217,12 +216,7 @@ namespace ODBC
 
     const ImplParamDescriptorRecord* ImplParamDescriptor::GetRecordOrDefault(unsigned short in_recNumber) const
     {
-        if (in_recNumber >= m_records.size())
-        {
-            KOLVO_THROW(NoDataException(kolvo_wstring(L"DescRecNotFound")));
-        }
-        const ImplParamDescriptorRecord* record = m_records[in_recNumber];
-        return (record == nullptr) ? &m_defaultRecord : record;
+        return m_records.GetOrDefault(in_recNumber, m_defaultRecord, L"DescRecNotFound");
     }
 
     void ImplParamDescriptor::UpdateCount()
