@@ -9,6 +9,7 @@
 #include <sqlext.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace Kolvo::ODBC;
@@ -176,4 +177,34 @@ TEST_F(DescriptorCallsTest, CallsOnTheIrdHandleAndTheStatementsColumnCallsShareO
     statementCall.join();
     descriptorCall.join();
     EXPECT_EQ(0, failures.load());
+}
+
+TEST_F(DescriptorCallsTest, HelpersForOtherComponentsRaiseTheirMisuse)
+{
+    auto key = [](const std::function<void()>& in_call) {
+        try
+        {
+            in_call();
+        }
+        catch (const Kolvo::Support::ErrorException& e)
+        {
+            return std::to_string(e.GetStateKey()) + " " + Utf8(e.GetMessageKeyOrText());
+        }
+        return std::string("none");
+    };
+    ImplParamDescriptor& ipd = *m_statement->GetIPD();
+    ASSERT_EQ(SQL_SUCCESS, Set(ipd, 1, SQL_DESC_CONCISE_TYPE, SQL_INTEGER));
+    const std::string general = std::to_string(Kolvo::Support::DIAG_GENERAL_ERROR);
+    const std::string field = std::to_string(Kolvo::Support::DIAG_INVALID_DSCPTR_FIELD_IDENT);
+    SQLSMALLINT value = 0;
+    EXPECT_EQ(general + " InvalidOutputBuff", key([&]() { ipd.GetNonStringField(1, SQL_DESC_TYPE, nullptr); }));
+    EXPECT_EQ(general + " CannotGetStrDescFieldInNonStrMethod", key([&]() { ipd.GetNonStringField(1, SQL_DESC_NAME, &value); }));
+    EXPECT_EQ("none", key([&]() { ipd.GetNonStringField(1, SQL_DESC_TYPE, &value); }));
+    EXPECT_EQ(SQL_INTEGER, value);
+    EXPECT_EQ(general + " DescFieldNotSupported", key([&]() { ipd.GetHeaderField(SQL_DESC_ARRAY_SIZE, &value, nullptr); }));
+    EXPECT_EQ(general + " InvalidOutputBuff", key([&]() { ipd.GetHeaderField(SQL_DESC_COUNT, nullptr, nullptr); }));
+    EXPECT_EQ(field + " InvalidDescFieldIdent", key([&]() { ipd.SetHeaderField(SQL_DESC_BIND_TYPE, &value); }));
+    EXPECT_EQ(general + " CannotDropRecOfImplRowDesc", key([&]() { m_statement->GetIRD()->DropRecord(1); }));
+    EXPECT_EQ(general + " CannotAssocNonExpDescWithDeleteListener",
+        key([&]() { m_statement->GetARD()->RegisterListener(m_statement); }));
 }
