@@ -79,11 +79,6 @@ namespace KolvoTest
         Notify("connection deleted");
     }
 
-    DSI::IStatement* OdbcTestConnection::CreateStatement()
-    {
-        return new OdbcTestStatement(this);
-    }
-
     void OdbcTestConnection::BeginTransaction()
     {
         if (OdbcTestHooks::TransactionEnd())
