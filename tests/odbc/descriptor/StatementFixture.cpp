@@ -43,6 +43,7 @@ namespace KolvoTest
         m_columns.clear();
         for (void* handle : m_connectionHandles)
         {
+            EXPECT_EQ(SQL_SUCCESS, m_driver->GetConnection(handle)->SQLDisconnect());
             EXPECT_EQ(SQL_SUCCESS, m_environment->SQLFreeHandle(SQL_HANDLE_DBC, handle));
         }
         EXPECT_EQ(SQL_SUCCESS, m_driver->FreeEnvironment(m_environmentHandle));
@@ -53,12 +54,21 @@ namespace KolvoTest
         SQLHANDLE handle = nullptr;
         EXPECT_EQ(SQL_SUCCESS, m_environment->SQLAllocHandle(SQL_HANDLE_DBC, m_environmentHandle, &handle));
         m_connectionHandles.push_back(handle);
-        return m_driver->GetConnection(handle);
+        Connection* connection = m_driver->GetConnection(handle);
+        std::vector<unsigned char> text = ToSqlWchar("DRIVER={Test}");
+        EXPECT_EQ(SQL_SUCCESS,
+            connection->SQLDriverConnectW(
+                nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))
+            << Diag(connection->GetDiagManager());
+        return connection;
     }
 
     Statement* StatementFixture::NewStatement(Connection* in_connection)
     {
-        m_statements.push_back(new Statement(m_driver->GenerateStatementHandle(), in_connection ? in_connection : m_connection));
+        Connection* connection = in_connection ? in_connection : m_connection;
+        SQLHANDLE handle = nullptr;
+        EXPECT_EQ(SQL_SUCCESS, connection->SQLAllocHandle(SQL_HANDLE_STMT, nullptr, &handle)) << Diag(connection->GetDiagManager());
+        m_statements.push_back(m_driver->GetStatement(handle));
         return m_statements.back();
     }
 
@@ -68,18 +78,16 @@ namespace KolvoTest
         if (found != m_statements.end())
         {
             m_statements.erase(found);
-            delete in_statement;
+            EXPECT_EQ(SQL_SUCCESS, in_statement->GetParentConnection()->SQLFreeHandle(SQL_HANDLE_STMT, in_statement->GetHandle()));
         }
     }
 
     ExplicitAppDescriptor* StatementFixture::NewExplicitDescriptor(Connection* in_connection)
     {
         Connection* connection = in_connection ? in_connection : m_connection;
-        void* handle = m_driver->GenerateDescriptorHandle();
-        ExplicitAppDescriptor* descriptor = new ExplicitAppDescriptor(
-            handle, connection->GetDSIConnection()->GetMessageSource().Get(), connection->GetLog(), connection);
-        descriptor->GetDiagManager().SetODBCVersion(connection->GetDiagManager().GetODBCVersion());
-        m_driver->RegisterAppDescriptor(handle, descriptor);
+        SQLHANDLE handle = nullptr;
+        EXPECT_EQ(SQL_SUCCESS, connection->SQLAllocHandle(SQL_HANDLE_DESC, nullptr, &handle)) << Diag(connection->GetDiagManager());
+        ExplicitAppDescriptor* descriptor = dynamic_cast<ExplicitAppDescriptor*>(m_driver->GetAppDescriptor(handle));
         m_descriptors.push_back(descriptor);
         return descriptor;
     }
@@ -96,8 +104,9 @@ namespace KolvoTest
             return;
         }
         *found = nullptr;
-        m_driver->UnregisterAppDescriptor(in_descriptor->GetHandle());
-        delete in_descriptor;
+        Connection* connection = in_descriptor->GetParentConnection();
+        EXPECT_EQ(SQL_SUCCESS, connection->SQLFreeHandle(SQL_HANDLE_DESC, in_descriptor->GetHandle()))
+            << Diag(connection->GetDiagManager());
     }
 
     DSI::DSIResultSetColumns* StatementFixture::NewColumns(const std::vector<ColumnSpec>& in_columns)

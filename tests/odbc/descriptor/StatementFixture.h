@@ -1,7 +1,8 @@
 // A driver object over the test data store with one environment (ODBC 3),
-// one connection and one statement with its four implicit descriptors;
-// more statements, explicit descriptors and result columns on request.
-// Everything made here goes in TearDown.
+// one connected connection and one statement with its four implicit
+// descriptors; more connections, statements, explicit descriptors and
+// result columns on request, allocated and freed through the connections'
+// handle functions. Everything made here goes in TearDown.
 #ifndef KOLVO_TESTS_ODBC_DESCRIPTOR_STATEMENTFIXTURE_H
 #define KOLVO_TESTS_ODBC_DESCRIPTOR_STATEMENTFIXTURE_H
 
@@ -44,9 +45,7 @@ namespace KolvoTest
         // Another statement on the connection, or on another connection.
         Kolvo::ODBC::Statement* NewStatement(Kolvo::ODBC::Connection* in_connection = nullptr);
         Kolvo::ODBC::Connection* NewConnection();
-        // Registered in the driver's map as the connection would.
         Kolvo::ODBC::ExplicitAppDescriptor* NewExplicitDescriptor(Kolvo::ODBC::Connection* in_connection = nullptr);
-        // Freed as SQLFreeHandle would: out of the map, then deleted.
         void FreeExplicitDescriptor(Kolvo::ODBC::ExplicitAppDescriptor* in_descriptor);
         void FreeStatement(Kolvo::ODBC::Statement* in_statement);
 
