@@ -10,11 +10,11 @@
 #include "conversion/shared/CharToIntervalTypesConversion.h"
 #include "conversion/shared/IntervalShape.h"
 #include "conversion/shared/StringTypesConversion.h"
+#include "support/NarrowedText.h"
 #include "typeddata/SqlCTypeMetadata.h"
 #include "typeddata/SqlTypeMetadata.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace Kolvo
 {
@@ -44,16 +44,13 @@ namespace CToSqlDetail
         template <typename Parse>
         void WithText(const void* in_source, int64_t in_sourceLength, IConversionListener& in_listener, Parse in_parse) const
         {
-            char* narrow = nullptr;
-            size_t count = 0;
-            const bool isNarrowed = Narrow(in_source, in_sourceLength, m_cEncoding, narrow, count);
-            std::unique_ptr<char[]> owner(narrow);
-            if (!isNarrowed)
+            const NarrowedText text(in_source, in_sourceLength, m_cEncoding);
+            if (!text.IsNarrow())
             {
                 in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
                 return;
             }
-            in_parse(narrow, static_cast<uint64_t>(count));
+            in_parse(text.GetText(), static_cast<uint64_t>(text.GetLength()));
         }
 
         EncodingType m_cEncoding;

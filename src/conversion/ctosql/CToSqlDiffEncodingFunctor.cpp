@@ -4,6 +4,7 @@
 #include "conversion/ctosql/CToSqlKernelSupport.h"
 #include "support/EncodingInfo.h"
 #include "support/IWStreamConverterFactory.h"
+#include "support/PlatformConverters.h"
 #include "typeddata/SqlCTypeMetadata.h"
 #include "typeddata/SqlTypeMetadata.h"
 
@@ -50,7 +51,7 @@ namespace Support
         }
         else
         {
-            m_converter = CToSqlDetail::StreamConverterFactory().MakeNewWStreamConverter(
+            m_converter = GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(
                 m_sourceEncoding, m_targetEncoding, false);
         }
         m_converter->SetSource(static_cast<const unsigned char*>(in_source), in_sourceLength < 0 ? 0 : in_sourceLength);

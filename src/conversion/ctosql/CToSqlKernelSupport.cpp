@@ -7,9 +7,8 @@
 #include "support/ErrorLocation.h"
 #include "support/IWStringConverter.h"
 #include "support/InvalidArgumentException.h"
-#include "support/InvalidOperationException.h"
 #include "support/NumberConverter.h"
-#include "support/Platform.h"
+#include "support/PlatformConverters.h"
 #include "support/PowersOfTen.h"
 #include "support/Trace.h"
 #include "typeddata/SqlCData.h"
@@ -25,20 +24,6 @@ namespace Support
 {
 namespace CToSqlDetail
 {
-    namespace
-    {
-        Platform& GetPlatform(const char* in_function, int in_line)
-        {
-            Platform* platform = Platform::s_platform;
-            if (platform == nullptr)
-            {
-                KOLVO_THROW(InvalidOperationException(
-                    SupportError(ZV_ERR_INVALID_OPR), OperationErrorParams(in_function, kolvo_trace_src, in_line)));
-            }
-            return *platform;
-        }
-    }
-
     const unsigned char* SourceAddress(const SqlCData& in_source)
     {
         if (in_source.GetData() == nullptr)
@@ -56,16 +41,6 @@ namespace CToSqlDetail
             return in_length;
         }
         return in_length >= std::numeric_limits<long long>::min() + 4 ? -in_length : 0;
-    }
-
-    IWStringConverter& StringConverter()
-    {
-        return *GetPlatform(__func__, __LINE__).GetWStringConverter();
-    }
-
-    IWStreamConverterFactory& StreamConverterFactory()
-    {
-        return *GetPlatform(__func__, __LINE__).GetWStreamConverterFactory();
     }
 
     unsigned int CodeUnitBytes(EncodingType in_encoding)
@@ -89,24 +64,8 @@ namespace CToSqlDetail
         {
             return false;
         }
-        return StringConverter().ConvertFromASCIIString(
+        return GetPlatformWStringConverter().ConvertFromASCIIString(
             in_text, static_cast<int>(in_count), out_target, ClampRoom(in_room), in_encoding, in_terminate);
-    }
-
-    bool Narrow(const void* in_text, long long in_length, EncodingType in_encoding,
-                char*& out_buffer, size_t& out_count)
-    {
-        const long long length = in_length < 0 ? 0 : in_length;
-        if (length > std::numeric_limits<int>::max())
-        {
-            out_buffer = nullptr;
-            out_count = 0;
-            return false;
-        }
-        out_count = static_cast<size_t>(length / CodeUnitBytes(in_encoding));
-        out_buffer = new char[out_count + 1];
-        return StringConverter().ConvertToASCIIString(
-            in_text, static_cast<int>(length), in_encoding, out_buffer, static_cast<int>(out_count + 1));
     }
 
     const ConversionResult& MakeInvalidPrecision()

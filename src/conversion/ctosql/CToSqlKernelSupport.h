@@ -16,8 +16,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    class IWStreamConverterFactory;
-    class IWStringConverter;
     class SqlCData;
 
 namespace CToSqlDetail
@@ -44,11 +42,6 @@ namespace CToSqlDetail
     // magnitude, the four lowest values as 0.
     long long Magnitude(long long in_length);
 
-    // The platform object's converters; refused with "InvalidOperation"
-    // before start-up or after tear-down.
-    IWStringConverter& StringConverter();
-    IWStreamConverterFactory& StreamConverterFactory();
-
     unsigned int CodeUnitBytes(EncodingType in_encoding);
 
     // A byte count for the 32-bit string-converter calls: never negative,
@@ -60,12 +53,6 @@ namespace CToSqlDetail
     // after them when asked, into in_room bytes; false when they do not fit.
     bool Widen(const char* in_text, size_t in_count, void* out_target, long long in_room,
                EncodingType in_encoding, bool in_terminate);
-
-    // Narrows wide text to one byte per code unit into a new buffer of
-    // units + 1 bytes; false when a unit holds a character above U+00FF.
-    // The count of characters comes back in io_count.
-    bool Narrow(const void* in_text, long long in_length, EncodingType in_encoding,
-                char*& out_buffer, size_t& out_count);
 
     // The side of a value: too small for a negative one, else too large.
     inline TypeConversionOverflowSpecifier SideOf(bool in_isNegative)

@@ -1,11 +1,9 @@
 #include "conversion/sqltoc/SqlToCKernelHelpers.h"
 
 #include "support/EncodingInfo.h"
-#include "support/ErrorLocation.h"
 #include "support/IWStringConverter.h"
-#include "support/InvalidOperationException.h"
 #include "support/NumberConverter.h"
-#include "support/Platform.h"
+#include "support/PlatformConverters.h"
 #include "support/Trace.h"
 #include "support/kolvo_wstring.h"
 #include "typeddata/SqlCTypeMetadata.h"
@@ -31,17 +29,6 @@ namespace Support
         int32_t Room32(int64_t in_capacity)
         {
             return static_cast<int32_t>(std::clamp<int64_t>(in_capacity, 0, INT32_MAX));
-        }
-
-        Platform& ProcessPlatform(const char* in_function, int in_line)
-        {
-            Platform* platform = Platform::s_platform;
-            if (nullptr == platform)
-            {
-                KOLVO_THROW(InvalidOperationException(
-                    SupportError(ZV_ERR_INVALID_OPR), OperationErrorParams(in_function, kolvo_trace_src, in_line)));
-            }
-            return *platform;
         }
 
         // The characters of the text kept in a room of in_room characters (the
@@ -266,16 +253,6 @@ namespace Support
             return false;
         }
         return true;
-    }
-
-    IWStringConverter& SqlToCStringConverter()
-    {
-        return *ProcessPlatform(__func__, __LINE__).GetWStringConverter();
-    }
-
-    IWStreamConverterFactory& SqlToCStreamConverterFactory()
-    {
-        return *ProcessPlatform(__func__, __LINE__).GetWStreamConverterFactory();
     }
 
     int64_t CodeUnitBytes(EncodingType in_encoding)

@@ -17,6 +17,7 @@
 #define KOLVO_CONVERSION_SQLTOC_SQLTOCKERNELHELPERS_H
 
 #include "support/EncodingType.h"
+#include "support/PlatformConverters.h"
 #include "typeddata/ConversionResult.h"
 #include "typeddata/IConversionListener.h"
 #include "typeddata/TDWType.h"
@@ -385,8 +386,14 @@ namespace Support
 
     // The process's whole-string converter and stream-converter factory; an
     // operation error before start-up has made them.
-    IWStringConverter& SqlToCStringConverter();
-    IWStreamConverterFactory& SqlToCStreamConverterFactory();
+    inline IWStringConverter& SqlToCStringConverter()
+    {
+        return GetPlatformWStringConverter();
+    }
+    inline IWStreamConverterFactory& SqlToCStreamConverterFactory()
+    {
+        return GetPlatformWStreamConverterFactory();
+    }
 
     // The number of bytes in one code unit of the encoding.
     int64_t CodeUnitBytes(EncodingType in_encoding);

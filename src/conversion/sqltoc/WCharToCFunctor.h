@@ -7,7 +7,7 @@
 #define KOLVO_CONVERSION_SQLTOC_WCHARTOCFUNCTOR_H
 
 #include "conversion/sqltoc/CharToCFunctor.h"
-#include "conversion/sqltoc/NarrowedText.h"
+#include "support/NarrowedText.h"
 
 namespace Kolvo
 {

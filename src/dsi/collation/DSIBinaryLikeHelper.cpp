@@ -1,6 +1,6 @@
 #include "dsi/collation/DSIBinaryLikeHelper.h"
 
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 #include "support/EncodingInfo.h"
 #include "support/ErrorException.h"
 #include "support/IWStringConverter.h"

@@ -1,6 +1,6 @@
 #include "dsi/results/DSITypeUtilities.h"
 
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 #include "dsi/exceptions/DSIException.h"
 #include "support/AutoPtr.h"
 #include "support/EncodingInfo.h"

@@ -1,8 +1,8 @@
-#include "conversion/sqltoc/NarrowedText.h"
+#include "support/NarrowedText.h"
 
-#include "conversion/sqltoc/SqlToCKernelHelpers.h"
-
+#include "support/EncodingInfo.h"
 #include "support/IWStringConverter.h"
+#include "support/PlatformConverters.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,12 +21,12 @@ namespace Support
         {
             return;
         }
-        m_length = bytes / CodeUnitBytes(in_encoding);
+        m_length = bytes / EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
         if (m_length + 1 > static_cast<int64_t>(sizeof(m_inline)))
         {
             m_text = new char[static_cast<size_t>(m_length + 1)];
         }
-        m_isNarrow = SqlToCStringConverter().ConvertToASCIIString(
+        m_isNarrow = GetPlatformWStringConverter().ConvertToASCIIString(
             in_source, static_cast<int32_t>(bytes), in_encoding, m_text, static_cast<int32_t>(m_length + 1));
     }
 

@@ -1,17 +1,15 @@
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 
 #include "support/ErrorLocation.h"
 #include "support/InvalidOperationException.h"
 #include "support/Platform.h"
 #include "support/Trace.h"
 
-KOLVO_TRACE_FILE("dsi/PlatformConverters");
-
-using namespace Kolvo::Support;
+KOLVO_TRACE_FILE("support/PlatformConverters");
 
 namespace Kolvo
 {
-namespace DSI
+namespace Support
 {
     namespace
     {

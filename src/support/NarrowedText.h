@@ -1,6 +1,7 @@
-// The narrow form of a wide text that the wide-character kernels parse.
-#ifndef KOLVO_CONVERSION_SQLTOC_NARROWEDTEXT_H
-#define KOLVO_CONVERSION_SQLTOC_NARROWEDTEXT_H
+// The narrow form of a wide text, for the conversions that parse text of
+// any encoding one byte per character.
+#ifndef KOLVO_SUPPORT_NARROWEDTEXT_H
+#define KOLVO_SUPPORT_NARROWEDTEXT_H
 
 #include "support/EncodingType.h"
 
