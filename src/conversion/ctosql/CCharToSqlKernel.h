@@ -58,9 +58,6 @@ namespace CToSqlDetail
 
     template <TDWType C>
     using TextOf = typename std::conditional<C == TDW_SQL_C_WCHAR, WideText, NarrowText>::type;
-
-    // GUID text, plain, in braces or in the escape "{guid '...'}".
-    void ConvertCharToGuid(const char* in_text, uint64_t in_length, TDWGuid& io_guid, IConversionListener& in_listener);
 }
 
     // Settings: for C WCHAR the C encoding, then those of the target.
@@ -207,7 +204,7 @@ namespace CToSqlDetail
             }
             else if constexpr (T == TARGET_GUID)
             {
-                CToSqlDetail::ConvertCharToGuid(in_text, in_length, io_record, in_listener);
+                StringTypesConversion::ConvertCharToGuid(in_text, in_length, io_record, in_listener);
             }
             else if constexpr (IntervalShapeOf(S).HasFraction())
             {

@@ -7,6 +7,7 @@
 #include "typeddata/ConversionResult.h"
 #include "typeddata/IConversionListener.h"
 #include "typeddata/TDWExactNumericType.h"
+#include "typeddata/TDWGuid.h"
 #include "typeddata/TDWTimestamp.h"
 
 #include <algorithm>
@@ -638,6 +639,38 @@ namespace Support
         const bool cut = CutFraction(text, length, in_precision, value.fraction);
         out_value = value;
         return cut ? PostFractionCut(in_listener, in_cToSql) : true;
+    }
+
+    void StringTypesConversion::ConvertCharToGuid(
+        const char* in_text, uint64_t in_length, TDWGuid& io_guid, IConversionListener& in_listener)
+    {
+        const char* text = in_text;
+        uint64_t length = in_length;
+        TrimBlanks(text, length);
+        if (0 == length)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_UNSPECIFIED));
+            return;
+        }
+        // The escape: "{guid '" ... "'}".
+        static const char OPEN[] = "{guid '";
+        static const char CLOSE[] = "'}";
+        if (length >= 45 && '{' == text[0])
+        {
+            if (0 != std::strncmp(text, OPEN, sizeof(OPEN) - 1) ||
+                0 != std::strncmp(text + length - (sizeof(CLOSE) - 1), CLOSE, sizeof(CLOSE) - 1))
+            {
+                in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_UNSPECIFIED));
+                return;
+            }
+            text += sizeof(OPEN) - 1;
+            length -= (sizeof(OPEN) - 1) + (sizeof(CLOSE) - 1);
+        }
+        io_guid.Set(text, static_cast<size_t>(length), false);
+        if (!io_guid.IsValid())
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_UNSPECIFIED));
+        }
     }
 }
 }

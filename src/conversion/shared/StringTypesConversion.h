@@ -22,6 +22,7 @@ namespace Support
 {
     class IConversionListener;
     class TDWExactNumericType;
+    class TDWGuid;
     class TDWTimestamp;
 
     class StringTypesConversion
@@ -148,6 +149,13 @@ namespace Support
             short in_precision,
             TDWTimestamp& out_value,
             IConversionListener& in_listener);
+
+        // A GUID from its 36-character text, plain or in braces, or in the
+        // escape "{guid '...'}" (exact lower-case words, at least 45
+        // characters starting with the brace), blanks around any of them.
+        // Anything else is 22003 (invalid); the GUID is then not valid.
+        static void ConvertCharToGuid(
+            const char* in_text, uint64_t in_length, TDWGuid& io_guid, IConversionListener& in_listener);
     };
 }
 }
