@@ -2,6 +2,7 @@
 
 #include "conversion/ctosql/CToSqlKernelSupport.h"
 #include "support/NumberConverter.h"
+#include "typeddata/ConversionResult.h"
 #include "typeddata/TDWExactNumericType.h"
 
 #include <cmath>
@@ -186,6 +187,29 @@ namespace Support
         }
     }
 
+    template <typename T>
+    AutoPtr<ConversionResult> ApproxNumTypesConversion::ConvertToBit(T in_value, unsigned char& out_bit)
+    {
+        if (NumberConverter::IsNan(in_value))
+        {
+            return ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_UNSPECIFIED);
+        }
+        if (in_value >= 2)
+        {
+            return ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_TOO_LARGE);
+        }
+        if (in_value < 0)
+        {
+            return ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_TOO_SMALL);
+        }
+        out_bit = (in_value < 1) ? 0 : 1;
+        if (in_value == 0 || in_value == 1)
+        {
+            return AutoPtr<ConversionResult>();
+        }
+        return ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(CONV_FRACTION_ROUNDED_DOWN);
+    }
+
     template void ApproxNumTypesConversion::ConvertToChar<TDW_SQL_C_FLOAT>(
         const void*, int64_t, char*, int64_t&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertToChar<TDW_SQL_C_DOUBLE>(
@@ -198,5 +222,7 @@ namespace Support
         const float&, TDWExactNumericType*, int64_t&, const short&, const short&, IConversionListener&);
     template void ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<double>(
         const double&, TDWExactNumericType*, int64_t&, const short&, const short&, IConversionListener&);
+    template AutoPtr<ConversionResult> ApproxNumTypesConversion::ConvertToBit<float>(float, unsigned char&);
+    template AutoPtr<ConversionResult> ApproxNumTypesConversion::ConvertToBit<double>(double, unsigned char&);
 }
 }

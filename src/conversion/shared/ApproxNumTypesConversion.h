@@ -10,6 +10,7 @@
 #ifndef KOLVO_CONVERSION_SHARED_APPROXNUMTYPESCONVERSION_H
 #define KOLVO_CONVERSION_SHARED_APPROXNUMTYPESCONVERSION_H
 
+#include "support/AutoPtr.h"
 #include "support/EncodingType.h"
 #include "typeddata/TDWType.h"
 
@@ -19,6 +20,7 @@ namespace Kolvo
 {
 namespace Support
 {
+    class ConversionResult;
     class IConversionListener;
     class TDWExactNumericType;
 
@@ -48,6 +50,13 @@ namespace Support
         static void ConvertCApproxNumToSqlNumeric(const V& in_value, TDWExactNumericType* out_target,
                                                   int64_t& io_targetLength, const short& in_scale,
                                                   const short& in_precision, IConversionListener& in_listener);
+
+        // A REAL, FLOAT or DOUBLE value (T float or double) as a BIT: 0 and 1
+        // as they are, between them 0 and between 1 and 2 the value 1, each
+        // with 01S07 (rounded down); below 0 is 22003 too small, 2 and more
+        // too large, NaN 22003 (invalid). The bit is written only when it fits.
+        template <typename T>
+        static AutoPtr<ConversionResult> ConvertToBit(T in_value, unsigned char& out_bit);
     };
 }
 }

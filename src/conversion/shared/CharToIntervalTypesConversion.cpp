@@ -37,6 +37,14 @@ namespace Support
             return in_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE;
         }
 
+        // The side of a value that the type cannot hold.
+        TypeConversionOverflowSpecifier UnheldSide(CharToIntervalTypesConversion::IntervalTextRules in_rules,
+                                                   bool in_isNegative)
+        {
+            return (CharToIntervalTypesConversion::C_TO_SQL_RULES == in_rules) ? SideOf(in_isNegative)
+                                                                               : CONV_OVERFLOW_UNSPECIFIED;
+        }
+
         // The result of a scan that failed.
         const ConversionResult& ResultOf(CharToIntervalTypesConversion::ParseStatus in_status)
         {
@@ -208,6 +216,16 @@ namespace Support
                                                          short in_secondsPrecision, uint64_t in_leadingPrecision,
                                                          IntervalFields& out_fields, IConversionListener& in_listener)
     {
+        return ParseSqlIntervalText(in_text, in_length, in_sqlType, in_secondsPrecision, in_leadingPrecision,
+                                    C_TO_SQL_RULES, out_fields, in_listener);
+    }
+
+    bool CharToIntervalTypesConversion::ParseSqlIntervalText(const char* in_text, uint64_t in_length,
+                                                             TDWType in_sqlType, short in_secondsPrecision,
+                                                             uint64_t in_leadingPrecision, IntervalTextRules in_rules,
+                                                             IntervalFields& out_fields,
+                                                             IConversionListener& in_listener)
+    {
         const IntervalShape shape = IntervalShapeOf(in_sqlType);
         bool isNegative = false;
         if (LEVEL_MONTH >= shape.m_leading)
@@ -225,7 +243,7 @@ namespace Support
             if (LEVEL_YEAR == shape.m_last && !value.isSingleNumber)
             {
                 // A month part, even 0, cannot be held by INTERVAL YEAR.
-                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(UnheldSide(in_rules, isNegative)));
                 return false;
             }
             if (LEVEL_MONTH == shape.m_leading)
@@ -252,7 +270,7 @@ namespace Support
             isNegative = 0 != value.isNegative;
             if (!FoldDaySecondInterval(value, shape, out_fields))
             {
-                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(UnheldSide(in_rules, isNegative)));
                 return false;
             }
         }
@@ -273,8 +291,17 @@ namespace Support
             const unsigned int written = FractionDigits(in_text, in_length);
             if (written > precision)
             {
+                const bool allZero = 0 == out_fields.m_fraction;
                 out_fields.m_fraction /= kolvo_pow10(written - precision);
-                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+                if (C_TO_SQL_RULES == in_rules)
+                {
+                    in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(SideOf(isNegative)));
+                }
+                else if (!allZero)
+                {
+                    in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(
+                        isNegative ? CONV_FRACTION_ROUNDED_UP : CONV_FRACTION_ROUNDED_DOWN));
+                }
             }
         }
         return true;

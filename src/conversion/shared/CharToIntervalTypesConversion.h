@@ -48,6 +48,29 @@ namespace Support
         // one or two and must be below 12. io_value must come zeroed.
         static ParseStatus CharToYearMonthInterval(const char* in_text, uint64_t in_length, YearMonthValueStruct& io_value);
 
+        // The results of text that does not make a value of the type: as
+        // between application text and SQL values (a unit that does not
+        // fold, a month given to YEAR and cut fraction digits are 22015 by
+        // sign), or as between SQL values (the first two are 22015
+        // (invalid); fraction digits beyond the seconds precision are cut
+        // with 01S07 by sign unless all of them are zero).
+        enum IntervalTextRules
+        {
+            C_TO_SQL_RULES,
+            SQL_TO_SQL_RULES
+        };
+
+        // The fields of the text as a value of the SQL interval type: a
+        // single number counts in the type's leading unit, lower fields
+        // carry into the leading one. Unreadable text, a month above 11 and
+        // an invalid value are 22018; ten leading digits, or more than the
+        // leading precision, 22015 by sign; more than nine fraction digits
+        // 22015 (invalid). False, after posting, when nothing may be stored.
+        static bool ParseSqlIntervalText(const char* in_text, uint64_t in_length, TDWType in_sqlType,
+                                         short in_secondsPrecision, uint64_t in_leadingPrecision,
+                                         IntervalTextRules in_rules, struct IntervalFields& out_fields,
+                                         IConversionListener& in_listener);
+
         // Text into the value record T of the SQL interval type S (13
         // instances). A single number counts in the type's leading unit;
         // lower fields carry into the leading one; units finer than the type

@@ -1,14 +1,21 @@
-#include "conversion/ConverterTables.h"
+#include "conversion/sqltosql/SqlToSqlRowFiller.h"
 
 namespace Kolvo
 {
 namespace Support
 {
-    // No SQL-to-SQL conversion exists yet: every cell stays empty, so each
-    // lookup is answered "DataConvAlgorithmNotSupported".
     void InitializeSqlToSqlConverterTable(SqlToSqlConverterTable& io_table)
     {
-        (void)io_table;
+        FillSqlToSqlNarrowTextRows(io_table);
+        FillSqlToSqlWideTextRows(io_table);
+        FillSqlToSqlBitAndBinaryRows(io_table);
+        FillSqlToSqlExactRows(io_table);
+        FillSqlToSqlSignedIntegerRows(io_table);
+        FillSqlToSqlUnsignedIntegerRows(io_table);
+        FillSqlToSqlApproximateRows(io_table);
+        FillSqlToSqlDateTimeAndGuidRows(io_table);
+        FillSqlToSqlDayTimeIntervalRows(io_table);
+        FillSqlToSqlYearMonthIntervalRows(io_table);
     }
 }
 }

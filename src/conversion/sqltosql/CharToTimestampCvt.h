@@ -1,0 +1,40 @@
+// Text into TIMESTAMP: a timestamp, date or time text (a time takes today's date), or "{ts '...'}";
+// fraction digits beyond the target's precision are cut (01S07 when not zero). Text that does not
+// read is 22018.
+#ifndef KOLVO_CONVERSION_SQLTOSQL_CHARTOTIMESTAMPCVT_H
+#define KOLVO_CONVERSION_SQLTOSQL_CHARTOTIMESTAMPCVT_H
+
+#include "conversion/ISqlToSqlConverter.h"
+#include "conversion/sqltosql/SqlToSqlCvtSupport.h"
+#include "conversion/shared/StringTypesConversion.h"
+#include "typeddata/SingleRowConversionListener.h"
+#include "typeddata/TDWTimestamp.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+    template <typename C>
+    class CharToTimestampCvt : public ISqlToSqlConverter
+    {
+    public:
+        AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlData& io_target) override
+        {
+            if (SqlToSqlDetail::TakeNull(in_source, io_target))
+            {
+                return AutoPtr<ConversionResult>();
+            }
+            TDWTimestamp& target = SqlToSqlDetail::TargetRecord<TDWTimestamp>(io_target);
+            const short precision = io_target.GetMetadata()->GetPrecision();
+            return SqlToSqlDetail::WithSourceText<C>(
+                in_source, [&target, precision](const char* in_text, uint64_t in_length) {
+                    SingleRowConversionListener listener;
+                    StringTypesConversion::StringToTimestamp(in_text, in_length, false, precision, target, listener);
+                    return listener.TakeResult();
+                });
+        }
+    };
+}
+}
+
+#endif
