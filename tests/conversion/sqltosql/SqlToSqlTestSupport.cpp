@@ -102,7 +102,15 @@ namespace KolvoTest
             const SqlToSqlCase& c = in_cases[i];
             SCOPED_TRACE(c.name);
             const CToSqlOutcome outcome = Run(c.source, c.target);
-            EXPECT_EQ(c.value, outcome.value);
+            if (!c.value.empty() && '*' == c.value.back())
+            {
+                // Bytes past the prefix are not defined (padding, an abandoned value).
+                EXPECT_EQ(c.value.substr(0, c.value.size() - 1), outcome.value.substr(0, c.value.size() - 1));
+            }
+            else
+            {
+                EXPECT_EQ(c.value, outcome.value);
+            }
             EXPECT_EQ(c.length, outcome.length);
             EXPECT_EQ(c.result, outcome.result);
         }

@@ -75,7 +75,8 @@ namespace KolvoTest
         // Converts into a fresh target; value is "NULL" for a NULL target.
         CToSqlOutcome Run(const SqlSource& in_source, const SqlTarget& in_target);
 
-        // Runs every case and compares value, converted length and result.
+        // Runs every case and compares value, converted length and result; a
+        // value ending in "*" is compared up to the star only.
         void RunTable(const SqlToSqlCase* in_cases, size_t in_count);
 
         template <size_t N>
