@@ -69,32 +69,10 @@ namespace SqlToSqlDetail
         }
     }
 
-    IntervalFields ReadIntervalRecord(const void* in_record, const IntervalShape& in_shape)
-    {
-        const unsigned char* bytes = static_cast<const unsigned char*>(in_record);
-        IntervalFields fields = {};
-        size_t offset = 0;
-        for (int level = in_shape.m_leading; level <= in_shape.m_last; ++level, offset += sizeof(unsigned int))
-        {
-            unsigned int field = 0;
-            std::memcpy(&field, bytes + offset, sizeof(field));
-            fields.m_values[level] = field;
-        }
-        if (in_shape.HasFraction())
-        {
-            unsigned int fraction = 0;
-            std::memcpy(&fraction, bytes + offset, sizeof(fraction));
-            fields.m_fraction = fraction;
-            offset += sizeof(fraction);
-        }
-        fields.m_isNegative = 0 != bytes[offset];
-        return fields;
-    }
-
     AutoPtr<ConversionResult> StoreIntervalText(SqlData& in_source, SqlData& io_target, bool in_isWide)
     {
         const IntervalShape shape = ShapeOf(in_source);
-        IntervalFields fields = ReadIntervalRecord(in_source.GetBuffer(), shape);
+        IntervalFields fields = IntervalFields::ReadRecord(in_source.GetBuffer(), shape);
         // The fraction is no part of a value's validity.
         IntervalFields checked = fields;
         checked.m_fraction = 0;
@@ -174,7 +152,7 @@ namespace SqlToSqlDetail
     {
         const IntervalShape from = ShapeOf(in_source);
         const IntervalShape to = ShapeOf(io_target);
-        const IntervalFields source = ReadIntervalRecord(in_source.GetBuffer(), from);
+        const IntervalFields source = IntervalFields::ReadRecord(in_source.GetBuffer(), from);
         IntervalFields target = {};
         target.m_isNegative = source.m_isNegative;
         bool dropped = false;

@@ -1,6 +1,6 @@
-// What the converters from interval values share: the fields of a value
-// record, and the conversions into text, exact numbers and other interval
-// types, each driven by the shapes of the two types.
+// What the converters from interval values share: the conversions into
+// text, exact numbers and other interval types, each driven by the shapes of
+// the two types.
 #ifndef KOLVO_CONVERSION_SQLTOSQL_INTERVALCVTSUPPORT_H
 #define KOLVO_CONVERSION_SQLTOSQL_INTERVALCVTSUPPORT_H
 
@@ -16,11 +16,6 @@ namespace Support
 
 namespace SqlToSqlDetail
 {
-    // The value record of an interval type of that shape: its 32-bit fields
-    // from the leading one down, the fraction where the type has seconds,
-    // then the negative flag.
-    IntervalFields ReadIntervalRecord(const void* in_record, const IntervalShape& in_shape);
-
     // The interval's text (its leading field within the source's leading
     // precision, else 22015 "InvalidLeadingPrecision"; an invalid value is
     // 22015). A fraction with more digits than the seconds precision raises
