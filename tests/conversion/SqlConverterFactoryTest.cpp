@@ -35,13 +35,11 @@ namespace
     TEST_F(SqlConverterFactoryTest, PairsWithoutConverterAreRefused)
     {
         SqlConverterFactory factory;
-        // The SQL-to-C and C-to-SQL tables have their own tests; the third is still empty.
-        EXPECT_EQ(0u, CountConverterCells(factory.GetSqlToSqlTable()));
-
+        // The three tables have their own tests; here one pair each without a cell.
         AutoPtr<SqlTypeMetadata> integer = Sql(SQL_INTEGER);
-        AutoPtr<SqlTypeMetadata> varchar = Sql(SQL_VARCHAR);
+        AutoPtr<SqlTypeMetadata> time = Sql(SQL_TYPE_TIME);
         PlainData source(integer.Get());
-        PlainData text(varchar.Get());
+        PlainData timeData(time.Get());
         SqlCData date(m_cFactory, SQL_C_TYPE_DATE);
 
         Raised r = Catch<InvalidTypeConversionException>(
@@ -50,8 +48,8 @@ namespace
         EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_C_TYPE_DATE"}), r.params);
         r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewCToSqlConverter(date, source, &m_listener); });
         EXPECT_EQ((std::vector<std::string>{"SQL_C_TYPE_DATE", "SQL_INTEGER"}), r.params);
-        r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewSqlToSqlConverter(source, text, nullptr); });
-        EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_VARCHAR"}), r.params);
+        r = Catch<InvalidTypeConversionException>([&] { factory.CreateNewSqlToSqlConverter(source, timeData, nullptr); });
+        EXPECT_EQ((std::vector<std::string>{"SQL_INTEGER", "SQL_TYPE_TIME"}), r.params);
         EXPECT_TRUE(m_listener.m_posts.empty());
     }
 

@@ -1,8 +1,7 @@
 #include "conversion/sqltosql/SqlToSqlIdentCharCvtBuilder.h"
 
-#include "conversion/sqltosql/CharToCharCvt.h"
 #include "conversion/sqltosql/IdentVarLenCvt.h"
-#include "conversion/sqltosql/WCharToWCharCvt.h"
+#include "conversion/sqltosql/ReEncodingCvt.h"
 
 namespace Kolvo
 {

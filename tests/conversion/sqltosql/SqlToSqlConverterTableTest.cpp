@@ -3,6 +3,8 @@
 // builders make, the character builder's choice and the refusals.
 #include "SqlToSqlTestSupport.h"
 
+#include "conversion/sqltosql/IdentVarLenCvt.h"
+#include "conversion/sqltosql/ReEncodingCvt.h"
 #include "conversion/sqltosql/SqlToSqlIdentCharCvtBuilder.h"
 #include "support/ErrorException.h"
 
@@ -126,21 +128,21 @@ namespace
             EncodingType sourceEncoding;
             short target;
             EncodingType targetEncoding;
-            const char* expected;
+            const std::type_info& expected;
         };
         const ChoiceCase cases[] = {
-            {SQL_CHAR, ENC_UTF16_LE, SQL_WCHAR, ENC_UTF16_LE, "IdentVarLenCvt"},
-            {SQL_CHAR, ENC_UTF8, SQL_WCHAR, ENC_UTF16_LE, "CharToCharCvt"},
-            {SQL_CHAR, ENC_UTF8, SQL_VARCHAR, ENC_LATIN1, "CharToCharCvt"},
-            {SQL_WCHAR, ENC_UTF16_LE, SQL_CHAR, ENC_UTF8, "WCharToWCharCvt"},
-            {SQL_WVARCHAR, ENC_UTF16_LE, SQL_WLONGVARCHAR, ENC_UTF16_LE, "IdentVarLenCvt"},
+            {SQL_CHAR, ENC_UTF16_LE, SQL_WCHAR, ENC_UTF16_LE, typeid(IdentVarLenCvt)},
+            {SQL_CHAR, ENC_UTF8, SQL_WCHAR, ENC_UTF16_LE, typeid(CharToCharCvt<unsigned char*>)},
+            {SQL_CHAR, ENC_UTF8, SQL_VARCHAR, ENC_LATIN1, typeid(CharToCharCvt<unsigned char*>)},
+            {SQL_WCHAR, ENC_UTF16_LE, SQL_CHAR, ENC_UTF8, typeid(WCharToWCharCvt<wchar_t*>)},
+            {SQL_WVARCHAR, ENC_UTF16_LE, SQL_WLONGVARCHAR, ENC_UTF16_LE, typeid(IdentVarLenCvt)},
         };
         for (const ChoiceCase& c : cases)
         {
             AutoPtr<SqlTypeMetadata> source = MakeMetadata(c.source, Encoding(c.sourceEncoding));
             AutoPtr<SqlTypeMetadata> target = MakeMetadata(c.target, Encoding(c.targetEncoding));
             AutoPtr<ISqlToSqlConverter> converter = SqlToSqlIdentCharCvtBuilder(*source, *target);
-            EXPECT_NE(std::string::npos, std::string(typeid(*converter).name()).find(c.expected)) << c.expected;
+            EXPECT_EQ(c.expected, typeid(*converter)) << c.expected.name();
         }
     }
 

@@ -1,8 +1,9 @@
-// Text from a narrow character type into a character type of another
-// encoding (the instance over unsigned char*), re-encoded through a stream converter
-// that the object keeps.
-#ifndef KOLVO_CONVERSION_SQLTOSQL_CHARTOCHARCVT_H
-#define KOLVO_CONVERSION_SQLTOSQL_CHARTOCHARCVT_H
+// Text into a character type of another encoding, re-encoded through a
+// stream converter that the object keeps for the next value: the families
+// CharToCharCvt (the instance over unsigned char*, narrow sources) and
+// WCharToWCharCvt (over wchar_t*, wide sources).
+#ifndef KOLVO_CONVERSION_SQLTOSQL_REENCODINGCVT_H
+#define KOLVO_CONVERSION_SQLTOSQL_REENCODINGCVT_H
 
 #include "conversion/ISqlToSqlConverter.h"
 #include "conversion/sqltosql/SqlToSqlCvtSupport.h"
@@ -13,7 +14,7 @@ namespace Kolvo
 namespace Support
 {
     template <typename C>
-    class CharToCharCvt : public ISqlToSqlConverter
+    class ReEncodingCvt : public ISqlToSqlConverter
     {
     public:
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlData& io_target) override
@@ -28,6 +29,11 @@ namespace Support
     private:
         TextReEncoder m_encoder;
     };
+
+    template <typename C>
+    using CharToCharCvt = ReEncodingCvt<C>;
+    template <typename C>
+    using WCharToWCharCvt = ReEncodingCvt<C>;
 }
 }
 
