@@ -28,7 +28,8 @@ namespace Support
             return SqlToSqlDetail::WithSourceText<C>(
                 in_source, [&target](const char* in_text, uint64_t in_length) {
                     SingleRowConversionListener listener;
-                    StringTypesConversion::StringToDate(in_text, in_length, false, target.year, target.month, target.day, listener);
+                    StringTypesConversion::StringToDate(
+                        in_text, in_length, false, target.year, target.month, target.day, listener);
                     return listener.TakeResult();
                 });
         }

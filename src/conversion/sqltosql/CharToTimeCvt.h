@@ -28,7 +28,8 @@ namespace Support
             return SqlToSqlDetail::WithSourceText<C>(
                 in_source, [&target, precision](const char* in_text, uint64_t in_length) {
                     SingleRowConversionListener listener;
-                    StringTypesConversion::StringToTime(in_text, in_length, false, precision, target.hour, target.minute, target.second, target.fraction, listener);
+                    StringTypesConversion::StringToTime(in_text, in_length, false, precision, target.hour, target.minute,
+                                                        target.second, target.fraction, listener);
                     return listener.TakeResult();
                 });
         }

@@ -87,7 +87,8 @@ namespace SqlToSqlDetail
             return ConversionResult::INVALID_LEADING_PRECISION_CONV_RESULT();
         }
         const short secondsPrecision = shape.HasFraction() ? in_source.GetMetadata()->GetPrecision() : 0;
-        if (shape.HasFraction() && secondsPrecision > 0 && Digits(fields.m_fraction) > static_cast<unsigned long long>(secondsPrecision))
+        if (shape.HasFraction() && secondsPrecision > 0 &&
+            Digits(fields.m_fraction) > static_cast<unsigned long long>(secondsPrecision))
         {
             KOLVO_THROW(NumberConversionInvalidDataException(kolvo_wstring("NumToStrConvFailed")));
         }

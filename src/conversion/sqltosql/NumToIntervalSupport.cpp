@@ -69,7 +69,8 @@ namespace SqlToSqlDetail
         bool overflow = false;
         const int whole = in_value.GetInt32(overflow);
         const unsigned long long magnitude =
-            (whole < 0) ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(whole)) : static_cast<unsigned long long>(whole);
+            (whole < 0) ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(whole))
+                        : static_cast<unsigned long long>(whole);
         unsigned int fraction = 0;
         bool lost = false;
         if (in_isSecond)
