@@ -238,6 +238,7 @@ namespace DSI
 
     ISqlToCBulkConverterFactory* DSIConnection::GetSqlToCBulkConverterFactory()
     {
+        CriticalSectionGuard guard(m_bulkConverterFactoryLock);
         if (m_bulkConverterFactory.IsNull())
         {
             m_bulkConverterFactory.Attach(DSIConnectionFactories::CreateSqlToCBulkConverterFactory(this));

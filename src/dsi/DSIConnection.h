@@ -68,6 +68,8 @@ namespace DSI
         IEnvironment* GetParentEnvironment() override { return m_parentEnvironment; }
         // A key not in the map throws "DSIConnPropNotFound".
         Support::AttributeData* GetProperty(DSIConnPropertyKey in_key) override;
+        // Made at the first call, under a lock, and kept for the connection's
+        // life; never null.
         ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override;
         Support::SqlConverterFactory* GetSqlConverterFactory() override { return m_converterFactory.Get(); }
         Support::SqlDataFactory* GetSqlDataFactory() override { return m_sqlDataFactory.Get(); }
@@ -184,6 +186,7 @@ namespace DSI
         std::string m_locale;
         bool m_isLocaleResolved;
         std::map<unsigned int, ConnectionSettingInfo> m_settingInfo;
+        Support::CriticalSection m_bulkConverterFactoryLock;
         Support::AutoPtr<ISqlToCBulkConverterFactory> m_bulkConverterFactory;
         bool m_isDialogAllowed;
         Support::IWarningListener* m_warningListener;

@@ -1,5 +1,7 @@
 #include "dsi/DSIConnectionFactories.h"
 
+#include "dsi/bulk/DSISqlToCBulkConverterFactory.h"
+#include "dsi/bulk/DefaultSqlToCBulkBuilderFuncGenerator.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("dsi/DSIConnectionFactories");
@@ -10,9 +12,9 @@ namespace DSI
 {
 namespace DSIConnectionFactories
 {
-    ISqlToCBulkConverterFactory* CreateSqlToCBulkConverterFactory(IConnection* /* in_connection */)
+    ISqlToCBulkConverterFactory* CreateSqlToCBulkConverterFactory(IConnection* in_connection)
     {
-        return nullptr;
+        return new DSISqlToCBulkConverterFactory<Impl::DefaultSqlToCBulkBuilderFuncGenerator>(*in_connection);
     }
 }
 }

@@ -1,9 +1,7 @@
 // The two factories that a connection base creates on first request: the
-// catalog framework's default metadata filter factory and the bulk
-// converter factory. They live in layers that are built on this one, which
-// define these functions (the catalog layer the first; this layer's own
-// translation unit stands in for the second, answering null: no result of
-// this driver asks for bulk converters).
+// catalog framework's default metadata filter factory, which the catalog
+// layer (built on this one) defines, and the bulk converter factory, which
+// this layer's own translation unit makes with its table filled.
 #ifndef KOLVO_DSI_DSICONNECTIONFACTORIES_H
 #define KOLVO_DSI_DSICONNECTIONFACTORIES_H
 

@@ -11,23 +11,11 @@
 
 #include <cassert>
 #include <cstdint>
-#include <type_traits>
 
 namespace Kolvo
 {
 namespace Support
 {
-    // Kernels that own something give it back through ReleaseResources.
-    template <typename F, typename = void>
-    struct HasReleaseResources : std::false_type
-    {
-    };
-
-    template <typename F>
-    struct HasReleaseResources<F, std::void_t<decltype(std::declval<F&>().ReleaseResources())>> : std::true_type
-    {
-    };
-
     template <typename F>
     class DorvSqlToCConverter : public ISqlToCConverter, public F
     {

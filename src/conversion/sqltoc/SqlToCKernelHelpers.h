@@ -28,6 +28,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace Kolvo
 {
@@ -227,6 +228,18 @@ namespace Support
     {
         unsigned long long m_targetLeadingPrecision;
         void CopySetting(const SqlTypeMetadata& in_sql, const SqlCTypeMetadata& in_c);
+    };
+
+    // Kernels that own something give it back through ReleaseResources,
+    // which the converter holding the kernel calls when it goes.
+    template <typename F, typename = void>
+    struct HasReleaseResources : std::false_type
+    {
+    };
+
+    template <typename F>
+    struct HasReleaseResources<F, std::void_t<decltype(std::declval<F&>().ReleaseResources())>> : std::true_type
+    {
     };
 
     // A kernel's settings: the bases in order, and the one copy routine that
