@@ -9,11 +9,15 @@
 #include "dsi/properties/DSIConnProperties.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
+#include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
 #include "support/AutoValueMap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
@@ -336,7 +340,35 @@ TEST(ConnectionBase, FactoriesAreMadeOnce)
     EXPECT_EQ(factory, connection.GetMetadataFilterFactory());
     EXPECT_EQ(1, made);
 
-    EXPECT_EQ(nullptr, connection.GetSqlToCBulkConverterFactory());
+    ISqlToCBulkConverterFactory* bulk = connection.GetSqlToCBulkConverterFactory();
+    ASSERT_NE(nullptr, bulk);
+    EXPECT_EQ(bulk, connection.GetSqlToCBulkConverterFactory());
+}
+
+// Each connection makes one bulk converter factory, also when its first
+// callers come at once.
+TEST(ConnectionBase, BulkConverterFactoryIsMadeOncePerConnection)
+{
+    BaseTestDataStore store;
+    std::unique_ptr<IConnection> other(store.m_environment->CreateConnection());
+    std::vector<ISqlToCBulkConverterFactory*> seen(4, nullptr);
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        callers.emplace_back([&, i]() { seen[i] = store.m_connection->GetSqlToCBulkConverterFactory(); });
+    }
+    for (std::thread& caller : callers)
+    {
+        caller.join();
+    }
+    ASSERT_NE(nullptr, seen[0]);
+    for (ISqlToCBulkConverterFactory* factory : seen)
+    {
+        EXPECT_EQ(seen[0], factory);
+    }
+    ISqlToCBulkConverterFactory* second = other->GetSqlToCBulkConverterFactory();
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(seen[0], second);
 }
 
 TEST(ConnectionBase, PropertyUtilities)
