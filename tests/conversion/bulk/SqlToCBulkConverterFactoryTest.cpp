@@ -264,7 +264,8 @@ TEST(SqlToCBulkConverterFactory, TableHoldsTheCellsOfEachRow)
 
 // Each cell builds the converter over its own pair's kernel (the character
 // cells one of the character converters), straight from its builder, for the
-// columns that no description carries too; it converts a NULL and a value.
+// columns that no description carries too; it converts a NULL and a value,
+// with buffers and without.
 TEST(SqlToCBulkConverterFactory, EachCellBuildsItsPairsConverter)
 {
     Environment environment;
@@ -295,6 +296,11 @@ TEST(SqlToCBulkConverterFactory, EachCellBuildsItsPairsConverter)
             EXPECT_EQ(INT64_MIN, lengths[0]);
             EXPECT_GE(lengths[1], 0);
             EXPECT_LE(lengths[1], 128);
+            // Without buffers nothing is written and the lengths still come.
+            int64_t measured[2] = {0, -1};
+            EXPECT_EQ(2, converter->Convert(segment, nullptr, TargetLengthOf(*c), 128, measured, sizeof(int64_t), listener));
+            EXPECT_EQ(INT64_MIN, measured[0]);
+            EXPECT_GE(measured[1], 0);
         }
     }
 }
