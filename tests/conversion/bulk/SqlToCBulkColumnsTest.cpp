@@ -132,7 +132,7 @@ namespace
         ISqlToCBulkConverterFactory* m_factory;
     };
 
-    void CheckColumns(const std::vector<ColumnCase>& in_cases)
+    void CheckColumns(const std::vector<ColumnCase>& in_cases, bool in_withOutput = true)
     {
         ColumnRunner runner;
         for (const ColumnCase& c : in_cases)
@@ -140,7 +140,7 @@ namespace
             for (bool fixed : {true, false})
             {
                 SCOPED_TRACE(std::string(c.name) + (fixed ? ", fixed row size" : ", data length"));
-                const ColumnOutcome outcome = runner.Run(c, fixed);
+                const ColumnOutcome outcome = runner.Run(c, fixed, in_withOutput);
                 EXPECT_EQ(c.written, outcome.written);
                 EXPECT_EQ(c.lengths, outcome.lengths);
                 EXPECT_EQ(c.posts, outcome.posts);
@@ -160,15 +160,10 @@ namespace
         return [in_leading](SqlTypeMetadata&, SqlCTypeMetadata& io_c) { io_c.SetLengthOrIntervalPrecision(in_leading); };
     }
 
+    // UTF-16LE bytes of ASCII text.
     std::string Utf16(const std::string& in_text)
     {
-        std::string bytes;
-        for (char c : in_text)
-        {
-            bytes += c;
-            bytes += '\0';
-        }
-        return bytes;
+        return WideSource(SQL_WVARCHAR, in_text).bytes;
     }
 
     std::string Exact(const char* in_text)
@@ -380,38 +375,28 @@ TEST(SqlToCBulkColumns, IntervalAndGuidSources)
 // make their checks and posts as with buffers.
 TEST(SqlToCBulkColumns, NoBuffers)
 {
-    const std::vector<ColumnCase> cases = {
-        {"unsigned INTEGER into text", SQL_INTEGER, true, SQL_C_CHAR, 0, nullptr,
-            {Row::Value(Raw(4294967295u)), Row::Null(), Row::Failed(1)},
-            {"", "", ""},
-            {10, NUL, 0},
-            "3:retrieval"},
-        {"unsigned INTEGER into wide text", SQL_INTEGER, true, SQL_C_WCHAR, 0, CEncoding(ENC_UTF16_LE),
-            {Row::Value(Raw(4294967295u))},
-            {""},
-            {20},
-            ""},
-        {"unsigned INTEGER into UTINYINT", SQL_INTEGER, true, SQL_C_UTINYINT, 0, nullptr,
-            {Row::Value(Raw(300u)), Row::Value(Raw(255u))},
-            {"", ""},
-            {1, 1},
-            "1:22003(0)"},
-        {"VARCHAR into a copy of its encoding", SQL_VARCHAR, false, SQL_C_CHAR, 4, nullptr,
-            {Row::Value("abcdefgh"), Row::Null()},
-            {"", ""},
-            {8, NUL},
-            ""},
-    };
-    ColumnRunner runner;
-    for (const ColumnCase& c : cases)
-    {
-        for (bool fixed : {true, false})
+    CheckColumns(
         {
-            SCOPED_TRACE(std::string(c.name) + (fixed ? ", fixed row size" : ", data length"));
-            const ColumnOutcome outcome = runner.Run(c, fixed, false);
-            EXPECT_EQ(c.written, outcome.written);
-            EXPECT_EQ(c.lengths, outcome.lengths);
-            EXPECT_EQ(c.posts, outcome.posts);
-        }
-    }
+            {"unsigned INTEGER into text", SQL_INTEGER, true, SQL_C_CHAR, 0, nullptr,
+                {Row::Value(Raw(4294967295u)), Row::Null(), Row::Failed(1)},
+                {"", "", ""},
+                {10, NUL, 0},
+                "3:retrieval"},
+            {"unsigned INTEGER into wide text", SQL_INTEGER, true, SQL_C_WCHAR, 0, CEncoding(ENC_UTF16_LE),
+                {Row::Value(Raw(4294967295u))},
+                {""},
+                {20},
+                ""},
+            {"unsigned INTEGER into UTINYINT", SQL_INTEGER, true, SQL_C_UTINYINT, 0, nullptr,
+                {Row::Value(Raw(300u)), Row::Value(Raw(255u))},
+                {"", ""},
+                {1, 1},
+                "1:22003(0)"},
+            {"VARCHAR into a copy of its encoding", SQL_VARCHAR, false, SQL_C_CHAR, 4, nullptr,
+                {Row::Value("abcdefgh"), Row::Null()},
+                {"", ""},
+                {8, NUL},
+                ""},
+        },
+        false);
 }
