@@ -6,9 +6,11 @@
 // Per row the converter stores the buffer length into the row's entry, then
 // reads the row's source length: a NULL marker makes the entry INT64_MIN, a
 // retrieval-error marker posts the shared retrieval error, any other length
-// (negative ones included) goes to the kernel with the entry as its in-out
-// length. Then the listener's row counter advances. Nothing is caught: an
-// exception from a kernel or from the listener ends the call at its row.
+// (negative ones included) goes to the kernel, whose in-out length starts
+// at the buffer length and goes into the entry after the call (entries may
+// lie at any byte stride). Then the listener's row counter advances.
+// Nothing is caught: an exception from a kernel or from the listener ends
+// the call at its row, whose entry keeps the buffer length.
 #ifndef KOLVO_CONVERSION_BULK_SQLTOCBULKCONVERTER_H
 #define KOLVO_CONVERSION_BULK_SQLTOCBULKCONVERTER_H
 
