@@ -23,13 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#endif
+#include "ForbidThreadCreation.h"
 
 using namespace Kolvo::Support;
 
@@ -296,27 +290,9 @@ TEST(ThreadPoolTest, TasksMayPostTasks)
     pool.Stop();
 }
 
-#if defined(__x86_64__)
+#if defined(KOLVO_TEST_CAN_FORBID_THREADS)
 namespace
 {
-    // From here on, this thread (and any thread it would start) cannot
-    // create threads: clone fails with EAGAIN.
-    bool ForbidThreadCreation()
-    {
-        struct sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone, 2, 0),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_clone3, 1, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EAGAIN & SECCOMP_RET_DATA)),
-        };
-        struct sock_fprog program = { static_cast<unsigned short>(sizeof(filter) / sizeof(filter[0])), filter };
-        return (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0) && (prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0);
-    }
-
     // In a child process: a busy worker, then a post that cannot start a
     // second one. Exit code 0 when all went as it should.
     int FailedPostInChild()

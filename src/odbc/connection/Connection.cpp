@@ -726,6 +726,19 @@ namespace ODBC
         return !m_statements.empty();
     }
 
+    bool Connection::HasUncollectedStatementTasks()
+    {
+        CriticalSectionGuard guard(m_statementListLock);
+        for (Statement* statement : m_statements)
+        {
+            if (statement->HasPendingTask())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Connection::AddExplicitAppDescriptor(AppDescriptor* in_descriptor)
     {
         CriticalSectionGuard guard(m_descriptorListLock);

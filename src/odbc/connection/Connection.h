@@ -6,10 +6,10 @@
 // call frames and asks the current connection state (picked by the state
 // manager from the connection's counters and flags) to do the work.
 //
-// Locks, outermost first: the API lock (the dispatcher's), the connection
-// lock, the cancel section, the statement-list lock, a statement's own
-// locks, the state manager's lock, the diagnostics' lock. The information-map
-// and descriptor-list locks are leaves.
+// Locks, outermost first: the asynchronous-task lock (the dispatcher's), the
+// connection lock, the cancel section, the statement-list lock, a
+// statement's own locks, the state manager's lock, the diagnostics' lock.
+// The information-map and descriptor-list locks are leaves.
 #ifndef KOLVO_ODBC_CONNECTION_H
 #define KOLVO_ODBC_CONNECTION_H
 
@@ -149,6 +149,8 @@ namespace ODBC
         // map.
         void DeleteAllStatements();
         bool HasStatements();
+        // A statement has an asynchronous call that is not collected yet.
+        bool HasUncollectedStatementTasks();
         void AddExplicitAppDescriptor(AppDescriptor* in_descriptor);
         // Deletes the descriptor; "InvalidExplAppDesc" when the connection
         // does not hold it. The caller takes its handle out of the driver's map.

@@ -362,7 +362,7 @@ namespace ODBC
         }
         else if (in_attribute == SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE)
         {
-            CriticalSectionGuard guard(in_connection->GetAPILock());
+            CriticalSectionGuard guard(in_connection->GetAsyncTaskLock());
             in_connection->SetAsyncEnabled(value == SQL_ASYNC_DBC_ENABLE_ON);
         }
         else if (in_attribute == SQL_ATTR_ASYNC_ENABLE)

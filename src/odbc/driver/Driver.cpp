@@ -148,6 +148,13 @@ namespace ODBC
                 keep = false;
             }
         }
+        if (m_servicesStarted && !s_isChild.load())
+        {
+            // Tasks still running use handles that the environments own: the
+            // pool runs what is queued and lets its workers go first. (A
+            // forked child has no workers.)
+            SingletonWrapperT<ThreadPool>::s_instance->Stop();
+        }
         if (!keep)
         {
             for (Environment* environment : m_environments)

@@ -8,14 +8,18 @@
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/catalog/CatalogFunctionInfo.h"
 #include "odbc/catalog/CatalogFunctionUtilities.h"
+#include "odbc/cinterface/CInterfaceUtilities.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/descriptor/ImplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
+#include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/utilities/AttributeUtilities.h"
 #include "support/CriticalSectionGuard.h"
+#include "odbc/utilities/KolvoWStringHelper.h"
+#include "support/IODBCStringConverter.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
 #include "support/NumberConverter.h"
@@ -311,6 +315,188 @@ namespace ODBC
 
     void Statement::EndTransaction(SQLSMALLINT /* in_completionType */, bool /* in_flag */)
     {
+    }
+
+    SQLRETURN Statement::NotBuilt()
+    {
+        m_diagManager.Clear();
+        try
+        {
+            ThrowNotSupported();
+        }
+        catch (...)
+        {
+            m_diagManager.PostCurrentException();
+        }
+        return SQL_ERROR;
+    }
+
+    SQLRETURN Statement::SQLBindCol(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLBindParameter(
+        SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLCancel()
+    {
+        // Nothing cancelable runs yet; an asynchronous call keeps its
+        // diagnostics for its collection.
+        if (!IsAsyncEnabled())
+        {
+            m_diagManager.Clear();
+        }
+        return SQL_SUCCESS;
+    }
+
+    SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLDescribeColW(
+        SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT, SQLLEN, SQLULEN*, SQLUSMALLINT*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLFetch()
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT, SQLLEN)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT in_option)
+    {
+        if (in_option == SQL_CLOSE)
+        {
+            m_diagManager.Clear();
+            return SQLCloseCursor();
+        }
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_cursorName, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength)
+    {
+        CriticalSectionGuard guard(m_apiLock);
+        m_diagManager.Clear();
+        try
+        {
+            KolvoWStringHelper::ExtractWStringForODBCReturnValue(
+                m_cursorName, true, reinterpret_cast<wchar_t*>(out_cursorName), in_bufferLength, out_nameLength, &m_diagManager, nullptr);
+        }
+        catch (...)
+        {
+            m_diagManager.PostCurrentException();
+            return SQL_ERROR;
+        }
+        return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    }
+
+    SQLRETURN Statement::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
+    {
+        CriticalSectionGuard guard(m_apiLock);
+        m_diagManager.Clear();
+        try
+        {
+            m_attributes->GetAttribute(in_attribute, out_value, in_bufferLength, out_stringLength);
+            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        }
+        catch (const NoDataException&)
+        {
+            return SQL_NO_DATA;
+        }
+        catch (...)
+        {
+            m_diagManager.PostCurrentException();
+            return SQL_ERROR;
+        }
+    }
+
+    SQLRETURN Statement::SQLMoreResults()
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLNumParams(SQLSMALLINT*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLParamData(SQLPOINTER*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLPrepareW(SQLWCHAR*, SQLINTEGER)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLPutData(SQLPOINTER, SQLLEN)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLRowCount(SQLLEN*)
+    {
+        return NotBuilt();
+    }
+
+    SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length)
+    {
+        CriticalSectionGuard guard(m_apiLock);
+        m_diagManager.Clear();
+        try
+        {
+            if (in_cursorName == nullptr)
+            {
+                KOLVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, kolvo_wstring(L"InvalidNullPtr")));
+            }
+            CInterfaceUtilities::CheckTextLength(in_length);
+            kolvo_wstring name;
+            KolvoWStringHelper::GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(in_cursorName, in_length, false, name);
+            m_connection->SetCursorNameForStatement(name, this);
+        }
+        catch (...)
+        {
+            m_diagManager.PostCurrentException();
+            return SQL_ERROR;
+        }
+        return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    }
+
+    SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
+    {
+        return NotBuilt();
     }
 }
 }

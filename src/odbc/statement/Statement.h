@@ -101,6 +101,71 @@ namespace ODBC
         // The statement's part of the end of a transaction.
         void EndTransaction(SQLSMALLINT in_completionType, bool in_flag);
 
+        // The statement calls of the C interface, with the exported
+        // functions' arguments after the handle. Text is SQLWCHAR text of the
+        // driver manager's encoding. Until the statement's own layer is in
+        // place, the calls that need it answer "FuncNotSupported" (HYC00).
+        SQLRETURN SQLBindCol(
+            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue, SQLLEN in_bufferLength, SQLLEN* in_indicator);
+        SQLRETURN SQLBindParameter(
+            SQLUSMALLINT in_parameterNumber,
+            SQLSMALLINT in_inputOutputType,
+            SQLSMALLINT in_valueType,
+            SQLSMALLINT in_parameterType,
+            SQLULEN in_columnSize,
+            SQLSMALLINT in_decimalDigits,
+            SQLPOINTER in_parameterValue,
+            SQLLEN in_bufferLength,
+            SQLLEN* in_indicator);
+        // Not serialised with the other calls; never touches a pending task.
+        SQLRETURN SQLCancel();
+        // Buffer and string lengths in bytes.
+        SQLRETURN SQLColAttributeW(
+            SQLUSMALLINT in_columnNumber,
+            SQLUSMALLINT in_fieldIdentifier,
+            SQLPOINTER out_characterAttribute,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_stringLength,
+            SQLLEN* out_numericAttribute);
+        SQLRETURN SQLDescribeColW(
+            SQLUSMALLINT in_columnNumber,
+            SQLWCHAR* out_columnName,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_nameLength,
+            SQLSMALLINT* out_dataType,
+            SQLULEN* out_columnSize,
+            SQLSMALLINT* out_decimalDigits,
+            SQLSMALLINT* out_nullable);
+        SQLRETURN SQLDescribeParam(
+            SQLUSMALLINT in_parameterNumber,
+            SQLSMALLINT* out_dataType,
+            SQLULEN* out_parameterSize,
+            SQLSMALLINT* out_decimalDigits,
+            SQLSMALLINT* out_nullable);
+        SQLRETURN SQLExtendedFetch(
+            SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
+        SQLRETURN SQLFetch();
+        SQLRETURN SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset);
+        // Every option but SQL_DROP, which the connection handles.
+        SQLRETURN SQLFreeStmt(SQLUSMALLINT in_option);
+        // Lengths in code units.
+        SQLRETURN SQLGetCursorNameW(SQLWCHAR* out_cursorName, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength);
+        SQLRETURN SQLGetData(
+            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_value, SQLLEN in_bufferLength, SQLLEN* out_indicator);
+        // Text lengths in bytes.
+        SQLRETURN SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength);
+        SQLRETURN SQLMoreResults();
+        SQLRETURN SQLNumParams(SQLSMALLINT* out_count);
+        SQLRETURN SQLNumResultCols(SQLSMALLINT* out_count);
+        SQLRETURN SQLParamData(SQLPOINTER* out_value);
+        // The length in code units, or SQL_NTS.
+        SQLRETURN SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length);
+        SQLRETURN SQLPutData(SQLPOINTER in_data, SQLLEN in_length);
+        SQLRETURN SQLRowCount(SQLLEN* out_count);
+        // The length in code units, or SQL_NTS.
+        SQLRETURN SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length);
+        SQLRETURN SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType);
+
     private:
         // The IPD, IRD, implicit APD and implicit ARD, each registered with
         // the driver under a new handle.
@@ -108,6 +173,9 @@ namespace ODBC
         // Undoes construction as far as it went.
         void Destroy();
         void SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor);
+        // The answer of a call whose work belongs to the statement's own
+        // layer: diagnostics cleared, "FuncNotSupported" posted, SQL_ERROR.
+        SQLRETURN NotBuilt();
 
         void* m_handle;
         Support::AutoPtr<DSI::IStatement> m_dsiStatement;

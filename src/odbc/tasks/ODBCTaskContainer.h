@@ -1,11 +1,16 @@
 // The part of a connection or a statement that the dispatcher works with:
-// the API lock it holds around each call it runs on the handle, the one task
-// posted to the task pool and not yet collected, and whether calls of the
-// kinds that allow it run on the pool.
+// the asynchronous-task lock it holds around every dispatched call on the
+// handle, the one task posted to the task pool and not yet collected, and
+// whether calls of the kinds that allow it run on the pool.
+//
+// The asynchronous-enabled flag and the pending-task mark are atomics, so
+// that SQLCancel, the attribute setters and the release paths read them
+// without taking the asynchronous-task lock inside their own locks (the
+// dispatcher takes that lock first).
 #ifndef KOLVO_ODBC_ODBCTASKCONTAINER_H
 #define KOLVO_ODBC_ODBCTASKCONTAINER_H
 
-#include "odbc/tasks/ODBCTask.h"
+#include "odbc/tasks/ODBCTaskBase.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
 
@@ -18,31 +23,41 @@ namespace ODBC
     class ODBCTaskContainer
     {
     public:
-        ODBCTaskContainer() : m_asyncEnabled(false) {}
+        ODBCTaskContainer() : m_asyncEnabled(false), m_hasPendingTask(false) {}
 
         ODBCTaskContainer(const ODBCTaskContainer&) = delete;
         ODBCTaskContainer& operator=(const ODBCTaskContainer&) = delete;
 
-        Support::CriticalSection& GetAPILock() { return m_apiLock; }
+        Support::CriticalSection& GetAsyncTaskLock() { return m_asyncTaskLock; }
 
-        // Null when no task waits to be collected.
-        ODBCTask* GetPendingTask() { return m_pendingTask.Get(); }
-        // Deletes the task held before.
-        void SetPendingTask(Support::AutoPtr<ODBCTask> in_task) { m_pendingTask = std::move(in_task); }
-        Support::AutoPtr<ODBCTask> TakePendingTask() { return std::move(m_pendingTask); }
+        // Null when no task waits to be collected; under the asynchronous-task
+        // lock.
+        ODBCTaskBase* GetPendingTask() { return m_pendingTask.Get(); }
+        // Deletes the task held before; under the asynchronous-task lock.
+        void SetPendingTask(Support::AutoPtr<ODBCTaskBase> in_task)
+        {
+            m_hasPendingTask = !in_task.IsNull();
+            m_pendingTask = std::move(in_task);
+        }
+        // A task is posted and not yet collected (running or done); read
+        // without a lock.
+        bool HasPendingTask() const { return m_hasPendingTask.load(); }
 
         bool IsAsyncEnabled() const { return m_asyncEnabled.load(); }
-        // Written under the API lock.
         void SetAsyncEnabled(bool in_enabled) { m_asyncEnabled.store(in_enabled); }
 
     protected:
-        // Not polymorphic: the handle classes are deleted as themselves.
+        // Not polymorphic: the handle classes are deleted as themselves. A
+        // task still held goes with the handle; the release paths refuse to
+        // free a handle before its task is collected, and unloading waits
+        // for the pool, so no worker still runs it then.
         ~ODBCTaskContainer() = default;
 
     private:
-        Support::CriticalSection m_apiLock;
-        Support::AutoPtr<ODBCTask> m_pendingTask;
+        Support::CriticalSection m_asyncTaskLock;
+        Support::AutoPtr<ODBCTaskBase> m_pendingTask;
         std::atomic<bool> m_asyncEnabled;
+        std::atomic<bool> m_hasPendingTask;
     };
 }
 }

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <mutex>
+
 namespace KolvoTest
 {
     using namespace Kolvo;
@@ -40,6 +42,45 @@ namespace KolvoTest
     {
         static int count = 0;
         return count;
+    }
+
+    namespace
+    {
+        std::mutex& EventHookLock()
+        {
+            static std::mutex lock;
+            return lock;
+        }
+
+        std::function<void(int, void*)>& EventHook()
+        {
+            static std::function<void(int, void*)> hook;
+            return hook;
+        }
+
+        void ForwardEvent(Support::ThreadEventID in_event, void* in_data)
+        {
+            std::function<void(int, void*)> hook;
+            {
+                std::lock_guard<std::mutex> guard(EventHookLock());
+                hook = EventHook();
+            }
+            if (hook)
+            {
+                hook(static_cast<int>(in_event), in_data);
+            }
+        }
+    }
+
+    void OdbcTestHooks::SetDriverEvents(std::function<void(int, void*)> in_hook)
+    {
+        std::lock_guard<std::mutex> guard(EventHookLock());
+        EventHook() = std::move(in_hook);
+    }
+
+    Support::ThreadEventHandler OdbcTestDriver::GetEventHandler()
+    {
+        return &ForwardEvent;
     }
 
     void Notify(const std::string& in_event)

@@ -33,6 +33,10 @@ namespace KolvoTest
         static std::function<void(OdbcTestConnection&)>& TransactionEnd();
         // How many drivers the factory made.
         static int& DriversMade();
+        // Told every event the ODBC layer sends the data store's event
+        // handler (the driver hands the layer one that forwards here, on
+        // any thread); null for none.
+        static void SetDriverEvents(std::function<void(int, void*)> in_hook);
     };
 
     // What a connection answers when asked for missing settings, shows in
@@ -55,6 +59,7 @@ namespace KolvoTest
 
         Kolvo::DSI::IEnvironment* CreateEnvironment() override;
         Kolvo::Support::ILogger* GetDriverLog() override { return &m_log; }
+        Kolvo::Support::ThreadEventHandler GetEventHandler() override;
 
         TestLog& GetTestLog() { return m_log; }
 

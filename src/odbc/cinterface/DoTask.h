@@ -1,0 +1,129 @@
+// The dispatcher of the ODBC calls that may run on the task pool. Under the
+// handle's asynchronous-task lock it collects a posted call, or runs the new
+// call at once, or, when the call's kind allows it and the handle has
+// asynchronous execution on, posts it as a task and answers
+// SQL_STILL_EXECUTING.
+//
+// While a task is not collected, only a call of the same kind reaches it
+// (answered SQL_STILL_EXECUTING until the task is done, then the task's
+// return code, once); any other dispatched call on the handle gets HY010 and
+// leaves the task alone. A task that cannot be posted is taken back and
+// deleted before the error is reported.
+#ifndef KOLVO_ODBC_DOTASK_H
+#define KOLVO_ODBC_DOTASK_H
+
+#include "odbc/cinterface/HandleLookup.h"
+#include "odbc/cinterface/ProfileLogger.h"
+#include "odbc/tasks/AsyncConfig.h"
+#include "odbc/tasks/ODBCTaskBase.h"
+#include "support/AutoPtr.h"
+#include "support/CriticalSectionGuard.h"
+
+#include <sql.h>
+
+#include <type_traits>
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    // Posts the task to the process's task pool.
+    void PostToTaskPool(ODBCTaskBase* in_task);
+    // "FuncSeqErr" (HY010): a call of another kind while a task waits.
+    [[noreturn]] void ThrowOtherTaskPending();
+
+    // Whether the call runs on the task pool: its kind allows it and the
+    // handle has asynchronous execution on. A task class that must never
+    // run there says so with NEVER_ASYNC.
+    template <typename Task>
+    bool ShouldRunAsynchronously(typename Task::HandleType* in_handle, const typename Task::TaskParameters&)
+    {
+        if constexpr (Task::NEVER_ASYNC)
+        {
+            (void)in_handle;
+            return false;
+        }
+        else
+        {
+            return AsyncConfig::s_asyncConfig.IsAllowed(Task::KIND) && in_handle->IsAsyncEnabled();
+        }
+    }
+
+    namespace Impl
+    {
+        // The result a finished task gives the call that collects it: the
+        // kinds with outputs of their own copy them into the collecting
+        // call's buffers; every other kind gives its return code.
+        template <typename Task, typename = void>
+        struct Collect
+        {
+            static SQLRETURN Results(ODBCTaskBase& io_task, typename Task::TaskParameters&) { return io_task.GetReturnCode(); }
+        };
+
+        template <typename Task>
+        struct Collect<Task, std::void_t<decltype(&Task::GetResults)>>
+        {
+            static SQLRETURN Results(ODBCTaskBase& io_task, typename Task::TaskParameters& io_parameters)
+            {
+                Task* same = dynamic_cast<Task*>(&io_task);
+                return (same != nullptr) ? same->GetResults(io_parameters) : io_task.GetReturnCode();
+            }
+        };
+    }
+
+    template <typename Task>
+    SQLRETURN DoTask(const char* in_functionName, void* in_handle, typename Task::TaskParameters& io_parameters)
+    {
+        typedef typename Task::HandleType Handle;
+        ProfileLogger logger(in_functionName);
+        try
+        {
+            Handle* object = GetHandleObject<Handle>(in_handle, in_functionName);
+            if (object == nullptr)
+            {
+                return SQL_INVALID_HANDLE;
+            }
+            Support::CriticalSectionGuard guard(object->GetAsyncTaskLock());
+            if (ODBCTaskBase* pending = object->GetPendingTask())
+            {
+                if (pending->GetKind() != Task::KIND)
+                {
+                    ThrowOtherTaskPending();
+                }
+                if (!pending->IsDone())
+                {
+                    return SQL_STILL_EXECUTING;
+                }
+                const SQLRETURN result = Impl::Collect<Task>::Results(*pending, io_parameters);
+                object->SetPendingTask(Support::AutoPtr<ODBCTaskBase>());
+                return result;
+            }
+            if (ShouldRunAsynchronously<Task>(object, io_parameters))
+            {
+                object->GetDiagManager().Clear();
+                Support::AutoPtr<ODBCTaskBase> task(new Task(*object, io_parameters));
+                ODBCTaskBase* posted = task.Get();
+                object->SetPendingTask(std::move(task));
+                try
+                {
+                    PostToTaskPool(posted);
+                }
+                catch (...)
+                {
+                    // Never entered the queue: nothing will ever finish it.
+                    object->SetPendingTask(Support::AutoPtr<ODBCTaskBase>());
+                    throw;
+                }
+                return SQL_STILL_EXECUTING;
+            }
+            return Task::DoSynchronously(*object, io_parameters);
+        }
+        catch (...)
+        {
+            return MapEntryException<Handle>(in_handle, in_functionName, true);
+        }
+    }
+}
+}
+
+#endif

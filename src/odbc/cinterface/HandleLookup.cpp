@@ -1,0 +1,237 @@
+#include "odbc/cinterface/HandleLookup.h"
+
+#include "odbc/cinterface/EventHandlerHelper.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/Descriptor.h"
+#include "odbc/diagnostics/DiagManager.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/statement/Statement.h"
+#include "support/ComponentIds.h"
+#include "support/ErrorException.h"
+#include "support/ILogger.h"
+#include "support/Trace.h"
+
+#include <new>
+#include <type_traits>
+#include <vector>
+
+KOLVO_TRACE_FILE("odbc/cinterface/CInterface");
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    // Environments.
+    template <>
+    Environment* HandleKind<Environment>::Lookup(void* in_handle)
+    {
+        return Driver::GetDriver()->GetEnvironment(in_handle);
+    }
+    template <>
+    const char* HandleKind<Environment>::InvalidHandleText()
+    {
+        return "Invalid environment handle.";
+    }
+    template <>
+    DiagManager& HandleKind<Environment>::Diagnostics(Environment& in_object)
+    {
+        return in_object.GetDiagManager();
+    }
+    template <>
+    void HandleKind<Environment>::Begin(EventHandlerHelper& io_events, Environment& in_object)
+    {
+        io_events.BeginEnvironmentFunction(in_object.GetDSIEnvironment());
+    }
+
+    // Connections.
+    template <>
+    Connection* HandleKind<Connection>::Lookup(void* in_handle)
+    {
+        return Driver::GetDriver()->GetConnection(in_handle);
+    }
+    template <>
+    const char* HandleKind<Connection>::InvalidHandleText()
+    {
+        return "Invalid connection handle.";
+    }
+    template <>
+    DiagManager& HandleKind<Connection>::Diagnostics(Connection& in_object)
+    {
+        return in_object.GetDiagManager();
+    }
+    template <>
+    void HandleKind<Connection>::Begin(EventHandlerHelper& io_events, Connection& in_object)
+    {
+        io_events.BeginConnectionFunction(in_object.GetDSIConnection());
+    }
+
+    // Statements.
+    template <>
+    Statement* HandleKind<Statement>::Lookup(void* in_handle)
+    {
+        return Driver::GetDriver()->GetStatement(in_handle);
+    }
+    template <>
+    const char* HandleKind<Statement>::InvalidHandleText()
+    {
+        return "Invalid statement handle.";
+    }
+    template <>
+    DiagManager& HandleKind<Statement>::Diagnostics(Statement& in_object)
+    {
+        return in_object.GetDiagManager();
+    }
+    template <>
+    void HandleKind<Statement>::Begin(EventHandlerHelper& io_events, Statement& in_object)
+    {
+        io_events.BeginStatementFunction(in_object.GetDSIStatement());
+    }
+
+    // Descriptors: implementation descriptors first, then application ones.
+    template <>
+    Descriptor* HandleKind<Descriptor>::Lookup(void* in_handle)
+    {
+        return Driver::GetDriver()->GetDescriptor(in_handle);
+    }
+    template <>
+    const char* HandleKind<Descriptor>::InvalidHandleText()
+    {
+        return "Invalid descriptor handle.";
+    }
+    template <>
+    DiagManager& HandleKind<Descriptor>::Diagnostics(Descriptor& in_object)
+    {
+        return in_object.GetDiagManager();
+    }
+    template <>
+    void HandleKind<Descriptor>::Begin(EventHandlerHelper& io_events, Descriptor& in_object)
+    {
+        io_events.BeginConnectionFunction(in_object.GetParentConnection()->GetDSIConnection());
+    }
+
+    template <typename T>
+    T* GetHandleObject(void* in_handle, const char* in_functionName)
+    {
+        Driver* driver = Driver::GetDriver();
+        ILogger* log = driver->GetDSILog();
+        if (std::is_same<T, Descriptor>::value)
+        {
+            if (kolvo_trace_mode != 0)
+            {
+                kolvo_trace(1, "GetHandleObject", kolvo_trace_src, __LINE__, "Entering function");
+            }
+            if (log != nullptr && log->GetLogLevel() >= LOG_TRACE)
+            {
+                log->LogFunctionEntrance("", "CInterface", in_functionName);
+            }
+        }
+        T* object = HandleKind<T>::Lookup(in_handle);
+        if (object == nullptr && log != nullptr && log->GetLogLevel() >= LOG_ERROR)
+        {
+            log->LogError("", "CInterface", in_functionName, "%s", HandleKind<T>::InvalidHandleText());
+        }
+        return object;
+    }
+
+    template <typename T>
+    void LogErrorMessage(void* in_handle, ErrorException& in_error, const char* in_functionName) noexcept
+    {
+        try
+        {
+            ILogger* log = Driver::GetDriver()->GetDSILog();
+            if (log != nullptr)
+            {
+                log->LogError("", "CInterface", in_functionName, in_error);
+            }
+            T* object = HandleKind<T>::Lookup(in_handle);
+            if (object != nullptr)
+            {
+                DiagManager& diagnostics = HandleKind<T>::Diagnostics(*object);
+                diagnostics.Clear();
+                diagnostics.PostError(in_error);
+            }
+        }
+        catch (...)
+        {
+        }
+    }
+
+    template <typename T>
+    void LogErrorMessage(void* in_handle, DiagState in_state, const wchar_t* in_msgKey, const char* in_functionName) noexcept
+    {
+        try
+        {
+            ErrorException error(in_state, ODBC_ERROR, kolvo_wstring(in_msgKey));
+            LogErrorMessage<T>(in_handle, error, in_functionName);
+        }
+        catch (...)
+        {
+        }
+    }
+
+    template <typename T>
+    short MapEntryException(void* in_handle, const char* in_functionName, bool in_mapBadAlloc) noexcept
+    {
+        try
+        {
+            try
+            {
+                throw;
+            }
+            catch (ErrorException& e)
+            {
+                LogErrorMessage<T>(in_handle, e, in_functionName);
+            }
+            catch (const std::bad_alloc&)
+            {
+                if (!in_mapBadAlloc)
+                {
+                    throw;
+                }
+                LogErrorMessage<T>(in_handle, DIAG_MEM_ALLOC_ERR, L"MemAllocErr", in_functionName);
+            }
+        }
+        catch (...)
+        {
+            try
+            {
+                const std::vector<kolvo_wstring> params(1, ErrorException::GetCurrentExceptionMessage(nullptr, std::string()));
+                ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr1"), params);
+                LogErrorMessage<T>(in_handle, error, in_functionName);
+            }
+            catch (...)
+            {
+                try
+                {
+                    ErrorException::LogCurrentException(Driver::GetDriver()->GetDSILog(), "", "CInterface", in_functionName);
+                    if (kolvo_trace_mode != 0)
+                    {
+                        const std::string text =
+                            ErrorException::GetCurrentExceptionAsErrorException(0).ToString().GetAsAnsiString(ENC_UTF8);
+                        kolvo_trace(1, in_functionName, kolvo_trace_src, __LINE__, "Exception: %s", text.c_str());
+                    }
+                }
+                catch (...)
+                {
+                }
+                LogErrorMessage<T>(in_handle, DIAG_GENERAL_ERROR, L"GenErr", in_functionName);
+            }
+        }
+        return SQL_ERROR;
+    }
+
+#define KOLVO_HANDLE_KIND(T) \
+    template T* GetHandleObject<T>(void*, const char*); \
+    template void LogErrorMessage<T>(void*, ErrorException&, const char*) noexcept; \
+    template void LogErrorMessage<T>(void*, DiagState, const wchar_t*, const char*) noexcept; \
+    template short MapEntryException<T>(void*, const char*, bool) noexcept
+    KOLVO_HANDLE_KIND(Environment);
+    KOLVO_HANDLE_KIND(Connection);
+    KOLVO_HANDLE_KIND(Statement);
+    KOLVO_HANDLE_KIND(Descriptor);
+#undef KOLVO_HANDLE_KIND
+}
+}

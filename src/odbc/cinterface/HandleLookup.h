@@ -1,0 +1,62 @@
+// Finding the object behind an application's handle, and reporting an error
+// on a handle, for the four kinds of handle: the lookup of the entry frames
+// and of the dispatcher (GetHandleObject) and the one error record they post
+// (LogErrorMessage).
+#ifndef KOLVO_ODBC_HANDLELOOKUP_H
+#define KOLVO_ODBC_HANDLELOOKUP_H
+
+#include "support/DiagState.h"
+#include "support/kolvo_wstring.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+    class ErrorException;
+}
+
+namespace ODBC
+{
+    class DiagManager;
+    class EventHandlerHelper;
+
+    // What the frames need of one kind of handle; defined for Environment,
+    // Connection, Statement and Descriptor.
+    template <typename T>
+    struct HandleKind
+    {
+        // The object registered under the handle, or null; nothing logged.
+        static T* Lookup(void* in_handle);
+        // "Invalid statement handle." and its siblings.
+        static const char* InvalidHandleText();
+        static DiagManager& Diagnostics(T& in_object);
+        // The begin event of a call on the handle.
+        static void Begin(EventHandlerHelper& io_events, T& in_object);
+    };
+
+    // The object, or null after logging the kind's "Invalid ... handle."
+    // error line under the calling function's name. A descriptor lookup also
+    // traces and logs the caller's entrance.
+    template <typename T>
+    T* GetHandleObject(void* in_handle, const char* in_functionName);
+
+    // Logs the error, then, when the handle is still registered, clears its
+    // diagnostics and posts the error as their only record. Never throws.
+    template <typename T>
+    void LogErrorMessage(void* in_handle, Support::ErrorException& in_error, const char* in_functionName) noexcept;
+    // The same for an error of component 1 without parameters.
+    template <typename T>
+    void LogErrorMessage(
+        void* in_handle, Support::DiagState in_state, const wchar_t* in_msgKey, const char* in_functionName) noexcept;
+
+    // Inside a catch block of an entry point: the exception as the handle's
+    // one record. An ErrorException as itself; std::bad_alloc as
+    // "MemAllocErr" when in_mapBadAlloc is set; anything else (and
+    // std::bad_alloc otherwise) as "GenErr1" with its text, or at worst
+    // "GenErr". Returns SQL_ERROR.
+    template <typename T>
+    short MapEntryException(void* in_handle, const char* in_functionName, bool in_mapBadAlloc) noexcept;
+}
+}
+
+#endif

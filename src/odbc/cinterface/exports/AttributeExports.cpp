@@ -1,0 +1,112 @@
+// Environment, connection and statement attributes.
+#include "odbc/cinterface/AnsiInputText.h"
+#include "odbc/cinterface/AnsiOutputText.h"
+#include "odbc/cinterface/CInterfaceUtilities.h"
+#include "odbc/cinterface/DoTask.h"
+#include "odbc/cinterface/EntryFrame.h"
+#include "odbc/cinterface/exports/Exports.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/statement/Statement.h"
+#include "odbc/tasks/SQLSetConnectAttrTask.h"
+
+using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
+
+namespace
+{
+    // Text values of the ANSI getters: lengths in bytes, 32-bit.
+    constexpr AnsiGetterRules ATTRIBUTE_TEXT = { true, INT32_MAX, true, false };
+
+    template <bool WIDE>
+    SQLRETURN SetConnectAttr(SQLHDBC in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    {
+        typename SQLSetConnectAttrTask<WIDE>::TaskParameters parameters = { in_attribute, in_value, in_length };
+        return DoTask<SQLSetConnectAttrTask<WIDE>>("SQLSetConnectAttr", in_connection, parameters);
+    }
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLGetEnvAttr(
+    SQLHENV EnvironmentHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
+{
+    return RunDirect<Environment>("SQLGetEnvAttr", SQL_API_SQLGETENVATTR, EnvironmentHandle, ENTRY_PLAIN, [&](Environment& io_environment) {
+        return io_environment.SQLGetEnvAttr(Attribute, Value, BufferLength, StringLength);
+    });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLSetEnvAttr(SQLHENV EnvironmentHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER StringLength)
+{
+    return RunDirect<Environment>("SQLSetEnvAttr", SQL_API_SQLSETENVATTR, EnvironmentHandle, ENTRY_PLAIN,
+        [&](Environment& io_environment) { return io_environment.SQLSetEnvAttr(Attribute, Value, StringLength); });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttr(
+    SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
+{
+    return RunDirect<Connection>("SQLGetConnectAttr", SQL_API_SQLGETCONNECTATTR, ConnectionHandle, ENTRY_MAP_BAD_ALLOC,
+        [&](Connection& io_connection) {
+            if (CInterfaceUtilities::GetConnectionAttributeType(io_connection, Attribute) != ATTR_WSTRING)
+            {
+                return io_connection.SQLGetConnectAttr(Attribute, Value, BufferLength, StringLength);
+            }
+            return AnsiOutputText::Run(io_connection.GetDiagManager(), Value, BufferLength, StringLength, ATTRIBUTE_TEXT,
+                [&](SQLWCHAR* io_text, int32_t in_length) { return io_connection.SQLGetConnectAttr(Attribute, io_text, in_length, StringLength); });
+        });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttrW(
+    SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
+{
+    return RunDirect<Connection>("SQLGetConnectAttrW", SQL_API_SQLGETCONNECTATTR, ConnectionHandle, ENTRY_PLAIN,
+        [&](Connection& io_connection) { return io_connection.SQLGetConnectAttr(Attribute, Value, BufferLength, StringLength); });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER StringLength)
+{
+    return SetConnectAttr<false>(ConnectionHandle, Attribute, Value, StringLength);
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER StringLength)
+{
+    return SetConnectAttr<true>(ConnectionHandle, Attribute, Value, StringLength);
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(
+    SQLHSTMT StatementHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
+{
+    return RunDirect<Statement>("SQLGetStmtAttr", SQL_API_SQLGETSTMTATTR, StatementHandle, ENTRY_MAP_BAD_ALLOC | ENTRY_REFUSE_WHILE_PENDING,
+        [&](Statement& io_statement) {
+            if (CInterfaceUtilities::GetStatementAttributeType(io_statement, Attribute) != ATTR_WSTRING)
+            {
+                return io_statement.SQLGetStmtAttrW(Attribute, Value, BufferLength, StringLength);
+            }
+            return AnsiOutputText::Run(io_statement.GetDiagManager(), Value, BufferLength, StringLength, ATTRIBUTE_TEXT,
+                [&](SQLWCHAR* io_text, int32_t in_length) { return io_statement.SQLGetStmtAttrW(Attribute, io_text, in_length, StringLength); });
+        });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLGetStmtAttrW(
+    SQLHSTMT StatementHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
+{
+    return RunDirect<Statement>("SQLGetStmtAttrW", SQL_API_SQLGETSTMTATTR, StatementHandle, ENTRY_REFUSE_WHILE_PENDING,
+        [&](Statement& io_statement) { return io_statement.SQLGetStmtAttrW(Attribute, Value, BufferLength, StringLength); });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT StatementHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER StringLength)
+{
+    return RunDirect<Statement>("SQLSetStmtAttr", SQL_API_SQLSETSTMTATTR, StatementHandle, ENTRY_MAP_BAD_ALLOC | ENTRY_REFUSE_WHILE_PENDING,
+        [&](Statement& io_statement) {
+            if (CInterfaceUtilities::GetStatementAttributeType(io_statement, Attribute) != ATTR_WSTRING || Value == nullptr)
+            {
+                return io_statement.SQLSetStmtAttrW(Attribute, Value, StringLength);
+            }
+            AnsiInputText text(static_cast<const SQLCHAR*>(Value), StringLength, true);
+            return io_statement.SQLSetStmtAttrW(Attribute, text.Get(), text.GetLength());
+        });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLSetStmtAttrW(SQLHSTMT StatementHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER StringLength)
+{
+    return RunDirect<Statement>("SQLSetStmtAttrW", SQL_API_SQLSETSTMTATTR, StatementHandle, ENTRY_REFUSE_WHILE_PENDING,
+        [&](Statement& io_statement) { return io_statement.SQLSetStmtAttrW(Attribute, Value, StringLength); });
+}

@@ -1,0 +1,326 @@
+// Allocating and freeing handles, cancelling, ending transactions.
+#include "odbc/cinterface/DoTask.h"
+#include "odbc/cinterface/EntryFrame.h"
+#include "odbc/cinterface/exports/Exports.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/Descriptor.h"
+#include "odbc/diagnostics/DiagManager.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/statement/Statement.h"
+#include "odbc/tasks/SQLEndTranTask.h"
+#include "support/ComponentIds.h"
+#include "support/ErrorException.h"
+#include "support/ILogger.h"
+#include "support/Platform.h"
+#include "support/Trace.h"
+
+KOLVO_TRACE_FILE("odbc/cinterface/CInterface");
+
+using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
+
+namespace
+{
+    void LogLine(ILogger* in_log, LogLevel in_level, const char* in_function, const char* in_text)
+    {
+        if (in_level == LOG_ERROR)
+        {
+            KOLVO_TRACE("%s", in_text);
+        }
+        if (in_log == nullptr || in_log->GetLogLevel() < in_level)
+        {
+            return;
+        }
+        if (in_level == LOG_ERROR)
+        {
+            in_log->LogError("", "CInterface", in_function, "%s", in_text);
+        }
+        else
+        {
+            in_log->LogInfo("", "CInterface", in_function, "%s", in_text);
+        }
+    }
+
+    // Inside a catch block of SQLAllocHandle: the failure on standard error
+    // for an environment, or as the one record of the parent.
+    void ReportAllocationFailure(ILogger* in_log, SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle)
+    {
+        try
+        {
+            ErrorException error = ErrorException::GetCurrentExceptionAsErrorException(ODBC_ERROR);
+            KOLVO_TRACE("Exception: %s", error.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+            if (in_log != nullptr && in_log->GetLogLevel() >= LOG_ERROR)
+            {
+                in_log->LogError("", "CInterface", "SQLAllocHandle", error);
+            }
+            DiagManager* parent = nullptr;
+            if (in_handleType == SQL_HANDLE_ENV)
+            {
+                Platform::LogToStdErr("[ODBC] Failed to allocate environment handle: " + error.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
+            }
+            else if (in_handleType == SQL_HANDLE_DBC)
+            {
+                Environment* environment = Driver::GetDriver()->GetEnvironment(in_inputHandle);
+                parent = (environment != nullptr) ? &environment->GetDiagManager() : nullptr;
+            }
+            else
+            {
+                Connection* connection = Driver::GetDriver()->GetConnection(in_inputHandle);
+                parent = (connection != nullptr) ? &connection->GetDiagManager() : nullptr;
+            }
+            if (parent != nullptr)
+            {
+                parent->Clear();
+                parent->PostError(error);
+            }
+        }
+        catch (...)
+        {
+            Platform::LogToStdErr("[ODBC] Unknown error.");
+        }
+    }
+
+    // A handle whose asynchronous call is not collected cannot go: a worker
+    // may still be using it.
+    bool HasUncollectedTasks(Connection& in_connection)
+    {
+        return in_connection.HasPendingTask() || in_connection.HasUncollectedStatementTasks();
+    }
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle, SQLHANDLE* OutputHandle)
+{
+    if (OutputHandle != nullptr)
+    {
+        *OutputHandle = SQL_NULL_HANDLE;
+    }
+    Driver* driver = nullptr;
+    try
+    {
+        driver = Driver::GetDriver();
+    }
+    catch (...)
+    {
+        driver = nullptr;
+    }
+    if (driver == nullptr || !driver->IsInitialized())
+    {
+        Platform::LogToStdErr("[ODBC] Failed to initialize Driver.");
+        return SQL_ERROR;
+    }
+    ILogger* log = driver->GetDSILog();
+    if (log == nullptr)
+    {
+        Platform::LogToStdErr(
+            "[ODBC] Failed to initialize IDriver log, check that a non-null log is being returned for your IDriver instance.");
+        return SQL_ERROR;
+    }
+    ProfileLogger logger("SQLAllocHandle");
+    EventHandlerHelper events(SQL_API_SQLALLOCHANDLE);
+    SQLRETURN result = SQL_ERROR;
+    try
+    {
+        switch (HandleType)
+        {
+            case SQL_HANDLE_ENV:
+                LogLine(log, LOG_INFO, "SQLAllocHandle", "Allocating environment handle.");
+                if (InputHandle != SQL_NULL_HANDLE)
+                {
+                    LogLine(log, LOG_ERROR, "SQLAllocHandle", "Invalid non-null handle.");
+                    return SQL_INVALID_HANDLE;
+                }
+                // There is nowhere to put the handle, and no handle to report on.
+                return (OutputHandle == nullptr) ? SQL_ERROR : driver->CreateEnvironment(OutputHandle);
+            case SQL_HANDLE_DBC:
+            {
+                LogLine(log, LOG_INFO, "SQLAllocHandle", "Allocating connection handle.");
+                Environment* environment = driver->GetEnvironment(InputHandle);
+                if (environment == nullptr)
+                {
+                    LogLine(log, LOG_ERROR, "SQLAllocHandle", "Invalid environment handle.");
+                    return SQL_INVALID_HANDLE;
+                }
+                events.BeginEnvironmentFunction(environment->GetDSIEnvironment());
+                if (OutputHandle == nullptr)
+                {
+                    KOLVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, kolvo_wstring(L"InvalidNullPtr")));
+                }
+                result = environment->SQLAllocHandle(HandleType, InputHandle, OutputHandle);
+                break;
+            }
+            case SQL_HANDLE_STMT:
+            case SQL_HANDLE_DESC:
+            {
+                if (HandleType == SQL_HANDLE_STMT)
+                {
+                    LogLine(log, LOG_INFO, "SQLAllocHandle", "Allocating statement handle.");
+                }
+                Connection* connection = driver->GetConnection(InputHandle);
+                if (connection == nullptr)
+                {
+                    LogLine(log, LOG_ERROR, "SQLAllocHandle", "Invalid connection handle.");
+                    return SQL_INVALID_HANDLE;
+                }
+                events.BeginConnectionFunction(connection->GetDSIConnection());
+                if (OutputHandle == nullptr)
+                {
+                    KOLVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, kolvo_wstring(L"InvalidNullPtr")));
+                }
+                result = connection->SQLAllocHandle(HandleType, InputHandle, OutputHandle);
+                break;
+            }
+            default:
+                return SQL_ERROR;
+        }
+    }
+    catch (...)
+    {
+        ReportAllocationFailure(log, HandleType, InputHandle);
+        result = SQL_ERROR;
+    }
+    if (result == SQL_ERROR && OutputHandle != nullptr)
+    {
+        *OutputHandle = SQL_NULL_HANDLE;
+    }
+    return result;
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
+{
+    ProfileLogger logger("SQLFreeHandle");
+    EventHandlerHelper events(SQL_API_SQLFREEHANDLE);
+    ILogger* log = logger.GetLog();
+    Driver* driver = Driver::GetDriver();
+    try
+    {
+        switch (HandleType)
+        {
+            case SQL_HANDLE_ENV:
+                LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing environment handle.");
+                return driver->FreeEnvironment(Handle);
+            case SQL_HANDLE_DBC:
+            {
+                LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing connection handle.");
+                Connection* connection = driver->GetConnection(Handle);
+                if (connection == nullptr)
+                {
+                    LogLine(log, LOG_ERROR, "SQLFreeHandle", "Invalid connection handle.");
+                    return SQL_INVALID_HANDLE;
+                }
+                events.BeginConnectionFunction(connection->GetDSIConnection());
+                ThrowIfTaskPending(HasUncollectedTasks(*connection));
+                return connection->GetParentEnvironment()->SQLFreeHandle(HandleType, Handle);
+            }
+            case SQL_HANDLE_STMT:
+            {
+                LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing statement handle.");
+                Statement* statement = driver->GetStatement(Handle);
+                if (statement == nullptr)
+                {
+                    LogLine(log, LOG_ERROR, "SQLFreeHandle", "Invalid statement handle.");
+                    return SQL_INVALID_HANDLE;
+                }
+                events.BeginStatementFunction(statement->GetDSIStatement());
+                ThrowIfTaskPending(statement->HasPendingTask());
+                return statement->GetParentConnection()->SQLFreeHandle(HandleType, Handle);
+            }
+            case SQL_HANDLE_DESC:
+            {
+                LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing descriptor handle.");
+                Descriptor* descriptor = driver->GetDescriptor(Handle);
+                if (descriptor == nullptr)
+                {
+                    LogLine(log, LOG_ERROR, "SQLFreeHandle", "Invalid descriptor handle.");
+                    return SQL_INVALID_HANDLE;
+                }
+                Connection* connection = descriptor->GetParentConnection();
+                events.BeginConnectionFunction(connection->GetDSIConnection());
+                return connection->SQLFreeHandle(HandleType, Handle);
+            }
+            default:
+                return SQL_ERROR;
+        }
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(log, "", "CInterface", "SQLFreeHandle");
+        switch (HandleType)
+        {
+            case SQL_HANDLE_ENV:
+                return MapEntryException<Environment>(Handle, "SQLFreeHandle", false);
+            case SQL_HANDLE_DBC:
+                return MapEntryException<Connection>(Handle, "SQLFreeHandle", false);
+            case SQL_HANDLE_STMT:
+                return MapEntryException<Statement>(Handle, "SQLFreeHandle", false);
+            default:
+                return MapEntryException<Descriptor>(Handle, "SQLFreeHandle", false);
+        }
+    }
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLINT Option)
+{
+    ProfileLogger logger("SQLFreeStmt");
+    EventHandlerHelper events(SQL_API_SQLFREESTMT);
+    try
+    {
+        Statement* statement = GetHandleObject<Statement>(StatementHandle, "SQLFreeStmt");
+        if (statement == nullptr)
+        {
+            return SQL_INVALID_HANDLE;
+        }
+        if (Option == SQL_DROP)
+        {
+            Connection* connection = statement->GetParentConnection();
+            events.BeginConnectionFunction(connection->GetDSIConnection());
+            ThrowIfTaskPending(statement->HasPendingTask());
+            return connection->SQLFreeHandle(SQL_HANDLE_STMT, StatementHandle);
+        }
+        events.BeginStatementFunction(statement->GetDSIStatement());
+        ThrowIfTaskPending(statement->HasPendingTask());
+        return statement->SQLFreeStmt(Option);
+    }
+    catch (...)
+    {
+        return MapEntryException<Statement>(StatementHandle, "SQLFreeStmt", false);
+    }
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
+{
+    return RunDirect<Statement>(
+        "SQLCancel", SQL_API_SQLCANCEL, StatementHandle, ENTRY_PLAIN, [](Statement& io_statement) { return io_statement.SQLCancel(); });
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLCancelHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
+{
+    ProfileLogger logger("SQLCancelHandle");
+    switch (HandleType)
+    {
+        case SQL_HANDLE_DBC:
+            return RunDirect<Connection>("SQLCancelHandle", SQL_API_SQLCANCELHANDLE, Handle, ENTRY_PLAIN,
+                [](Connection& io_connection) { return io_connection.SQLCancelHandle(); });
+        case SQL_HANDLE_STMT:
+            return SQLCancel(Handle);
+        default:
+            return SQL_ERROR;
+    }
+}
+
+KOLVO_EXPORT SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLINT CompletionType)
+{
+    if (HandleType == SQL_HANDLE_ENV)
+    {
+        return RunDirect<Environment>("SQLEndTran", SQL_API_SQLENDTRAN, Handle, ENTRY_MAP_BAD_ALLOC,
+            [CompletionType](Environment& io_environment) { return io_environment.SQLEndTran(CompletionType); });
+    }
+    ProfileLogger logger("SQLEndTran");
+    if (HandleType == SQL_HANDLE_DBC)
+    {
+        SQLEndTranTask::TaskParameters parameters = { CompletionType };
+        return DoTask<SQLEndTranTask>("SQLEndTran", Handle, parameters);
+    }
+    LogLine(logger.GetLog(), LOG_ERROR, "SQLEndTran", "Invalid handle.");
+    return SQL_INVALID_HANDLE;
+}

@@ -1,0 +1,64 @@
+// What every task posted to the task pool shares, whatever its kind and
+// handle: its kind, and the return code and done flag that the worker
+// stores once and the dispatcher reads, both under the task's own lock.
+// The worker never touches the task again after storing them, so the
+// dispatcher may delete it as soon as it has read them.
+#ifndef KOLVO_ODBC_ODBCTASKBASE_H
+#define KOLVO_ODBC_ODBCTASKBASE_H
+
+#include "odbc/tasks/AsyncConfig.h"
+#include "platform/threading/ITask.h"
+#include "support/CriticalSection.h"
+#include "support/DiagState.h"
+#include "support/kolvo_wstring.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+namespace Kolvo
+{
+namespace Support
+{
+    class ErrorException;
+}
+
+namespace ODBC
+{
+    class DiagManager;
+
+    class ODBCTaskBase : public Support::ITask
+    {
+    public:
+        explicit ODBCTaskBase(TaskKind in_kind);
+        ~ODBCTaskBase() override;
+
+        ODBCTaskBase(const ODBCTaskBase&) = delete;
+        ODBCTaskBase& operator=(const ODBCTaskBase&) = delete;
+
+        TaskKind GetKind() const { return m_kind; }
+        bool IsDone();
+        // SQL_STILL_EXECUTING until the run has ended.
+        SQLRETURN GetReturnCode();
+
+    protected:
+        // Stores the outcome and sets the done flag; the last thing a run
+        // does with the task.
+        void Finish(SQLRETURN in_returnCode) noexcept;
+
+        // Inside a catch block of a run: the exception as the only record on
+        // the handle (after its diagnostics are cleared) and in the driver
+        // log under the task class's name. Never throws.
+        static void ReportCurrentException(DiagManager& io_diagnostics, const char* in_className) noexcept;
+
+    private:
+        static void LogErrorException(DiagManager& io_diagnostics, Support::ErrorException& in_error, const char* in_className);
+
+        const TaskKind m_kind;
+        Support::CriticalSection m_lock;
+        SQLRETURN m_returnCode;
+        bool m_done;
+    };
+}
+}
+
+#endif

@@ -1,0 +1,73 @@
+// A statement task kind whose one argument is SQL text (SQLExecDirect,
+// SQLPrepare). The ANSI form converts the text for the wide operation; the
+// wide form passes it on, and as a task keeps its own copy, so the worker
+// never reads the application's buffer. Call names the kind and Perform,
+// the wide operation.
+#ifndef KOLVO_ODBC_STATEMENTTEXTTASK_H
+#define KOLVO_ODBC_STATEMENTTEXTTASK_H
+
+#include "odbc/cinterface/AnsiInputText.h"
+#include "odbc/cinterface/CInterfaceUtilities.h"
+#include "odbc/tasks/ODBCTask.h"
+#include "support/AutoArrayPtr.h"
+
+#include <type_traits>
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    template <typename Call, bool WIDE>
+    class StatementTextTask : public StatementTask<StatementTextTask<Call, WIDE>>
+    {
+    public:
+        typedef typename std::conditional<WIDE, SQLWCHAR, SQLCHAR>::type CharType;
+        struct TaskParameters
+        {
+            CharType* StatementText;
+            SQLINTEGER TextLength;
+        };
+
+        static constexpr TaskKind KIND = Call::KIND;
+        static constexpr uint64_t FUNCTION_ID = Call::FUNCTION_ID;
+        static constexpr const char* CLASS_NAME = Call::CLASS_NAME;
+        static constexpr bool NEVER_ASYNC = false;
+
+        StatementTextTask(Statement& in_statement, const TaskParameters& in_parameters) :
+            StatementTask<StatementTextTask<Call, WIDE>>(in_statement), m_parameters(in_parameters)
+        {
+            if constexpr (WIDE)
+            {
+                if (in_parameters.StatementText != nullptr)
+                {
+                    m_parameters.TextLength =
+                        CInterfaceUtilities::CopySQLWCHARBufferFromDriverManager(in_parameters.StatementText, in_parameters.TextLength, m_text);
+                    m_parameters.StatementText = reinterpret_cast<SQLWCHAR*>(m_text.Get());
+                }
+            }
+        }
+
+        static SQLRETURN DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
+        {
+            if constexpr (WIDE)
+            {
+                CInterfaceUtilities::CheckTextLength(in_parameters.StatementText, in_parameters.TextLength);
+                return Call::Perform(in_statement, in_parameters.StatementText, in_parameters.TextLength);
+            }
+            else
+            {
+                AnsiInputText text(in_parameters.StatementText, in_parameters.TextLength, false);
+                return Call::Perform(in_statement, text.Get(), text.GetLength());
+            }
+        }
+
+        SQLRETURN RunTask() { return DoSynchronously(this->GetHandle(), m_parameters); }
+
+    private:
+        TaskParameters m_parameters;
+        Support::AutoArrayPtr<unsigned char> m_text;
+    };
+}
+}
+
+#endif

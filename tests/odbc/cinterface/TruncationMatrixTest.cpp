@@ -1,0 +1,278 @@
+// ANSI and wide forms agree: every text getter run with every buffer length
+// around its text's length, in both forms, gives the same return code, the
+// same text and the same length (characters of the one, bytes of the other),
+// with a 01004 exactly when the text was cut. The binary runs once with
+// 2-byte and once with 4-byte SQLWCHAR text. The ANSI form never cuts inside
+// a character of the application's encoding.
+#include "odbc/cinterface/CInterfaceTestSupport.h"
+#include "odbc/OdbcTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // One text getter: the ANSI call takes a byte buffer and its length, the
+    // wide call a buffer of SQLWCHAR units and its length in the function's
+    // own unit; both report the whole text's length.
+    struct TextGetter
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLCHAR*, SQLINTEGER, SQLINTEGER*)> m_ansi;
+        std::function<SQLRETURN(void*, SQLINTEGER, SQLINTEGER*)> m_wide;
+        // The wide lengths count bytes, not code units.
+        bool m_wideInBytes;
+        // The handle that gets the truncation warning; none for the
+        // diagnostic functions, which never post.
+        SQLSMALLINT m_handleType;
+        SQLHANDLE m_handle;
+    };
+
+    struct Outcome
+    {
+        SQLRETURN m_result;
+        std::string m_text;
+        SQLINTEGER m_length;
+        bool m_warned;
+    };
+
+    class TruncationMatrixTest : public KolvoTest::CInterfaceFixture
+    {
+    protected:
+        std::string Records(const TextGetter& in_getter)
+        {
+            return (in_getter.m_handleType == 0) ? std::string() : RecordsOf(in_getter.m_handleType, in_getter.m_handle);
+        }
+
+        Outcome Ansi(const TextGetter& in_getter, SQLINTEGER in_bytes)
+        {
+            std::vector<SQLCHAR> buffer(in_bytes + 8, 0x7f);
+            SQLINTEGER length = -99;
+            Outcome outcome;
+            outcome.m_result = in_getter.m_ansi(buffer.data(), in_bytes, &length);
+            outcome.m_text = (in_bytes == 0) ? std::string() : std::string(reinterpret_cast<char*>(buffer.data()));
+            EXPECT_EQ(0x7f, buffer[in_bytes]) << "written past the buffer";
+            outcome.m_length = length;
+            outcome.m_warned = Records(in_getter).find("01004") != std::string::npos;
+            return outcome;
+        }
+
+        Outcome Wide(const TextGetter& in_getter, SQLINTEGER in_characters)
+        {
+            const int unit = KolvoTest::UnitSize();
+            std::vector<unsigned char> buffer = KolvoTest::SqlWcharBuffer(in_characters + 2);
+            SQLINTEGER length = -99;
+            Outcome outcome;
+            outcome.m_result = in_getter.m_wide(buffer.data(), in_getter.m_wideInBytes ? in_characters * unit : in_characters, &length);
+            outcome.m_text = (in_characters == 0) ? std::string() : KolvoTest::ReadSqlWchar(buffer.data());
+            outcome.m_length = in_getter.m_wideInBytes ? length / unit : length;
+            outcome.m_warned = Records(in_getter).find("01004") != std::string::npos;
+            return outcome;
+        }
+
+        // Both forms for every buffer length from 0 to beyond the text.
+        void RunMatrix(const TextGetter& in_getter, const std::string& in_text)
+        {
+            const SQLINTEGER length = static_cast<SQLINTEGER>(in_text.size());
+            for (SQLINTEGER size = 0; size <= length + 2; ++size)
+            {
+                SCOPED_TRACE(std::string(in_getter.m_name) + " with room for " + std::to_string(size));
+                const Outcome ansi = Ansi(in_getter, size);
+                const Outcome wide = Wide(in_getter, size);
+                const bool cut = size <= length;
+                const SQLRETURN expected = cut ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+                EXPECT_EQ(expected, ansi.m_result);
+                EXPECT_EQ(expected, wide.m_result);
+                EXPECT_EQ(in_text.substr(0, size == 0 ? 0 : size - 1), ansi.m_text);
+                EXPECT_EQ(ansi.m_text, wide.m_text);
+                EXPECT_EQ(length, ansi.m_length);
+                EXPECT_EQ(length, wide.m_length);
+                if (in_getter.m_handleType != 0)
+                {
+                    EXPECT_EQ(cut, ansi.m_warned);
+                    EXPECT_EQ(cut, wide.m_warned);
+                }
+            }
+        }
+
+        TextGetter Information(SQLUSMALLINT in_type)
+        {
+            const SQLHDBC connection = m_connection;
+            return { "SQLGetInfo",
+                [connection, in_type](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetInfo(connection, in_type, io_buffer, static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                [connection, in_type](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetInfoW(connection, in_type, io_buffer, static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                true, SQL_HANDLE_DBC, connection };
+        }
+
+        TextGetter CurrentCatalog()
+        {
+            const SQLHDBC connection = m_connection;
+            return { "SQLGetConnectAttr",
+                [connection](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    return SQLGetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, io_buffer, in_length, out_length);
+                },
+                [connection](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    return SQLGetConnectAttrW(connection, SQL_ATTR_CURRENT_CATALOG, io_buffer, in_length, out_length);
+                },
+                true, SQL_HANDLE_DBC, connection };
+        }
+
+        TextGetter CursorName()
+        {
+            const SQLHSTMT statement = m_statement;
+            return { "SQLGetCursorName",
+                [statement](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetCursorName(statement, io_buffer, static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                [statement](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result =
+                        SQLGetCursorNameW(statement, static_cast<SQLWCHAR*>(io_buffer), static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                false, SQL_HANDLE_STMT, statement };
+        }
+
+        TextGetter NativeSql(const std::string& in_text)
+        {
+            const SQLHDBC connection = m_connection;
+            return { "SQLNativeSql",
+                [connection, in_text](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    std::string text = in_text;
+                    return SQLNativeSql(connection, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, io_buffer, in_length, out_length);
+                },
+                [connection, in_text](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    std::vector<unsigned char> text = KolvoTest::ToSqlWchar(in_text);
+                    return SQLNativeSqlW(connection, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, static_cast<SQLWCHAR*>(io_buffer),
+                        in_length, out_length);
+                },
+                false, SQL_HANDLE_DBC, connection };
+        }
+
+        // The message of the statement's first record.
+        TextGetter DiagnosticMessage()
+        {
+            const SQLHSTMT statement = m_statement;
+            return { "SQLGetDiagRec",
+                [statement](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result =
+                        SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, nullptr, nullptr, io_buffer, static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                [statement](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, nullptr, nullptr,
+                        static_cast<SQLWCHAR*>(io_buffer), static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                false, 0, SQL_NULL_HANDLE };
+        }
+
+        TextGetter DiagnosticField()
+        {
+            const SQLHSTMT statement = m_statement;
+            return { "SQLGetDiagField",
+                [statement](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetDiagField(
+                        SQL_HANDLE_STMT, statement, 1, SQL_DIAG_MESSAGE_TEXT, io_buffer, static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                [statement](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetDiagFieldW(
+                        SQL_HANDLE_STMT, statement, 1, SQL_DIAG_MESSAGE_TEXT, io_buffer, static_cast<SQLSMALLINT>(in_length), &length);
+                    *out_length = length;
+                    return result;
+                },
+                true, 0, SQL_NULL_HANDLE };
+        }
+
+        std::string FirstMessage()
+        {
+            SQLCHAR text[512] = {};
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, 1, nullptr, nullptr, text, sizeof(text), nullptr));
+            return reinterpret_cast<char*>(text);
+        }
+    };
+}
+
+TEST_F(TruncationMatrixTest, TextGettersAgreeInBothFormsForEveryBufferLength)
+{
+    SQLCHAR catalog[] = "sales_db";
+    ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, catalog, SQL_NTS));
+    RunMatrix(CurrentCatalog(), "sales_db");
+
+    SQLCHAR cursor[] = "orders_cursor";
+    ASSERT_EQ(SQL_SUCCESS, SQLSetCursorName(m_statement, cursor, SQL_NTS));
+    RunMatrix(CursorName(), "orders_cursor");
+
+    RunMatrix(NativeSql("SELECT a FROM t"), "SELECT a FROM t");
+
+    SQLCHAR name[64] = {};
+    ASSERT_EQ(SQL_SUCCESS, SQLGetInfo(m_connection, SQL_DBMS_NAME, name, sizeof(name), nullptr));
+    RunMatrix(Information(SQL_DBMS_NAME), reinterpret_cast<char*>(name));
+
+    // A record on the statement to read; reading never changes it.
+    SQLINTEGER value = 0;
+    ASSERT_EQ(SQL_ERROR, SQLGetStmtAttr(m_statement, 99999, &value, 0, nullptr));
+    const std::string message = FirstMessage();
+    ASSERT_FALSE(message.empty());
+    RunMatrix(DiagnosticMessage(), message);
+    RunMatrix(DiagnosticField(), message);
+    EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_STMT, m_statement));
+}
+
+TEST_F(TruncationMatrixTest, AnsiTextIsCutBetweenCharactersOfTheApplicationEncoding)
+{
+    // "a", then three characters of two, three and four bytes in UTF-8.
+    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    const std::vector<unsigned char> wide = KolvoTest::ToSqlWchar(text);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetCursorNameW(m_statement, reinterpret_cast<SQLWCHAR*>(const_cast<unsigned char*>(wide.data())), SQL_NTS));
+    const TextGetter getter = CursorName();
+    // Buffer size: what fits of the text, whole characters only.
+    const std::vector<std::pair<SQLINTEGER, std::string>> cuts = {
+        { 1, "" },
+        { 2, "a" },
+        { 3, "a" },
+        { 4, "a\xC3\xA9" },
+        { 5, "a\xC3\xA9" },
+        { 6, "a\xC3\xA9" },
+        { 7, "a\xC3\xA9\xE2\x82\xAC" },
+        { 10, "a\xC3\xA9\xE2\x82\xAC" },
+        { 11, text },
+    };
+    for (const std::pair<SQLINTEGER, std::string>& cut : cuts)
+    {
+        SCOPED_TRACE("room for " + std::to_string(cut.first));
+        const Outcome outcome = Ansi(getter, cut.first);
+        EXPECT_EQ(cut.second, outcome.m_text);
+        // Never less than what was handed over, and the whole text's byte
+        // length once the wide call could give the whole text.
+        EXPECT_LE(static_cast<SQLINTEGER>(cut.second.size()), outcome.m_length);
+        if (cut.first >= 5)
+        {
+            EXPECT_EQ(10, outcome.m_length);
+        }
+        EXPECT_EQ(cut.first <= 10 ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, outcome.m_result);
+    }
+}
