@@ -43,6 +43,9 @@ namespace
         void* m_library = nullptr;
         // Bytes of an SQLWCHAR code unit under this manager.
         int m_unit = 0;
+        // The manager makes the application's ANSI calls into wide calls of
+        // a driver that has them, and converts the answers itself.
+        bool m_convertsAnsi = false;
 
         // The manager over the configuration of the test environment
         // (KOLVO_E2E_DIR).
@@ -75,6 +78,7 @@ namespace
 #undef KOLVO_E2E_BIND
                 }
                 m.m_unit = iodbc ? 4 : 2;
+                m.m_convertsAnsi = iodbc;
                 return m;
             }();
             return manager;
@@ -176,8 +180,13 @@ namespace
                 EXPECT_EQ(expected, wide.m_result);
                 EXPECT_EQ(in_text.substr(0, size - 1), ansi.m_text);
                 EXPECT_EQ(ansi.m_text, wide.m_text);
-                EXPECT_EQ(length, ansi.m_length);
                 EXPECT_EQ(length, wide.m_length);
+                // A manager that converts the text itself may report the
+                // length of what it could convert: that is its own answer.
+                if (!DriverManager::Get().m_convertsAnsi || size > length)
+                {
+                    EXPECT_EQ(length, ansi.m_length);
+                }
             }
         }
 

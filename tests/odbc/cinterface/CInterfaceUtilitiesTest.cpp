@@ -243,6 +243,10 @@ TEST_F(CInterfaceUtilitiesTest, CatalogArgumentIsTheCurrentCatalogOnlyWhereTheRu
     SQLForeignKeysTask<false>::CacheParameters(keys, keysCached);
     EXPECT_EQ((std::vector<std::string>{ "<null>", "<null>", "orders", "<null>", "<null>", "<null>" }),
         Texts(SQLForeignKeysTask<false>::BuildArguments(statement, keys, keysCached)));
+
+    // Metadata identifiers on: no substitution.
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(m_statement, SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_TRUE), 0));
+    EXPECT_EQ("<null>", Texts(SQLTablesTask<false>::BuildArguments(statement, tables, tablesCached))[0]);
 }
 
 TEST_F(CInterfaceUtilitiesTest, CatalogArgumentsInTheOrderOfTheCatalogLayer)

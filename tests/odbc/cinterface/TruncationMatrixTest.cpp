@@ -207,6 +207,40 @@ namespace
                 true, 0, SQL_NULL_HANDLE };
         }
 
+        // SQL_DESC_NAME of the first record of a descriptor, as a field
+        // (lengths in bytes) and in its record (lengths in characters).
+        TextGetter DescriptorField(SQLHDESC in_descriptor)
+        {
+            return { "SQLGetDescField",
+                [in_descriptor](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    return SQLGetDescField(in_descriptor, 1, SQL_DESC_NAME, io_buffer, in_length, out_length);
+                },
+                [in_descriptor](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    return SQLGetDescFieldW(in_descriptor, 1, SQL_DESC_NAME, io_buffer, in_length, out_length);
+                },
+                true, SQL_HANDLE_DESC, in_descriptor };
+        }
+
+        TextGetter DescriptorRecord(SQLHDESC in_descriptor)
+        {
+            return { "SQLGetDescRec",
+                [in_descriptor](SQLCHAR* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetDescRec(in_descriptor, 1, io_buffer, static_cast<SQLSMALLINT>(in_length), &length,
+                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                    *out_length = length;
+                    return result;
+                },
+                [in_descriptor](void* io_buffer, SQLINTEGER in_length, SQLINTEGER* out_length) {
+                    SQLSMALLINT length = 0;
+                    const SQLRETURN result = SQLGetDescRecW(in_descriptor, 1, static_cast<SQLWCHAR*>(io_buffer),
+                        static_cast<SQLSMALLINT>(in_length), &length, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+                    *out_length = length;
+                    return result;
+                },
+                false, SQL_HANDLE_DESC, in_descriptor };
+        }
+
         std::string FirstMessage()
         {
             SQLCHAR text[512] = {};
@@ -231,6 +265,15 @@ TEST_F(TruncationMatrixTest, TextGettersAgreeInBothFormsForEveryBufferLength)
     SQLCHAR name[64] = {};
     ASSERT_EQ(SQL_SUCCESS, SQLGetInfo(m_connection, SQL_DBMS_NAME, name, sizeof(name), nullptr));
     RunMatrix(Information(SQL_DBMS_NAME), reinterpret_cast<char*>(name));
+
+    // A parameter's name, set through the ANSI form: the wide side gets the
+    // converted text and its byte length, never SQL_NTS.
+    SQLHDESC parameters = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_IMP_PARAM_DESC, &parameters, 0, nullptr));
+    SQLCHAR parameter[] = "region_name";
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescField(parameters, 1, SQL_DESC_NAME, parameter, SQL_NTS)) << RecordsOf(SQL_HANDLE_DESC, parameters);
+    RunMatrix(DescriptorField(parameters), "region_name");
+    RunMatrix(DescriptorRecord(parameters), "region_name");
 
     // A record on the statement to read; reading never changes it.
     SQLINTEGER value = 0;
