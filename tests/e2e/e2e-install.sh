@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs the build into a prefix of its own, registers the installed driver
+# with odbcinst as a user would (into a configuration directory of its own),
+# and connects through it with isql to the data source of the test
+# environment; the text of the driver's error proves its message files were
+# found beside the installed library.
+#   e2e-install.sh BUILD_DIR WORK_DIR E2E_DIR
+set -u
+build=$1 work=$2 environment=$3
+rm -rf "$work"
+mkdir -p "$work/etc"
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+definition="$work/prefix/share/PelloxODBC/odbcinst.ini"
+library=$(sed -n 's/^Driver=//p' "$definition")
+for file in "$library" "$(dirname "$library")/en-US/ODBCMessages.xml" "$(dirname "$library")/en-US/QMMessages.xml"; do
+  [ -f "$file" ] || { echo "e2e-install: $file was not installed" >&2; exit 1; }
+done
+export ODBCSYSINI="$work/etc" ODBCINI="$work/etc/odbc.ini"
+odbcinst -i -d -f "$definition" || exit 1
+odbcinst -q -d | grep -qx '\[PelloxODBC\]' || { echo "e2e-install: the driver is not registered" >&2; exit 1; }
+# The data source of the test environment, now naming the installed driver.
+cp "$environment/odbc.ini" "$work/etc/odbc.ini"
+export KOLVOINI="$environment/PelloxODBC-unixodbc.ini"
+exec "$(dirname "$0")/e2e-client.sh" "SELECT region FROM sales\nquit\n" "Connected!" \
+  "\[Pellox\]\[DSI\] \(2007\) The function is not supported" -- isql -v pellox
