@@ -352,29 +352,7 @@ namespace
             };
             void* handle = nullptr;
             Driver::GetDriver()->CreateEnvironment(&handle);
-            int channel[2];
-            if (pipe(channel) != 0)
-            {
-                return std::string("no pipe");
-            }
-            const pid_t child = fork();
-            if (child == 0)
-            {
-                close(channel[0]);
-                g_eventFd = channel[1];
-                exit(0);
-            }
-            close(channel[1]);
-            std::string events;
-            char buffer[256];
-            ssize_t n = 0;
-            while ((n = read(channel[0], buffer, sizeof(buffer))) > 0)
-            {
-                events.append(buffer, static_cast<size_t>(n));
-            }
-            close(channel[0]);
-            int status = 0;
-            waitpid(child, &status, 0);
+            const std::string events = RunUntilExit([](int in_fd) { g_eventFd = in_fd; });
             Driver::GetDriver()->FreeEnvironment(handle);
             return events;
         });

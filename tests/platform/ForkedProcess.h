@@ -4,6 +4,7 @@
 #ifndef KOLVO_TESTS_PLATFORM_FORKEDPROCESS_H
 #define KOLVO_TESTS_PLATFORM_FORKEDPROCESS_H
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -62,6 +63,46 @@ inline std::string RunInChild(const std::function<std::string()>& in_body)
     if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0))
     {
         return "<child failed>";
+    }
+    return result;
+}
+
+// Runs a function in a child process that then leaves through exit(), so that
+// its exit handlers and the destructors of its statics run; what the child
+// writes to the descriptor it is given comes back. out_status receives the
+// child's exit status, or -1 when it did not exit normally.
+inline std::string RunUntilExit(const std::function<void(int)>& in_body, int* out_status = nullptr)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        return "<no pipe>";
+    }
+    pid_t child = fork();
+    if (child < 0)
+    {
+        return "<no fork>";
+    }
+    if (child == 0)
+    {
+        close(channel[0]);
+        in_body(channel[1]);
+        exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof(buffer))) > 0)
+    {
+        result.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (out_status != nullptr)
+    {
+        *out_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return result;
 }

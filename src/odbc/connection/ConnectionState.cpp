@@ -20,7 +20,6 @@
 #include "odbc/utilities/KolvoWStringHelper.h"
 #include "platform/DMCharacteristics.h"
 #include "support/AutoPtr.h"
-#include "support/CriticalSectionGuard.h"
 #include "support/IODBCStringConverter.h"
 #include "support/NumberConverter.h"
 #include "support/SingletonWrapperT.h"
@@ -362,7 +361,8 @@ namespace ODBC
         }
         else if (in_attribute == SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE)
         {
-            CriticalSectionGuard guard(in_connection->GetAsyncTaskLock());
+            // The flag is atomic: no asynchronous-task lock inside the
+            // connection's lock, which a dispatched call takes the other way round.
             in_connection->SetAsyncEnabled(value == SQL_ASYNC_DBC_ENABLE_ON);
         }
         else if (in_attribute == SQL_ATTR_ASYNC_ENABLE)

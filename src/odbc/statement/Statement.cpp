@@ -260,14 +260,19 @@ namespace ODBC
         return SQL_SUCCESS;
     }
 
-    SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    template <typename Body>
+    SQLRETURN Statement::RunLocked(Body in_body)
     {
         CriticalSectionGuard guard(m_apiLock);
         m_diagManager.Clear();
         try
         {
-            m_attributes->SetAttribute(in_attribute, in_value, in_length);
+            in_body();
             return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        }
+        catch (const NoDataException&)
+        {
+            return SQL_NO_DATA;
         }
         catch (...)
         {
@@ -276,18 +281,14 @@ namespace ODBC
         }
     }
 
+    SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    {
+        return RunLocked([&] { m_attributes->SetAttribute(in_attribute, in_value, in_length); });
+    }
+
     SQLRETURN Statement::SQLExecute()
     {
-        m_diagManager.Clear();
-        try
-        {
-            ThrowNotSupported();
-        }
-        catch (...)
-        {
-            m_diagManager.PostCurrentException();
-        }
-        return SQL_ERROR;
+        return NotBuilt();
     }
 
     SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* /* in_text */, SQLINTEGER /* in_length */)
@@ -396,19 +397,10 @@ namespace ODBC
 
     SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_cursorName, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength)
     {
-        CriticalSectionGuard guard(m_apiLock);
-        m_diagManager.Clear();
-        try
-        {
+        return RunLocked([&] {
             KolvoWStringHelper::ExtractWStringForODBCReturnValue(
                 m_cursorName, true, reinterpret_cast<wchar_t*>(out_cursorName), in_bufferLength, out_nameLength, &m_diagManager, nullptr);
-        }
-        catch (...)
-        {
-            m_diagManager.PostCurrentException();
-            return SQL_ERROR;
-        }
-        return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        });
     }
 
     SQLRETURN Statement::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
@@ -418,22 +410,7 @@ namespace ODBC
 
     SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
     {
-        CriticalSectionGuard guard(m_apiLock);
-        m_diagManager.Clear();
-        try
-        {
-            m_attributes->GetAttribute(in_attribute, out_value, in_bufferLength, out_stringLength);
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-        }
-        catch (const NoDataException&)
-        {
-            return SQL_NO_DATA;
-        }
-        catch (...)
-        {
-            m_diagManager.PostCurrentException();
-            return SQL_ERROR;
-        }
+        return RunLocked([&] { m_attributes->GetAttribute(in_attribute, out_value, in_bufferLength, out_stringLength); });
     }
 
     SQLRETURN Statement::SQLMoreResults()
@@ -473,10 +450,7 @@ namespace ODBC
 
     SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length)
     {
-        CriticalSectionGuard guard(m_apiLock);
-        m_diagManager.Clear();
-        try
-        {
+        return RunLocked([&] {
             if (in_cursorName == nullptr)
             {
                 KOLVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, kolvo_wstring(L"InvalidNullPtr")));
@@ -485,13 +459,7 @@ namespace ODBC
             kolvo_wstring name;
             KolvoWStringHelper::GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(in_cursorName, in_length, false, name);
             m_connection->SetCursorNameForStatement(name, this);
-        }
-        catch (...)
-        {
-            m_diagManager.PostCurrentException();
-            return SQL_ERROR;
-        }
-        return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        });
     }
 
     SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)

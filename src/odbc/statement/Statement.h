@@ -176,6 +176,11 @@ namespace ODBC
         // The answer of a call whose work belongs to the statement's own
         // layer: diagnostics cleared, "FuncNotSupported" posted, SQL_ERROR.
         SQLRETURN NotBuilt();
+        // A call under the API lock with the diagnostics cleared: every
+        // exception a record, NoDataException SQL_NO_DATA, a warning
+        // SQL_SUCCESS_WITH_INFO.
+        template <typename Body>
+        SQLRETURN RunLocked(Body in_body);
 
         void* m_handle;
         Support::AutoPtr<DSI::IStatement> m_dsiStatement;

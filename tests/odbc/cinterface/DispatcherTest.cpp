@@ -7,6 +7,8 @@
 
 #include "odbc/cinterface/DoTask.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/tasks/SQLDriverConnectTask.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/tasks/AsyncConfig.h"
 #include "odbc/tasks/ODBCTask.h"
@@ -389,4 +391,40 @@ TEST_F(DispatcherTest, HandlerThatThrowsAtTheBeginStopsTheCallAndAtTheEndChanges
     EXPECT_EQ(SQL_ERROR, SQLGetFunctions(m_connection, SQL_API_SQLFETCH, &supported));
     EXPECT_EQ("HY000 GenErr1", RecordsOf(SQL_HANDLE_DBC, m_connection));
     KolvoTest::OdbcTestHooks::SetDriverEvents(nullptr);
+}
+
+TEST_F(DispatcherTest, WideTaskKeepsItsOutputsForTheCallThatCollectsIt)
+{
+    // Connection kinds are never posted; run as a posted task would be.
+    SQLHDBC handle = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &handle));
+    Connection& connection = *Driver::GetDriver()->GetConnection(handle);
+    KolvoTest::WideText text("DRIVER={PelloxODBC};UID=user;PWD=secret");
+    KolvoTest::WideBuffer caller(64);
+    SQLSMALLINT callerLength = 0;
+    SQLDriverConnectTask<true>::TaskParameters parameters = {
+        nullptr, text.Get(), SQL_NTS, caller.Get(), caller.Units(), &callerLength, SQL_DRIVER_NOPROMPT
+    };
+    SQLDriverConnectTask<true> task(connection, parameters);
+    task.Run();
+    ASSERT_TRUE(task.IsDone());
+    // Nothing went into the caller's buffers: the task has its own.
+    EXPECT_EQ("", caller.Text());
+    EXPECT_EQ(0, callerLength);
+
+    // A smaller buffer at collection: cut, terminated, and a 01004.
+    KolvoTest::WideBuffer small(8);
+    SQLDriverConnectTask<true>::TaskParameters collecting = parameters;
+    collecting.OutConnectionString = small.Get();
+    collecting.BufferLength = small.Units();
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, task.GetResults(collecting));
+    EXPECT_EQ(7u, small.Text().size());
+    EXPECT_GT(callerLength, 7);
+    EXPECT_NE(std::string::npos, KolvoTest::Records(connection.GetDiagManager()).find("01004 StrRightTruncWarn"));
+    // The same room as the task had: the whole text.
+    const SQLSMALLINT whole = callerLength;
+    EXPECT_EQ(SQL_SUCCESS, task.GetResults(parameters));
+    EXPECT_EQ(static_cast<size_t>(whole), caller.Text().size());
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(handle));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, handle));
 }

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Kolvo::ODBC;
@@ -185,46 +184,30 @@ namespace
 
 TEST(AsyncProcessTest, UnloadingTheDriverWaitsForATaskThatStillRuns)
 {
-    int channel[2];
-    ASSERT_EQ(0, pipe(channel));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        close(channel[0]);
-        g_eventFd = channel[1];
-        atexit(&QuietExit);
-        Exiting();
-        Started();
-        KolvoTest::OdbcTestHooks::Events() = &Report;
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        if (!AsyncStatement(statement).empty())
-        {
-            _exit(3);
-        }
-        BlockedTask::TaskParameters parameters;
-        if (DoTask<BlockedTask>("BlockedTask", statement, parameters) != SQL_STILL_EXECUTING)
-        {
-            _exit(4);
-        }
-        Started().Pass();
-        // Runs before the driver's destructor, which was registered first.
-        atexit(&OpenExiting);
-        exit(0);
-    }
-    close(channel[1]);
-    std::string events;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(channel[0], buffer, sizeof(buffer))) > 0)
-    {
-        events.append(buffer, static_cast<size_t>(n));
-    }
-    close(channel[0]);
-    int status = 0;
-    ASSERT_EQ(child, waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    int status = -1;
+    const std::string events = RunUntilExit(
+        [](int in_fd) {
+            g_eventFd = in_fd;
+            atexit(&QuietExit);
+            Exiting();
+            Started();
+            KolvoTest::OdbcTestHooks::Events() = &Report;
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            if (!AsyncStatement(statement).empty())
+            {
+                _exit(3);
+            }
+            BlockedTask::TaskParameters parameters;
+            if (DoTask<BlockedTask>("BlockedTask", statement, parameters) != SQL_STILL_EXECUTING)
+            {
+                _exit(4);
+            }
+            Started().Pass();
+            // Runs before the driver's destructor, which was registered first.
+            atexit(&OpenExiting);
+        },
+        &status);
+    EXPECT_EQ(0, status);
     // The task ends before anything it uses is deleted.
     EXPECT_EQ("connect\ntask started\nexit\ntask done\nstatement deleted\ndisconnect\nconnection deleted\nenvironment deleted\n"
               "driver deleted\n",

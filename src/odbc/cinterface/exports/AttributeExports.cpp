@@ -18,6 +18,25 @@ namespace
     // Text values of the ANSI getters: lengths in bytes, 32-bit.
     constexpr AnsiGetterRules ATTRIBUTE_TEXT = { true, INT32_MAX, true, false };
 
+    // The ANSI getter of a connection or statement attribute: only a text
+    // value goes through a temporary wide buffer. in_call(value, length)
+    // makes the wide call.
+    template <typename T, typename Call>
+    SQLRETURN AnsiAttributeGetter(T& io_object,
+        AttributeType in_type,
+        SQLPOINTER io_value,
+        SQLINTEGER in_bufferLength,
+        SQLINTEGER* io_length,
+        Call in_call)
+    {
+        if (in_type != ATTR_WSTRING)
+        {
+            return in_call(io_value, in_bufferLength);
+        }
+        return AnsiOutputText::Run(io_object.GetDiagManager(), io_value, in_bufferLength, io_length, ATTRIBUTE_TEXT,
+            [&](SQLWCHAR* io_text, int32_t in_length) { return in_call(io_text, in_length); });
+    }
+
     template <bool WIDE>
     SQLRETURN SetConnectAttr(SQLHDBC in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
     {
@@ -45,12 +64,10 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttr(
 {
     return RunDirect<Connection>("SQLGetConnectAttr", SQL_API_SQLGETCONNECTATTR, ConnectionHandle, ENTRY_MAP_BAD_ALLOC,
         [&](Connection& io_connection) {
-            if (CInterfaceUtilities::GetConnectionAttributeType(io_connection, Attribute) != ATTR_WSTRING)
-            {
-                return io_connection.SQLGetConnectAttr(Attribute, Value, BufferLength, StringLength);
-            }
-            return AnsiOutputText::Run(io_connection.GetDiagManager(), Value, BufferLength, StringLength, ATTRIBUTE_TEXT,
-                [&](SQLWCHAR* io_text, int32_t in_length) { return io_connection.SQLGetConnectAttr(Attribute, io_text, in_length, StringLength); });
+            return AnsiAttributeGetter(io_connection, CInterfaceUtilities::GetConnectionAttributeType(io_connection, Attribute), Value,
+                BufferLength, StringLength, [&](SQLPOINTER io_value, SQLINTEGER in_length) {
+                    return io_connection.SQLGetConnectAttr(Attribute, io_value, in_length, StringLength);
+                });
         });
 }
 
@@ -76,12 +93,10 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(
 {
     return RunDirect<Statement>("SQLGetStmtAttr", SQL_API_SQLGETSTMTATTR, StatementHandle, ENTRY_MAP_BAD_ALLOC | ENTRY_REFUSE_WHILE_PENDING,
         [&](Statement& io_statement) {
-            if (CInterfaceUtilities::GetStatementAttributeType(io_statement, Attribute) != ATTR_WSTRING)
-            {
-                return io_statement.SQLGetStmtAttrW(Attribute, Value, BufferLength, StringLength);
-            }
-            return AnsiOutputText::Run(io_statement.GetDiagManager(), Value, BufferLength, StringLength, ATTRIBUTE_TEXT,
-                [&](SQLWCHAR* io_text, int32_t in_length) { return io_statement.SQLGetStmtAttrW(Attribute, io_text, in_length, StringLength); });
+            return AnsiAttributeGetter(io_statement, CInterfaceUtilities::GetStatementAttributeType(io_statement, Attribute), Value,
+                BufferLength, StringLength, [&](SQLPOINTER io_value, SQLINTEGER in_length) {
+                    return io_statement.SQLGetStmtAttrW(Attribute, io_value, in_length, StringLength);
+                });
         });
 }
 

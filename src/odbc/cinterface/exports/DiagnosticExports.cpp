@@ -109,6 +109,28 @@ namespace
         return false;
     }
 
+    // The frame of the diagnostic reads: entry and exit logged, no event, no
+    // lock of the handle; in_call(log) makes the read. A refused call answers
+    // SQL_ERROR before anything is looked at.
+    template <typename Call>
+    SQLRETURN RunDiagnosticRead(const char* in_function, uint64_t in_functionId, bool in_refused, Call in_call)
+    {
+        ProfileLogger logger(in_function);
+        EventHandlerHelper events(in_functionId);
+        if (in_refused)
+        {
+            return SQL_ERROR;
+        }
+        try
+        {
+            return in_call(logger.GetLog());
+        }
+        catch (...)
+        {
+            return ReportFailure(logger.GetLog(), in_function);
+        }
+    }
+
     // The five characters of an SQLSTATE in SQLWCHAR text, as application
     // bytes and a NUL; false when they are not five characters there.
     bool NarrowSqlState(const SQLWCHAR* in_state, SQLCHAR* out_state)
@@ -138,20 +160,13 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT HandleType,
     SQLSMALLINT BufferLength,
     SQLSMALLINT* StringLength)
 {
-    ProfileLogger logger("SQLGetDiagFieldW");
-    EventHandlerHelper events(SQL_API_SQLGETDIAGFIELD);
-    try
-    {
-        if (!CheckHandle(logger.GetLog(), "SQLGetDiagFieldW", HandleType, Handle))
+    return RunDiagnosticRead("SQLGetDiagFieldW", SQL_API_SQLGETDIAGFIELD, false, [&](ILogger* in_log) -> SQLRETURN {
+        if (!CheckHandle(in_log, "SQLGetDiagFieldW", HandleType, Handle))
         {
             return SQL_INVALID_HANDLE;
         }
         return CInterfaceUtilities::DoGetDiagFieldW(HandleType, Handle, RecNumber, DiagIdentifier, DiagInfo, BufferLength, StringLength);
-    }
-    catch (...)
-    {
-        return ReportFailure(logger.GetLog(), "SQLGetDiagFieldW");
-    }
+    });
 }
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT HandleType,
@@ -162,10 +177,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT HandleType,
     SQLSMALLINT BufferLength,
     SQLSMALLINT* StringLength)
 {
-    ProfileLogger logger("SQLGetDiagField");
-    EventHandlerHelper events(SQL_API_SQLGETDIAGFIELD);
-    try
-    {
+    return RunDiagnosticRead("SQLGetDiagField", SQL_API_SQLGETDIAGFIELD, false, [&](ILogger* in_log) -> SQLRETURN {
         if (!IsTextDiagField(DiagIdentifier))
         {
             return CInterfaceUtilities::DoGetDiagFieldW(HandleType, Handle, RecNumber, DiagIdentifier, DiagInfo, BufferLength, StringLength);
@@ -189,15 +201,11 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT HandleType,
         }
         if (DiagInfo != nullptr && text.Return(static_cast<SQLCHAR*>(DiagInfo), BufferLength, StringLength))
         {
-            LogTruncation(logger.GetLog(), "SQLGetDiagField");
+            LogTruncation(in_log, "SQLGetDiagField");
             result = (result == SQL_SUCCESS) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : result;
         }
         return result;
-    }
-    catch (...)
-    {
-        return ReportFailure(logger.GetLog(), "SQLGetDiagField");
-    }
+    });
 }
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT HandleType,
@@ -209,24 +217,13 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT HandleType,
     SQLSMALLINT BufferLength,
     SQLSMALLINT* TextLength)
 {
-    ProfileLogger logger("SQLGetDiagRecW");
-    EventHandlerHelper events(SQL_API_SQLGETDIAGREC);
-    if (BufferLength < 0)
-    {
-        return SQL_ERROR;
-    }
-    try
-    {
-        if (!CheckHandle(logger.GetLog(), "SQLGetDiagRecW", HandleType, Handle))
+    return RunDiagnosticRead("SQLGetDiagRecW", SQL_API_SQLGETDIAGREC, BufferLength < 0, [&](ILogger* in_log) -> SQLRETURN {
+        if (!CheckHandle(in_log, "SQLGetDiagRecW", HandleType, Handle))
         {
             return SQL_INVALID_HANDLE;
         }
         return CInterfaceUtilities::DoGetDiagRecW(HandleType, Handle, RecNumber, SQLState, NativeError, MessageText, BufferLength, TextLength);
-    }
-    catch (...)
-    {
-        return ReportFailure(logger.GetLog(), "SQLGetDiagRecW");
-    }
+    });
 }
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
@@ -238,14 +235,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
     SQLSMALLINT BufferLength,
     SQLSMALLINT* TextLength)
 {
-    ProfileLogger logger("SQLGetDiagRec");
-    EventHandlerHelper events(SQL_API_SQLGETDIAGREC);
-    if (BufferLength < 0)
-    {
-        return SQL_ERROR;
-    }
-    try
-    {
+    return RunDiagnosticRead("SQLGetDiagRec", SQL_API_SQLGETDIAGREC, BufferLength < 0, [&](ILogger* in_log) -> SQLRETURN {
         // Room for an SQLSTATE of five largest characters and a terminator.
         const size_t stateBytes = 6 * static_cast<size_t>(
             EncodingInfo::GetMaxCodeUnitsInCodePoint(kolvo_wstring::s_driverManagerEncoding) * CInterfaceUtilities::GetCodeUnitSize());
@@ -263,13 +253,9 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
         }
         if (MessageText != nullptr && message.Return(MessageText, BufferLength, TextLength))
         {
-            LogTruncation(logger.GetLog(), "SQLGetDiagRec");
+            LogTruncation(in_log, "SQLGetDiagRec");
             result = (result == SQL_SUCCESS) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : result;
         }
         return result;
-    }
-    catch (...)
-    {
-        return ReportFailure(logger.GetLog(), "SQLGetDiagRec");
-    }
+    });
 }
