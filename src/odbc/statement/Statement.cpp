@@ -1,31 +1,38 @@
 #include "odbc/statement/Statement.h"
 
+#include "dsi/exceptions/OperationCanceledException.h"
+#include "dsi/interfaces/IColumns.h"
 #include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IDataEngine.h"
 #include "dsi/interfaces/IDriver.h"
 #include "dsi/interfaces/IEnvironment.h"
+#include "dsi/interfaces/IResult.h"
 #include "dsi/interfaces/IStatement.h"
-#include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributes.h"
-#include "odbc/catalog/CatalogFunctionInfo.h"
-#include "odbc/catalog/CatalogFunctionUtilities.h"
-#include "odbc/cinterface/CInterfaceUtilities.h"
+#include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/descriptor/ImplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
+#include "odbc/exceptions/InvalidCTypeException.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
-#include "odbc/utilities/AttributeUtilities.h"
+#include "odbc/querymanager/QueryManager.h"
+#include "odbc/statement/NonCancelableStatementSection.h"
+#include "odbc/statement/StatementState1.h"
+#include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
-#include "odbc/utilities/KolvoWStringHelper.h"
-#include "support/IODBCStringConverter.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
 #include <sqlext.h>
+
+#include <optional>
+#include <string>
 
 KOLVO_TRACE_FILE("odbc/statement/Statement");
 
@@ -35,22 +42,133 @@ namespace ODBC
 {
     using namespace Support;
 
+    // How one ODBC call runs in the statement's frame.
+    struct StatementCall
+    {
+        // The name in trace and log lines.
+        const char* m_name;
+        // Only while a cancelable call runs may SQLCancel reach the data store.
+        bool m_cancelable;
+        // The connection's lock, when statements may not run beside
+        // connection calls.
+        bool m_connectionLock;
+        // The function named in the "GetConnectionLock_" and
+        // "FreeConnectionLock_" step messages, or null.
+        const char* m_lockStep;
+        // The "FreeConnectionLock_" message also after a failure.
+        bool m_freeStepAlways;
+        // The step message once the call is cancelable, or null.
+        const char* m_cancelableStep;
+        // False only for the end of a transaction, whose records join those
+        // of earlier calls.
+        bool m_clearDiagnostics;
+    };
+
     namespace
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Statement";
 
-        // What the statement's own layer answers once it is in place.
-        [[noreturn]] void ThrowNotSupported()
-        {
-            KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, DSI_ERROR, kolvo_wstring(L"FuncNotSupported")));
-        }
+        // Name, cancelable, connection lock, lock step, free step always,
+        // cancelable step, clear diagnostics.
+        const StatementCall CALL_BIND_COL = { "SQLBindCol", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true };
+        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", false, false, nullptr, false, nullptr, false };
+        // The entry log line keeps this name's historic spelling.
+        const StatementCall CALL_EXEC_DIRECT = { "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true };
+        const StatementCall CALL_EXECUTE = { "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_FETCH = { "SQLFetch", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true };
+        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true };
+        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_PARAM_DATA = { "SQLParamData", true, true, nullptr, false, nullptr, true };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", true, true, nullptr, false, nullptr, true };
+        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_SET_POS = { "SQLSetPos", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true };
 
         // The diagnostics' locale and ODBC version from another handle's.
         void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
         {
             io_diagnostics.SetLocale(in_from.GetLocale());
             io_diagnostics.SetODBCVersion(in_from.GetODBCVersion());
+        }
+
+        // A lock taken only when asked.
+        class OptionalGuard
+        {
+        public:
+            OptionalGuard(CriticalSection& in_section, bool in_take) : m_section(in_take ? &in_section : nullptr)
+            {
+                if (m_section != nullptr)
+                {
+                    m_section->Enter();
+                }
+            }
+            ~OptionalGuard()
+            {
+                if (m_section != nullptr)
+                {
+                    m_section->Leave();
+                }
+            }
+            OptionalGuard(const OptionalGuard&) = delete;
+            OptionalGuard& operator=(const OptionalGuard&) = delete;
+
+        private:
+            CriticalSection* m_section;
+        };
+
+        void SendStep(const char* in_prefix, const char* in_function)
+        {
+            StepUtilities::SendStepMessage((std::string(in_prefix) + in_function).c_str());
+        }
+
+        // A call with no state of its own: the frame reports success.
+        StateResult NoState()
+        {
+            return StateResult{ AutoPtr<StatementState>(), SQL_SUCCESS };
+        }
+
+        StateResult StateOnly(AutoPtr<StatementState> in_next)
+        {
+            return StateResult{ std::move(in_next), SQL_SUCCESS };
+        }
+
+        // Inside a catch block: the exception being handled as the error a
+        // statement reports.
+        ErrorException CurrentError(DiagManager& in_diagnostics, IMessageSource* in_messageSource)
+        {
+            try
+            {
+                throw;
+            }
+            catch (const ErrorException& e)
+            {
+                return e;
+            }
+            catch (const std::bad_alloc&)
+            {
+                return ErrorException(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr"));
+            }
+            catch (...)
+            {
+                return ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr1"),
+                    std::vector<kolvo_wstring>(1, ErrorException::GetCurrentExceptionMessage(in_messageSource, in_diagnostics.GetLocale())));
+            }
         }
     }
 
@@ -65,7 +183,10 @@ namespace ODBC
         m_implicitAPD(nullptr),
         m_implicitARD(nullptr),
         m_currentARD(nullptr),
-        m_currentAPD(nullptr)
+        m_currentAPD(nullptr),
+        m_cancelRequested(false),
+        m_inCancelableFunction(false),
+        m_preparedBySQLPrepare(false)
     {
         try
         {
@@ -85,6 +206,7 @@ namespace ODBC
             m_cursorName = kolvo_wstring(L"SQL_CUR");
             m_cursorName += NumberConverter::ConvertUIntNativeToWString(reinterpret_cast<uintptr_t>(in_handle));
             m_dsiStatement->NotifyCursorNameChange(m_cursorName);
+            m_state.Attach(new StatementState1(this));
             if (in_connection->GetStatementExecutionMode())
             {
                 m_attributes->SetAttribute(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<void*>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER);
@@ -139,7 +261,15 @@ namespace ODBC
 
     void Statement::Destroy()
     {
+        // The IRD first lets go of the result that the query manager owns.
+        if (m_ird != nullptr)
+        {
+            m_ird->ResetRecords();
+        }
+        m_queryManager.Reset();
+        m_dataEngine.Reset();
         m_dsiStatement.Reset();
+        m_state.Reset();
         delete m_attributes;
         m_attributes = nullptr;
         if (m_currentAPD != nullptr && m_currentAPD->IsExplicit())
@@ -180,6 +310,8 @@ namespace ODBC
         m_implicitAPD = nullptr;
         m_implicitARD = nullptr;
     }
+
+    // Descriptors.
 
     bool Statement::IsOriginalImplicitARD(const AppDescriptor* in_descriptor) const
     {
@@ -239,9 +371,98 @@ namespace ODBC
         }
     }
 
+    // State, query manager, data engine, cursor name.
+
     bool Statement::HasCursor()
     {
-        return false;
+        CriticalSectionGuard guard(m_cancelLock);
+        return !m_state.IsNull() && m_state->HasCursor();
+    }
+
+    void Statement::TransitionState(AutoPtr<StatementState> in_next)
+    {
+        if (in_next.IsNull())
+        {
+            return;
+        }
+        bool hadCursor = false;
+        bool hasCursor = false;
+        {
+            CriticalSectionGuard guard(m_cancelLock);
+            hadCursor = !m_state.IsNull() && m_state->HasCursor();
+            hasCursor = in_next->HasCursor();
+            m_state = std::move(in_next);
+        }
+        if (hadCursor && !hasCursor)
+        {
+            m_connection->NotifyCursorClosed();
+        }
+        else if (!hadCursor && hasCursor)
+        {
+            m_connection->NotifyCursorOpened();
+        }
+    }
+
+    void Statement::ReplaceQueryManager(AutoPtr<QueryManager> in_manager)
+    {
+        AutoPtr<QueryManager> outgoing;
+        AutoPtr<DSI::IDataEngine> engine;
+        {
+            CriticalSectionGuard guard(m_cancelLock);
+            const bool releasing = in_manager.IsNull();
+            if (releasing)
+            {
+                engine = std::move(m_dataEngine);
+            }
+            // The IRD may describe the current manager's result, so it is
+            // reset before that result can go. A manager installed into an
+            // empty slot keeps what the IRD was given since the slot
+            // emptied, which can only come from that manager.
+            if (releasing || (!m_queryManager.IsNull() && in_manager.Get() != m_queryManager.Get()))
+            {
+                CriticalSectionGuard irdGuard(m_ird->GetCriticalSection());
+                m_ird->ResetRecords();
+            }
+            if (in_manager.Get() == m_queryManager.Get())
+            {
+                // The same manager again changes nothing.
+                in_manager.Detach();
+            }
+            else
+            {
+                outgoing = std::move(m_queryManager);
+                m_queryManager = std::move(in_manager);
+            }
+        }
+        // The manager's executor and results go before the engine that made
+        // them, outside the cancel lock: SQLCancel no longer reaches either.
+        outgoing.Reset();
+        engine.Reset();
+    }
+
+    void Statement::RefreshIRD()
+    {
+        CriticalSectionGuard guard(m_ird->GetCriticalSection());
+        try
+        {
+            if (m_queryManager.IsNull())
+            {
+                m_ird->ResetRecords();
+                return;
+            }
+            DSI::IResult* result = m_queryManager->GetCurrentResult();
+            m_ird->PopulateRecords((result == nullptr) ? nullptr : result->GetSelectColumns());
+        }
+        catch (...)
+        {
+            m_ird->ResetRecords();
+        }
+    }
+
+    void Statement::SetDataEngine(AutoPtr<DSI::IDataEngine> in_engine)
+    {
+        CriticalSectionGuard guard(m_cancelLock);
+        m_dataEngine = std::move(in_engine);
     }
 
     void Statement::SetCursorName(const kolvo_wstring& in_name)
@@ -255,216 +476,467 @@ namespace ODBC
         m_cursorName = in_name;
     }
 
-    SQLRETURN Statement::SQLCloseCursor()
+    // Cancellation and failures.
+
+    void Statement::CheckAndThrowCanceledOperation()
     {
-        return SQL_SUCCESS;
+        CriticalSectionGuard guard(m_cancelLock);
+        if (m_inCancelableFunction.load() && m_cancelRequested.load())
+        {
+            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+        }
     }
 
-    template <typename Body>
-    SQLRETURN Statement::RunLocked(Body in_body)
+    void Statement::PostCurrentException(const char* in_className, const char* in_functionName)
     {
-        CriticalSectionGuard guard(m_apiLock);
-        m_diagManager.Clear();
         try
         {
-            in_body();
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-        }
-        catch (const NoDataException&)
-        {
-            return SQL_NO_DATA;
+            ErrorException error = CurrentError(m_diagManager, m_connection->GetDSIConnection()->GetMessageSource().Get());
+            m_diagManager.PostError(error);
+            if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_ERROR)
+            {
+                m_logger->LogError(LOG_NAMESPACE, in_className, in_functionName, error);
+            }
         }
         catch (...)
         {
-            m_diagManager.PostCurrentException();
-            return SQL_ERROR;
+            // A failure while reporting a failure: the call still fails.
         }
     }
 
-    SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    SQLRETURN Statement::ReportCurrentException(const char* in_functionName)
     {
-        return RunLocked([&] { m_attributes->SetAttribute(in_attribute, in_value, in_length); });
-    }
-
-    SQLRETURN Statement::SQLExecute()
-    {
-        return NotBuilt();
-    }
-
-    SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* /* in_text */, SQLINTEGER /* in_length */)
-    {
-        return SQLExecute();
-    }
-
-    SQLRETURN Statement::ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
-    {
-        m_diagManager.Clear();
-        try
-        {
-            const bool metadataId = AttributeUtilities::ToUInt64(m_attributes->GetAttribute(SQL_ATTR_METADATA_ID)) == SQL_TRUE;
-            CatalogFunctionUtilities::ValidateParametersForCatalogFunction(this, in_functionId, io_arguments, metadataId);
-            CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(this, in_functionId, io_arguments);
-            CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(in_functionId);
-            ThrowNotSupported();
-        }
-        catch (...)
-        {
-            m_diagManager.PostCurrentException();
-        }
+        PostCurrentException(CLASS_NAME, in_functionName);
         return SQL_ERROR;
-    }
-
-    void Statement::EndTransaction(SQLSMALLINT /* in_completionType */, bool /* in_flag */)
-    {
-    }
-
-    SQLRETURN Statement::NotBuilt()
-    {
-        m_diagManager.Clear();
-        try
-        {
-            ThrowNotSupported();
-        }
-        catch (...)
-        {
-            m_diagManager.PostCurrentException();
-        }
-        return SQL_ERROR;
-    }
-
-    SQLRETURN Statement::SQLBindCol(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
-    {
-        return NotBuilt();
-    }
-
-    SQLRETURN Statement::SQLBindParameter(
-        SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
-    {
-        return NotBuilt();
     }
 
     SQLRETURN Statement::SQLCancel()
     {
-        // Nothing cancelable runs yet; an asynchronous call keeps its
-        // diagnostics for its collection.
-        if (!IsAsyncEnabled())
+        CriticalSectionGuard guard(m_cancelLock);
+        const bool callRunning = m_inCancelableFunction.load();
+        try
         {
-            m_diagManager.Clear();
+            // The records of a running call, or of an asynchronous one still
+            // to be collected, stay.
+            if (!callRunning && !IsAsyncEnabled())
+            {
+                m_diagManager.Clear();
+            }
+            m_cancelRequested = true;
+            KOLVO_ENTRANCE();
+            if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
+            {
+                m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
+            }
+            AutoPtr<StatementState> next = m_state->SQLCancel();
+            if (!next.IsNull() && !callRunning)
+            {
+                TransitionState(std::move(next));
+            }
+            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
-        return SQL_SUCCESS;
+        catch (...)
+        {
+            try
+            {
+                ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr"));
+                try
+                {
+                    throw;
+                }
+                catch (const ErrorException& e)
+                {
+                    error = e;
+                }
+                catch (const std::bad_alloc&)
+                {
+                    error = ErrorException(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr"));
+                }
+                catch (...)
+                {
+                    ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
+                }
+                KOLVO_TRACE("Exception: %s", error.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+                if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_ERROR)
+                {
+                    m_logger->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancel", error);
+                }
+                if (!callRunning)
+                {
+                    m_diagManager.PostError(error);
+                }
+            }
+            catch (...)
+            {
+            }
+            return SQL_ERROR;
+        }
     }
 
-    SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
+    // The call frame.
+
+    template <typename Body>
+    SQLRETURN Statement::RunCall(const StatementCall& in_call, Body in_body)
     {
-        return NotBuilt();
+        OptionalGuard connectionGuard(m_connection->GetCriticalSection(), in_call.m_connectionLock && !Driver::s_allowIncreasedStmtConc.load());
+        if (in_call.m_lockStep != nullptr)
+        {
+            SendStep("GetConnectionLock_", in_call.m_lockStep);
+        }
+        CriticalSectionGuard apiGuard(m_apiLock);
+
+        // A cancel meant for an earlier call is withdrawn. A cancelable call
+        // then lets SQLCancel in; a non-cancelable one keeps the cancel lock
+        // until it ends, so SQLCancel waits for it.
+        std::optional<NonCancelableStatementSection> section;
+        if (in_call.m_cancelable)
+        {
+            CriticalSectionGuard cancelGuard(m_cancelLock);
+            if (m_cancelRequested.load())
+            {
+                m_dsiStatement->ClearCancel();
+                m_cancelRequested = false;
+            }
+            m_inCancelableFunction = true;
+        }
+        else
+        {
+            section.emplace(*this);
+        }
+        struct CancelableEnd
+        {
+            Statement& m_statement;
+            bool m_cancelable;
+            ~CancelableEnd()
+            {
+                if (m_cancelable)
+                {
+                    CriticalSectionGuard cancelGuard(m_statement.m_cancelLock);
+                    m_statement.m_inCancelableFunction = false;
+                }
+            }
+        } cancelableEnd{ *this, in_call.m_cancelable };
+        if (in_call.m_cancelableStep != nullptr)
+        {
+            StepUtilities::SendStepMessage(in_call.m_cancelableStep);
+        }
+
+        SQLRETURN result = SQL_ERROR;
+        bool failed = false;
+        try
+        {
+            KOLVO_TRACE("Entering function %s", in_call.m_name);
+            if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
+            {
+                m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_call.m_name);
+            }
+            if (in_call.m_clearDiagnostics)
+            {
+                m_diagManager.Clear();
+            }
+            StateResult outcome = in_body();
+            TransitionState(std::move(outcome.m_next));
+            result = outcome.m_returnCode;
+            if (result == SQL_SUCCESS && m_diagManager.HasWarning())
+            {
+                result = SQL_SUCCESS_WITH_INFO;
+            }
+        }
+        catch (...)
+        {
+            failed = true;
+            result = ReportCurrentException(in_call.m_name);
+        }
+        if (in_call.m_lockStep != nullptr && (in_call.m_freeStepAlways || !failed))
+        {
+            SendStep("FreeConnectionLock_", in_call.m_lockStep);
+        }
+        return result;
+    }
+
+    void Statement::LogAttribute(const char* in_functionName, bool in_field, int in_code)
+    {
+        const bool logInfo = m_logger != nullptr && m_logger->GetLogLevel() >= LOG_INFO;
+        if (kolvo_trace_mode == 0 && !logInfo)
+        {
+            return;
+        }
+        if (in_field)
+        {
+            const char* name = GetColAttrName(in_code);
+            const unsigned int code = static_cast<unsigned int>(in_code);
+            KOLVO_TRACE("FieldIdentifier: %s (%u)", name, code);
+            if (logInfo)
+            {
+                m_logger->LogInfo(LOG_NAMESPACE, CLASS_NAME, in_functionName, "FieldIdentifier: %s (%u)", name, code);
+            }
+            return;
+        }
+        const char* name = GetStmtAttrName(in_code);
+        KOLVO_TRACE("Attribute: %s (%d)", name, in_code);
+        if (logInfo)
+        {
+            m_logger->LogInfo(LOG_NAMESPACE, CLASS_NAME, in_functionName, "Attribute: %s (%d)", name, in_code);
+        }
+    }
+
+    const char* Statement::GetColAttrName(int in_field)
+    {
+        // Every descriptor field with a value type whose name is logged.
+        const DescriptorHelper::FieldInfo* info =
+            (in_field < -32768 || in_field > 32767) ? nullptr : DescriptorHelper::FindField(static_cast<short>(in_field));
+        return (info == nullptr || !info->m_logged || info->m_type < 0) ? "Unknown FieldIdentifier" : info->m_name;
+    }
+
+    size_t Statement::GetColAttrNameCount()
+    {
+        size_t count = 0;
+        size_t fields = 0;
+        const DescriptorHelper::FieldInfo* table = DescriptorHelper::GetFieldTable(fields);
+        for (size_t i = 0; i < fields; ++i)
+        {
+            if (std::string(GetColAttrName(table[i].m_field)) != "Unknown FieldIdentifier")
+            {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    const char* Statement::GetStmtAttrName(int in_attribute)
+    {
+        return StatementAttributesInfo::GetAttributeName(in_attribute);
+    }
+
+    // The calls.
+
+    SQLRETURN Statement::SQLBindCol(
+        SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue, SQLLEN in_bufferLength, SQLLEN* in_indicator)
+    {
+        return RunCall(CALL_BIND_COL, [&]() {
+            try
+            {
+                m_state->SQLBindCol(in_columnNumber, in_targetType, in_targetValue, in_bufferLength, in_indicator);
+            }
+            catch (const InvalidCTypeException& e)
+            {
+                KOLVO_TRACE("Throwing: ErrorException(DIAG_INVALID_APP_BUFFER_TYPE, e.GetComponentId(), msgKeyOrText)");
+                throw ErrorException(DIAG_INVALID_APP_BUFFER_TYPE, e.GetComponentId(), e.GetMessageKeyOrText());
+            }
+            return NoState();
+        });
+    }
+
+    SQLRETURN Statement::SQLBindParameter(
+        SQLUSMALLINT in_parameterNumber,
+        SQLSMALLINT in_inputOutputType,
+        SQLSMALLINT in_valueType,
+        SQLSMALLINT in_parameterType,
+        SQLULEN in_columnSize,
+        SQLSMALLINT in_decimalDigits,
+        SQLPOINTER in_parameterValue,
+        SQLLEN in_bufferLength,
+        SQLLEN* in_indicator)
+    {
+        return RunCall(CALL_BIND_PARAMETER, [&]() {
+            m_state->SQLBindParameter(in_parameterNumber, in_inputOutputType, in_valueType, in_parameterType, in_columnSize,
+                in_decimalDigits, in_parameterValue, in_bufferLength, in_indicator);
+            return NoState();
+        });
+    }
+
+    SQLRETURN Statement::SQLCloseCursor()
+    {
+        return RunCall(CALL_CLOSE_CURSOR, [&]() { return StateOnly(m_state->SQLCloseCursor()); });
+    }
+
+    SQLRETURN Statement::SQLColAttributeW(
+        SQLUSMALLINT in_columnNumber,
+        SQLUSMALLINT in_fieldIdentifier,
+        SQLPOINTER out_characterAttribute,
+        SQLSMALLINT in_bufferLength,
+        SQLSMALLINT* out_stringLength,
+        SQLLEN* out_numericAttribute)
+    {
+        return RunCall(CALL_COL_ATTRIBUTE, [&]() {
+            LogAttribute(CALL_COL_ATTRIBUTE.m_name, true, in_fieldIdentifier);
+            m_state->SQLColAttributeW(
+                in_columnNumber, in_fieldIdentifier, out_characterAttribute, in_bufferLength, out_stringLength, out_numericAttribute);
+            return NoState();
+        });
     }
 
     SQLRETURN Statement::SQLDescribeColW(
-        SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+        SQLUSMALLINT in_columnNumber,
+        SQLWCHAR* out_columnName,
+        SQLSMALLINT in_bufferLength,
+        SQLSMALLINT* out_nameLength,
+        SQLSMALLINT* out_dataType,
+        SQLULEN* out_columnSize,
+        SQLSMALLINT* out_decimalDigits,
+        SQLSMALLINT* out_nullable)
     {
-        return NotBuilt();
+        return RunCall(CALL_DESCRIBE_COL, [&]() {
+            m_state->SQLDescribeColW(
+                in_columnNumber, out_columnName, in_bufferLength, out_nameLength, out_dataType, out_columnSize, out_decimalDigits, out_nullable);
+            return NoState();
+        });
     }
 
-    SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
+    SQLRETURN Statement::SQLDescribeParam(
+        SQLUSMALLINT in_parameterNumber, SQLSMALLINT* out_dataType, SQLULEN* out_parameterSize, SQLSMALLINT* out_decimalDigits, SQLSMALLINT* out_nullable)
     {
-        return NotBuilt();
+        return RunCall(CALL_DESCRIBE_PARAM, [&]() {
+            m_state->SQLDescribeParam(in_parameterNumber, out_dataType, out_parameterSize, out_decimalDigits, out_nullable);
+            return NoState();
+        });
     }
 
-    SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT, SQLLEN, SQLULEN*, SQLUSMALLINT*)
+    SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
     {
-        return NotBuilt();
+        return RunCall(CALL_END_TRANSACTION, [&]() { return m_state->EndTransaction(in_completionType, in_flag); });
+    }
+
+    SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length)
+    {
+        return RunCall(CALL_EXEC_DIRECT, [&]() { return m_state->SQLExecDirectW(in_text, in_length); });
+    }
+
+    SQLRETURN Statement::SQLExecute()
+    {
+        return RunCall(CALL_EXECUTE, [&]() { return m_state->SQLExecute(); });
+    }
+
+    SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
+    {
+        return RunCall(CALL_EXTENDED_FETCH, [&]() { return m_state->SQLExtendedFetch(in_fetchOrientation, in_fetchOffset, out_rowCount, out_rowStatus); });
     }
 
     SQLRETURN Statement::SQLFetch()
     {
-        return NotBuilt();
+        return RunCall(CALL_FETCH, [&]() { return m_state->SQLFetch(); });
     }
 
-    SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT, SQLLEN)
+    SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset)
     {
-        return NotBuilt();
+        return RunCall(CALL_FETCH_SCROLL, [&]() { return m_state->SQLFetchScroll(in_fetchOrientation, in_fetchOffset); });
     }
 
     SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT in_option)
     {
-        if (in_option == SQL_CLOSE)
-        {
-            m_diagManager.Clear();
-            return SQLCloseCursor();
-        }
-        return NotBuilt();
+        return RunCall(CALL_FREE_STMT, [&]() { return StateOnly(m_state->SQLFreeStmt(in_option)); });
     }
 
     SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_cursorName, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength)
     {
-        return RunLocked([&] {
-            KolvoWStringHelper::ExtractWStringForODBCReturnValue(
-                m_cursorName, true, reinterpret_cast<wchar_t*>(out_cursorName), in_bufferLength, out_nameLength, &m_diagManager, nullptr);
+        return RunCall(CALL_GET_CURSOR_NAME, [&]() {
+            m_state->SQLGetCursorNameW(out_cursorName, in_bufferLength, out_nameLength);
+            return NoState();
         });
     }
 
-    SQLRETURN Statement::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+    SQLRETURN Statement::SQLGetData(
+        SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_value, SQLLEN in_bufferLength, SQLLEN* out_indicator)
     {
-        return NotBuilt();
+        return RunCall(CALL_GET_DATA, [&]() {
+            try
+            {
+                return m_state->SQLGetData(in_columnNumber, in_targetType, out_value, in_bufferLength, out_indicator);
+            }
+            catch (const NoDataException&)
+            {
+                // The end of the column's data.
+                return StateResult{ AutoPtr<StatementState>(), static_cast<SQLRETURN>(SQL_NO_DATA) };
+            }
+        });
     }
 
     SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
     {
-        return RunLocked([&] { m_attributes->GetAttribute(in_attribute, out_value, in_bufferLength, out_stringLength); });
+        return RunCall(CALL_GET_STMT_ATTR, [&]() {
+            LogAttribute(CALL_GET_STMT_ATTR.m_name, false, in_attribute);
+            try
+            {
+                m_state->SQLGetStmtAttrW(in_attribute, out_value, in_bufferLength, out_stringLength);
+            }
+            catch (const NoDataException&)
+            {
+                // An attribute that holds no value, as on the connection.
+                return StateResult{ AutoPtr<StatementState>(), static_cast<SQLRETURN>(SQL_NO_DATA) };
+            }
+            return NoState();
+        });
     }
 
     SQLRETURN Statement::SQLMoreResults()
     {
-        return NotBuilt();
+        return RunCall(CALL_MORE_RESULTS, [&]() { return m_state->SQLMoreResults(); });
     }
 
-    SQLRETURN Statement::SQLNumParams(SQLSMALLINT*)
+    SQLRETURN Statement::SQLNumParams(SQLSMALLINT* out_count)
     {
-        return NotBuilt();
+        return RunCall(CALL_NUM_PARAMS, [&]() {
+            m_state->SQLNumParams(out_count);
+            return NoState();
+        });
     }
 
-    SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT*)
+    SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* out_count)
     {
-        return NotBuilt();
+        return RunCall(CALL_NUM_RESULT_COLS, [&]() {
+            m_state->SQLNumResultCols(out_count);
+            return NoState();
+        });
     }
 
-    SQLRETURN Statement::SQLParamData(SQLPOINTER*)
+    SQLRETURN Statement::SQLParamData(SQLPOINTER* out_value)
     {
-        return NotBuilt();
+        return RunCall(CALL_PARAM_DATA, [&]() { return m_state->SQLParamData(out_value); });
     }
 
-    SQLRETURN Statement::SQLPrepareW(SQLWCHAR*, SQLINTEGER)
+    SQLRETURN Statement::SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length)
     {
-        return NotBuilt();
+        return RunCall(CALL_PREPARE, [&]() { return m_state->SQLPrepareW(in_text, in_length); });
     }
 
-    SQLRETURN Statement::SQLPutData(SQLPOINTER, SQLLEN)
+    SQLRETURN Statement::SQLPutData(SQLPOINTER in_data, SQLLEN in_length)
     {
-        return NotBuilt();
+        return RunCall(CALL_PUT_DATA, [&]() { return m_state->SQLPutData(in_data, in_length); });
     }
 
-    SQLRETURN Statement::SQLRowCount(SQLLEN*)
+    SQLRETURN Statement::SQLRowCount(SQLLEN* out_count)
     {
-        return NotBuilt();
+        return RunCall(CALL_ROW_COUNT, [&]() {
+            m_state->SQLRowCount(out_count);
+            return NoState();
+        });
     }
 
     SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length)
     {
-        return RunLocked([&] {
-            if (in_cursorName == nullptr)
-            {
-                KOLVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, kolvo_wstring(L"InvalidNullPtr")));
-            }
-            CInterfaceUtilities::CheckTextLength(in_length);
-            kolvo_wstring name;
-            KolvoWStringHelper::GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(in_cursorName, in_length, false, name);
-            m_connection->SetCursorNameForStatement(name, this);
+        return RunCall(CALL_SET_CURSOR_NAME, [&]() {
+            m_state->SQLSetCursorNameW(in_cursorName, in_length);
+            return NoState();
         });
     }
 
-    SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
+    SQLRETURN Statement::SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType)
     {
-        return NotBuilt();
+        return RunCall(CALL_SET_POS, [&]() { return m_state->SQLSetPos(in_rowNumber, in_operation, in_lockType); });
+    }
+
+    SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    {
+        return RunCall(CALL_SET_STMT_ATTR, [&]() {
+            LogAttribute(CALL_SET_STMT_ATTR.m_name, false, in_attribute);
+            m_state->SQLSetStmtAttrW(in_attribute, in_value, in_length);
+            return NoState();
+        });
+    }
+
+    SQLRETURN Statement::ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
+    {
+        return RunCall(CALL_CATALOG, [&]() { return m_state->ExecuteCatalogFunction(in_functionId, io_arguments); });
     }
 }
 }

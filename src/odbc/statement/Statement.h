@@ -1,12 +1,22 @@
-// The object behind a statement handle, as far as its connection, its
-// descriptors and its attribute set work with it: built with its handle and
-// its connection, over a data-store statement it owns; its diagnostics, API
-// lock and attribute set; its four implicit descriptors registered under
-// their handles and its current ARD and APD, implicit or explicit; its
-// cursor name; and the operations the connection runs on it (execution,
-// catalog functions, the end of a transaction, closing the cursor,
-// asynchronous execution). Executing, fetching and the catalog results
-// belong to the statement's own layer and are not offered here.
+// The object behind a statement handle: built with its handle and its
+// connection, over a data-store statement it owns; its diagnostics, its
+// attribute set, its four implicit descriptors registered under their
+// handles and its current ARD and APD (implicit or explicit); its cursor
+// name; the current state of the statement state machine, the current
+// query manager and the data engine.
+//
+// Every ODBC call on the handle is one method here. All but SQLCancel run
+// in one call frame: the statement's API lock, the settling of a cancel
+// left from the previous call, the diagnostics cleared, the current state
+// asked to do the work, the state it returns installed, and every exception
+// turned into a record. SQLCancel runs under the cancel lock alone, so it
+// can come from another thread while a cancelable call is in the data
+// store.
+//
+// Locks, outermost first: the asynchronous-task lock (the dispatcher's),
+// the connection's lock, the API lock, the descriptors' locks (APD before
+// IPD, through DescriptorLocks; the IRD's after the API lock), the cancel
+// lock, the diagnostics' lock.
 #ifndef KOLVO_ODBC_STATEMENT_H
 #define KOLVO_ODBC_STATEMENT_H
 
@@ -20,6 +30,7 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <vector>
 
 namespace Kolvo
@@ -31,6 +42,7 @@ namespace Support
 
 namespace DSI
 {
+    class IDataEngine;
     class IStatement;
 }
 
@@ -41,7 +53,11 @@ namespace ODBC
     class ImplParamDescriptor;
     class ImplRowDescriptor;
     class ImplicitAppDescriptor;
+    class NonCancelableStatementSection;
+    class QueryManager;
     class StatementAttributes;
+    class StatementState;
+    struct StatementCall;
 
     class Statement : public IDescriptorListener, public ODBCTaskContainer
     {
@@ -59,6 +75,83 @@ namespace ODBC
         // one takes its place. An implicit one raises "DropImplicitAppDesc",
         // one in neither slot "ExplAppDescNotFound".
         void DropDescriptor(Descriptor* in_descriptor) override;
+
+        // The ODBC calls, with the exported functions' arguments after the
+        // handle. Text is SQLWCHAR text in the driver manager's encoding.
+        SQLRETURN SQLBindCol(
+            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue, SQLLEN in_bufferLength, SQLLEN* in_indicator);
+        SQLRETURN SQLBindParameter(
+            SQLUSMALLINT in_parameterNumber,
+            SQLSMALLINT in_inputOutputType,
+            SQLSMALLINT in_valueType,
+            SQLSMALLINT in_parameterType,
+            SQLULEN in_columnSize,
+            SQLSMALLINT in_decimalDigits,
+            SQLPOINTER in_parameterValue,
+            SQLLEN in_bufferLength,
+            SQLLEN* in_indicator);
+        // Only the cancel lock: never waits for a cancelable call, waits for
+        // a non-cancelable one to end.
+        SQLRETURN SQLCancel();
+        SQLRETURN SQLCloseCursor();
+        // Buffer and string lengths in bytes.
+        SQLRETURN SQLColAttributeW(
+            SQLUSMALLINT in_columnNumber,
+            SQLUSMALLINT in_fieldIdentifier,
+            SQLPOINTER out_characterAttribute,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_stringLength,
+            SQLLEN* out_numericAttribute);
+        // The name buffer and its length in characters.
+        SQLRETURN SQLDescribeColW(
+            SQLUSMALLINT in_columnNumber,
+            SQLWCHAR* out_columnName,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_nameLength,
+            SQLSMALLINT* out_dataType,
+            SQLULEN* out_columnSize,
+            SQLSMALLINT* out_decimalDigits,
+            SQLSMALLINT* out_nullable);
+        SQLRETURN SQLDescribeParam(
+            SQLUSMALLINT in_parameterNumber,
+            SQLSMALLINT* out_dataType,
+            SQLULEN* out_parameterSize,
+            SQLSMALLINT* out_decimalDigits,
+            SQLSMALLINT* out_nullable);
+        // The statement's part of the end of a transaction; keeps the
+        // records of earlier calls. The connection ignores the result.
+        SQLRETURN EndTransaction(SQLSMALLINT in_completionType, bool in_flag);
+        // The length in characters, or SQL_NTS.
+        SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length);
+        SQLRETURN SQLExecute();
+        SQLRETURN SQLExtendedFetch(
+            SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
+        SQLRETURN SQLFetch();
+        SQLRETURN SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset);
+        // Every option but SQL_DROP, which the connection handles.
+        SQLRETURN SQLFreeStmt(SQLUSMALLINT in_option);
+        // Lengths in characters.
+        SQLRETURN SQLGetCursorNameW(SQLWCHAR* out_cursorName, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength);
+        // The end of a column's data is SQL_NO_DATA without a record.
+        SQLRETURN SQLGetData(
+            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_value, SQLLEN in_bufferLength, SQLLEN* out_indicator);
+        // Text lengths in bytes.
+        SQLRETURN SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength);
+        SQLRETURN SQLMoreResults();
+        SQLRETURN SQLNumParams(SQLSMALLINT* out_count);
+        SQLRETURN SQLNumResultCols(SQLSMALLINT* out_count);
+        SQLRETURN SQLParamData(SQLPOINTER* out_value);
+        // The length in characters, or SQL_NTS.
+        SQLRETURN SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length);
+        SQLRETURN SQLPutData(SQLPOINTER in_data, SQLLEN in_length);
+        SQLRETURN SQLRowCount(SQLLEN* out_count);
+        // The length in characters, or SQL_NTS.
+        SQLRETURN SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length);
+        SQLRETURN SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType);
+        SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
+        // The ten catalog functions and SQLGetTypeInfo, from the connection;
+        // the arguments may be changed in place.
+        SQLRETURN ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments);
 
         void* GetHandle() const { return m_handle; }
         Connection* GetParentConnection() const { return m_connection; }
@@ -84,105 +177,81 @@ namespace ODBC
         void SetARDExplicitDescriptor(AppDescriptor* in_descriptor);
         void SetAPDExplicitDescriptor(AppDescriptor* in_descriptor);
 
+        // Whether the current state has an open cursor; under the cancel
+        // lock.
         bool HasCursor();
         const Support::kolvo_wstring& GetCursorName() const { return m_cursorName; }
         // "CursorNameBeginWithReservedPrefix" (34000) for a name beginning
-        // with "SQL_CUR" or "SQLCUR".
+        // with "SQL_CUR" or "SQLCUR"; under the API lock.
         void SetCursorName(const Support::kolvo_wstring& in_name);
 
-        SQLRETURN SQLCloseCursor();
-        // The attribute set's SetAttribute under the API lock, its failure
-        // as a record of the statement.
-        SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
-        SQLRETURN SQLExecute();
-        SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length);
-        // The arguments are checked in ODBC order before anything else.
-        SQLRETURN ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments);
-        // The statement's part of the end of a transaction.
-        void EndTransaction(SQLSMALLINT in_completionType, bool in_flag);
+        // The state answering the calls; never null once built. Read inside
+        // a call (which holds the API lock) or under the cancel lock.
+        StatementState* GetCurrentState() const { return m_state.Get(); }
+        // Installs a state the statement takes over; null keeps the current
+        // one. The connection hears when the statement gains or loses a
+        // cursor, after the cancel lock is released.
+        void TransitionState(Support::AutoPtr<StatementState> in_next);
 
-        // The statement calls of the C interface, with the exported
-        // functions' arguments after the handle. Text is SQLWCHAR text of the
-        // driver manager's encoding. Until the statement's own layer is in
-        // place, the calls that need it answer "FuncNotSupported" (HYC00).
-        SQLRETURN SQLBindCol(
-            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue, SQLLEN in_bufferLength, SQLLEN* in_indicator);
-        SQLRETURN SQLBindParameter(
-            SQLUSMALLINT in_parameterNumber,
-            SQLSMALLINT in_inputOutputType,
-            SQLSMALLINT in_valueType,
-            SQLSMALLINT in_parameterType,
-            SQLULEN in_columnSize,
-            SQLSMALLINT in_decimalDigits,
-            SQLPOINTER in_parameterValue,
-            SQLLEN in_bufferLength,
-            SQLLEN* in_indicator);
-        // Not serialised with the other calls; never touches a pending task.
-        SQLRETURN SQLCancel();
-        // Buffer and string lengths in bytes.
-        SQLRETURN SQLColAttributeW(
-            SQLUSMALLINT in_columnNumber,
-            SQLUSMALLINT in_fieldIdentifier,
-            SQLPOINTER out_characterAttribute,
-            SQLSMALLINT in_bufferLength,
-            SQLSMALLINT* out_stringLength,
-            SQLLEN* out_numericAttribute);
-        SQLRETURN SQLDescribeColW(
-            SQLUSMALLINT in_columnNumber,
-            SQLWCHAR* out_columnName,
-            SQLSMALLINT in_bufferLength,
-            SQLSMALLINT* out_nameLength,
-            SQLSMALLINT* out_dataType,
-            SQLULEN* out_columnSize,
-            SQLSMALLINT* out_decimalDigits,
-            SQLSMALLINT* out_nullable);
-        SQLRETURN SQLDescribeParam(
-            SQLUSMALLINT in_parameterNumber,
-            SQLSMALLINT* out_dataType,
-            SQLULEN* out_parameterSize,
-            SQLSMALLINT* out_decimalDigits,
-            SQLSMALLINT* out_nullable);
-        SQLRETURN SQLExtendedFetch(
-            SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
-        SQLRETURN SQLFetch();
-        SQLRETURN SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset);
-        // Every option but SQL_DROP, which the connection handles.
-        SQLRETURN SQLFreeStmt(SQLUSMALLINT in_option);
-        // Lengths in code units.
-        SQLRETURN SQLGetCursorNameW(SQLWCHAR* out_cursorName, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength);
-        SQLRETURN SQLGetData(
-            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_value, SQLLEN in_bufferLength, SQLLEN* out_indicator);
-        // Text lengths in bytes.
-        SQLRETURN SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength);
-        SQLRETURN SQLMoreResults();
-        SQLRETURN SQLNumParams(SQLSMALLINT* out_count);
-        SQLRETURN SQLNumResultCols(SQLSMALLINT* out_count);
-        SQLRETURN SQLParamData(SQLPOINTER* out_value);
-        // The length in code units, or SQL_NTS.
-        SQLRETURN SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length);
-        SQLRETURN SQLPutData(SQLPOINTER in_data, SQLLEN in_length);
-        SQLRETURN SQLRowCount(SQLLEN* out_count);
-        // The length in code units, or SQL_NTS.
-        SQLRETURN SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length);
-        SQLRETURN SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType);
+        // The query manager, or null. Inside a call only.
+        QueryManager* GetQueryManager() const { return m_queryManager.Get(); }
+        // The statement takes the manager over; the current one goes unless
+        // it is the same. Null also lets the data engine go. Whenever a
+        // manager goes, the IRD is reset in the same step, so it never
+        // describes a deleted result; a manager installed into an empty slot
+        // keeps what the IRD was given from it before. Under the cancel lock.
+        void ReplaceQueryManager(Support::AutoPtr<QueryManager> in_manager);
+        // The IRD describes the current manager's current result again, or
+        // is reset when there is no manager or describing fails.
+        void RefreshIRD();
+
+        // Null until the prepare or catalog path makes one; dropped with the
+        // query manager.
+        DSI::IDataEngine* GetDataEngine() const { return m_dataEngine.Get(); }
+        void SetDataEngine(Support::AutoPtr<DSI::IDataEngine> in_engine);
+
+        bool GetPreparedBySQLPrepare() const { return m_preparedBySQLPrepare; }
+        void SetPreparedBySQLPrepare(bool in_prepared) { m_preparedBySQLPrepare = in_prepared; }
+
+        // True while a cancelable call runs.
+        bool IsInCancelableFunction() const { return m_inCancelableFunction.load(); }
+        // HY008 "OperationCanceled" when SQLCancel came during this
+        // cancelable call; under the cancel lock.
+        void CheckAndThrowCanceledOperation();
+
+        // Inside a catch block: the exception being handled posted to the
+        // statement's diagnostics (bad_alloc as "MemAllocErr", anything
+        // that is not an ErrorException as "GenErr1" with its text) and
+        // logged under the given class and function. Never raises.
+        void PostCurrentException(const char* in_className, const char* in_functionName);
+
+        // The log names of column attribute fields and of statement
+        // attributes ("Unknown FieldIdentifier", "Unknown Attribute").
+        static const char* GetColAttrName(int in_field);
+        static const char* GetStmtAttrName(int in_attribute);
+        // How many column attribute fields have a name.
+        static size_t GetColAttrNameCount();
 
     private:
+        friend class NonCancelableStatementSection;
+
         // The IPD, IRD, implicit APD and implicit ARD, each registered with
         // the driver under a new handle.
         void InitializeDescriptors(Support::IMessageSource* in_messageSource);
         // Undoes construction as far as it went.
         void Destroy();
         void SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor);
-        // The answer of a call whose work belongs to the statement's own
-        // layer: diagnostics cleared, "FuncNotSupported" posted, SQL_ERROR.
-        SQLRETURN NotBuilt();
-        // A call under the API lock with the diagnostics cleared: every
-        // exception a record, NoDataException SQL_NO_DATA, a warning
-        // SQL_SUCCESS_WITH_INFO.
+
+        // The shared frame of every call but SQLCancel; the body calls the
+        // state and gives the return code the state chose, or SQL_SUCCESS
+        // when it chose none.
         template <typename Body>
-        SQLRETURN RunLocked(Body in_body);
+        SQLRETURN RunCall(const StatementCall& in_call, Body in_body);
+        SQLRETURN ReportCurrentException(const char* in_functionName);
+        void LogAttribute(const char* in_functionName, bool in_field, int in_code);
 
         void* m_handle;
+        Support::AutoPtr<StatementState> m_state;
         Support::AutoPtr<DSI::IStatement> m_dsiStatement;
         Connection* m_connection;
         StatementAttributes* m_attributes;
@@ -195,7 +264,13 @@ namespace ODBC
         AppDescriptor* m_currentARD;
         AppDescriptor* m_currentAPD;
         Support::CriticalSection m_apiLock;
+        Support::CriticalSection m_cancelLock;
+        std::atomic<bool> m_cancelRequested;
+        std::atomic<bool> m_inCancelableFunction;
+        Support::AutoPtr<QueryManager> m_queryManager;
         Support::kolvo_wstring m_cursorName;
+        bool m_preparedBySQLPrepare;
+        Support::AutoPtr<DSI::IDataEngine> m_dataEngine;
     };
 }
 }

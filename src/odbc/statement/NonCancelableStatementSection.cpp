@@ -1,0 +1,50 @@
+#include "odbc/statement/NonCancelableStatementSection.h"
+
+#include "dsi/interfaces/IStatement.h"
+#include "odbc/statement/Statement.h"
+#include "support/ErrorException.h"
+#include "support/Trace.h"
+
+KOLVO_TRACE_FILE("odbc/statement/NonCancelableStatementSection");
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    NonCancelableStatementSection::NonCancelableStatementSection(Statement& in_statement) : m_statement(in_statement)
+    {
+        m_statement.m_cancelLock.Enter();
+        if (m_statement.m_cancelRequested.load())
+        {
+            try
+            {
+                m_statement.m_dsiStatement->ClearCancel();
+            }
+            catch (...)
+            {
+                try
+                {
+                    ErrorException::LogCurrentException(
+                        m_statement.m_logger, "Kolvo::ODBC", "NonCancelableStatementSection", "NonCancelableStatementSection");
+                    KOLVO_TRACE("Exception: %s",
+                        ErrorException::GetCurrentExceptionMessage(nullptr, std::string()).GetAsAnsiString(ENC_UTF8).c_str());
+                }
+                catch (...)
+                {
+                }
+                m_statement.m_cancelLock.Leave();
+                throw;
+            }
+            m_statement.m_cancelRequested = false;
+        }
+        m_statement.m_inCancelableFunction = false;
+    }
+
+    NonCancelableStatementSection::~NonCancelableStatementSection()
+    {
+        m_statement.m_cancelLock.Leave();
+    }
+}
+}

@@ -1,0 +1,22 @@
+// S6: the cursor stands on a rowset fetched by SQLFetch or SQLFetchScroll.
+#ifndef KOLVO_ODBC_STATEMENTSTATE6_H
+#define KOLVO_ODBC_STATEMENTSTATE6_H
+
+#include "odbc/statement/StatementStateCursor.h"
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    class StatementState6 : public StatementStateCursor
+    {
+    public:
+        explicit StatementState6(Statement* in_statement) : StatementStateCursor(in_statement) {}
+
+        StateResult SQLFetch() override;
+        StateResult SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset) override;
+    };
+}
+}
+
+#endif

@@ -1,0 +1,288 @@
+#include "odbc/statement/StatementStateCursor.h"
+
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IStatement.h"
+#include "odbc/attributes/Attributes.h"
+#include "odbc/attributes/EnvironmentAttributes.h"
+#include "odbc/attributes/StatementAttributes.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ImplRowDescriptor.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/exceptions/ODBCInternalException.h"
+#include "odbc/querymanager/QueryManager.h"
+#include "odbc/statement/Statement.h"
+#include "odbc/statement/StatementState1.h"
+#include "odbc/statement/StatementState3.h"
+#include "odbc/statement/StatementState4.h"
+#include "odbc/utilities/AttributeUtilities.h"
+#include "support/AttributeData.h"
+#include "support/CriticalSectionGuard.h"
+#include "support/Trace.h"
+#include "typeddata/SqlCData.h"
+#include "typeddata/SqlCDataPool.h"
+#include "typeddata/SqlCTypeMetadata.h"
+
+#include <sqlext.h>
+
+KOLVO_TRACE_FILE("odbc/statement/StatementStateCursor");
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    namespace
+    {
+        const char* const CLASS_NAME = "StatementStateCursor";
+    }
+
+    StatementStateCursor::StatementStateCursor(Statement* in_statement) :
+        StatementState(in_statement), m_cData(in_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Get(SQL_C_DEFAULT))
+    {
+    }
+
+    StatementStateCursor::~StatementStateCursor()
+    {
+        m_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Release(std::move(m_cData));
+    }
+
+    bool StatementStateCursor::HasCursor()
+    {
+        return true;
+    }
+
+    AutoPtr<StatementState> StatementStateCursor::CloseCursorState()
+    {
+        GetRequiredQueryManager()->CloseCursor();
+        if (m_statement->GetPreparedBySQLPrepare())
+        {
+            m_statement->GetAttributes()->RevertToSavedSettings();
+            return AutoPtr<StatementState>(new StatementState3(m_statement));
+        }
+        m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
+        m_statement->GetAttributes()->RevertToSavedSettings();
+        return AutoPtr<StatementState>(new StatementState1(m_statement));
+    }
+
+    SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset)
+    {
+        QueryManager* manager = GetRequiredQueryManager();
+        AppDescriptor* ard = m_statement->GetARD();
+        const DescriptorHeader& irdHeader = m_statement->GetIRD()->GetHeader();
+        CriticalSectionGuard guard(ard->GetCriticalSection());
+        return manager->FetchRowset(
+            in_fetchOrientation, in_fetchOffset, ard->GetHeader().m_arraySize, irdHeader.m_arrayStatusPtr, irdHeader.m_rowsProcessedPtr);
+    }
+
+    SQLRETURN StatementStateCursor::DoExtendedFetch(
+        SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
+    {
+        QueryManager* manager = GetRequiredQueryManager();
+        const uint64_t rowsetSize = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ROWSET_SIZE));
+        AppDescriptor* ard = m_statement->GetARD();
+        CriticalSectionGuard guard(ard->GetCriticalSection());
+        SQLULEN fetched = 0;
+        const SQLRETURN result =
+            manager->FetchRowset(static_cast<SQLSMALLINT>(in_fetchOrientation), in_fetchOffset, rowsetSize, out_rowStatus, &fetched);
+        if (out_rowCount != nullptr)
+        {
+            *out_rowCount = fetched;
+        }
+        return result;
+    }
+
+    AutoPtr<StatementState> StatementStateCursor::SQLCancel()
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
+        if (m_statement->IsInCancelableFunction())
+        {
+            return StatementState::SQLCancel();
+        }
+        EnvironmentAttributes* environment = m_statement->GetParentConnection()->GetParentEnvironment()->GetAttributes();
+        if (AttributeUtilities::ToUInt64(environment->GetAttribute(SQL_ATTR_ODBC_VERSION)) == SQL_OV_ODBC2)
+        {
+            m_statement->GetDiagManager().PostWarning(DIAG_CANCEL_TREATED_AS_CLOSE, ODBC_ERROR, kolvo_wstring(L"CancelTreatedAsCloseWarn"), -1, -1);
+            return CloseCursorState();
+        }
+        return AutoPtr<StatementState>();
+    }
+
+    AutoPtr<StatementState> StatementStateCursor::SQLCloseCursor()
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCloseCursor");
+        return CloseCursorState();
+    }
+
+    void StatementStateCursor::SQLColAttributeW(
+        SQLUSMALLINT in_columnNumber,
+        SQLUSMALLINT in_fieldIdentifier,
+        SQLPOINTER out_characterAttribute,
+        SQLSMALLINT in_bufferLength,
+        SQLSMALLINT* out_stringLength,
+        SQLLEN* out_numericAttribute)
+    {
+        DoColAttributeAllFields(in_columnNumber, in_fieldIdentifier, out_characterAttribute, in_bufferLength, out_stringLength, out_numericAttribute);
+    }
+
+    StateResult StatementStateCursor::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "EndTransaction");
+        const uint16_t behavior = GetCursorBehavior(in_completionType);
+        if (behavior == SQL_CB_DELETE)
+        {
+            GetRequiredQueryManager()->CloseCursor();
+            return Next(new StatementState1(m_statement), SQL_SUCCESS);
+        }
+        if (behavior == SQL_CB_CLOSE)
+        {
+            GetRequiredQueryManager()->CloseCursor();
+            if (in_flag)
+            {
+                return Next(new StatementState4(m_statement), SQL_SUCCESS);
+            }
+            if (m_statement->GetPreparedBySQLPrepare())
+            {
+                return Next(new StatementState3(m_statement), SQL_SUCCESS);
+            }
+            return Next(new StatementState1(m_statement), SQL_SUCCESS);
+        }
+        return Keep(SQL_SUCCESS);
+    }
+
+    StateResult StatementStateCursor::SQLExecDirectW(SQLWCHAR*, SQLINTEGER)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExecDirectW");
+        RefuseCursorState();
+    }
+
+    StateResult StatementStateCursor::SQLExecute()
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExecute");
+        if (m_statement->GetPreparedBySQLPrepare())
+        {
+            RefuseCursorState();
+        }
+        RefuseSequence();
+    }
+
+    AutoPtr<StatementState> StatementStateCursor::SQLFreeStmt(SQLUSMALLINT in_option)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLFreeStmt");
+        if (in_option == SQL_CLOSE)
+        {
+            return CloseCursorState();
+        }
+        return StatementState::SQLFreeStmt(in_option);
+    }
+
+    StateResult StatementStateCursor::SQLGetData(
+        SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_value, SQLLEN in_bufferLength, SQLLEN* out_indicator)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLGetData");
+        QueryManager* manager = GetRequiredQueryManager();
+        SqlCData* holder = m_cData.Get();
+        if (in_targetType == SQL_ARD_TYPE || in_targetType == SQL_C_DEFAULT)
+        {
+            AppDescriptor* ard = m_statement->GetARD();
+            CriticalSectionGuard guard(ard->GetCriticalSection());
+            const AppDescriptorRecord* record = ard->DynamicHasRecord(in_columnNumber) ? ard->GetRecordOrDefault(in_columnNumber) : nullptr;
+            if (in_targetType == SQL_ARD_TYPE)
+            {
+                if (record == nullptr)
+                {
+                    Refuse(DIAG_INVALID_DSCPTR_INDEX, L"InvalidDescIndex");
+                }
+                holder->SetSqlCType(record->GetCData()->GetMetadata()->GetCType());
+            }
+            else
+            {
+                holder->SetSqlCType(SQL_C_DEFAULT);
+            }
+            if (record != nullptr)
+            {
+                const SqlCTypeMetadata* bound = record->GetCData()->GetMetadata();
+                SqlCTypeMetadata* meta = holder->GetMetadata();
+                meta->SetLengthOrIntervalPrecision(bound->GetLengthOrIntervalPrecision());
+                meta->SetPrecision(bound->GetPrecision());
+                meta->SetScale(bound->GetScale());
+            }
+        }
+        else
+        {
+            holder->SetSqlCType(in_targetType);
+            if (in_targetType == SQL_C_CHAR || in_targetType == SQL_C_WCHAR)
+            {
+                holder->GetMetadata()->SetLengthOrIntervalPrecision(static_cast<unsigned long long>(in_bufferLength));
+            }
+        }
+        holder->SetData(static_cast<unsigned char*>(out_value));
+        holder->GetMetadata()->SetOctetLength(in_bufferLength);
+        manager->GetData(in_columnNumber, holder, out_indicator);
+        return Keep(SQL_SUCCESS);
+    }
+
+    void StatementStateCursor::SQLGetStmtAttrW(
+        SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLGetStmtAttrW");
+        if (in_attribute != SQL_ATTR_ROW_NUMBER)
+        {
+            StatementState::SQLGetStmtAttrW(in_attribute, out_value, in_bufferLength, out_stringLength);
+            return;
+        }
+        AutoPtr<AttributeData> row(AttributeData::MakeNewUIntNativeAttributeData(GetRequiredQueryManager()->GetCursorRow()));
+        Attributes::ExtractAttrData(&m_statement->GetDiagManager(), row.Get(), in_bufferLength, out_value, out_stringLength);
+    }
+
+    StateResult StatementStateCursor::SQLMoreResults()
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLMoreResults");
+        return DoMoreResults(true);
+    }
+
+    StateResult StatementStateCursor::SQLPrepareW(SQLWCHAR*, SQLINTEGER)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLPrepareW");
+        RefuseCursorState();
+    }
+
+    void StatementStateCursor::SQLSetCursorNameW(SQLWCHAR*, SQLSMALLINT)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLSetCursorNameW");
+        RefuseCursorState();
+    }
+
+    StateResult StatementStateCursor::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLSetPos");
+        if (AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_CURSOR_TYPE)) != SQL_CURSOR_FORWARD_ONLY)
+        {
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidCursorType")));
+        }
+        QueryManager* manager = m_statement->GetQueryManager();
+        if (manager != nullptr && manager->IsCursorOnValidRow())
+        {
+            Refuse(DIAG_INVALID_CURSOR_POS, L"InvalidForwardSetPosOper");
+        }
+        Refuse(DIAG_INVALID_CURSOR_POS, L"InvalidCursorPos");
+    }
+
+    void StatementStateCursor::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLSetStmtAttrW");
+        if (IsCursorAttribute(in_attribute))
+        {
+            RefuseCursorState();
+        }
+        StatementState::SQLSetStmtAttrW(in_attribute, in_value, in_length);
+    }
+
+    StateResult StatementStateCursor::ExecuteCatalogFunction(CatalogFunctionId, std::vector<Variant>&)
+    {
+        KOLVO_STATE_ENTRY(CLASS_NAME, "ExecuteCatalogFunction");
+        RefuseCursorState();
+    }
+}
+}

@@ -1,0 +1,69 @@
+// The cursor states (S5 opened, S6 positioned by SQLFetch or
+// SQLFetchScroll, S7 positioned by SQLExtendedFetch). Each state object
+// holds one C-data holder from the connection's pool for its whole life,
+// which SQLGetData retypes for every call.
+#ifndef KOLVO_ODBC_STATEMENTSTATECURSOR_H
+#define KOLVO_ODBC_STATEMENTSTATECURSOR_H
+
+#include "odbc/statement/StatementState.h"
+
+namespace Kolvo
+{
+namespace Support
+{
+    class SqlCData;
+}
+
+namespace ODBC
+{
+    class StatementStateCursor : public StatementState
+    {
+    public:
+        explicit StatementStateCursor(Statement* in_statement);
+        ~StatementStateCursor() override;
+
+        // Inside a cancelable call: the data store and the query manager
+        // are told. Otherwise an ODBC 2 application's cancel closes the
+        // cursor with 01S05.
+        Support::AutoPtr<StatementState> SQLCancel() override;
+        Support::AutoPtr<StatementState> SQLCloseCursor() override;
+        void SQLColAttributeW(
+            SQLUSMALLINT in_columnNumber,
+            SQLUSMALLINT in_fieldIdentifier,
+            SQLPOINTER out_characterAttribute,
+            SQLSMALLINT in_bufferLength,
+            SQLSMALLINT* out_stringLength,
+            SQLLEN* out_numericAttribute) override;
+        StateResult EndTransaction(SQLSMALLINT in_completionType, bool in_flag) override;
+        StateResult SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
+        StateResult SQLExecute() override;
+        Support::AutoPtr<StatementState> SQLFreeStmt(SQLUSMALLINT in_option) override;
+        // S6 and S7.
+        StateResult SQLGetData(
+            SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_value, SQLLEN in_bufferLength, SQLLEN* out_indicator) override;
+        // S6 and S7: SQL_ATTR_ROW_NUMBER is the cursor's row.
+        void SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength) override;
+        StateResult SQLMoreResults() override;
+        StateResult SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
+        void SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length) override;
+        // S6 and S7: positioned operations are not offered (HY109).
+        StateResult SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType) override;
+        void SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length) override;
+        bool HasCursor() override;
+        StateResult ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments) override;
+
+    protected:
+        // Closes the cursor, restores the attributes saved for it and gives
+        // S3 after SQLPrepare, else S1 without a query manager.
+        Support::AutoPtr<StatementState> CloseCursorState();
+        // A rowset into the ARD's buffers, under the ARD's lock.
+        SQLRETURN DoFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset);
+        SQLRETURN DoExtendedFetch(SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
+
+    private:
+        Support::AutoPtr<Support::SqlCData> m_cData;
+    };
+}
+}
+
+#endif
