@@ -214,6 +214,16 @@ namespace KolvoTest
         throw Support::ErrorException(Support::DIAG_OPTL_FEAT_NOT_IMPLD, Support::DSI_ERROR, kolvo_wstring(L"FuncNotSupported"));
     }
 
+    void OdbcTestStatement::OnCancel()
+    {
+        Notify("statement cancel");
+    }
+
+    void OdbcTestStatement::ClearCancel()
+    {
+        Notify("statement clear cancel");
+    }
+
     void OdbcTestConnection::Commit()
     {
         if (OdbcTestHooks::TransactionEnd())

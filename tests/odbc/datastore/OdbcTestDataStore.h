@@ -135,7 +135,8 @@ namespace KolvoTest
         Kolvo::Support::AutoValueMap<int, Kolvo::Support::AttributeData> m_customProperties;
     };
 
-    // A statement that tells "statement deleted" and has no data engine.
+    // A statement that tells "statement deleted", "statement cancel" and
+    // "statement clear cancel", and has no data engine.
     class OdbcTestStatement : public Kolvo::DSI::DSIStatement
     {
     public:
@@ -143,6 +144,8 @@ namespace KolvoTest
         ~OdbcTestStatement() override;
 
         Kolvo::DSI::IDataEngine* CreateDataEngine() override;
+        void OnCancel() override;
+        void ClearCancel() override;
     };
 }
 

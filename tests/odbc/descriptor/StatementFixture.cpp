@@ -111,8 +111,14 @@ namespace KolvoTest
 
     DSI::DSIResultSetColumns* StatementFixture::NewColumns(const std::vector<ColumnSpec>& in_columns)
     {
+        m_columns.push_back(MakeColumns(in_columns));
+        return m_columns.back().get();
+    }
+
+    std::unique_ptr<DSI::DSIResultSetColumns> StatementFixture::MakeColumns(const std::vector<ColumnSpec>& in_columns)
+    {
         SqlTypeMetadataFactory* factory = m_connection->GetDSIConnection()->GetSqlTypeMetadataFactory();
-        m_columns.emplace_back(new DSI::DSIResultSetColumns());
+        std::unique_ptr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns());
         for (const ColumnSpec& spec : in_columns)
         {
             AutoPtr<DSI::DSIColumnMetadata> metadata(new DSI::DSIColumnMetadata());
@@ -121,10 +127,18 @@ namespace KolvoTest
             metadata->Label.SetFromUTF8(spec.m_name);
             metadata->Unnamed = spec.m_name.empty();
             metadata->Nullable = SQL_NULLABLE;
-            m_columns.back()->AddColumn(
-                new DSI::DSIResultSetColumn(factory->CreateNewSqlTypeMetadata(spec.m_sqlType), std::move(metadata)));
+            AutoPtr<SqlTypeMetadata> type = factory->CreateNewSqlTypeMetadata(spec.m_sqlType);
+            if (spec.m_precision >= 0)
+            {
+                type->SetPrecision(spec.m_precision);
+            }
+            if (spec.m_scale >= 0)
+            {
+                type->SetScale(spec.m_scale);
+            }
+            columns->AddColumn(new DSI::DSIResultSetColumn(std::move(type), std::move(metadata)));
         }
-        return m_columns.back().get();
+        return columns;
     }
 
     std::string StatementFixture::Records(DiagManager& io_diagnostics, bool in_withNativeCodes)

@@ -28,12 +28,14 @@
 namespace KolvoTest
 {
     // One result column: its SQL type and, for character and binary types,
-    // its length.
+    // its length; a precision and scale of -1 keep the type's own.
     struct ColumnSpec
     {
         short m_sqlType;
         unsigned int m_length;
         std::string m_name;
+        short m_precision = -1;
+        short m_scale = -1;
     };
 
     class StatementFixture : public testing::Test
@@ -51,6 +53,8 @@ namespace KolvoTest
 
         // A column list kept until TearDown.
         Kolvo::DSI::DSIResultSetColumns* NewColumns(const std::vector<ColumnSpec>& in_columns);
+        // A column list for the caller to keep.
+        std::unique_ptr<Kolvo::DSI::DSIResultSetColumns> MakeColumns(const std::vector<ColumnSpec>& in_columns);
 
         // The SQLSTATE of every record, blank-separated, each followed by
         // "/" and the native error code when asked.

@@ -1,0 +1,617 @@
+// The statement's call frame and cancellation: return codes from the
+// diagnostics, failures of every kind as records, cursor names, SQLCancel
+// with and without a call running, the connection told of cursors, the
+// query manager slot with the IRD that describes its result, the end of a
+// transaction, and the log lines of attributes.
+#include "odbc/statement/StatementTestSupport.h"
+
+#include "odbc/OdbcTestSupport.h"
+#include "odbc/datastore/OdbcTestDataStore.h"
+
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IDataEngine.h"
+#include "odbc/attributes/EnvironmentAttributes.h"
+#include "odbc/descriptor/ImplRowDescriptor.h"
+#include "odbc/statement/Statement.h"
+#include "odbc/statement/StatementState2.h"
+#include "odbc/statement/StatementState3.h"
+#include "odbc/statement/StatementState5.h"
+#include "odbc/statement/StatementState6.h"
+#include "support/AttributeData.h"
+#include "support/ErrorException.h"
+
+#include <sqlext.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace KolvoTest
+{
+    namespace
+    {
+        using namespace Kolvo;
+        using namespace Kolvo::ODBC;
+        using namespace Kolvo::Support;
+
+        // The connection properties behind SQL_CURSOR_COMMIT_BEHAVIOR and
+        // SQL_CURSOR_ROLLBACK_BEHAVIOR.
+        const int COMMIT_BEHAVIOR_PROPERTY = 37;
+        const int ROLLBACK_BEHAVIOR_PROPERTY = 38;
+
+        // A data engine that only tells when it goes.
+        class FixtureDataEngine : public DSI::IDataEngine
+        {
+        public:
+            ~FixtureDataEngine() override { Notify("data engine deleted"); }
+            DSI::IResult* MakeNewMetadataResult(
+                DSI::DSIMetadataTableID, const std::vector<Variant>&, const kolvo_wstring&, const kolvo_wstring&, bool) override
+            {
+                return nullptr;
+            }
+            DSI::IQueryExecutor* Prepare(const kolvo_wstring&) override { return nullptr; }
+            void SetDirectExecute() override {}
+        };
+
+        // One thread waits until another reaches a point; the other then
+        // waits to be let go.
+        class Gate
+        {
+        public:
+            void Arrive()
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_arrived = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this]() { return m_open; });
+            }
+            void WaitForArrival()
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this]() { return m_arrived; });
+            }
+            void Open()
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_open = true;
+                m_changed.notify_all();
+            }
+
+        private:
+            std::mutex m_mutex;
+            std::condition_variable m_changed;
+            bool m_arrived = false;
+            bool m_open = false;
+        };
+
+        class StatementCallFrameTest : public StatementTest
+        {
+        protected:
+            // The message text of the first record.
+            static std::string Message(Statement* in_statement)
+            {
+                std::vector<unsigned char> state = SqlWcharBuffer(6);
+                std::vector<unsigned char> text = SqlWcharBuffer(512);
+                int32_t native = 0;
+                int16_t length = 0;
+                in_statement->GetDiagManager().SQLGetDiagRecW(1, state.data(), &native, text.data(), 512, &length);
+                return ReadSqlWchar(text.data());
+            }
+
+            std::string CursorName(Statement* in_statement)
+            {
+                std::vector<unsigned char> name = SqlWcharBuffer(64);
+                SQLSMALLINT length = 0;
+                EXPECT_EQ(SQL_SUCCESS, in_statement->SQLGetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), 64, &length));
+                return ReadSqlWchar(name.data());
+            }
+
+            SQLRETURN SetCursorName(Statement* in_statement, const std::string& in_name, SQLSMALLINT in_length = SQL_NTS)
+            {
+                std::vector<unsigned char> name = ToSqlWchar(in_name);
+                return in_statement->SQLSetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), in_length);
+            }
+
+            // The IRD's answer to SQLGetDescField(SQL_DESC_COUNT) through
+            // its handle: the count, "none" without columns, or the SQLSTATE.
+            std::string IrdCount(Statement* in_statement)
+            {
+                int16_t count = -1;
+                ImplRowDescriptor& ird = *in_statement->GetIRD();
+                const SQLRETURN result = ird.SQLGetDescFieldW(0, SQL_DESC_COUNT, &count, 0, nullptr);
+                if (result == SQL_NO_DATA)
+                {
+                    // No columns.
+                    return "none";
+                }
+                return (result == SQL_SUCCESS) ? std::to_string(count) : States(ird);
+            }
+
+            EventRecorder m_events;
+        };
+
+        TEST_F(StatementCallFrameTest, WarningsGiveSuccessWithInfoUntilTheNextCallClearsThem)
+        {
+            std::vector<unsigned char> name = SqlWcharBuffer(4);
+            SQLSMALLINT length = 0;
+            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, m_statement->SQLGetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), 4, &length));
+            EXPECT_EQ("01004", States(m_statement->GetDiagManager()));
+            EXPECT_EQ("SQL", ReadSqlWchar(name.data()));
+            EXPECT_EQ(static_cast<SQLSMALLINT>(CursorName(m_statement).size()), length);
+
+            // The end of a transaction keeps the earlier records.
+            m_statement->SQLGetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), 4, &length);
+            m_statement->EndTransaction(SQL_COMMIT, false);
+            EXPECT_EQ("01004", States(m_statement->GetDiagManager()));
+            SQLULEN timeout = 1;
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLGetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, &timeout, 0, nullptr));
+            EXPECT_EQ("", States(m_statement->GetDiagManager()));
+            EXPECT_EQ(0u, timeout);
+        }
+
+        TEST_F(StatementCallFrameTest, EveryFailureBecomesOneRecord)
+        {
+            struct Case
+            {
+                std::function<void()> m_throw;
+                const char* m_record;
+                const char* m_text;
+            };
+            const Case cases[] = {
+                { []() { throw ErrorException(DIAG_COMM_LINK_FAILURE, DSI_ERROR, kolvo_wstring(L"FuncNotSupported")); }, "08S01/2007",
+                  "The function is not supported." },
+                { []() { throw std::runtime_error("disk on fire"); }, "HY000/1005", "disk on fire" },
+                { []() { throw std::bad_alloc(); }, "HY001/1063", "" },
+                { []() { throw 42; }, "HY000/1005", "Unknown exception." },
+            };
+            for (const Case& c : cases)
+            {
+                Statement* statement = NewStatement();
+                EnterState(statement, 3);
+                dynamic_cast<FixtureQueryManager*>(statement->GetQueryManager())->m_onNumParams = c.m_throw;
+                SQLSMALLINT count = 0;
+                EXPECT_EQ("ERROR " + std::string(c.m_record).substr(0, 5) + " S3", Outcome(statement, statement->SQLNumParams(&count)));
+                EXPECT_EQ(c.m_record, Diag(statement->GetDiagManager()));
+                EXPECT_NE(std::string::npos, Message(statement).find(c.m_text)) << Message(statement);
+            }
+        }
+
+        TEST_F(StatementCallFrameTest, CursorNames)
+        {
+            Statement* other = NewStatement();
+            EXPECT_EQ("SQL_CUR" + std::to_string(reinterpret_cast<uintptr_t>(m_statement->GetHandle())), CursorName(m_statement));
+
+            struct Case
+            {
+                const char* m_name;
+                const char* m_expected;
+            };
+            const Case cases[] = {
+                { "SQL_CUR", "34000" },
+                { "SQLCUR9", "34000" },
+                { "sql_cur1", "" },
+                { "my SQL_CUR", "" },
+                { "orders", "" },
+                // The statement's own name again; another's is a duplicate.
+                { "orders", "" },
+                { "", "" },
+            };
+            for (const Case& c : cases)
+            {
+                const std::string before = CursorName(m_statement);
+                const SQLRETURN result = SetCursorName(m_statement, c.m_name);
+                EXPECT_EQ(c.m_expected, States(m_statement->GetDiagManager())) << c.m_name;
+                EXPECT_EQ(std::string(c.m_expected).empty() ? c.m_name : before, CursorName(m_statement)) << c.m_name;
+                EXPECT_EQ(std::string(c.m_expected).empty() ? SQL_SUCCESS : SQL_ERROR, result);
+            }
+            ASSERT_EQ(SQL_SUCCESS, SetCursorName(m_statement, "orders"));
+            EXPECT_EQ(SQL_ERROR, SetCursorName(other, "orders"));
+            EXPECT_EQ("3C000", States(other->GetDiagManager()));
+            // A length in characters cuts the text.
+            EXPECT_EQ(SQL_SUCCESS, SetCursorName(other, "lines_and_more", 5));
+            EXPECT_EQ("lines", CursorName(other));
+            EXPECT_EQ(SQL_ERROR, other->SQLSetCursorNameW(nullptr, SQL_NTS));
+            EXPECT_EQ("HY009", States(other->GetDiagManager()));
+            EXPECT_EQ(SQL_ERROR, SetCursorName(other, "x", -7));
+            EXPECT_EQ("HY090", States(other->GetDiagManager()));
+        }
+
+        TEST_F(StatementCallFrameTest, FreeStmtOptions)
+        {
+            EnterState(m_statement, 1);
+            EXPECT_EQ(1, Read<int16_t>(*m_statement->GetAPD(), 0, SQL_DESC_COUNT));
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLFreeStmt(SQL_RESET_PARAMS));
+            EXPECT_EQ(0, Read<int16_t>(*m_statement->GetAPD(), 0, SQL_DESC_COUNT));
+            // The IPD keeps its descriptions.
+            EXPECT_EQ(1, Read<int16_t>(*m_statement->GetIPD(), 0, SQL_DESC_COUNT));
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLFreeStmt(SQL_DROP));
+            EXPECT_EQ("ERROR HY092 S1", Outcome(m_statement, m_statement->SQLFreeStmt(9)));
+        }
+
+        TEST_F(StatementCallFrameTest, CancelWithoutARunningCallClearsAndIsWithdrawnOnce)
+        {
+            EnterState(m_statement, 3);
+            std::vector<unsigned char> name = SqlWcharBuffer(2);
+            m_statement->SQLGetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), 2, nullptr);
+            ASSERT_EQ("01004", States(m_statement->GetDiagManager()));
+            m_events.Clear();
+
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLCancel());
+            EXPECT_EQ("", States(m_statement->GetDiagManager()));
+            EXPECT_EQ(3, StateOf(m_statement));
+            // Nothing runs, so the data store is not asked to cancel.
+            EXPECT_EQ(0u, m_events.Count("statement cancel"));
+            EXPECT_TRUE(dynamic_cast<FixtureQueryManager*>(m_statement->GetQueryManager())->m_cancels.empty());
+
+            // The next call of either kind withdraws it, once.
+            for (int round = 0; round < 2; ++round)
+            {
+                m_statement->SQLCancel();
+                m_events.Clear();
+                SQLSMALLINT count = 0;
+                if (round == 0)
+                {
+                    EXPECT_EQ(SQL_SUCCESS, m_statement->SQLNumResultCols(&count));
+                }
+                else
+                {
+                    EXPECT_EQ(SQL_SUCCESS, m_statement->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(4), 0));
+                }
+                EXPECT_EQ(SQL_SUCCESS, m_statement->SQLNumResultCols(&count));
+                EXPECT_EQ(std::vector<std::string>{ "statement clear cancel" }, m_events.Events()) << round;
+            }
+        }
+
+        TEST_F(StatementCallFrameTest, CancelKeepsTheRecordsOfAnAsynchronousCall)
+        {
+            std::vector<unsigned char> name = SqlWcharBuffer(2);
+            m_statement->SQLGetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), 2, nullptr);
+            m_statement->SetAsyncEnabled(true);
+            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, m_statement->SQLCancel());
+            EXPECT_EQ("01004", States(m_statement->GetDiagManager()));
+            m_statement->SetAsyncEnabled(false);
+        }
+
+        // SQLCancel from another thread while a cancelable call is in the
+        // data store: it returns at once, reaches the data store and the
+        // query manager, leaves the call's records alone, and the call's
+        // own check then fails it with HY008.
+        TEST_F(StatementCallFrameTest, CancelReachesARunningCancelableCall)
+        {
+            EnterState(m_statement, 3);
+            FixtureQueryManager* manager = dynamic_cast<FixtureQueryManager*>(m_statement->GetQueryManager());
+            Gate gate;
+            manager->m_onNumParams = [&]() {
+                m_statement->GetDiagManager().PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"GenErr"), -1, -1);
+                gate.Arrive();
+                m_statement->CheckAndThrowCanceledOperation();
+            };
+            SQLRETURN result = SQL_SUCCESS;
+            std::thread call([&]() {
+                SQLSMALLINT count = 0;
+                result = m_statement->SQLNumParams(&count);
+            });
+            gate.WaitForArrival();
+            m_events.Clear();
+            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, m_statement->SQLCancel());
+            EXPECT_EQ(std::vector<std::string>{ "statement cancel" }, m_events.Events());
+            EXPECT_EQ(std::vector<bool>{ true }, manager->m_cancels);
+            gate.Open();
+            call.join();
+            EXPECT_EQ(SQL_ERROR, result);
+            EXPECT_EQ("HY008 01000", States(m_statement->GetDiagManager()));
+            EXPECT_EQ(3, StateOf(m_statement));
+
+            // Outside a call the check passes; the next call withdraws the cancel.
+            m_statement->CheckAndThrowCanceledOperation();
+            manager->m_onNumParams = nullptr;
+            SQLSMALLINT count = 0;
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLNumParams(&count));
+            EXPECT_EQ(1u, m_events.Count("statement clear cancel"));
+        }
+
+        // A non-cancelable call holds the cancel lock: SQLCancel from
+        // another thread returns only after the call has.
+        TEST_F(StatementCallFrameTest, CancelWaitsForANonCancelableCall)
+        {
+            EnterState(m_statement, 5);
+            FixtureQueryManager* manager = dynamic_cast<FixtureQueryManager*>(m_statement->GetQueryManager());
+            Gate gate;
+            std::mutex orderMutex;
+            std::vector<std::string> order;
+            auto note = [&](const std::string& in_what) {
+                std::lock_guard<std::mutex> lock(orderMutex);
+                order.push_back(in_what);
+            };
+            manager->m_onCurrentResult = [&]() {
+                gate.Arrive();
+                note("bind done");
+            };
+            SQLINTEGER value = 0;
+            std::thread bind([&]() { m_statement->SQLBindCol(1, SQL_C_SLONG, &value, 0, nullptr); });
+            gate.WaitForArrival();
+            std::thread cancel([&]() {
+                m_statement->SQLCancel();
+                note("cancel returned");
+            });
+            // There is no condition that shows a thread waiting on a lock:
+            // give the cancel time to get there. Were it not made to wait, it
+            // would return first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate.Open();
+            bind.join();
+            cancel.join();
+            manager->m_onCurrentResult = nullptr;
+            EXPECT_EQ((std::vector<std::string>{ "bind done", "cancel returned" }), order);
+            // Nothing ran: an ODBC 3 cancel leaves the cursor open.
+            EXPECT_EQ(5, StateOf(m_statement));
+            EXPECT_TRUE(manager->m_cancels.empty());
+        }
+
+        TEST_F(StatementCallFrameTest, CancelUnderOdbc2ClosesTheCursor)
+        {
+            EnvironmentAttributes* environment = m_environment->GetAttributes();
+            // The environment's attribute is read at each cancel.
+            struct Case
+            {
+                SQLINTEGER m_version;
+                bool m_prepared;
+                const char* m_expected;
+            };
+            const Case cases[] = {
+                { SQL_OV_ODBC3, true, "SUCCESS S6" },
+                { SQL_OV_ODBC2, true, "SUCCESS_WITH_INFO 01S05 S3" },
+                { SQL_OV_ODBC2, false, "SUCCESS_WITH_INFO 01S05 S1" },
+            };
+            for (const Case& c : cases)
+            {
+                Statement* statement = NewStatement();
+                EnterState(statement, 6, c.m_prepared);
+                environment->SetAttribute(SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<intptr_t>(c.m_version)), 0);
+                EXPECT_EQ(c.m_expected, Outcome(statement, statement->SQLCancel())) << c.m_version;
+                environment->SetAttribute(SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<intptr_t>(SQL_OV_ODBC3)), 0);
+            }
+        }
+
+        TEST_F(StatementCallFrameTest, TheConnectionHearsOfCursors)
+        {
+            EXPECT_FALSE(m_connection->HasOpenCursors());
+            EnterState(m_statement, 5);
+            EXPECT_TRUE(m_connection->HasOpenCursors());
+            EXPECT_TRUE(m_statement->HasCursor());
+            Statement* other = NewStatement();
+            EnterState(other, 6);
+            m_statement->TransitionState(AutoPtr<StatementState>(new StatementState6(m_statement)));
+            m_statement->TransitionState(AutoPtr<StatementState>());
+            EXPECT_EQ(6, StateOf(m_statement));
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLCloseCursor());
+            EXPECT_FALSE(m_statement->HasCursor());
+            EXPECT_TRUE(m_connection->HasOpenCursors());
+            EXPECT_EQ(SQL_SUCCESS, other->SQLFreeStmt(SQL_CLOSE));
+            EXPECT_FALSE(m_connection->HasOpenCursors());
+        }
+
+        // Whenever a query manager goes, the IRD lets go of its result in
+        // the same step; under ASan any later read of the freed columns
+        // would fail the test.
+        TEST_F(StatementCallFrameTest, TheIrdNeverOutlivesItsResult)
+        {
+            InstallManager(m_statement, RESULT_SET);
+            m_statement->SetDataEngine(AutoPtr<DSI::IDataEngine>(new FixtureDataEngine()));
+            m_statement->TransitionState(AutoPtr<StatementState>(new StatementState3(m_statement)));
+            EXPECT_EQ("2", IrdCount(m_statement));
+
+            // Another manager: the old one and its result go, the engine stays.
+            m_events.Clear();
+            FixtureQueryManager* second = new FixtureQueryManager(m_statement);
+            second->Add(new FixtureResult(TwoColumns()));
+            m_statement->ReplaceQueryManager(AutoPtr<QueryManager>(second));
+            EXPECT_EQ((std::vector<std::string>{ "query manager deleted", "result deleted" }), m_events.Events());
+            EXPECT_EQ("HY007", IrdCount(m_statement));
+            m_statement->RefreshIRD();
+            EXPECT_EQ("2", IrdCount(m_statement));
+            // The same manager again changes nothing.
+            m_events.Clear();
+            m_statement->ReplaceQueryManager(AutoPtr<QueryManager>(second));
+            EXPECT_TRUE(m_events.Events().empty());
+            EXPECT_EQ("2", IrdCount(m_statement));
+            // None: the manager and the engine go.
+            m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
+            EXPECT_EQ((std::vector<std::string>{ "query manager deleted", "result deleted", "data engine deleted" }), m_events.Events());
+            EXPECT_EQ("HY007", IrdCount(m_statement));
+
+            // The ways back to S1 and to a closed cursor.
+            struct Case
+            {
+                int m_state;
+                bool m_prepared;
+                std::function<SQLRETURN(Statement*)> m_call;
+                const char* m_outcome;
+                const char* m_ird;
+            };
+            const Case cases[] = {
+                { 5, false, [](Statement* s) { return s->SQLCloseCursor(); }, "SUCCESS S1", "HY007" },
+                { 6, false, [](Statement* s) { return s->SQLFreeStmt(SQL_CLOSE); }, "SUCCESS S1", "HY007" },
+                { 5, true, [](Statement* s) { return s->SQLCloseCursor(); }, "SUCCESS S3", "2" },
+                { 4, false, [](Statement* s) { return s->SQLFreeStmt(SQL_CLOSE); }, "SUCCESS S1", "HY007" },
+                { 5, false, [](Statement* s) { return s->EndTransaction(SQL_COMMIT, false); }, "SUCCESS S1", "HY007" },
+                // A failed re-prepare or catalog call.
+                { 3, true, [](Statement* s) { return s->SQLPrepareW(nullptr, SQL_NTS); }, "ERROR HYC00 S1", "HY007" },
+                { 3, true,
+                  [](Statement* s) {
+                      std::vector<Variant> arguments(1, Variant(static_cast<short>(SQL_ALL_TYPES)));
+                      return s->ExecuteCatalogFunction(CATALOG_FUNCTION_TYPE_INFO, arguments);
+                  },
+                  "ERROR HYC00 S1", "HY007" },
+                // The result runs out: nothing is left to describe.
+                { 5, true, [](Statement* s) { return s->SQLMoreResults(); }, "NO_DATA S3", "none" },
+            };
+            for (const Case& c : cases)
+            {
+                Statement* statement = NewStatement();
+                EnterState(statement, c.m_state, c.m_prepared);
+                m_events.Clear();
+                EXPECT_EQ(c.m_outcome, Outcome(statement, c.m_call(statement))) << c.m_outcome << " from S" << c.m_state;
+                EXPECT_EQ(c.m_ird, IrdCount(statement)) << c.m_outcome << " from S" << c.m_state;
+            }
+        }
+
+        TEST_F(StatementCallFrameTest, MoreResultsDescribesEachResult)
+        {
+            FixtureQueryManager* manager = InstallManager(m_statement, RESULT_SET);
+            manager->Add(new FixtureResult(5));
+            manager->Add(new FixtureResult(MakeColumns({ { SQL_INTEGER, 0, "only" } })));
+            m_statement->SetPreparedBySQLPrepare(false);
+            m_statement->TransitionState(AutoPtr<StatementState>(new StatementState5(m_statement)));
+
+            struct Step
+            {
+                const char* m_outcome;
+                const char* m_ird;
+                SQLLEN m_rows;
+            };
+            const Step steps[] = {
+                { "SUCCESS S4", "none", 5 },
+                { "SUCCESS S5", "1", -1 },
+                { "NO_DATA S1", "HY007", 0 },
+            };
+            for (const Step& step : steps)
+            {
+                m_events.Clear();
+                EXPECT_EQ(step.m_outcome, Outcome(m_statement, m_statement->SQLMoreResults()));
+                EXPECT_EQ(1u, m_events.Count("result deleted")) << step.m_outcome;
+                EXPECT_EQ(step.m_ird, IrdCount(m_statement)) << step.m_outcome;
+                SQLLEN rows = 0;
+                if (StateOf(m_statement) != 1)
+                {
+                    EXPECT_EQ(SQL_SUCCESS, m_statement->SQLRowCount(&rows));
+                    EXPECT_EQ(step.m_rows, rows);
+                }
+            }
+        }
+
+        TEST_F(StatementCallFrameTest, EndOfTransactionFollowsTheCursorBehaviour)
+        {
+            DSI::IConnection* dsiConnection = m_connection->GetDSIConnection();
+            struct Case
+            {
+                SQLSMALLINT m_completion;
+                uint16_t m_behaviour;
+                int m_state;
+                bool m_prepared;
+                const char* m_expected;
+            };
+            const Case cases[] = {
+                { SQL_COMMIT, SQL_CB_DELETE, 1, false, "SUCCESS S1" },
+                { SQL_COMMIT, SQL_CB_DELETE, 2, true, "SUCCESS S1" },
+                { SQL_COMMIT, SQL_CB_DELETE, 4, true, "SUCCESS S1" },
+                { SQL_COMMIT, SQL_CB_DELETE, 6, true, "SUCCESS S1" },
+                { SQL_COMMIT, SQL_CB_CLOSE, 3, true, "SUCCESS S3" },
+                { SQL_COMMIT, SQL_CB_CLOSE, 4, false, "SUCCESS S1" },
+                { SQL_COMMIT, SQL_CB_CLOSE, 6, true, "SUCCESS S3" },
+                { SQL_COMMIT, SQL_CB_PRESERVE, 2, true, "SUCCESS S2" },
+                { SQL_COMMIT, SQL_CB_PRESERVE, 4, true, "SUCCESS S4" },
+                { SQL_COMMIT, SQL_CB_PRESERVE, 6, true, "SUCCESS S6" },
+                { SQL_ROLLBACK, SQL_CB_CLOSE, 7, false, "SUCCESS S1" },
+                { SQL_ROLLBACK, SQL_CB_PRESERVE, 5, true, "SUCCESS S5" },
+                // Neither a commit nor a rollback.
+                { 7, SQL_CB_CLOSE, 1, false, "SUCCESS S1" },
+                { 7, SQL_CB_CLOSE, 3, true, "ERROR HY000 S3" },
+                { 7, SQL_CB_CLOSE, 6, true, "ERROR HY000 S6" },
+            };
+            for (const Case& c : cases)
+            {
+                const int property = (c.m_completion == SQL_ROLLBACK) ? ROLLBACK_BEHAVIOR_PROPERTY : COMMIT_BEHAVIOR_PROPERTY;
+                dsiConnection->SetProperty(static_cast<DSI::DSIConnPropertyKey>(property), AttributeData::MakeNewUInt16AttributeData(c.m_behaviour));
+                Statement* statement = NewStatement();
+                EnterState(statement, c.m_state, c.m_prepared);
+                EXPECT_EQ(c.m_expected, Outcome(statement, statement->EndTransaction(c.m_completion, false)))
+                    << c.m_completion << " " << c.m_behaviour << " S" << c.m_state;
+                dsiConnection->SetProperty(static_cast<DSI::DSIConnPropertyKey>(property), AttributeData::MakeNewUInt16AttributeData(SQL_CB_CLOSE));
+            }
+        }
+
+        TEST_F(StatementCallFrameTest, GetDataTakesTheArdRecordForArdType)
+        {
+            EnterState(m_statement, 6);
+            SQLINTEGER value = 0;
+            // No record for the column.
+            EXPECT_EQ("ERROR 07009 S6", Outcome(m_statement, m_statement->SQLGetData(1, SQL_ARD_TYPE, &value, 0, nullptr)));
+            ASSERT_EQ(SQL_SUCCESS, m_statement->SQLBindCol(1, SQL_C_SLONG, &value, 0, nullptr));
+            // With one, the data reaches the cursor, which is not here yet.
+            EXPECT_EQ("ERROR HYC00 S6", Outcome(m_statement, m_statement->SQLGetData(1, SQL_ARD_TYPE, &value, 0, nullptr)));
+        }
+
+        TEST_F(StatementCallFrameTest, AttributeNamesAreLoggedAtInfo)
+        {
+            struct Case
+            {
+                LogLevel m_level;
+                std::function<void(Statement*)> m_call;
+                const char* m_line;
+            };
+            const Case cases[] = {
+                { LOG_INFO, [](Statement* s) { s->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, nullptr, 0); },
+                  "INFO  Statement::SQLSetStmtAttrW: Attribute: SQL_ATTR_QUERY_TIMEOUT (0)" },
+                { LOG_INFO, [](Statement* s) { s->SQLSetStmtAttrW(SQL_ATTR_KEYSET_SIZE, nullptr, 0); },
+                  "INFO  Statement::SQLSetStmtAttrW: Attribute: Unknown Attribute (8)" },
+                { LOG_INFO,
+                  [](Statement* s) {
+                      SQLULEN value = 0;
+                      s->SQLGetStmtAttrW(SQL_ATTR_METADATA_ID, &value, 0, nullptr);
+                  },
+                  "INFO  Statement::SQLGetStmtAttrW: Attribute: SQL_ATTR_METADATA_ID (10014)" },
+                { LOG_INFO, [](Statement* s) { s->SQLColAttributeW(1, 16385, nullptr, 0, nullptr, nullptr); },
+                  "INFO  Statement::SQLColAttributeW: FieldIdentifier: SQL_DESC_DATA_SOURCE_TYPE (16385)" },
+                { LOG_INFO, [](Statement* s) { s->SQLColAttributeW(1, 30, nullptr, 0, nullptr, nullptr); },
+                  "INFO  Statement::SQLColAttributeW: FieldIdentifier: Unknown FieldIdentifier (30)" },
+                { LOG_WARNING, [](Statement* s) { s->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, nullptr, 0); }, nullptr },
+            };
+            for (const Case& c : cases)
+            {
+                Log().SetLogLevel(c.m_level);
+                Log().Clear();
+                c.m_call(m_statement);
+                bool found = false;
+                std::string lines;
+                for (const std::string& line : Log().GetLines())
+                {
+                    lines += line + "\n";
+                    found = found || (c.m_line != nullptr && line == c.m_line);
+                    EXPECT_TRUE(c.m_line != nullptr || line.find("Attribute:") == std::string::npos) << line;
+                }
+                EXPECT_TRUE(c.m_line == nullptr || found) << c.m_line << "\n" << lines;
+            }
+            Log().SetLogLevel(OdbcTestHooks::LogLevel());
+        }
+
+        TEST_F(StatementCallFrameTest, LogNameTables)
+        {
+            EXPECT_EQ(45u, Statement::GetColAttrNameCount());
+            struct Case
+            {
+                bool m_field;
+                int m_code;
+                const char* m_name;
+            };
+            const Case cases[] = {
+                { true, SQL_DESC_DATA_PTR, "SQL_DESC_DATA_PTR" },
+                { true, SQL_COLUMN_LENGTH, "SQL_COLUMN_LENGTH" },
+                { true, 16385, "SQL_DESC_DATA_SOURCE_TYPE" },
+                { true, SQL_DESC_MAXIMUM_SCALE, "Unknown FieldIdentifier" },
+                { true, 16386, "Unknown FieldIdentifier" },
+                { true, 0, "Unknown FieldIdentifier" },
+                { true, 70000, "Unknown FieldIdentifier" },
+                { false, SQL_ATTR_QUERY_TIMEOUT, "SQL_ATTR_QUERY_TIMEOUT" },
+                { false, SQL_ROWSET_SIZE, "SQL_ROWSET_SIZE" },
+                { false, SQL_ATTR_SIMULATE_CURSOR, "Unknown Attribute" },
+            };
+            for (const Case& c : cases)
+            {
+                EXPECT_STREQ(c.m_name, c.m_field ? Statement::GetColAttrName(c.m_code) : Statement::GetStmtAttrName(c.m_code));
+            }
+        }
+    }
+}
