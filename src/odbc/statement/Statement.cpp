@@ -47,6 +47,8 @@ namespace ODBC
     {
         // The name in trace and log lines.
         const char* m_name;
+        // The name of the entry log line.
+        const char* m_entryName;
         // Only while a cancelable call runs may SQLCancel reach the data store.
         bool m_cancelable;
         // The connection's lock, when statements may not run beside
@@ -69,36 +71,36 @@ namespace ODBC
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Statement";
 
-        // Name, cancelable, connection lock, lock step, free step always,
-        // cancelable step, clear diagnostics.
-        const StatementCall CALL_BIND_COL = { "SQLBindCol", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true };
-        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", false, false, nullptr, false, nullptr, false };
+        // Name, entry name, cancelable, connection lock, lock step, free
+        // step always, cancelable step, clear diagnostics.
+        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true };
+        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false };
         // The entry log line keeps this name's historic spelling.
-        const StatementCall CALL_EXEC_DIRECT = { "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true };
-        const StatementCall CALL_EXECUTE = { "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true };
-        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_FETCH = { "SQLFetch", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true };
-        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_GET_DATA = { "SQLGetData", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true };
-        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_PARAM_DATA = { "SQLParamData", true, true, nullptr, false, nullptr, true };
-        const StatementCall CALL_PREPARE = { "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true };
-        const StatementCall CALL_PUT_DATA = { "SQLPutData", true, true, nullptr, false, nullptr, true };
-        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_SET_POS = { "SQLSetPos", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true };
+        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true };
+        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true };
+        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true };
+        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true };
 
         // The diagnostics' locale and ODBC version from another handle's.
         void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
@@ -628,7 +630,7 @@ namespace ODBC
             KOLVO_TRACE("Entering function %s", in_call.m_name);
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
             {
-                m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_call.m_name);
+                m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_call.m_entryName);
             }
             if (in_call.m_clearDiagnostics)
             {

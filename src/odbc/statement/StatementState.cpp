@@ -476,6 +476,10 @@ namespace ODBC
         ImplRowDescriptor* ird = m_statement->GetIRD();
         DiagManager* diagnostics = &m_statement->GetDiagManager();
         CriticalSectionGuard guard(ird->GetCriticalSection());
+        if (!ird->IsPopulated())
+        {
+            Refuse(DIAG_STMT_NOT_PREPARED, L"StmtNotPrep");
+        }
         if (!ird->HasRecord(in_columnNumber))
         {
             Refuse(DIAG_INVALID_DSCPTR_INDEX, L"InvalidDescIndex");

@@ -180,6 +180,17 @@ namespace KolvoTest
                 EXPECT_EQ(SQL_ERROR, m_statement->SQLDescribeColW(column, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr));
                 EXPECT_EQ("07009/1058", Diag(m_statement->GetDiagManager()));
             }
+
+            // A prepared statement whose query manager went (a re-prepare
+            // that failed on its arguments keeps S3) has no description.
+            Statement* prepared = NewStatement();
+            EnterState(prepared, 3);
+            prepared->ReplaceQueryManager(AutoPtr<QueryManager>());
+            EXPECT_EQ(SQL_ERROR, prepared->SQLDescribeColW(1, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr));
+            EXPECT_EQ("HY007/1322", Diag(prepared->GetDiagManager()));
+            SQLLEN number = 0;
+            EXPECT_EQ(SQL_ERROR, prepared->SQLColAttributeW(1, SQL_DESC_TYPE, nullptr, 0, nullptr, &number));
+            EXPECT_EQ("HY007/1322", Diag(prepared->GetDiagManager()));
         }
 
         TEST_F(ColumnDescriptionTest, CountsFromTheIrdAndTheResult)
