@@ -109,31 +109,6 @@ namespace ODBC
             io_diagnostics.SetODBCVersion(in_from.GetODBCVersion());
         }
 
-        // A lock taken only when asked.
-        class OptionalGuard
-        {
-        public:
-            OptionalGuard(CriticalSection& in_section, bool in_take) : m_section(in_take ? &in_section : nullptr)
-            {
-                if (m_section != nullptr)
-                {
-                    m_section->Enter();
-                }
-            }
-            ~OptionalGuard()
-            {
-                if (m_section != nullptr)
-                {
-                    m_section->Leave();
-                }
-            }
-            OptionalGuard(const OptionalGuard&) = delete;
-            OptionalGuard& operator=(const OptionalGuard&) = delete;
-
-        private:
-            CriticalSection* m_section;
-        };
-
         void SendStep(const char* in_prefix, const char* in_function)
         {
             StepUtilities::SendStepMessage((std::string(in_prefix) + in_function).c_str());
@@ -580,7 +555,11 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Statement::RunCall(const StatementCall& in_call, Body in_body)
     {
-        OptionalGuard connectionGuard(m_connection->GetCriticalSection(), in_call.m_connectionLock && !Driver::s_allowIncreasedStmtConc.load());
+        std::optional<CriticalSectionGuard> connectionGuard;
+        if (in_call.m_connectionLock && !Driver::s_allowIncreasedStmtConc.load())
+        {
+            connectionGuard.emplace(m_connection->GetCriticalSection());
+        }
         if (in_call.m_lockStep != nullptr)
         {
             SendStep("GetConnectionLock_", in_call.m_lockStep);

@@ -653,6 +653,15 @@ namespace ODBC
         }
     }
 
+    void StatementState::ColAttributeWithoutCursor(SQLUSMALLINT in_fieldIdentifier, SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute)
+    {
+        if (in_fieldIdentifier != SQL_DESC_COUNT)
+        {
+            Refuse(DIAG_PREPD_STMT_NOT_CURSOR_SPEC, L"PreparedStmtNotCursorSpec");
+        }
+        DoColAttributeOnlyCount(in_fieldIdentifier, out_stringLength, out_numericAttribute);
+    }
+
     void StatementState::SQLNumResultCols(SQLSMALLINT* out_count)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLNumResultCols");

@@ -156,6 +156,9 @@ namespace ODBC
             SQLSMALLINT* out_stringLength,
             SQLLEN* out_numericAttribute);
         void DoColAttributeOnlyCount(SQLUSMALLINT in_fieldIdentifier, SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute);
+        // SQLColAttribute where no cursor is open (S2, S4): the count, and
+        // 07005 for any other field.
+        void ColAttributeWithoutCursor(SQLUSMALLINT in_fieldIdentifier, SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute);
 
         // SQLPrepare, SQLExecDirect and the catalog functions in S2 to S4,
         // where a failure is posted here and leaves the statement in S1.

@@ -21,11 +21,7 @@ namespace ODBC
         SQLUSMALLINT, SQLUSMALLINT in_fieldIdentifier, SQLPOINTER, SQLSMALLINT, SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLColAttributeW");
-        if (in_fieldIdentifier != SQL_DESC_COUNT)
-        {
-            Refuse(DIAG_PREPD_STMT_NOT_CURSOR_SPEC, L"PreparedStmtNotCursorSpec");
-        }
-        DoColAttributeOnlyCount(in_fieldIdentifier, out_stringLength, out_numericAttribute);
+        ColAttributeWithoutCursor(in_fieldIdentifier, out_stringLength, out_numericAttribute);
     }
 
     void StatementState2::SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)

@@ -32,7 +32,7 @@ namespace ODBC
     }
 
     StatementStateNeedData::StatementStateNeedData(Statement* in_statement, NeedDataSource in_source) :
-        StatementState(in_statement), m_source(in_source)
+        StatementStateRefusing(in_statement), m_source(in_source)
     {
     }
 
@@ -101,125 +101,6 @@ namespace ODBC
         }
         GetRequiredQueryManager()->CancelOperation(false);
         return MakeNewLeaveNeedDataState();
-    }
-
-    void StatementStateNeedData::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER, SQLINTEGER)
-    {
-        KOLVO_STATE_ENTRY(CLASS_NAME, "SQLSetStmtAttrW");
-        if (IsCursorAttribute(in_attribute))
-        {
-            Refuse(DIAG_ATTR_CANT_BE_SET_NOW, L"AttrCantBeSetNow");
-        }
-        RefuseSequence();
-    }
-
-    // Everything else is out of sequence while data is awaited.
-
-    void StatementStateNeedData::SQLBindCol(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLBindParameter(
-        SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
-    {
-        RefuseSequence();
-    }
-
-    AutoPtr<StatementState> StatementStateNeedData::SQLCloseCursor()
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLColAttributeW(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*, SQLLEN*)
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLDescribeColW(
-        SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::EndTransaction(SQLSMALLINT, bool)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLExecDirectW(SQLWCHAR*, SQLINTEGER)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLExecute()
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLFetch()
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLFetchScroll(SQLSMALLINT, SQLLEN)
-    {
-        RefuseSequence();
-    }
-
-    AutoPtr<StatementState> StatementStateNeedData::SQLFreeStmt(SQLUSMALLINT)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLGetStmtAttrW(SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLMoreResults()
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLNumParams(SQLSMALLINT*)
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLNumResultCols(SQLSMALLINT*)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLPrepareW(SQLWCHAR*, SQLINTEGER)
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLRowCount(SQLLEN*)
-    {
-        RefuseSequence();
-    }
-
-    void StatementStateNeedData::SQLSetCursorNameW(SQLWCHAR*, SQLSMALLINT)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
-    {
-        RefuseSequence();
-    }
-
-    StateResult StatementStateNeedData::ExecuteCatalogFunction(CatalogFunctionId, std::vector<Variant>&)
-    {
-        RefuseSequence();
     }
 }
 }
