@@ -53,6 +53,9 @@ namespace KolvoTest
 
     FixtureQueryManager::~FixtureQueryManager()
     {
+        // A cursor reads its result until it goes, so it goes first, as in
+        // the SQL and catalog managers.
+        CloseCursor();
         Notify("query manager deleted");
     }
 
