@@ -347,7 +347,7 @@ TEST_F(DispatcherTest, HandlerIsToldOfPostedCallsAndDirectCallsOnly)
     SQLUSMALLINT supported = 0;
     EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(m_connection, SQL_API_SQLFETCH, &supported));
     EXPECT_EQ(SQL_ERROR, SQLFetch(m_statement)) << "dispatched, at once: no event";
-    EXPECT_EQ(SQL_ERROR, SQLBindCol(m_statement, 1, SQL_C_CHAR, nullptr, 0, nullptr));
+    EXPECT_EQ(SQL_ERROR, SQLBindCol(m_statement, 0, SQL_C_CHAR, nullptr, 0, nullptr)) << "the bookmark column";
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLBindCol(m_connection, 1, SQL_C_CHAR, nullptr, 0, nullptr));
     SQLCHAR state[6];
     SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, 1, state, nullptr, nullptr, 0, nullptr);
