@@ -98,6 +98,11 @@ namespace ODBC
         AppDescriptorRecord* FindOrCreateRecord(unsigned short in_recNumber);
         // Past the table: NoDataException; a missing record: the default one.
         const AppDescriptorRecord* GetRecordOrDefault(unsigned short in_recNumber) const;
+        // The record when it exists, else null; nothing is created.
+        AppDescriptorRecord* GetExistingRecord(unsigned short in_recNumber) const
+        {
+            return DynamicHasRecord(in_recNumber) ? m_records[in_recNumber] : nullptr;
+        }
         // The count becomes the largest existing record number.
         void UpdateCount();
         // The record when its C type is a custom type that takes the field.

@@ -37,6 +37,7 @@ namespace ODBC
         Support::AttributeData* GetCustomField(short in_field) const override;
         bool IsNull() override;
         bool IsInputDefaultValue() override { return m_inputDefault; }
+        void SetInputDefault(bool in_inputDefault) { m_inputDefault = in_inputDefault; }
 
         Support::SqlData* GetSqlData() const { return m_value.Get(); }
 

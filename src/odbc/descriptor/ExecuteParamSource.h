@@ -31,7 +31,6 @@ namespace ODBC
         // the default, not pushed.
         void ResetInput();
         void SetPushed(bool in_pushed) { m_pushed = in_pushed; }
-        void SetInputDefault(bool in_inputDefault) { m_inputDefault = in_inputDefault; }
 
         bool IsInput() const { return m_isInput; }
         bool WasSqlDataForOutputRequested() const { return m_outputRequested; }

@@ -91,6 +91,11 @@ namespace ODBC
         ImplParamDescriptorRecord* FindOrCreateRecord(unsigned short in_recNumber);
         // Past the vector: NoDataException; an empty slot: the default record.
         const ImplParamDescriptorRecord* GetRecordOrDefault(unsigned short in_recNumber) const;
+        // The record when it exists, else null; nothing is created.
+        ImplParamDescriptorRecord* GetExistingRecord(unsigned short in_recNumber) const
+        {
+            return DynamicHasRecord(in_recNumber) ? m_records[in_recNumber] : nullptr;
+        }
         void UpdateCount();
         ImplParamDescriptorRecord* CheckValidCustomFieldForRecord(unsigned short in_recNumber, short in_field);
         const ImplParamDescriptorRecord* CheckValidCustomFieldForRecord(unsigned short in_recNumber, short in_field) const;

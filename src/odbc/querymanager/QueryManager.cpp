@@ -1,13 +1,17 @@
 #include "odbc/querymanager/QueryManager.h"
 
+#include "dsi/DSIDriverSingleton.h"
+#include "dsi/interfaces/IDriver.h"
 #include "dsi/interfaces/IStatement.h"
+#include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/attributes/StatementAttributes.h"
+#include "odbc/cursor/ForwardOnlyCursor.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/utilities/AttributeUtilities.h"
-#include "support/ErrorException.h"
+#include "support/AttributeData.h"
 #include "support/Trace.h"
 
 #include <sqlext.h>
@@ -20,18 +24,9 @@ namespace ODBC
 {
     using namespace Support;
 
-    namespace
-    {
-        // The forward-only cursor is not in this layer yet.
-        [[noreturn]] void ThrowNoCursor()
-        {
-            KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, DSI_ERROR, kolvo_wstring(L"FuncNotSupported")));
-        }
-    }
-
     QueryManager::QueryManager(Statement* in_statement) :
         m_statement(in_statement),
-        m_rowsetSize(AttributeUtilities::ToUInt64(in_statement->GetDSIStatement()->GetProperty(DSI::DSI_STMT_ROWSET_SIZE)))
+        m_lastRowsetSize(AttributeUtilities::ToUInt64(in_statement->GetDSIStatement()->GetProperty(DSI::DSI_STMT_ROWSET_SIZE)))
     {
     }
 
@@ -44,51 +39,90 @@ namespace ODBC
         return false;
     }
 
-    uint16_t QueryManager::GetNumParams()
+    unsigned short QueryManager::GetNumParams()
     {
         return 0;
     }
 
-    void QueryManager::CancelOperation(bool in_callRunning)
+    void QueryManager::CancelOperation(bool in_isRunning)
     {
-        DoCancelOperation(in_callRunning);
+        DoCancelOperation(in_isRunning);
     }
 
-    SQLRETURN QueryManager::FetchRowset(SQLSMALLINT, SQLLEN, SQLULEN, SQLUSMALLINT*, SQLULEN*)
+    SQLRETURN QueryManager::FetchRowset(
+        SQLSMALLINT in_orientation, SQLLEN in_offset, uint64_t in_rowsetSize, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched)
     {
-        ThrowNoCursor();
+        AppDescriptor* ard = m_statement->GetARD();
+        if (m_cursor.IsNull())
+        {
+            InitializeCursor();
+        }
+        if (in_rowsetSize != m_lastRowsetSize)
+        {
+            DSI::IStatement* statement = m_statement->GetDSIStatement();
+            AutoPtr<AttributeData> value(AttributeData::MakeNewUIntNativeAttributeData(in_rowsetSize));
+            AttributeData* substitute = statement->GetNewSimilarValue(DSI::DSI_STMT_ROWSET_SIZE, value.Get());
+            if (substitute != nullptr)
+            {
+                value.Attach(substitute);
+            }
+            m_lastRowsetSize = in_rowsetSize;
+            statement->SetProperty(DSI::DSI_STMT_ROWSET_SIZE, value.Detach());
+        }
+        return m_cursor->FetchRowset(in_orientation, in_offset, in_rowsetSize, ard, out_rowStatus, out_rowsFetched);
     }
 
     void QueryManager::InitializeCursor()
     {
-        if (GetCurrentResult() == nullptr)
+        DSI::IResult* result = GetCurrentResult();
+        if (result == nullptr)
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"NoMoreDataToFetch")));
         }
-        if (AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_CURSOR_TYPE)) != SQL_CURSOR_FORWARD_ONLY)
+        StatementAttributes* attributes = m_statement->GetAttributes();
+        if (AttributeUtilities::ToUInt64(attributes->GetAttribute(SQL_ATTR_CURSOR_TYPE)) != SQL_CURSOR_FORWARD_ONLY)
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidCursorType")));
         }
+        const bool useBookmarks = AttributeUtilities::ToUInt64(attributes->GetAttribute(SQL_ATTR_USE_BOOKMARKS)) == SQL_UB_VARIABLE;
+        DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
+        const bool restrictedGetData =
+            (driver != nullptr) && AttributeUtilities::ToUInt64(driver->GetProperty(DSI::DSI_DRIVER_GETDATA_ANY_ORDER)) != 1;
+        m_cursor.Attach(new ForwardOnlyCursor(*m_statement, result, &m_statement->GetDiagManager(), useBookmarks, restrictedGetData));
     }
 
-    SQLULEN QueryManager::GetCursorRow()
+    Cursor& QueryManager::RequireCursor()
     {
-        ThrowNoCursor();
+        if (m_cursor.IsNull())
+        {
+            KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidCursorPos"), -1, -1));
+        }
+        return *m_cursor;
     }
 
-    void QueryManager::GetData(SQLUSMALLINT, SqlCData*, SQLLEN*)
+    uint64_t QueryManager::GetCursorRow()
     {
-        ThrowNoCursor();
+        return RequireCursor().GetCurrentRow();
+    }
+
+    void QueryManager::GetData(unsigned short in_column, SqlCData* in_target, SQLLEN* out_lengthOrIndicator)
+    {
+        RequireCursor().GetData(in_column, in_target, out_lengthOrIndicator);
     }
 
     bool QueryManager::IsCursorOnValidRow() const
     {
-        return false;
+        return !m_cursor.IsNull() && m_cursor->GetPosition() == Cursor::ON_ROWSET;
     }
 
     void QueryManager::CloseCursor()
     {
-        m_statement->GetARD()->SetModifiedBoundColumns(true);
+        AppDescriptor* ard = m_statement->GetARD();
+        if (ard != nullptr)
+        {
+            ard->SetModifiedBoundColumns(true);
+        }
+        m_cursor.Reset();
     }
 }
 }

@@ -1,10 +1,14 @@
-// What produces a statement's results: the statement states' single handle
-// on the current result, its cursor, the rowset size last given to the data
-// store, fetching, SQLGetData, the cursor position, closing and cancelling.
-// The SQL and catalog kinds derive from it; the statement owns the current
-// one.
+// What produces a statement's results, as the statement's states see it:
+// the forward-only cursor over the current result (made at the first fetch
+// or when the cursor state opens), the rowset size last told to the data
+// store, and the passage of fetch, SQLGetData, row position, close and
+// cancel requests. SQLQueryManager serves prepared SQL text, with its query
+// executor; CatalogQueryManager serves a catalog result.
 #ifndef KOLVO_ODBC_QUERYMANAGER_H
 #define KOLVO_ODBC_QUERYMANAGER_H
+
+#include "odbc/cursor/Cursor.h"
+#include "support/AutoPtr.h"
 
 #include <sql.h>
 
@@ -12,14 +16,14 @@
 
 namespace Kolvo
 {
-namespace DSI
-{
-    class IResult;
-}
-
 namespace Support
 {
     class SqlCData;
+}
+
+namespace DSI
+{
+    class IResult;
 }
 
 namespace ODBC
@@ -30,8 +34,9 @@ namespace ODBC
     class QueryManager
     {
     public:
-        // Reads the rowset size the data-store statement holds.
+        // Reads the data-store statement's rowset size.
         explicit QueryManager(Statement* in_statement);
+        // Deletes a cursor still open.
         virtual ~QueryManager();
 
         QueryManager(const QueryManager&) = delete;
@@ -42,33 +47,39 @@ namespace ODBC
         virtual DSI::IResult* GetCurrentResult() = 0;
         // Whether a further result exists; none here.
         virtual bool MoveToNextResult();
-        // None here.
-        virtual uint16_t GetNumParams();
-        // in_callRunning: a call on the statement is running while the
-        // cancel comes.
-        virtual void DoCancelOperation(bool in_callRunning) = 0;
+        virtual unsigned short GetNumParams();
+        // in_isRunning: a call on the statement runs while the cancel comes.
+        virtual void DoCancelOperation(bool in_isRunning) = 0;
 
-        void CancelOperation(bool in_callRunning);
-        // One rowset into the ARD's buffers.
-        SQLRETURN FetchRowset(
-            SQLSMALLINT in_fetchOrientation,
-            SQLLEN in_fetchOffset,
-            SQLULEN in_rowsetSize,
+        void CancelOperation(bool in_isRunning);
+        // The next rowset into the statement's ARD. A rowset size other than
+        // the one last told to the data store is offered to it first; the
+        // cursor is asked for the requested size all the same.
+        SQLRETURN FetchRowset(SQLSMALLINT in_orientation,
+            SQLLEN in_offset,
+            uint64_t in_rowsetSize,
             SQLUSMALLINT* out_rowStatus,
             SQLULEN* out_rowsFetched);
-        // The cursor over the current result: "NoMoreDataToFetch" without
-        // one, "InvalidCursorType" unless the cursor is forward-only.
+        // "NoMoreDataToFetch" without a current result, "InvalidCursorType"
+        // unless the statement's cursor type is forward only.
         void InitializeCursor();
-        SQLULEN GetCursorRow();
-        void GetData(SQLUSMALLINT in_columnNumber, Support::SqlCData* io_target, SQLLEN* out_lengthOrIndicator);
+        uint64_t GetCursorRow();
+        void GetData(unsigned short in_column, Support::SqlCData* in_target, SQLLEN* out_lengthOrIndicator);
         bool IsCursorOnValidRow() const;
-        // The ARD's bindings count as changed, so the next cursor takes
-        // them again.
+        // Deletes the cursor; the ARD's bindings count as changed, so the
+        // next cursor takes them over again.
         void CloseCursor();
 
-    protected:
+        bool HasCursor() const { return !m_cursor.IsNull(); }
+        Statement* GetStatement() const { return m_statement; }
+
+    private:
+        // The cursor, which GetCursorRow and GetData need; HY000 without.
+        Cursor& RequireCursor();
+
+        Support::AutoPtr<Cursor> m_cursor;
         Statement* m_statement;
-        uint64_t m_rowsetSize;
+        uint64_t m_lastRowsetSize;
     };
 }
 }
