@@ -1,0 +1,547 @@
+// The forward-only cursor and the query managers over results of a scripted
+// data store: rowsets, statuses and counts, the maximum-rows limit, row
+// numbers, truncation warnings, bindings that change, row-wise and
+// column-wise binding with offsets, and SQLGetData whole and in pieces.
+#include "odbc/execution/ExecutionFixture.h"
+
+#include "odbc/OdbcTestSupport.h"
+
+#include "dsi/interfaces/IStatement.h"
+#include "dsi/properties/DSIDriverPropertyKeys.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
+#include "odbc/descriptor/ExplicitAppDescriptor.h"
+#include "odbc/querymanager/CatalogQueryManager.h"
+#include "odbc/querymanager/SQLQueryManager.h"
+#include "odbc/utilities/AttributeUtilities.h"
+#include "support/AttributeData.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+
+#include <cstring>
+
+using namespace Kolvo;
+using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
+using namespace KolvoTest;
+
+namespace
+{
+    const ScriptedColumn INTEGER_COLUMN{ SQL_INTEGER };
+    const ScriptedColumn TEXT_COLUMN{ SQL_VARCHAR, 64, ENC_UTF8 };
+
+    std::vector<ScriptedRow> Numbers(int in_count)
+    {
+        std::vector<ScriptedRow> rows;
+        for (int i = 1; i <= in_count; ++i)
+        {
+            rows.push_back({ std::to_string(i) });
+        }
+        return rows;
+    }
+
+    class CursorTest : public ExecutionFixture
+    {
+    protected:
+        AppDescriptor* ARD() { return m_statement->GetARD(); }
+    };
+}
+
+// A rowset reaching past the result: the rows got, SQL_ROW_NOROW after them;
+// the next fetch has no data, writes 0 rows and leaves the statuses alone.
+TEST_F(CursorTest, RowsetOverTheEndOfTheResult)
+{
+    ScriptedResult* result = NewResult({ INTEGER_COLUMN }, Numbers(4));
+    AutoPtr<QueryManager> manager = Over(result);
+    SQLINTEGER values[10] = {};
+    SQLLEN indicators[10] = {};
+    SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 10);
+    Bind(1, SQL_C_LONG, values, 0, indicators);
+    SQLUSMALLINT statuses[10];
+    std::fill(std::begin(statuses), std::end(statuses), 99);
+    SQLULEN fetched = 77;
+
+    EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 10, statuses, &fetched));
+    EXPECT_EQ(4u, fetched);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{ 0, 0, 0, 0, 3, 3, 3, 3, 3, 3 }), std::vector<SQLUSMALLINT>(statuses, statuses + 10));
+    EXPECT_EQ((std::vector<SQLINTEGER>{ 1, 2, 3, 4 }), std::vector<SQLINTEGER>(values, values + 4));
+    EXPECT_EQ(4, indicators[3]);
+    EXPECT_EQ(1u, manager->GetCursorRow());
+
+    std::fill(std::begin(statuses), std::end(statuses), 99);
+    fetched = 77;
+    EXPECT_EQ(SQL_NO_DATA, Fetch(*manager, 10, statuses, &fetched));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(99, statuses[0]);
+    EXPECT_EQ(SQL_NO_DATA, Fetch(*manager, 10, statuses, &fetched));
+    EXPECT_EQ((std::vector<unsigned long long>{ 10 }), result->m_rowsetSizes);
+}
+
+// Rows with errors (a NULL without an indicator) decide the return code;
+// the other columns of an error row are still converted.
+TEST_F(CursorTest, RowStatusesDecideTheReturnCode)
+{
+    struct Case
+    {
+        std::vector<const char*> m_rows;
+        SQLULEN m_rowsetSize;
+        SQLRETURN m_expected;
+        std::string m_cells;
+    };
+    const Case cases[] = {
+        { { "1", "2" }, 2, SQL_SUCCESS, "" },
+        { { "1", nullptr, "3" }, 3, SQL_SUCCESS_WITH_INFO, "22002(2,1)" },
+        { { nullptr, nullptr }, 2, SQL_ERROR, "22002(1,1) 22002(2,1)" },
+        { { nullptr }, 3, SQL_ERROR, "22002(1,1)" },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ScriptedRow> rows;
+        for (const char* cell : c.m_rows)
+        {
+            rows.push_back({ cell ? std::optional<std::string>(cell) : std::nullopt, std::string("x") });
+        }
+        AutoPtr<QueryManager> manager = Over(NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, rows));
+        SQLINTEGER values[3] = {};
+        char texts[3][4] = {};
+        SQLLEN lengths[3] = {};
+        SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(c.m_rowsetSize));
+        Bind(1, SQL_C_LONG, values, 0, nullptr);
+        Bind(2, SQL_C_CHAR, texts, 4, lengths);
+        SQLUSMALLINT statuses[3] = {};
+        EXPECT_EQ(c.m_expected, Fetch(*manager, c.m_rowsetSize, statuses)) << c.m_cells;
+        EXPECT_EQ(c.m_cells, Cells());
+        for (size_t r = 0; r < c.m_rows.size(); ++r)
+        {
+            EXPECT_EQ(c.m_rows[r] ? SQL_ROW_SUCCESS : SQL_ROW_ERROR, statuses[r]);
+            EXPECT_STREQ("x", texts[r]);
+        }
+    }
+}
+
+// The maximum-rows limit counts the rows delivered, whatever the rowset
+// sizes; the fetch that finds the limit reached tells an empty rowset.
+TEST_F(CursorTest, MaximumRowsCountsTheRowsDelivered)
+{
+    SetStatementAttribute(SQL_ATTR_MAX_ROWS, 5);
+    SQLINTEGER values[3] = {};
+    SQLLEN indicators[3] = {};
+    SQLUSMALLINT statuses[3] = {};
+    SQLULEN fetched = 0;
+    {
+        ScriptedResult* result = NewResult({ INTEGER_COLUMN }, Numbers(10));
+        AutoPtr<QueryManager> manager = Over(result);
+        SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+        Bind(1, SQL_C_LONG, values, 0, indicators);
+        EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 3, statuses, &fetched));
+        EXPECT_EQ(3u, fetched);
+        EXPECT_EQ(1u, manager->GetCursorRow());
+        EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 3, statuses, &fetched));
+        EXPECT_EQ(2u, fetched);
+        EXPECT_EQ(4u, manager->GetCursorRow());
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{ 0, 0, SQL_ROW_NOROW }), std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+        EXPECT_EQ(5, values[1]);
+        std::fill(std::begin(statuses), std::end(statuses), 99);
+        fetched = 77;
+        EXPECT_EQ(SQL_NO_DATA, Fetch(*manager, 3, statuses, &fetched));
+        EXPECT_EQ(0u, fetched);
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_NOROW, SQL_ROW_NOROW, SQL_ROW_NOROW }),
+            std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+        EXPECT_EQ((std::vector<unsigned long long>{ 3, 2 }), result->m_rowsetSizes);
+    }
+    {
+        // A rowset size that grows does not carry the count past the limit.
+        AutoPtr<QueryManager> manager = Over(NewResult({ INTEGER_COLUMN }, Numbers(10)));
+        const SQLULEN sizes[] = { 1, 3, 3, 3 };
+        const SQLULEN expectedRows[] = { 1, 3, 1, 0 };
+        const SQLULEN expectedRowNumbers[] = { 1, 2, 5, 0 };
+        for (size_t i = 0; i < 4; ++i)
+        {
+            SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(sizes[i]));
+            fetched = 77;
+            EXPECT_EQ(expectedRows[i] == 0 ? SQL_NO_DATA : SQL_SUCCESS, Fetch(*manager, sizes[i], statuses, &fetched)) << i;
+            EXPECT_EQ(expectedRows[i], fetched) << i;
+            if (expectedRowNumbers[i] != 0)
+            {
+                EXPECT_EQ(expectedRowNumbers[i], manager->GetCursorRow()) << i;
+            }
+        }
+    }
+}
+
+// Row numbers count the rows delivered before the rowset, plus one; off a
+// rowset there is none.
+TEST_F(CursorTest, RowNumbers)
+{
+    AutoPtr<QueryManager> manager = Over(NewResult({ INTEGER_COLUMN }, Numbers(6)));
+    EXPECT_ANY_THROW(manager->GetCursorRow());
+    SQLINTEGER value = 0;
+    Bind(1, SQL_C_LONG, &value, 0, nullptr);
+    for (SQLULEN expected = 1; expected <= 3; ++expected)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+        EXPECT_EQ(expected, manager->GetCursorRow());
+        EXPECT_EQ(static_cast<SQLINTEGER>(expected), value);
+    }
+    SQLINTEGER values[2] = {};
+    SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 2);
+    Bind(1, SQL_C_LONG, values, 0, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 2));
+    EXPECT_EQ(4u, manager->GetCursorRow());
+    // The last rowset reaches the end: still a rowset with its number.
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 2));
+    EXPECT_EQ(6u, manager->GetCursorRow());
+    EXPECT_TRUE(manager->IsCursorOnValidRow());
+    EXPECT_EQ(SQL_NO_DATA, Fetch(*manager, 2));
+    EXPECT_FALSE(manager->IsCursorOnValidRow());
+    try
+    {
+        manager->GetCursorRow();
+        ADD_FAILURE() << "no row number off a rowset";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(DIAG_INVALID_CURSOR_STATE, e.GetStateKey());
+    }
+}
+
+// One 01004 record per truncated cell, with its row and column; 101 cells
+// go out in a batch of 100 and one more.
+TEST_F(CursorTest, TruncationWarningsPerCell)
+{
+    std::vector<ScriptedRow> rows(101, ScriptedRow{ std::string("abcdefgh") });
+    AutoPtr<QueryManager> manager = Over(NewResult({ TEXT_COLUMN }, rows));
+    std::vector<char> texts(101 * 5, '?');
+    std::vector<SQLLEN> lengths(101, 0);
+    SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 101);
+    Bind(1, SQL_C_CHAR, texts.data(), 5, lengths.data());
+    std::vector<SQLUSMALLINT> statuses(101, 99);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(*manager, 101, statuses.data()));
+    EXPECT_EQ(101, m_statement->GetDiagManager().GetNumberOfRecords());
+    const std::string cells = Cells();
+    EXPECT_EQ(0u, cells.find("01004(1,1) 01004(2,1) "));
+    EXPECT_NE(std::string::npos, cells.find("01004(100,1) 01004(101,1)"));
+    EXPECT_EQ(std::vector<SQLUSMALLINT>(101, SQL_ROW_SUCCESS_WITH_INFO), statuses);
+    EXPECT_STREQ("abcd", &texts[100 * 5]);
+    EXPECT_EQ(8, lengths[100]);
+}
+
+// New bindings, a smaller buffer, another C type or another ARD take effect
+// at the next fetch, and nothing is written past the current buffer.
+TEST_F(CursorTest, BindingsFollowTheARD)
+{
+    AutoPtr<QueryManager> manager = Over(NewResult({ TEXT_COLUMN }, { { std::string("12345678") }, { std::string("87654321") },
+        { std::string("42") }, { std::string("7") } }));
+    char wide[16] = {};
+    SQLLEN length = 0;
+    Bind(1, SQL_C_CHAR, wide, sizeof(wide), &length);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    EXPECT_STREQ("12345678", wide);
+
+    char small[8];
+    memset(small, '#', sizeof(small));
+    Bind(1, SQL_C_CHAR, small, 4, &length);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(*manager));
+    EXPECT_EQ(std::string("876\0####", 8), std::string(small, 8));
+    EXPECT_EQ(8, length);
+    EXPECT_EQ("01004(1,1)", Cells());
+
+    SQLINTEGER number = 0;
+    Bind(1, SQL_C_LONG, &number, 0, &length);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    EXPECT_EQ(42, number);
+
+    ExplicitAppDescriptor* explicitARD = NewExplicitDescriptor();
+    SQLINTEGER other = 0;
+    Bind(1, SQL_C_LONG, &other, 0, &length, &length, explicitARD);
+    SetStatementAttribute(SQL_ATTR_APP_ROW_DESC, reinterpret_cast<intptr_t>(explicitARD->GetHandle()));
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    EXPECT_EQ(7, other);
+    EXPECT_EQ(42, number);
+    SetStatementAttribute(SQL_ATTR_APP_ROW_DESC, 0);
+}
+
+// Row-wise binding with a row size and column-wise binding of arrays, both
+// behind a bind offset.
+TEST_F(CursorTest, RowWiseAndColumnWiseBindingWithAnOffset)
+{
+    std::vector<ScriptedRow> rows = { { std::string("1"), std::string("one") }, { std::string("2"), std::string("two") },
+        { std::string("3"), std::string("three") } };
+    {
+        struct Row
+        {
+            SQLINTEGER m_id;
+            SQLLEN m_idIndicator;
+            char m_name[8];
+            SQLLEN m_nameLength;
+        };
+        AutoPtr<QueryManager> manager = Over(NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, rows));
+        Row buffer[4] = {};
+        SQLLEN offset = sizeof(Row);
+        SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+        SetHeader(ARD(), SQL_DESC_BIND_TYPE, sizeof(Row));
+        SetHeader(ARD(), SQL_DESC_BIND_OFFSET_PTR, reinterpret_cast<intptr_t>(&offset));
+        Bind(1, SQL_C_LONG, &buffer[0].m_id, 0, &buffer[0].m_idIndicator);
+        Bind(2, SQL_C_CHAR, buffer[0].m_name, 8, &buffer[0].m_nameLength);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 3));
+        EXPECT_EQ(0, buffer[0].m_id);
+        EXPECT_EQ(3, buffer[3].m_id);
+        EXPECT_STREQ("two", buffer[2].m_name);
+        EXPECT_EQ(5, buffer[3].m_nameLength);
+    }
+    {
+        AutoPtr<QueryManager> manager = Over(NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, rows));
+        SQLINTEGER ids[5] = {};
+        SQLLEN idIndicators[4] = {};
+        char names[4][8] = {};
+        SQLLEN nameLengths[4] = {};
+        // Eight bytes on: two integers, one name, one length.
+        SQLLEN offset = 8;
+        SetHeader(ARD(), SQL_DESC_BIND_TYPE, SQL_BIND_BY_COLUMN);
+        SetHeader(ARD(), SQL_DESC_BIND_OFFSET_PTR, reinterpret_cast<intptr_t>(&offset));
+        Bind(1, SQL_C_LONG, ids, 0, idIndicators);
+        Bind(2, SQL_C_CHAR, names, 8, nameLengths);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 3));
+        EXPECT_EQ((std::vector<SQLINTEGER>{ 0, 0, 1, 2, 3 }), std::vector<SQLINTEGER>(ids, ids + 5));
+        EXPECT_EQ((std::vector<SQLLEN>{ 0, 4, 4, 4 }), std::vector<SQLLEN>(idIndicators, idIndicators + 4));
+        EXPECT_STREQ("", names[0]);
+        EXPECT_STREQ("three", names[3]);
+        EXPECT_EQ(3, nameLengths[1]);
+    }
+}
+
+// SQLGetData: a fixed-width value once per row (whatever the buffer length),
+// character data in pieces, a length probe, and NULL.
+TEST_F(CursorTest, GetDataWholeAndInPieces)
+{
+    AutoPtr<QueryManager> manager = Over(
+        NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, { { std::string("42"), std::string("abcdefgh") }, { std::nullopt, std::nullopt } }));
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    SQLINTEGER number = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 1, SQL_C_LONG, &number, 0, &indicator));
+    EXPECT_EQ(42, number);
+    EXPECT_EQ(4, indicator);
+    EXPECT_EQ(SQL_NO_DATA, GetData(*manager, 1, SQL_C_LONG, &number, 0, &indicator));
+
+    char text[5];
+    memset(text, '#', sizeof(text));
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, GetData(*manager, 2, SQL_C_CHAR, text, 0, &indicator));
+    EXPECT_EQ(SQL_NO_TOTAL, indicator);
+    EXPECT_EQ('#', text[0]);
+    EXPECT_EQ("01004(1,2)", Cells());
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, GetData(*manager, 2, SQL_C_CHAR, text, 5, &indicator));
+    EXPECT_STREQ("abcd", text);
+    EXPECT_EQ(SQL_NO_TOTAL, indicator);
+    EXPECT_EQ("01004(1,2)", Cells());
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 2, SQL_C_CHAR, text, 5, &indicator));
+    EXPECT_STREQ("efgh", text);
+    EXPECT_EQ(4, indicator);
+    EXPECT_EQ(SQL_NO_DATA, GetData(*manager, 2, SQL_C_CHAR, text, 5, &indicator));
+    // Back to the first column: its value from the start.
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 1, SQL_C_LONG, &number, 0, &indicator));
+
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    memset(text, '#', sizeof(text));
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 2, SQL_C_CHAR, text, 5, &indicator));
+    EXPECT_EQ(SQL_NULL_DATA, indicator);
+    EXPECT_EQ('#', text[0]);
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 1, SQL_C_LONG, &number, 0, nullptr));
+    EXPECT_EQ("22002(1,1)", Cells());
+}
+
+// SQLGetData's refusals, and its return once a block fetch is followed by a
+// single-row fetch.
+TEST_F(CursorTest, GetDataRefusals)
+{
+    AutoPtr<QueryManager> manager = Over(NewResult({ TEXT_COLUMN }, { { std::string("abcdefgh") }, { std::string("b") },
+        { std::string("c") }, { std::string("d") } }));
+    char text[8] = {};
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 1, SQL_C_CHAR, text, 8, &indicator));
+    EXPECT_EQ("24000(-1,-1)", Cells());
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+
+    struct Case
+    {
+        unsigned short m_column;
+        SQLLEN m_bufferLength;
+        std::string m_cells;
+    };
+    const Case cases[] = {
+        { 1, -1, "HY090(-1,-1)" },
+        { 0, 8, "07009(-1,-1)" },
+        { 2, 8, "07009(0,2)" },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SQL_ERROR, GetData(*manager, c.m_column, SQL_C_CHAR, text, c.m_bufferLength, &indicator));
+        EXPECT_EQ(c.m_cells, Cells());
+    }
+
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, GetData(*manager, 1, SQL_C_CHAR, text, 4, &indicator));
+    Cells();
+    SQLWCHAR wide[8] = {};
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 1, SQL_C_WCHAR, wide, sizeof(wide), &indicator));
+    EXPECT_EQ("HY000(0,1)", Cells());
+
+    char texts[2][8] = {};
+    SetHeader(m_statement->GetARD(), SQL_DESC_ARRAY_SIZE, 2);
+    Bind(1, SQL_C_CHAR, texts, 8, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 2));
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 1, SQL_C_CHAR, text, 8, &indicator));
+    EXPECT_EQ("HY109(0,1)", Cells());
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 1));
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 1, SQL_C_CHAR, text, 8, &indicator));
+    EXPECT_STREQ("d", text);
+
+    SQLUSMALLINT statuses[1] = {};
+    EXPECT_EQ(SQL_ERROR, Fetch(*manager, 1, statuses, nullptr, SQL_FETCH_PRIOR));
+    EXPECT_EQ("HY106(-1,-1)", Cells());
+}
+
+// SQLGetData on a bound column reads into its own buffer and leaves the
+// binding for the next fetch.
+TEST_F(CursorTest, GetDataOnABoundColumnLeavesTheBinding)
+{
+    AutoPtr<QueryManager> manager =
+        Over(NewResult({ TEXT_COLUMN, INTEGER_COLUMN }, { { std::string("first"), std::string("1") }, { std::string("second"), std::string("2") } }));
+    char bound[8] = {};
+    SQLINTEGER boundNumber = 0;
+    SQLLEN length = 0;
+    Bind(1, SQL_C_CHAR, bound, sizeof(bound), &length);
+    Bind(2, SQL_C_LONG, &boundNumber, 0, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    char other[8] = {};
+    SQLINTEGER otherNumber = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 1, SQL_C_CHAR, other, sizeof(other), &indicator));
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 2, SQL_C_LONG, &otherNumber, 0, &indicator));
+    EXPECT_STREQ("first", other);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    EXPECT_STREQ("second", bound);
+    EXPECT_EQ(2, boundNumber);
+    EXPECT_STREQ("first", other);
+    EXPECT_EQ(1, otherNumber);
+}
+
+// With driver property 12 other than 1, SQLGetData reaches only the columns
+// after the last bound one, in increasing order.
+TEST_F(CursorTest, RestrictedGetData)
+{
+    SetDriverProperty(DSI::DSI_DRIVER_GETDATA_ANY_ORDER, 0);
+    AutoPtr<QueryManager> manager = Over(NewResult({ INTEGER_COLUMN, INTEGER_COLUMN, INTEGER_COLUMN, INTEGER_COLUMN },
+        { { std::string("1"), std::string("2"), std::string("3"), std::string("4") } }));
+    SQLINTEGER bound = 0;
+    Bind(2, SQL_C_LONG, &bound, 0, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 1, SQL_C_LONG, &value, 0, &indicator));
+    EXPECT_EQ("07009(0,1)", Cells());
+    EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 4, SQL_C_LONG, &value, 0, &indicator));
+    EXPECT_EQ(4, value);
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 3, SQL_C_LONG, &value, 0, &indicator));
+    EXPECT_EQ("07009(0,3)", Cells());
+    // After a refused backward call the column answers 07009, not NO_DATA.
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 4, SQL_C_LONG, &value, 0, &indicator));
+    EXPECT_EQ("07009(0,4)", Cells());
+}
+
+// A result without columns, a fetch without a result, and the cursor's
+// close of the result (its failures posted, never raised).
+TEST_F(CursorTest, ResultsWithoutRowsOrColumns)
+{
+    Log().Clear();
+    AutoPtr<QueryManager> manager = Over(NewResult({}, {}));
+    manager->InitializeCursor();
+    bool logged = false;
+    for (const std::string& line : Log().GetLines())
+    {
+        logged |= line.find("Treating the result set as a row count because no columns have been returned.") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(SQL_NO_DATA, Fetch(*manager));
+    char text[4];
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_ERROR, GetData(*manager, 1, SQL_C_CHAR, text, 4, &indicator));
+    EXPECT_EQ("07009(0,1)", Cells());
+
+    AutoPtr<QueryManager> empty(new CatalogQueryManager(AutoPtr<DSI::IResult>(), m_statement));
+    EXPECT_EQ(SQL_ERROR, Fetch(*empty));
+    EXPECT_EQ("HY000(-1,-1)", Cells());
+
+    for (bool throwsStd : { false, true })
+    {
+        ScriptedResult* result = NewResult({ INTEGER_COLUMN }, Numbers(1));
+        result->m_closeFailure = "GenErr";
+        result->m_closeThrowsStd = throwsStd;
+        AutoPtr<QueryManager> closing = Over(result);
+        closing->InitializeCursor();
+        EXPECT_FALSE(closing->IsCursorOnValidRow());
+        m_statement->GetARD()->SetModifiedBoundColumns(false);
+        closing->CloseCursor();
+        EXPECT_EQ(1, result->m_closes);
+        EXPECT_EQ("HY000(-1,-1)", Cells());
+        EXPECT_TRUE(m_statement->GetARD()->HasModifiedBoundColumns());
+        EXPECT_FALSE(closing->HasCursor());
+    }
+}
+
+// The rowset size reaches the data-store statement once per change, as the
+// data store accepts it; the cursor is asked for the requested rows.
+TEST_F(CursorTest, RowsetSizeToTheDataStore)
+{
+    DSI::IStatement* statement = m_statement->GetDSIStatement();
+    statement->SetProperty(DSI::DSI_STMT_ROWSET_SIZE_MAXIMUM, AttributeData::MakeNewUIntNativeAttributeData(5));
+    ScriptedResult* result = NewResult({ INTEGER_COLUMN }, Numbers(30));
+    AutoPtr<QueryManager> manager = Over(result);
+    SQLINTEGER values[10] = {};
+    SetHeader(m_statement->GetARD(), SQL_DESC_ARRAY_SIZE, 10);
+    Bind(1, SQL_C_LONG, values, 0, nullptr);
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 10, nullptr, &fetched));
+    EXPECT_EQ(10u, fetched);
+    EXPECT_EQ(5u, AttributeUtilities::ToUInt64(statement->GetProperty(DSI::DSI_STMT_ROWSET_SIZE)));
+    statement->SetProperty(DSI::DSI_STMT_ROWSET_SIZE, AttributeData::MakeNewUIntNativeAttributeData(1));
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 10, nullptr, &fetched));
+    // Unchanged: not offered again.
+    EXPECT_EQ(1u, AttributeUtilities::ToUInt64(statement->GetProperty(DSI::DSI_STMT_ROWSET_SIZE)));
+    statement->SetProperty(DSI::DSI_STMT_ROWSET_SIZE_MAXIMUM, AttributeData::MakeNewUIntNativeAttributeData(100));
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 2, nullptr, &fetched));
+    EXPECT_EQ(2u, AttributeUtilities::ToUInt64(statement->GetProperty(DSI::DSI_STMT_ROWSET_SIZE)));
+}
+
+// The next result closes the cursor over the current one first; a catalog
+// result has no further result, no parameters and no executor.
+TEST_F(CursorTest, NextResultsAndCatalogResults)
+{
+    ScriptedQueryExecutor* executor = new ScriptedQueryExecutor();
+    ScriptedResult* first = NewResult({ INTEGER_COLUMN }, Numbers(2));
+    executor->m_results.Add(first);
+    executor->m_results.Add(NewResult({ INTEGER_COLUMN }, Numbers(3)));
+    SQLQueryManager manager(AutoPtr<DSI::IQueryExecutor>(executor), m_statement);
+    SQLINTEGER value = 0;
+    Bind(1, SQL_C_LONG, &value, 0, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(manager));
+    EXPECT_TRUE(manager.MoveToNextResult());
+    EXPECT_EQ(1, first->m_closes);
+    EXPECT_FALSE(manager.HasCursor());
+    ASSERT_EQ(SQL_SUCCESS, Fetch(manager));
+    EXPECT_EQ(1, value);
+    EXPECT_FALSE(manager.MoveToNextResult());
+
+    AutoPtr<QueryManager> catalog = Over(NewResult({ INTEGER_COLUMN }, Numbers(1)));
+    EXPECT_FALSE(catalog->MoveToNextResult());
+    EXPECT_EQ(0, catalog->GetNumParams());
+    try
+    {
+        catalog->GetQueryExecutor();
+        ADD_FAILURE() << "a catalog result has no executor";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(kolvo_wstring(L"NoQueryExecutor"), e.GetMessageKeyOrText());
+    }
+}

@@ -1,0 +1,158 @@
+#include "odbc/execution/ExecutionFixture.h"
+
+#include "odbc/OdbcTestSupport.h"
+
+#include "dsi/DSIDriver.h"
+#include "dsi/DSIDriverSingleton.h"
+#include "dsi/interfaces/IConnection.h"
+#include "odbc/exceptions/NoDataException.h"
+#include "odbc/querymanager/CatalogQueryManager.h"
+#include "support/AttributeData.h"
+#include "typeddata/SqlCData.h"
+#include "typeddata/SqlCDataPool.h"
+
+#include <sqlext.h>
+
+namespace KolvoTest
+{
+    using namespace Kolvo;
+    using namespace Kolvo::ODBC;
+    using namespace Kolvo::Support;
+
+    ScriptedResult* ExecutionFixture::NewResult(const std::vector<ScriptedColumn>& in_columns, std::vector<ScriptedRow> in_rows)
+    {
+        return new ScriptedResult(DataStoreConnection(), in_columns, std::move(in_rows));
+    }
+
+    AutoPtr<QueryManager> ExecutionFixture::Over(DSI::IResult* in_result)
+    {
+        return AutoPtr<QueryManager>(new CatalogQueryManager(AutoPtr<DSI::IResult>(in_result), m_statement));
+    }
+
+    DSI::IConnection& ExecutionFixture::DataStoreConnection()
+    {
+        return *m_connection->GetDSIConnection();
+    }
+
+    void ExecutionFixture::Bind(unsigned short in_column, short in_cType, void* in_data, SQLLEN in_bufferLength, SQLLEN* in_lengthPtr,
+        SQLLEN* in_indicatorPtr, AppDescriptor* in_descriptor)
+    {
+        AppDescriptor& ard = (in_descriptor == nullptr) ? *m_statement->GetARD() : *in_descriptor;
+        const short column = static_cast<short>(in_column);
+        ASSERT_EQ(SQL_SUCCESS, Set(ard, column, SQL_DESC_CONCISE_TYPE, in_cType)) << Diag(ard);
+        ASSERT_EQ(SQL_SUCCESS, Set(ard, column, SQL_DESC_OCTET_LENGTH, in_bufferLength)) << Diag(ard);
+        if (in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR || in_cType == SQL_C_BINARY)
+        {
+            ASSERT_EQ(SQL_SUCCESS, Set(ard, column, SQL_DESC_LENGTH, in_bufferLength)) << Diag(ard);
+        }
+        ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_OCTET_LENGTH_PTR, in_lengthPtr, 0)) << Diag(ard);
+        ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_INDICATOR_PTR, in_indicatorPtr, 0)) << Diag(ard);
+        ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_DATA_PTR, in_data, 0)) << Diag(ard);
+    }
+
+    void ExecutionFixture::SetHeader(AppDescriptor* in_descriptor, short in_field, intptr_t in_value)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Set(*in_descriptor, 0, in_field, in_value)) << Diag(*in_descriptor);
+    }
+
+    void ExecutionFixture::SetStatementAttribute(SQLINTEGER in_attribute, intptr_t in_value)
+    {
+        ASSERT_EQ(SQL_SUCCESS, m_statement->SQLSetStmtAttrW(in_attribute, reinterpret_cast<SQLPOINTER>(in_value), 0))
+            << Diag(m_statement->GetDiagManager());
+    }
+
+    SQLRETURN ExecutionFixture::Fetch(
+        QueryManager& io_manager, SQLULEN in_rowsetSize, SQLUSMALLINT* out_statuses, SQLULEN* out_fetched, SQLSMALLINT in_orientation)
+    {
+        DiagManager& diagnostics = m_statement->GetDiagManager();
+        try
+        {
+            const SQLRETURN rc = io_manager.FetchRowset(in_orientation, 0, in_rowsetSize, out_statuses, out_fetched);
+            return (rc == SQL_SUCCESS && diagnostics.HasWarning()) ? SQL_SUCCESS_WITH_INFO : rc;
+        }
+        catch (...)
+        {
+            diagnostics.PostCurrentException();
+            return SQL_ERROR;
+        }
+    }
+
+    SQLRETURN ExecutionFixture::GetData(QueryManager& io_manager, unsigned short in_column, short in_cType, void* out_buffer,
+        SQLLEN in_bufferLength, SQLLEN* out_lengthOrIndicator)
+    {
+        DiagManager& diagnostics = m_statement->GetDiagManager();
+        SqlCDataPool& pool = *DataStoreConnection().GetSqlCDataPool();
+        AutoPtr<SqlCData> target = pool.Get(in_cType);
+        if (in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR || in_cType == SQL_C_BINARY)
+        {
+            target->GetMetadata()->SetLengthOrIntervalPrecision(static_cast<unsigned long long>(std::max<SQLLEN>(in_bufferLength, 0)));
+        }
+        target->SetData(static_cast<unsigned char*>(out_buffer));
+        target->GetMetadata()->SetOctetLength(in_bufferLength);
+        SQLRETURN rc = SQL_SUCCESS;
+        try
+        {
+            io_manager.GetData(in_column, target.Get(), out_lengthOrIndicator);
+            rc = diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        }
+        catch (const NoDataException&)
+        {
+            rc = SQL_NO_DATA;
+        }
+        catch (...)
+        {
+            diagnostics.PostCurrentException();
+            rc = SQL_ERROR;
+        }
+        pool.Release(std::move(target));
+        return rc;
+    }
+
+    std::string ExecutionFixture::Cells()
+    {
+        DiagManager& diagnostics = m_statement->GetDiagManager();
+        std::string text;
+        for (int16_t record = 1; record <= diagnostics.GetNumberOfRecords(); ++record)
+        {
+            std::vector<unsigned char> state = SqlWcharBuffer(6);
+            SQLLEN row = 0;
+            SQLINTEGER column = 0;
+            diagnostics.SQLGetDiagFieldW(record, SQL_DIAG_SQLSTATE, state.data(), static_cast<int16_t>(6 * UnitSize()), nullptr);
+            diagnostics.SQLGetDiagFieldW(record, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+            diagnostics.SQLGetDiagFieldW(record, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
+            text += (text.empty() ? "" : " ") + ReadSqlWchar(state.data()) + "(" + std::to_string(row) + "," + std::to_string(column) + ")";
+        }
+        diagnostics.Clear();
+        return text;
+    }
+
+    std::string ExecutionFixture::TakeStates()
+    {
+        const std::string states = States(m_statement->GetDiagManager());
+        m_statement->GetDiagManager().Clear();
+        return states;
+    }
+
+    void ExecutionFixture::SetDriverProperty(int in_key, unsigned int in_value)
+    {
+        DSI::DSIDriver* driver = dynamic_cast<DSI::DSIDriver*>(DSI::DSIDriverSingleton::GetDSIDriver());
+        ASSERT_NE(nullptr, driver);
+        AttributeData* current = driver->GetProperty(in_key);
+        m_savedProperties.emplace_back(in_key, (current == nullptr) ? nullptr : current->Clone());
+        driver->SetProperty(in_key, AttributeData::MakeNewUInt32AttributeData(in_value));
+    }
+
+    void ExecutionFixture::TearDown()
+    {
+        DSI::DSIDriver* driver = dynamic_cast<DSI::DSIDriver*>(DSI::DSIDriverSingleton::GetDSIDriver());
+        for (auto saved = m_savedProperties.rbegin(); saved != m_savedProperties.rend(); ++saved)
+        {
+            if (saved->second != nullptr)
+            {
+                driver->SetProperty(saved->first, saved->second);
+            }
+        }
+        m_savedProperties.clear();
+        StatementFixture::TearDown();
+    }
+}
