@@ -502,7 +502,8 @@ namespace ODBC
             fixedWidth->ConvertFixedWidthType(out_lengthOrIndicator, out_lengthOrIndicator, 1);
         }
 
-        if (probe)
+        // A NULL is all there is: the next call has no data, probe or not.
+        if (probe && !in_target->IsNull())
         {
             multipart.Reset();
             return;
