@@ -50,7 +50,21 @@ namespace KolvoTest
         ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_DATA_PTR, in_data, 0)) << Diag(ard);
     }
 
-    void ExecutionFixture::SetHeader(AppDescriptor* in_descriptor, short in_field, intptr_t in_value)
+    void ExecutionFixture::BindParameter(unsigned short in_parameter, short in_ioType, short in_cType, short in_sqlType,
+        SQLULEN in_columnSize, void* in_data, SQLLEN in_bufferLength, SQLLEN* in_lengthOrIndicator)
+    {
+        ImplParamDescriptor& ipd = *m_statement->GetIPD();
+        const short parameter = static_cast<short>(in_parameter);
+        ASSERT_EQ(SQL_SUCCESS, Set(ipd, parameter, SQL_DESC_CONCISE_TYPE, in_sqlType)) << Diag(ipd);
+        if (in_columnSize != 0)
+        {
+            ASSERT_EQ(SQL_SUCCESS, Set(ipd, parameter, SQL_DESC_LENGTH, static_cast<intptr_t>(in_columnSize))) << Diag(ipd);
+        }
+        ASSERT_EQ(SQL_SUCCESS, Set(ipd, parameter, SQL_DESC_PARAMETER_TYPE, in_ioType)) << Diag(ipd);
+        Bind(in_parameter, in_cType, in_data, in_bufferLength, in_lengthOrIndicator, in_lengthOrIndicator, m_statement->GetAPD());
+    }
+
+    void ExecutionFixture::SetHeader(Descriptor* in_descriptor, short in_field, intptr_t in_value)
     {
         ASSERT_EQ(SQL_SUCCESS, Set(*in_descriptor, 0, in_field, in_value)) << Diag(*in_descriptor);
     }

@@ -34,7 +34,10 @@ namespace KolvoTest
         {
             Bind(in_column, in_cType, in_data, in_bufferLength, in_lengthOrIndicator, in_lengthOrIndicator);
         }
-        void SetHeader(Kolvo::ODBC::AppDescriptor* in_descriptor, short in_field, intptr_t in_value);
+        // SQLBindParameter through the APD's and IPD's fields.
+        void BindParameter(unsigned short in_parameter, short in_ioType, short in_cType, short in_sqlType, SQLULEN in_columnSize,
+            void* in_data, SQLLEN in_bufferLength, SQLLEN* in_lengthOrIndicator);
+        void SetHeader(Kolvo::ODBC::Descriptor* in_descriptor, short in_field, intptr_t in_value);
         void SetStatementAttribute(SQLINTEGER in_attribute, intptr_t in_value);
 
         // One fetch as SQLFetchScroll makes it: SQL_ERROR with the failure
