@@ -325,6 +325,11 @@ namespace ODBC
                 {
                     KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidConvResult")));
                 }
+                if (written == 0 && m_streamConverter->HasTargetDataLeft())
+                {
+                    // Not even one character fits what the parameter has left.
+                    ThrowTruncation();
+                }
                 AdjustBytesLeft(sqlType, static_cast<uint32_t>(written));
                 PushStagedBytes(static_cast<uint32_t>(written));
                 if (!m_streamConverter->HasTargetDataLeft())
@@ -404,6 +409,8 @@ namespace ODBC
                 const short sqlType = GetIPD()->GetExistingRecord(m_currentParameter)->GetMetadata()->GetSqlType();
                 AdjustBytesLeft(sqlType, static_cast<uint32_t>(written));
                 PushStagedBytes(static_cast<uint32_t>(written));
+                // Also a value no piece was put for: it went as an empty one.
+                m_pushedValues.insert(std::make_pair(m_currentSetNumber, m_currentParameter));
                 if (m_streamConverter->HasTargetDataLeft())
                 {
                     KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"FlushFailed")));
