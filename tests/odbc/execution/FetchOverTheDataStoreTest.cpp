@@ -1,0 +1,574 @@
+// The cursor, the query managers and executors and the output converters
+// over the driver's own data store against the test server on loopback:
+// every server type into every C type, whole and in pieces; large rowsets
+// bound row-wise and column-wise; the maximum-rows limit; executing a
+// prepared statement again; row counts; a cancel from another thread
+// during a long fetch; and catalog results through the cursor.
+#include "odbc/connection/ConnectionTestText.h"
+
+#include "odbc/OdbcTestSupport.h"
+
+#include "conversion/TypeConversionInfo.h"
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IDataEngine.h"
+#include "dsi/interfaces/IQueryExecutor.h"
+#include "dsi/interfaces/IResult.h"
+#include "dsi/interfaces/IStatement.h"
+#include "odbc/connection/Connection.h"
+#include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/driver/Driver.h"
+#include "odbc/environment/Environment.h"
+#include "odbc/exceptions/NoDataException.h"
+#include "odbc/querymanager/CatalogQueryManager.h"
+#include "odbc/querymanager/SQLQueryManager.h"
+#include "odbc/statement/Statement.h"
+#include "dsi/TestSettings.h"
+#include "platform/TempDirectory.h"
+#include "server/testserver/ScriptedAnswer.h"
+#include "server/testserver/TestServer.h"
+#include "typeddata/SqlCData.h"
+#include "typeddata/SqlCDataPool.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sqlext.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <thread>
+
+using namespace Kolvo;
+using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
+using namespace KolvoTest;
+
+namespace
+{
+    const char* const PASSWORD = "pw";
+
+    class FetchOverTheDataStore : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            PelloxTest::ServerConfig config;
+            config.password = PASSWORD;
+            m_server.reset(new PelloxTest::TestServer(config));
+            m_server->database().execute(
+                "CREATE TABLE types(i INTEGER, s SMALLINT, b BIGINT, r REAL, d DOUBLE, c CHAR(10), v VARCHAR(40), t TIMESTAMP);"
+                "INSERT INTO types VALUES (42, -7, 9000000000, 1.5, 2.5, 'abc', 'h\xC3\xA9llo w\xC3\xB6rld', '2012-02-01 12:34:56');"
+                "INSERT INTO types VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+                "CREATE TABLE nums(n INTEGER, name VARCHAR(12));"
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
+                "INSERT INTO nums SELECT x, 'n' || x FROM c;");
+            m_server->addHost("127.0.0.2");
+            m_driver = Driver::GetDriver();
+            ASSERT_TRUE(m_driver->IsInitialized());
+            ASSERT_EQ(SQL_SUCCESS, m_driver->CreateEnvironment(&m_environmentHandle));
+            m_environment = m_driver->GetEnvironment(m_environmentHandle);
+            ASSERT_EQ(SQL_SUCCESS, m_environment->SQLSetEnvAttr(SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
+            ASSERT_EQ(SQL_SUCCESS, m_environment->SQLAllocHandle(SQL_HANDLE_DBC, m_environmentHandle, &m_connectionHandle));
+            m_connection = m_driver->GetConnection(m_connectionHandle);
+            WideText text("DRIVER={PelloxODBC};SERVER=" + m_server->hostList() + ";DATABASE=pellox;UID=pellox;PWD=" + PASSWORD);
+            ASSERT_EQ(SQL_SUCCESS,
+                m_connection->SQLDriverConnectW(nullptr, text.Get(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))
+                << Records(m_connection->GetDiagManager());
+            SQLHANDLE statement = nullptr;
+            ASSERT_EQ(SQL_SUCCESS, m_connection->SQLAllocHandle(SQL_HANDLE_STMT, nullptr, &statement));
+            m_statement = m_driver->GetStatement(statement);
+            m_engine.Attach(m_statement->GetDSIStatement()->CreateDataEngine());
+        }
+
+        void TearDown() override
+        {
+            m_manager.Reset();
+            m_engine.Reset();
+            if (m_statement != nullptr)
+            {
+                EXPECT_EQ(SQL_SUCCESS, m_connection->SQLFreeHandle(SQL_HANDLE_STMT, m_statement->GetHandle()));
+            }
+            EXPECT_EQ(SQL_SUCCESS, m_connection->SQLDisconnect());
+            EXPECT_EQ(SQL_SUCCESS, m_environment->SQLFreeHandle(SQL_HANDLE_DBC, m_connectionHandle));
+            EXPECT_EQ(SQL_SUCCESS, m_driver->FreeEnvironment(m_environmentHandle));
+        }
+
+        // Prepares the text (for direct execution unless asked otherwise)
+        // into the statement's query manager.
+        void Prepare(const std::string& in_sql, bool in_direct = true)
+        {
+            m_manager.Reset();
+            if (in_direct)
+            {
+                m_engine->SetDirectExecute();
+            }
+            kolvo_wstring text;
+            text.SetFromUTF8(in_sql);
+            m_manager.Attach(new SQLQueryManager(AutoPtr<DSI::IQueryExecutor>(m_engine->Prepare(text)), m_statement));
+        }
+
+        // One execution as the statement runs it; SQL_ERROR with the
+        // failure posted.
+        SQLRETURN Execute()
+        {
+            try
+            {
+                QueryExecutor& executor = *m_manager->GetQueryExecutor();
+                executor.Reset();
+                executor.CheckExecuteErrors();
+                return executor.Execute();
+            }
+            catch (...)
+            {
+                m_statement->GetDiagManager().PostCurrentException();
+                return SQL_ERROR;
+            }
+        }
+
+        SQLRETURN Run(const std::string& in_sql)
+        {
+            try
+            {
+                Prepare(in_sql);
+            }
+            catch (...)
+            {
+                m_statement->GetDiagManager().PostCurrentException();
+                return SQL_ERROR;
+            }
+            return Execute();
+        }
+
+        SQLRETURN Fetch(SQLULEN in_rowsetSize = 1, SQLUSMALLINT* out_statuses = nullptr, SQLULEN* out_fetched = nullptr)
+        {
+            try
+            {
+                return m_manager->FetchRowset(SQL_FETCH_NEXT, 0, in_rowsetSize, out_statuses, out_fetched);
+            }
+            catch (...)
+            {
+                m_statement->GetDiagManager().PostCurrentException();
+                return SQL_ERROR;
+            }
+        }
+
+        SQLRETURN GetData(unsigned short in_column, short in_cType, void* out_buffer, SQLLEN in_bufferLength, SQLLEN* out_indicator)
+        {
+            DiagManager& diagnostics = m_statement->GetDiagManager();
+            SqlCDataPool& pool = *m_connection->GetDSIConnection()->GetSqlCDataPool();
+            AutoPtr<SqlCData> target = pool.Get(in_cType);
+            if (in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR || in_cType == SQL_C_BINARY)
+            {
+                target->GetMetadata()->SetLengthOrIntervalPrecision(static_cast<unsigned long long>(in_bufferLength));
+            }
+            target->SetData(static_cast<unsigned char*>(out_buffer));
+            target->GetMetadata()->SetOctetLength(in_bufferLength);
+            SQLRETURN rc = SQL_SUCCESS;
+            try
+            {
+                m_manager->GetData(in_column, target.Get(), out_indicator);
+                rc = diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            }
+            catch (const NoDataException&)
+            {
+                rc = SQL_NO_DATA;
+            }
+            catch (...)
+            {
+                diagnostics.PostCurrentException();
+                rc = SQL_ERROR;
+            }
+            pool.Release(std::move(target));
+            return rc;
+        }
+
+        void Bind(unsigned short in_column, short in_cType, void* in_data, SQLLEN in_bufferLength, SQLLEN* in_indicator)
+        {
+            AppDescriptor& ard = *m_statement->GetARD();
+            const short column = static_cast<short>(in_column);
+            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_CONCISE_TYPE, reinterpret_cast<void*>(in_cType), 0));
+            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_OCTET_LENGTH, reinterpret_cast<void*>(in_bufferLength), 0));
+            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_OCTET_LENGTH_PTR, in_indicator, 0));
+            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_INDICATOR_PTR, in_indicator, 0));
+            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_DATA_PTR, in_data, 0));
+        }
+
+        void SetARD(short in_field, intptr_t in_value)
+        {
+            ASSERT_EQ(SQL_SUCCESS, m_statement->GetARD()->SQLSetDescFieldW(0, in_field, reinterpret_cast<void*>(in_value), 0));
+        }
+
+        std::string TakeStates()
+        {
+            const std::string states = Records(m_statement->GetDiagManager());
+            m_statement->GetDiagManager().Clear();
+            return states;
+        }
+
+        std::unique_ptr<PelloxTest::TestServer> m_server;
+        Driver* m_driver = nullptr;
+        void* m_environmentHandle = nullptr;
+        Environment* m_environment = nullptr;
+        SQLHANDLE m_connectionHandle = nullptr;
+        Connection* m_connection = nullptr;
+        Statement* m_statement = nullptr;
+        AutoPtr<DSI::IDataEngine> m_engine;
+        AutoPtr<QueryManager> m_manager;
+    };
+
+    // The text of a character or wide character piece.
+    std::string PieceText(short in_cType, const std::vector<unsigned char>& in_buffer)
+    {
+        return (in_cType == SQL_C_WCHAR) ? ReadSqlWchar(in_buffer.data()) : std::string(reinterpret_cast<const char*>(in_buffer.data()));
+    }
+}
+
+// Every server type into every C type: refused with 07006 exactly where the
+// conversion is not legal; never a byte past the buffer; character and wide
+// character text the same in pieces as whole; a NULL as SQL_NULL_DATA.
+TEST_F(FetchOverTheDataStore, EveryServerTypeIntoEveryCType)
+{
+    const short cTypes[] = { SQL_C_CHAR, SQL_C_WCHAR, SQL_C_BINARY, SQL_C_BIT, SQL_C_STINYINT, SQL_C_UTINYINT, SQL_C_SSHORT,
+        SQL_C_USHORT, SQL_C_SLONG, SQL_C_ULONG, SQL_C_SBIGINT, SQL_C_UBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_NUMERIC,
+        SQL_C_TYPE_DATE, SQL_C_TYPE_TIME, SQL_C_TYPE_TIMESTAMP, SQL_C_GUID, SQL_C_INTERVAL_DAY, SQL_C_INTERVAL_YEAR_TO_MONTH,
+        SQL_C_DEFAULT };
+    const short sqlTypes[] = { SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_REAL, SQL_DOUBLE, SQL_CHAR, SQL_VARCHAR, SQL_TIMESTAMP };
+    const SQLLEN BUFFER = 96;
+    int refused = 0;
+    int inPieces = 0;
+    for (const short cType : cTypes)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM types"));
+        ASSERT_EQ(SQL_SUCCESS, Fetch());
+        for (unsigned short column = 1; column <= 8; ++column)
+        {
+            SCOPED_TRACE("C type " + std::to_string(cType) + ", column " + std::to_string(column));
+            std::vector<unsigned char> whole(BUFFER + 16, '#');
+            SQLLEN indicator = 0;
+            const SQLRETURN rc = GetData(column, cType, whole.data(), BUFFER, &indicator);
+            EXPECT_EQ(std::string(16, '#'), std::string(whole.end() - 16, whole.end()));
+            const bool legal = cType == SQL_C_DEFAULT || TypeConversionInfo::s_instance.CanConvertSqlToC(sqlTypes[column - 1], cType);
+            if (!legal)
+            {
+                EXPECT_EQ(SQL_ERROR, rc);
+                EXPECT_EQ("07006 DataConvNotSupported", TakeStates());
+                ++refused;
+                continue;
+            }
+            const std::string states = TakeStates();
+            EXPECT_NE(SQL_NO_DATA, rc);
+            // Only character data goes in pieces.
+            const bool piecewise = column == 6 || column == 7;
+            if (rc == SQL_ERROR || !piecewise || (cType != SQL_C_CHAR && cType != SQL_C_WCHAR))
+            {
+                continue;
+            }
+            EXPECT_EQ(SQL_SUCCESS, rc) << states;
+            // The same text in pieces of two characters.
+            ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM types"));
+            ASSERT_EQ(SQL_SUCCESS, Fetch());
+            const SQLLEN pieceLength = 3 * ((cType == SQL_C_WCHAR) ? UnitSize() : 1);
+            std::string joined;
+            for (int piece = 0; piece < 64; ++piece)
+            {
+                std::vector<unsigned char> buffer(pieceLength + 16, '#');
+                SQLLEN pieceIndicator = 0;
+                const SQLRETURN pieceRc = GetData(column, cType, buffer.data(), pieceLength, &pieceIndicator);
+                TakeStates();
+                if (pieceRc == SQL_NO_DATA)
+                {
+                    break;
+                }
+                ASSERT_TRUE(pieceRc == SQL_SUCCESS || pieceRc == SQL_SUCCESS_WITH_INFO);
+                EXPECT_EQ(std::string(16, '#'), std::string(buffer.end() - 16, buffer.end()));
+                joined += PieceText(cType, buffer);
+            }
+            EXPECT_EQ(PieceText(cType, whole), joined);
+            ++inPieces;
+            // The next row is all NULL.
+            ASSERT_EQ(SQL_SUCCESS, Fetch());
+            EXPECT_EQ(SQL_SUCCESS, GetData(column, cType, whole.data(), BUFFER, &indicator));
+            EXPECT_EQ(SQL_NULL_DATA, indicator);
+            ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM types"));
+            ASSERT_EQ(SQL_SUCCESS, Fetch());
+        }
+    }
+    EXPECT_EQ(4, inPieces);
+    EXPECT_GT(refused, 20);
+}
+
+// A few values exactly: numbers and text in their C types.
+TEST_F(FetchOverTheDataStore, ValuesInTheirCTypes)
+{
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, v, t FROM types"));
+    ASSERT_EQ(SQL_SUCCESS, Fetch());
+    SQLINTEGER integer = 0;
+    SQLSMALLINT smallint = 0;
+    SQLBIGINT bigint = 0;
+    SQLREAL real = 0;
+    SQLDOUBLE dbl = 0;
+    SQL_TIMESTAMP_STRUCT timestamp = {};
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, GetData(1, SQL_C_SLONG, &integer, 0, &indicator));
+    EXPECT_EQ(SQL_SUCCESS, GetData(2, SQL_C_SSHORT, &smallint, 0, &indicator));
+    EXPECT_EQ(SQL_SUCCESS, GetData(3, SQL_C_SBIGINT, &bigint, 0, &indicator));
+    EXPECT_EQ(SQL_SUCCESS, GetData(4, SQL_C_FLOAT, &real, 0, &indicator));
+    EXPECT_EQ(SQL_SUCCESS, GetData(5, SQL_C_DOUBLE, &dbl, 0, &indicator));
+    EXPECT_EQ(SQL_SUCCESS, GetData(7, SQL_C_TYPE_TIMESTAMP, &timestamp, 0, &indicator));
+    EXPECT_EQ(42, integer);
+    EXPECT_EQ(-7, smallint);
+    EXPECT_EQ(9000000000, bigint);
+    EXPECT_EQ(1.5f, real);
+    EXPECT_EQ(2.5, dbl);
+    EXPECT_EQ(2012, timestamp.year);
+    EXPECT_EQ(34, timestamp.minute);
+    std::vector<unsigned char> wide(32 * UnitSize(), 0);
+    EXPECT_EQ(SQL_SUCCESS, GetData(6, SQL_C_WCHAR, wide.data(), static_cast<SQLLEN>(wide.size()), &indicator));
+    EXPECT_EQ("h\xC3\xA9llo w\xC3\xB6rld", ReadSqlWchar(wide.data()));
+    EXPECT_EQ(11 * UnitSize(), indicator);
+    char text[8] = {};
+    EXPECT_EQ(SQL_SUCCESS, GetData(1, SQL_C_CHAR, text, sizeof(text), &indicator));
+    EXPECT_STREQ("42", text);
+}
+
+// Rowsets of 1,000 rows, column-wise and row-wise behind a bind offset,
+// with statuses and counts; the last rowset ends at the result's end.
+TEST_F(FetchOverTheDataStore, RowsetsOfAThousandRows)
+{
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT n, name FROM nums ORDER BY n"));
+    std::vector<SQLINTEGER> numbers(1000);
+    std::vector<SQLLEN> numberIndicators(1000);
+    std::vector<char> names(1000 * 12);
+    std::vector<SQLLEN> nameLengths(1000);
+    SetARD(SQL_DESC_ARRAY_SIZE, 1000);
+    Bind(1, SQL_C_SLONG, numbers.data(), 0, numberIndicators.data());
+    Bind(2, SQL_C_CHAR, names.data(), 12, nameLengths.data());
+    std::vector<SQLUSMALLINT> statuses(1000, 99);
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1000, statuses.data(), &fetched));
+    EXPECT_EQ(1000u, fetched);
+    EXPECT_EQ(1000, numbers[999]);
+    EXPECT_STREQ("n1000", &names[999 * 12]);
+    EXPECT_EQ(std::vector<SQLUSMALLINT>(1000, SQL_ROW_SUCCESS), statuses);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1000, statuses.data(), &fetched));
+    EXPECT_EQ(500u, fetched);
+    EXPECT_EQ(1500, numbers[499]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, statuses[499]);
+    EXPECT_EQ(SQL_ROW_NOROW, statuses[500]);
+    EXPECT_EQ(1001u, m_manager->GetCursorRow());
+    EXPECT_EQ(SQL_NO_DATA, Fetch(1000, statuses.data(), &fetched));
+    EXPECT_EQ(0u, fetched);
+
+    struct Row
+    {
+        SQLINTEGER m_number;
+        SQLLEN m_numberIndicator;
+        char m_name[12];
+        SQLLEN m_nameLength;
+    };
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT n, name FROM nums ORDER BY n"));
+    std::vector<Row> rows(1001);
+    SQLLEN offset = sizeof(Row);
+    SetARD(SQL_DESC_BIND_TYPE, sizeof(Row));
+    SetARD(SQL_DESC_BIND_OFFSET_PTR, reinterpret_cast<intptr_t>(&offset));
+    Bind(1, SQL_C_SLONG, &rows[0].m_number, 0, &rows[0].m_numberIndicator);
+    Bind(2, SQL_C_CHAR, rows[0].m_name, 12, &rows[0].m_nameLength);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1000, statuses.data(), &fetched));
+    EXPECT_EQ(0, rows[0].m_number);
+    EXPECT_EQ(1, rows[1].m_number);
+    EXPECT_EQ(1000, rows[1000].m_number);
+    EXPECT_STREQ("n1000", rows[1000].m_name);
+    EXPECT_EQ(5, rows[1000].m_nameLength);
+    // Rowsets of one, continuing.
+    SetARD(SQL_DESC_ARRAY_SIZE, 1);
+    offset = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1));
+    EXPECT_EQ(1001, rows[0].m_number);
+    EXPECT_EQ(1001u, m_manager->GetCursorRow());
+}
+
+// SQL_ATTR_MAX_ROWS through the data store's statement.
+TEST_F(FetchOverTheDataStore, MaximumRows)
+{
+    ASSERT_EQ(SQL_SUCCESS, m_statement->SQLSetStmtAttrW(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(10), 0));
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT n FROM nums ORDER BY n"));
+    SQLINTEGER numbers[4] = {};
+    SetARD(SQL_DESC_ARRAY_SIZE, 4);
+    Bind(1, SQL_C_SLONG, numbers, 0, nullptr);
+    SQLULEN fetched = 0;
+    const SQLULEN expected[] = { 4, 4, 2 };
+    for (SQLULEN count : expected)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Fetch(4, nullptr, &fetched));
+        EXPECT_EQ(count, fetched);
+    }
+    EXPECT_EQ(10, numbers[1]);
+    EXPECT_EQ(SQL_NO_DATA, Fetch(4, nullptr, &fetched));
+    EXPECT_EQ(0u, fetched);
+}
+
+// A prepared statement executed twice gives its rows twice; statements
+// without a result answer by their row count.
+TEST_F(FetchOverTheDataStore, ExecutingAgainAndRowCounts)
+{
+    Prepare("SELECT n FROM nums WHERE n <= 3 ORDER BY n", false);
+    SQLINTEGER number = 0;
+    Bind(1, SQL_C_SLONG, &number, 0, nullptr);
+    for (int execution = 0; execution < 2; ++execution)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Execute());
+        int rows = 0;
+        while (Fetch() == SQL_SUCCESS)
+        {
+            EXPECT_EQ(++rows, number);
+        }
+        EXPECT_EQ(3, rows);
+        // As SQLCloseCursor does: the data store lets the old result go
+        // when it executes again.
+        m_manager->CloseCursor();
+    }
+    // The data store answers a statement without rows with a result of no
+    // columns, which the cursor treats as a row count.
+    EXPECT_EQ(SQL_SUCCESS, Run("UPDATE nums SET n = n WHERE n < 0"));
+    EXPECT_EQ(SQL_NO_DATA, Fetch());
+    EXPECT_EQ("", TakeStates());
+}
+
+// A cancel from another thread ends a long fetch: the fetches that follow
+// find no more rows.
+TEST_F(FetchOverTheDataStore, CancelDuringALongFetch)
+{
+    m_server->addScriptedAnswer(PelloxTest::ScriptedAnswer::synthetic(".*\"big\".*", "INTEGER, VARCHAR(16)", 50000000).asRegex());
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT * FROM big")) << TakeStates();
+    SQLINTEGER numbers[100] = {};
+    SetARD(SQL_DESC_ARRAY_SIZE, 100);
+    Bind(1, SQL_C_SLONG, numbers, 0, nullptr);
+    std::promise<void> fetching;
+    std::thread canceller([&] {
+        fetching.get_future().wait();
+        m_manager->CancelOperation(true);
+    });
+    SQLRETURN rc = SQL_SUCCESS;
+    long long rows = 0;
+    SQLULEN fetched = 0;
+    for (long long fetch = 0; rc == SQL_SUCCESS; ++fetch)
+    {
+        rc = Fetch(100, nullptr, &fetched);
+        rows += static_cast<long long>(fetched);
+        if (fetch == 10)
+        {
+            fetching.set_value();
+        }
+    }
+    canceller.join();
+    EXPECT_EQ(SQL_NO_DATA, rc);
+    EXPECT_GT(rows, 1000);
+    EXPECT_LT(rows, 50000000);
+    EXPECT_TRUE(m_manager->GetQueryExecutor()->IsCancelRequested());
+    // A cancel that comes before the data store executes makes the
+    // execution HY008. The statement settles the last call's cancel first,
+    // as its call frame does.
+    m_statement->GetDSIStatement()->ClearCancel();
+    Prepare("SELECT n FROM nums");
+    m_manager->GetQueryExecutor()->Reset();
+    m_manager->CancelOperation(true);
+    EXPECT_EQ(SQL_ERROR, [&] {
+        try
+        {
+            return m_manager->GetQueryExecutor()->Execute();
+        }
+        catch (...)
+        {
+            m_statement->GetDiagManager().PostCurrentException();
+            return SQLRETURN(SQL_ERROR);
+        }
+    }());
+    const std::string states = TakeStates();
+    EXPECT_EQ(0u, states.find("HY008")) << states;
+}
+
+// Every catalog result of the data store through the cursor.
+TEST_F(FetchOverTheDataStore, CatalogResults)
+{
+    const DSI::DSIMetadataTableID ids[] = { DSI::DSI_TABLES_METADATA, DSI::DSI_CATALOGONLY_METADATA, DSI::DSI_SCHEMAONLY_METADATA,
+        DSI::DSI_TABLETYPEONLY_METADATA, DSI::DSI_TABLE_PRIVILEGES_METADATA, DSI::DSI_COLUMNS_METADATA,
+        DSI::DSI_COLUMN_PRIVILEGES_METADATA, DSI::DSI_FOREIGN_KEYS_METADATA, DSI::DSI_PRIMARY_KEYS_METADATA,
+        DSI::DSI_SPECIAL_COLUMNS_METADATA, DSI::DSI_STATISTICS_METADATA, DSI::DSI_PROCEDURES_METADATA,
+        DSI::DSI_PROCEDURE_COLUMNS_METADATA, DSI::DSI_TYPE_INFO_METADATA };
+    for (const DSI::DSIMetadataTableID id : ids)
+    {
+        SCOPED_TRACE(id);
+        std::vector<Variant> arguments(6);
+        switch (id)
+        {
+            case DSI::DSI_COLUMNS_METADATA:
+                arguments[2] = Variant(L"nums");
+                break;
+            case DSI::DSI_SPECIAL_COLUMNS_METADATA:
+                arguments = { Variant(static_cast<unsigned short>(SQL_BEST_ROWID)), Variant(), Variant(), Variant(L"nums"),
+                    Variant(static_cast<unsigned short>(SQL_SCOPE_CURROW)), Variant(static_cast<unsigned short>(SQL_NULLABLE)) };
+                break;
+            case DSI::DSI_STATISTICS_METADATA:
+                arguments = { Variant(), Variant(), Variant(L"nums"), Variant(static_cast<unsigned short>(SQL_INDEX_ALL)),
+                    Variant(static_cast<unsigned short>(SQL_QUICK)) };
+                break;
+            case DSI::DSI_TYPE_INFO_METADATA:
+                arguments = { Variant(static_cast<short>(SQL_ALL_TYPES)) };
+                break;
+            default:
+                break;
+        }
+        AutoPtr<DSI::IResult> result(m_engine->MakeNewMetadataResult(id, arguments, kolvo_wstring(L"\\"), kolvo_wstring(L"\""), false));
+        m_manager.Attach(new CatalogQueryManager(std::move(result), m_statement));
+        std::vector<std::string> firstColumns;
+        SQLRETURN rc = SQL_SUCCESS;
+        while ((rc = Fetch()) == SQL_SUCCESS)
+        {
+            std::vector<unsigned char> text(64 * UnitSize(), 0);
+            SQLLEN indicator = 0;
+            const unsigned short column = (id == DSI::DSI_COLUMNS_METADATA) ? 4 : ((id == DSI::DSI_TYPE_INFO_METADATA) ? 1 : 3);
+            ASSERT_NE(SQL_ERROR, GetData(column, SQL_C_WCHAR, text.data(), static_cast<SQLLEN>(text.size()), &indicator))
+                << TakeStates();
+            firstColumns.push_back(indicator == SQL_NULL_DATA ? "NULL" : ReadSqlWchar(text.data()));
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc) << TakeStates();
+        if (id == DSI::DSI_TABLES_METADATA)
+        {
+            EXPECT_EQ((std::vector<std::string>{ "nums", "types" }), firstColumns);
+        }
+        if (id == DSI::DSI_COLUMNS_METADATA)
+        {
+            EXPECT_EQ((std::vector<std::string>{ "n", "name" }), firstColumns);
+        }
+        if (id == DSI::DSI_TYPE_INFO_METADATA)
+        {
+            EXPECT_FALSE(firstColumns.empty());
+        }
+        m_manager.Reset();
+    }
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    TempDirectory directory;
+    UseDataSources("");
+    setenv("KOLVO_APP_ANSI_ENCODING", "UTF-8", 1);
+    setenv("KOLVOINI",
+        directory
+            .Write("PelloxODBC.ini",
+                "[Driver]\nDRIVERMANAGERENCODING=UTF-16\nODBCInstLib=libodbcinst.so.2\nERRORMESSAGESPATH=" + TestBinaryDirectory() + "\n")
+            .c_str(),
+        1);
+    return RUN_ALL_TESTS();
+}
+
+// unixODBC's installer library keeps its parsed ini files for the life of
+// the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libodbcinst.so\n";
+}
