@@ -1,7 +1,7 @@
 #include "odbc/dataprocessing/OutputDataWStreamStrategy.h"
 
 #include "dsi/DSIDriverSingleton.h"
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 #include "odbc/dataprocessing/LengthPointer.h"
 #include "odbc/dataprocessing/OutputDataSourceAdaptor.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -38,7 +38,7 @@ namespace ODBC
         {
             m_chunkSize = 65532;
         }
-        m_streamConverter = DSI::GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(
+        m_streamConverter = GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(
             m_sourceEncoding, m_targetEncoding, in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR);
     }
 

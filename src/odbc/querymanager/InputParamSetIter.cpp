@@ -3,7 +3,7 @@
 #include "conversion/ICToSqlConverter.h"
 #include "conversion/SqlConverterFactory.h"
 #include "conversion/TypeConversionInfo.h"
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 #include "dsi/interfaces/IConnection.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/dataprocessing/LengthPointer.h"
@@ -157,7 +157,7 @@ namespace ODBC
         AutoPtr<IWStreamConverter>& converter = m_streamConverters[parameter - 1];
         if (converter.IsNull())
         {
-            converter = DSI::GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(sourceEncoding, targetEncoding, false);
+            converter = GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(sourceEncoding, targetEncoding, false);
         }
         else
         {

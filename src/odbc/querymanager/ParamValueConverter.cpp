@@ -2,7 +2,7 @@
 
 #include "conversion/ICToSqlConverter.h"
 #include "conversion/TypeConversionInfo.h"
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 #include "odbc/dataprocessing/LengthPointer.h"
 #include "odbc/descriptor/DataParamSource.h"
 #include "odbc/diagnostics/DiagManager.h"
@@ -71,7 +71,7 @@ namespace ODBC
         switch (in_cType)
         {
             case SQL_C_WCHAR:
-                return DSI::GetPlatformWStringConverter().GetNulTerminatedStringLength(
+                return GetPlatformWStringConverter().GetNulTerminatedStringLength(
                     in_data, kolvo_wstring::s_driverManagerEncoding.load());
             case SQL_C_CHAR:
             case SQL_C_BINARY:

@@ -4,7 +4,7 @@
 #include "conversion/SqlConverterFactory.h"
 #include "conversion/TypeConversionInfo.h"
 #include "dsi/DSIDriverSingleton.h"
-#include "dsi/PlatformConverters.h"
+#include "support/PlatformConverters.h"
 #include "dsi/exceptions/BadDefaultParamException.h"
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "dsi/interfaces/IConnection.h"
@@ -220,7 +220,7 @@ namespace ODBC
         {
             const EncodingType source =
                 (cType == SQL_C_WCHAR) ? kolvo_wstring::s_driverManagerEncoding.load() : kolvo_wstring::s_appCharEncoding.load();
-            m_streamConverter = DSI::GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(source, sqlType.GetEncoding(), false);
+            m_streamConverter = GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(source, sqlType.GetEncoding(), false);
             m_codeUnitSize = static_cast<uint8_t>(EncodingInfo::GetNumBytesInCodeUnit(sqlType.GetEncoding()));
         }
         if (sqlCharacterOrBinary)
