@@ -3,6 +3,7 @@
 #include "dsi/interfaces/IBulkProcessor.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IResult.h"
+#include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
 #include "dsi/interfaces/IStatement.h"
 #include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/connection/Connection.h"
@@ -20,6 +21,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <set>
 
 KOLVO_TRACE_FILE("odbc/cursor/ForwardOnlyCursor");
 
@@ -344,11 +346,177 @@ namespace ODBC
         return status;
     }
 
-    bool ForwardOnlyCursor::FetchBulk(
-        SQLLEN /* in_offset */, uint64_t /* in_rowsetSize */, SQLUSMALLINT* /* out_rowStatus */, SQLULEN* /* out_rowsFetched */,
-        SQLRETURN& /* out_result */)
+    SqlToCBulkConverterWrapper::Binding ForwardOnlyCursor::BindingOf(unsigned short in_column) const
     {
-        return false;
+        AppDescriptorRecord* record = m_boundRecords[in_column];
+        SqlCData* data = record->GetCData();
+        SqlToCBulkConverterWrapper::Binding binding;
+        binding.m_data = data->GetTarget();
+        binding.m_bufferLength = data->GetTargetCapacity();
+        binding.m_dataStride = static_cast<int64_t>(record->m_dataStride);
+        binding.m_octetLength = LengthPointer::Offset(record->GetOctetLengthPtr(), record->m_lengthOffset);
+        binding.m_indicator = LengthPointer::Offset(record->GetIndicatorPtr(), record->m_lengthOffset);
+        binding.m_lengthStride = static_cast<int64_t>(record->m_lengthStride);
+        return binding;
+    }
+
+    bool ForwardOnlyCursor::StartBulk()
+    {
+        std::set<unsigned int> columns;
+        for (unsigned short c = 1; c <= m_highestBoundColumn; ++c)
+        {
+            if (m_boundRecords[c] != nullptr)
+            {
+                columns.insert(static_cast<unsigned int>(c - 1));
+            }
+        }
+        DSI::ISqlToCBulkConverterFactory* factory =
+            m_statement.GetParentConnection()->GetDSIConnection()->GetSqlToCBulkConverterFactory();
+        m_bulkActive = factory != nullptr && !columns.empty() && m_result->IsBulkFetchSupported(columns);
+        if (!m_bulkActive)
+        {
+            return false;
+        }
+        try
+        {
+            m_bulkProcessors.DeleteClear();
+            for (unsigned int index : columns)
+            {
+                const unsigned short c = static_cast<unsigned short>(index + 1);
+                m_bulkProcessors.PushBack(AutoPtr<DSI::IBulkProcessor>(new SqlToCBulkConverterWrapper(static_cast<unsigned short>(index),
+                    *m_columnTypes[index].m_metadata, *m_boundData[c]->GetMetadata(), BindingOf(c), *m_diagnostics, *factory)));
+            }
+        }
+        catch (const ErrorException&)
+        {
+            // Row by row, then.
+            m_bulkActive = false;
+            m_rebindPending = true;
+            m_bulkProcessors.DeleteClear();
+            return false;
+        }
+        m_rebindPending = false;
+        return true;
+    }
+
+    bool ForwardOnlyCursor::FetchBulk(
+        SQLLEN /* in_offset */, uint64_t in_rowsetSize, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched, SQLRETURN& out_result)
+    {
+        if (!m_bulkActive)
+        {
+            if (in_rowsetSize < 2 || !m_rebindPending || !StartBulk())
+            {
+                return false;
+            }
+        }
+        else if (in_rowsetSize < 2)
+        {
+            m_bulkActive = false;
+            m_rebindPending = true;
+            return false;
+        }
+        else if (m_rebindPending)
+        {
+            if (!StartBulk())
+            {
+                return false;
+            }
+        }
+        else
+        {
+            for (DSI::IBulkProcessor* processor : m_bulkProcessors)
+            {
+                SqlToCBulkConverterWrapper& wrapper = static_cast<SqlToCBulkConverterWrapper&>(*processor);
+                wrapper.Reset(BindingOf(static_cast<unsigned short>(wrapper.GetColumnIndex() + 1)));
+            }
+        }
+
+        const std::vector<DSI::IBulkProcessor*> processors(m_bulkProcessors.begin(), m_bulkProcessors.end());
+        uint64_t rows = 0;
+        while (rows < in_rowsetSize)
+        {
+            const unsigned long long got = m_result->BulkFetch(in_rowsetSize - rows, processors);
+            if (got == 0)
+            {
+                break;
+            }
+            rows += got;
+        }
+        for (DSI::IBulkProcessor* processor : m_bulkProcessors)
+        {
+            AppDescriptorRecord* record = m_boundRecords[processor->GetColumnIndex() + 1];
+            record->m_lengthOffset += record->m_lengthStride * rows;
+            SqlCData* data = record->GetCData();
+            data->SetOffset(data->GetOffset() + static_cast<long long>(record->m_dataStride * rows));
+        }
+        m_getDataDoneOnRow = false;
+        m_lastGetDataColumn = 0;
+        m_dataNeeded.clear();
+        if (out_rowsFetched != nullptr)
+        {
+            *out_rowsFetched = static_cast<SQLULEN>(rows);
+        }
+        m_currentRowNumber = m_rowsDelivered + 1;
+        m_rowsDelivered += rows;
+        m_lastRowsetSize = 0;
+        if (rows == 0)
+        {
+            m_position = AFTER_END;
+            out_result = SQL_NO_DATA;
+            return true;
+        }
+        m_position = ON_ROWSET;
+        m_resultExhausted = rows < in_rowsetSize;
+
+        std::vector<SQLUSMALLINT> scratch;
+        SQLUSMALLINT* statuses = out_rowStatus;
+        if (statuses == nullptr)
+        {
+            scratch.resize(static_cast<size_t>(rows));
+            statuses = scratch.data();
+        }
+        std::fill(statuses, statuses + rows, static_cast<SQLUSMALLINT>(SQL_ROW_SUCCESS));
+        uint64_t errorRows = 0;
+        bool withInfo = false;
+        std::vector<DiagManager::CellCoordinate> cells;
+        for (DSI::IBulkProcessor* processor : m_bulkProcessors)
+        {
+            SqlToCBulkConverterWrapper::DiagnosticListener& listener = static_cast<SqlToCBulkConverterWrapper&>(*processor).GetListener();
+            for (unsigned long long row : listener.GetRowsWithErrors())
+            {
+                if (row >= 1 && row <= rows && statuses[row - 1] == SQL_ROW_SUCCESS)
+                {
+                    statuses[row - 1] = SQL_ROW_ERROR;
+                    ++errorRows;
+                }
+            }
+            for (unsigned long long row : listener.GetRowsWithWarnings())
+            {
+                if (row >= 1 && row <= rows && statuses[row - 1] == SQL_ROW_SUCCESS)
+                {
+                    statuses[row - 1] = SQL_ROW_SUCCESS_WITH_INFO;
+                    withInfo = true;
+                }
+            }
+            listener.DrainCachedWarnings(cells);
+        }
+        if (!cells.empty())
+        {
+            m_diagnostics->PostTruncationWarnings(cells.data(), cells.size());
+        }
+        for (uint64_t k = rows; out_rowStatus != nullptr && k < in_rowsetSize; ++k)
+        {
+            out_rowStatus[k] = SQL_ROW_NOROW;
+        }
+        if (errorRows == rows)
+        {
+            out_result = SQL_ERROR;
+        }
+        else
+        {
+            out_result = (errorRows > 0 || withInfo) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+        }
+        return true;
     }
 
     void ForwardOnlyCursor::OnTruncation(uint64_t in_row, unsigned short in_column)

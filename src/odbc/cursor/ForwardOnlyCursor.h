@@ -10,6 +10,7 @@
 #include "odbc/cursor/Cursor.h"
 #include "odbc/cursor/FixedWidthCellConverter.h"
 #include "odbc/dataprocessing/OutputDataMultipartConverter.h"
+#include "odbc/dataprocessing/SqlToCBulkConverterWrapper.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "support/AutoPtr.h"
 #include "support/AutoVector.h"
@@ -65,6 +66,10 @@ namespace ODBC
             SQLUSMALLINT* out_rowStatus,
             SQLULEN* out_rowsFetched,
             SQLRETURN& out_result);
+        // Whether the result takes the bound columns in bulk; the wrappers
+        // for them when it does.
+        bool StartBulk();
+        SqlToCBulkConverterWrapper::Binding BindingOf(unsigned short in_column) const;
         void OnTruncation(uint64_t in_row, unsigned short in_column);
         void FlushTruncationWarnings();
         void CheckForGetDataErrors(unsigned short in_column);

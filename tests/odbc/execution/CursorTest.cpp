@@ -6,14 +6,20 @@
 
 #include "odbc/OdbcTestSupport.h"
 
+#include "conversion/bulk/ISqlToCBulkConverter.h"
+#include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
 #include "dsi/interfaces/IStatement.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "dsi/properties/DSIStmtPropertyKeys.h"
+#include "odbc/dataprocessing/SqlToCBulkConverterWrapper.h"
 #include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/querymanager/CatalogQueryManager.h"
 #include "odbc/querymanager/SQLQueryManager.h"
 #include "odbc/utilities/AttributeUtilities.h"
 #include "support/AttributeData.h"
+#include "typeddata/SqlCTypeMetadata.h"
+#include "typeddata/SqlTypeMetadata.h"
+#include "typeddata/SqlTypeMetadataFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -543,5 +549,96 @@ TEST_F(CursorTest, NextResultsAndCatalogResults)
     catch (const ErrorException& e)
     {
         EXPECT_EQ(kolvo_wstring(L"NoQueryExecutor"), e.GetMessageKeyOrText());
+    }
+}
+
+// A result that takes whole column segments: the rowset through the bulk
+// converters, truncation and NULL per row, the statuses and counts, and the
+// way back to row-by-row conversion for rowsets of one.
+TEST_F(CursorTest, BulkFetch)
+{
+    ScriptedResult* result = NewResult({ INTEGER_COLUMN, TEXT_COLUMN },
+        { { std::string("1"), std::string("a") }, { std::string("2"), std::string("bbbbbb") }, { std::string("3"), std::string("c") },
+            { std::nullopt, std::nullopt }, { std::string("5"), std::string("e") }, { std::string("6"), std::string("f") } });
+    result->m_bulk = true;
+    AutoPtr<QueryManager> manager = Over(result);
+    SQLINTEGER numbers[3] = {};
+    SQLLEN numberLengths[3] = {};
+    SQLLEN numberIndicators[3] = {};
+    char names[3][4];
+    memset(names, '#', sizeof(names));
+    SQLLEN nameLengths[3] = {};
+    SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+    Bind(1, SQL_C_SLONG, numbers, 0, numberLengths, numberIndicators);
+    Bind(2, SQL_C_CHAR, names, 4, nameLengths);
+    SQLUSMALLINT statuses[3] = {};
+    SQLULEN fetched = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(*manager, 3, statuses, &fetched));
+    EXPECT_EQ(3u, fetched);
+    EXPECT_EQ((std::vector<SQLINTEGER>{ 1, 2, 3 }), std::vector<SQLINTEGER>(numbers, numbers + 3));
+    EXPECT_STREQ("bbb", names[1]);
+    EXPECT_EQ(6, nameLengths[1]);
+    EXPECT_EQ(4, numberLengths[0]);
+    EXPECT_EQ(0, numberIndicators[0]);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_SUCCESS_WITH_INFO, SQL_ROW_SUCCESS }),
+        std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+    EXPECT_EQ("01004(2,2)", Cells());
+    EXPECT_EQ(1, result->m_bulkFetches);
+
+    EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 3, statuses, &fetched));
+    EXPECT_EQ(3u, fetched);
+    EXPECT_EQ(SQL_NULL_DATA, numberIndicators[0]);
+    EXPECT_EQ(0, numberLengths[0]);
+    EXPECT_EQ(SQL_NULL_DATA, nameLengths[0]);
+    EXPECT_EQ(4u, manager->GetCursorRow());
+
+    // A NULL without an indicator is an error of its row.
+    ScriptedResult* nulls = NewResult({ INTEGER_COLUMN }, { { std::string("1") }, { std::nullopt } });
+    nulls->m_bulk = true;
+    AutoPtr<QueryManager> second = Over(nulls);
+    Bind(1, SQL_C_SLONG, numbers, 0, nullptr);
+    Bind(2, SQL_C_CHAR, nullptr, 0, nullptr);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(*second, 3, statuses, &fetched));
+    EXPECT_EQ(2u, fetched);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_NOROW }), std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+    EXPECT_EQ("22002(2,1)", Cells());
+    EXPECT_EQ(SQL_NO_DATA, Fetch(*second, 3, statuses, &fetched));
+
+    // Rowsets of one go row by row again, from where the blocks stopped.
+    ScriptedResult* mixed = NewResult({ INTEGER_COLUMN }, Numbers(5));
+    mixed->m_bulk = true;
+    AutoPtr<QueryManager> third = Over(mixed);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*third, 3, statuses, &fetched));
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*third, 1, statuses, &fetched));
+    EXPECT_EQ(4, numbers[0]);
+    EXPECT_EQ(1, mixed->m_bulkFetches);
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, GetData(*third, 1, SQL_C_SLONG, &value, 0, &indicator));
+    EXPECT_EQ(4, value);
+}
+
+// A pair the bulk factory has no converter for is refused by name.
+TEST_F(CursorTest, BulkWrapperWithoutConverter)
+{
+    struct NoConverters : public DSI::ISqlToCBulkConverterFactory
+    {
+        AutoPtr<ISqlToCBulkConverter> Create(const SqlTypeMetadata&, const SqlCTypeMetadata&, IWarningListener&) const override
+        {
+            return AutoPtr<ISqlToCBulkConverter>();
+        }
+    } factory;
+    AutoPtr<SqlTypeMetadata> sqlType = DataStoreConnection().GetSqlTypeMetadataFactory()->CreateNewSqlTypeMetadata(SQL_INTEGER);
+    SqlCTypeMetadata cType(SQL_C_SLONG, false);
+    const SqlToCBulkConverterWrapper::Binding binding = { nullptr, 4, 4, nullptr, nullptr, 8 };
+    try
+    {
+        SqlToCBulkConverterWrapper wrapper(0, *sqlType, cType, binding, m_statement->GetDiagManager(), factory);
+        ADD_FAILURE() << "no converter, no wrapper";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(kolvo_wstring(L"DataConvAlgorithmNotSupported"), e.GetMessageKeyOrText());
+        EXPECT_EQ(2u, e.GetMessageParams().size());
     }
 }

@@ -1,7 +1,10 @@
 #include "odbc/execution/ScriptedDataStore.h"
 
+#include "conversion/bulk/DataLengthColumnSegment.h"
+#include "conversion/bulk/FixedRowSizeColumnSegment.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/columns/DSIResultSetColumn.h"
+#include "dsi/interfaces/IBulkProcessor.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IParameterSource.h"
 #include "dsi/results/DSITypeUtilities.h"
@@ -13,6 +16,7 @@
 
 #include <sql.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,6 +87,54 @@ namespace KolvoTest
             default:
                 return DSI::DSITypeUtilities::OutputVarBinaryData(cell->data(), cell->size(), io_data, in_offset, in_maxSize);
         }
+    }
+
+    bool ScriptedResult::IsBulkFetchSupported(std::set<unsigned int>&)
+    {
+        return m_bulk;
+    }
+
+    unsigned long long ScriptedResult::DoBulkFetch(unsigned long long in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors)
+    {
+        ++m_bulkFetches;
+        // The row state already stands on the block's first row.
+        const size_t first = static_cast<size_t>(m_currentRow);
+        const size_t count = (first >= m_rows.size()) ? 0 : std::min<size_t>(static_cast<size_t>(in_rowCount), m_rows.size() - first);
+        for (DSI::IBulkProcessor* processor : in_processors)
+        {
+            const unsigned short column = processor->GetColumnIndex();
+            const bool isInteger = m_columns.GetColumn(column)->GetMetadata()->GetSqlType() == SQL_INTEGER;
+            std::vector<int32_t> numbers(count);
+            std::vector<int64_t> lengths(count);
+            std::vector<DataLengthColumnSegment::Row> texts(count);
+            for (size_t r = 0; r < count; ++r)
+            {
+                const std::optional<std::string>& cell = m_rows[first + r][column];
+                lengths[r] = cell ? static_cast<int64_t>(isInteger ? sizeof(int32_t) : cell->size()) : NULL_ROW_LENGTH;
+                numbers[r] = (cell && isInteger) ? std::stoi(*cell) : 0;
+                texts[r] = DataLengthColumnSegment::Row{ cell ? cell->data() : nullptr, lengths[r] };
+            }
+            if (isInteger)
+            {
+                FixedRowSizeColumnSegment segment;
+                segment.m_kind = FIXED_ROW_SIZE_SEGMENT;
+                segment.m_rowCount = count;
+                segment.m_data = numbers.data();
+                segment.m_dataStride = sizeof(int32_t);
+                segment.m_lengths = lengths.data();
+                segment.m_lengthStride = sizeof(int64_t);
+                processor->Process(segment);
+            }
+            else
+            {
+                DataLengthColumnSegment segment;
+                segment.m_kind = DATA_LENGTH_SEGMENT;
+                segment.m_rowCount = count;
+                segment.m_rows = texts.data();
+                processor->Process(segment);
+            }
+        }
+        return count;
     }
 
     void ScriptedResult::DoCloseCursor()

@@ -57,8 +57,12 @@ namespace KolvoTest
         long long GetRowCount() override { return static_cast<long long>(m_rows.size()); }
         Kolvo::DSI::IColumns* GetSelectColumns() override { return m_hasColumns ? &m_columns : nullptr; }
         void SetFetchRowsetSize(unsigned long long in_rowsetSize) override { m_rowsetSizes.push_back(in_rowsetSize); }
+        // With m_bulk the INTEGER and character columns come in segments.
+        bool IsBulkFetchSupported(std::set<unsigned int>& in_columns) override;
 
         // What the cursor did.
+        bool m_bulk = false;
+        int m_bulkFetches = 0;
         int m_closes = 0;
         std::vector<unsigned long long> m_rowsetSizes;
         // CloseCursor raises this key (ErrorException) or a std::exception.
@@ -67,6 +71,7 @@ namespace KolvoTest
 
     protected:
         void DoCloseCursor() override;
+        unsigned long long DoBulkFetch(unsigned long long in_rowCount, const std::vector<Kolvo::DSI::IBulkProcessor*>& in_processors) override;
         bool MoveToNextRow() override { return m_currentRow < m_rows.size(); }
 
     private:

@@ -1,0 +1,160 @@
+#include "odbc/dataprocessing/SqlToCBulkConverterWrapper.h"
+
+#include "conversion/TypeConversionInfo.h"
+#include "conversion/bulk/AbstractColumnSegment.h"
+#include "conversion/bulk/ISqlToCBulkConverter.h"
+#include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
+#include "odbc/dataprocessing/LengthPointer.h"
+#include "support/InvalidTypeConversionException.h"
+#include "support/SupportError.h"
+#include "support/Trace.h"
+#include "typeddata/ConversionResult.h"
+#include "typeddata/SqlCTypeMetadata.h"
+#include "typeddata/SqlTypeMetadata.h"
+
+KOLVO_TRACE_FILE("odbc/dataprocessing/SqlToCBulkConverterWrapper");
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    namespace
+    {
+        bool IsStringTruncation(const ConversionResult& in_result)
+        {
+            const ConversionResult& shared = ConversionResult::MAKE_STRING_TRUNCATION();
+            return &in_result == &shared ||
+                (!in_result.IsPreformatted() && !in_result.GetCustomState().IsSet() && in_result.GetState() == CONV_STRING_TRUNCATION &&
+                    in_result.GetComponentId() == shared.GetComponentId() && in_result.GetMessageKey() == shared.GetMessageKey());
+        }
+
+        // Lengths below 0 that are no lengths: NULL, and retrieval errors
+        // just above it.
+        bool IsMarker(int64_t in_length)
+        {
+            return in_length <= LAST_RETRIEVAL_ERROR_LENGTH;
+        }
+    }
+
+    SqlToCBulkConverterWrapper::DiagnosticListener::DiagnosticListener(
+        unsigned short in_columnIndex, unsigned long long& io_rowNumber, IWarningListener& in_listener) :
+        MultiRowsConversionListener(in_columnIndex, io_rowNumber, in_listener),
+        m_truncation(&ConversionResult::MAKE_STRING_TRUNCATION())
+    {
+    }
+
+    void SqlToCBulkConverterWrapper::DiagnosticListener::Post(const ConversionResult& in_result)
+    {
+        if (IsStringTruncation(in_result))
+        {
+            m_truncatedRows.push_back(GetRowNumberSource());
+            OnWarning();
+            return;
+        }
+        MultiRowsConversionListener::Post(in_result);
+    }
+
+    void SqlToCBulkConverterWrapper::DiagnosticListener::Reset()
+    {
+        MultiRowsConversionListener::Reset();
+        m_truncatedRows.clear();
+    }
+
+    void SqlToCBulkConverterWrapper::DiagnosticListener::DrainCachedWarnings(std::vector<DiagManager::CellCoordinate>& io_cells)
+    {
+        for (unsigned long long row : m_truncatedRows)
+        {
+            io_cells.push_back(DiagManager::CellCoordinate{ static_cast<int64_t>(row), static_cast<int16_t>(GetColumnNumber()) });
+        }
+        m_truncatedRows.clear();
+    }
+
+    SqlToCBulkConverterWrapper::SqlToCBulkConverterWrapper(unsigned short in_columnIndex,
+        const SqlTypeMetadata& in_sqlType,
+        const SqlCTypeMetadata& in_cType,
+        const Binding& in_binding,
+        DiagManager& io_diagnostics,
+        DSI::ISqlToCBulkConverterFactory& in_factory) :
+        m_converter(in_factory.Create(in_sqlType, in_cType, io_diagnostics)),
+        m_columnIndex(in_columnIndex),
+        m_binding(in_binding),
+        m_rowNumber(1),
+        m_rowsProcessed(0),
+        m_listener(in_columnIndex, m_rowNumber, io_diagnostics)
+    {
+        if (m_converter.IsNull())
+        {
+            const TypeConversionInfo& info = TypeConversionInfo::s_instance;
+            KOLVO_THROW(InvalidTypeConversionException(SupportError(ZV_ERR_DATA_CONV_ALG_NOT_SUPPORTED),
+                std::vector<kolvo_wstring>{ info.GetNameStringForTypeMetadata(&in_sqlType), info.GetNameStringForTypeMetadata(&in_cType) }));
+        }
+    }
+
+    SqlToCBulkConverterWrapper::~SqlToCBulkConverterWrapper()
+    {
+    }
+
+    unsigned long long SqlToCBulkConverterWrapper::Process(const AbstractColumnSegment& in_segment)
+    {
+        if (in_segment.m_rowCount == 0)
+        {
+            return 0;
+        }
+        const unsigned long long firstRow = m_rowNumber;
+        m_lengths.resize(static_cast<size_t>(in_segment.m_rowCount));
+        unsigned char* data = (m_binding.m_data == nullptr)
+            ? nullptr
+            : static_cast<unsigned char*>(m_binding.m_data) + m_binding.m_dataStride * static_cast<int64_t>(m_rowsProcessed);
+        const int64_t converted = m_converter->Convert(
+            in_segment, data, m_binding.m_bufferLength, m_binding.m_dataStride, m_lengths.data(), sizeof(int64_t), m_listener);
+        const uint64_t rows = static_cast<uint64_t>(std::max<int64_t>(converted, 0));
+
+        if (m_binding.m_octetLength != nullptr && m_binding.m_indicator != nullptr)
+        {
+            const bool shared = m_binding.m_octetLength == m_binding.m_indicator;
+            for (uint64_t r = 0; r < rows; ++r)
+            {
+                const uint64_t offset = static_cast<uint64_t>(m_binding.m_lengthStride) * (m_rowsProcessed + r);
+                SQLLEN* length = LengthPointer::Offset(m_binding.m_octetLength, offset);
+                SQLLEN* indicator = LengthPointer::Offset(m_binding.m_indicator, offset);
+                const int64_t value = m_lengths[r];
+                const SQLLEN plain = IsMarker(value) ? 0 : ((value < 0) ? -value : value);
+                if (shared)
+                {
+                    LengthPointer::Write(length, (value == NULL_ROW_LENGTH) ? SQL_NULL_DATA : plain);
+                }
+                else
+                {
+                    LengthPointer::Write(length, plain);
+                    LengthPointer::Write(indicator, (value == NULL_ROW_LENGTH) ? SQL_NULL_DATA : 0);
+                }
+            }
+        }
+        else
+        {
+            // A NULL with no place to tell it is an error of its row.
+            for (uint64_t r = 0; r < rows; ++r)
+            {
+                m_rowNumber = firstRow + r;
+                if (m_lengths[r] == NULL_ROW_LENGTH)
+                {
+                    m_listener.Post(ConversionResult::MAKE_INDICATOR_VAR_NOT_SUPPLIED());
+                }
+            }
+            m_rowNumber = firstRow + rows;
+        }
+        m_rowsProcessed += rows;
+        return rows;
+    }
+
+    void SqlToCBulkConverterWrapper::Reset(const Binding& in_binding)
+    {
+        m_rowNumber = 1;
+        m_rowsProcessed = 0;
+        m_listener.Reset();
+        m_binding = in_binding;
+    }
+}
+}
