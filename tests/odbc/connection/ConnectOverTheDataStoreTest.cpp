@@ -224,15 +224,8 @@ int main(int argc, char** argv)
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
     TempDirectory directory;
     LogDirectory() = directory.Path();
-    UseDataSources("");
     unsetenv("KOLVO_APP_ANSI_ENCODING");
-    setenv("KOLVOINI",
-        directory
-            .Write("PelloxODBC.ini",
-                "[Driver]\nDRIVERMANAGERENCODING=UTF-16\nODBCInstLib=libodbcinst.so.2\nLogLevel=TRACE\nLogPath=" + directory.Path() +
-                    "\nERRORMESSAGESPATH=" + TestBinaryDirectory() + "\n")
-            .c_str(),
-        1);
+    UseDriverOverTheDataStore(directory.Path(), "LogLevel=TRACE\nLogPath=" + directory.Path() + "\n");
     return RUN_ALL_TESTS();
 }
 

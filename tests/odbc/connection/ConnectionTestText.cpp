@@ -101,6 +101,16 @@ namespace KolvoTest
         setenv("HOME", directory.Path().c_str(), 1);
     }
 
+    void UseDriverOverTheDataStore(const std::string& in_directory, const std::string& in_moreSettings)
+    {
+        UseDataSources("");
+        const std::string file = in_directory + "/PelloxODBC.ini";
+        std::ofstream(file) << "[Driver]\nDRIVERMANAGERENCODING=UTF-16\nODBCInstLib=libodbcinst.so.2\nERRORMESSAGESPATH="
+                            << TestBinaryDirectory() << "\n"
+                            << in_moreSettings;
+        setenv("KOLVOINI", file.c_str(), 1);
+    }
+
     ConnectionSetting* Asked(ConnectionSettingStatus in_status, const std::string& in_label, const std::vector<std::string>& in_values)
     {
         ConnectionSetting* setting = new ConnectionSetting(in_status);

@@ -51,6 +51,12 @@ namespace KolvoTest
     // the driver starts.
     void UseDataSources(const std::string& in_odbcIni);
 
+    // A process whose driver starts over the driver's own data store: no
+    // data sources, unixODBC's installer library, 2-byte SQLWCHAR text, the
+    // message files beside the binary and the further settings lines given,
+    // in a settings file in the directory; call before the driver starts.
+    void UseDriverOverTheDataStore(const std::string& in_directory, const std::string& in_moreSettings);
+
     // A request of the data store for a setting.
     Kolvo::Support::ConnectionSetting* Asked(
         Kolvo::Support::ConnectionSettingStatus in_status, const std::string& in_label, const std::vector<std::string>& in_values);

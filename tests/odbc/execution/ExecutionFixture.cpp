@@ -1,6 +1,7 @@
 #include "odbc/execution/ExecutionFixture.h"
 
 #include "odbc/OdbcTestSupport.h"
+#include "odbc/execution/StatementCalls.h"
 
 #include "dsi/DSIDriver.h"
 #include "dsi/DSIDriverSingleton.h"
@@ -37,17 +38,8 @@ namespace KolvoTest
     void ExecutionFixture::Bind(unsigned short in_column, short in_cType, void* in_data, SQLLEN in_bufferLength, SQLLEN* in_lengthPtr,
         SQLLEN* in_indicatorPtr, AppDescriptor* in_descriptor)
     {
-        AppDescriptor& ard = (in_descriptor == nullptr) ? *m_statement->GetARD() : *in_descriptor;
-        const short column = static_cast<short>(in_column);
-        ASSERT_EQ(SQL_SUCCESS, Set(ard, column, SQL_DESC_CONCISE_TYPE, in_cType)) << Diag(ard);
-        ASSERT_EQ(SQL_SUCCESS, Set(ard, column, SQL_DESC_OCTET_LENGTH, in_bufferLength)) << Diag(ard);
-        if (in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR || in_cType == SQL_C_BINARY)
-        {
-            ASSERT_EQ(SQL_SUCCESS, Set(ard, column, SQL_DESC_LENGTH, in_bufferLength)) << Diag(ard);
-        }
-        ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_OCTET_LENGTH_PTR, in_lengthPtr, 0)) << Diag(ard);
-        ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_INDICATOR_PTR, in_indicatorPtr, 0)) << Diag(ard);
-        ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_DATA_PTR, in_data, 0)) << Diag(ard);
+        BindColumn((in_descriptor == nullptr) ? *m_statement->GetARD() : *in_descriptor, in_column, in_cType, in_data, in_bufferLength,
+            in_lengthPtr, in_indicatorPtr);
     }
 
     void ExecutionFixture::BindParameter(unsigned short in_parameter, short in_ioType, short in_cType, short in_sqlType,
@@ -78,48 +70,13 @@ namespace KolvoTest
     SQLRETURN ExecutionFixture::Fetch(
         QueryManager& io_manager, SQLULEN in_rowsetSize, SQLUSMALLINT* out_statuses, SQLULEN* out_fetched, SQLSMALLINT in_orientation)
     {
-        DiagManager& diagnostics = m_statement->GetDiagManager();
-        try
-        {
-            const SQLRETURN rc = io_manager.FetchRowset(in_orientation, 0, in_rowsetSize, out_statuses, out_fetched);
-            return (rc == SQL_SUCCESS && diagnostics.HasWarning()) ? SQL_SUCCESS_WITH_INFO : rc;
-        }
-        catch (...)
-        {
-            diagnostics.PostCurrentException();
-            return SQL_ERROR;
-        }
+        return FetchRowset(*m_statement, io_manager, in_rowsetSize, out_statuses, out_fetched, in_orientation);
     }
 
     SQLRETURN ExecutionFixture::GetData(QueryManager& io_manager, unsigned short in_column, short in_cType, void* out_buffer,
         SQLLEN in_bufferLength, SQLLEN* out_lengthOrIndicator)
     {
-        DiagManager& diagnostics = m_statement->GetDiagManager();
-        SqlCDataPool& pool = *DataStoreConnection().GetSqlCDataPool();
-        AutoPtr<SqlCData> target = pool.Get(in_cType);
-        if (in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR || in_cType == SQL_C_BINARY)
-        {
-            target->GetMetadata()->SetLengthOrIntervalPrecision(static_cast<unsigned long long>(std::max<SQLLEN>(in_bufferLength, 0)));
-        }
-        target->SetData(static_cast<unsigned char*>(out_buffer));
-        target->GetMetadata()->SetOctetLength(in_bufferLength);
-        SQLRETURN rc = SQL_SUCCESS;
-        try
-        {
-            io_manager.GetData(in_column, target.Get(), out_lengthOrIndicator);
-            rc = diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-        }
-        catch (const NoDataException&)
-        {
-            rc = SQL_NO_DATA;
-        }
-        catch (...)
-        {
-            diagnostics.PostCurrentException();
-            rc = SQL_ERROR;
-        }
-        pool.Release(std::move(target));
-        return rc;
+        return GetColumnData(*m_statement, io_manager, in_column, in_cType, out_buffer, in_bufferLength, out_lengthOrIndicator);
     }
 
     std::string ExecutionFixture::Cells()

@@ -7,6 +7,7 @@
 #include "odbc/connection/ConnectionTestText.h"
 
 #include "odbc/OdbcTestSupport.h"
+#include "odbc/execution/StatementCalls.h"
 
 #include "conversion/TypeConversionInfo.h"
 #include "dsi/interfaces/IConnection.h"
@@ -22,7 +23,6 @@
 #include "odbc/querymanager/CatalogQueryManager.h"
 #include "odbc/querymanager/SQLQueryManager.h"
 #include "odbc/statement/Statement.h"
-#include "dsi/TestSettings.h"
 #include "platform/TempDirectory.h"
 #include "server/testserver/ScriptedAnswer.h"
 #include "server/testserver/TestServer.h"
@@ -109,23 +109,7 @@ namespace
             m_manager.Attach(new SQLQueryManager(AutoPtr<DSI::IQueryExecutor>(m_engine->Prepare(text)), m_statement));
         }
 
-        // One execution as the statement runs it; SQL_ERROR with the
-        // failure posted.
-        SQLRETURN Execute()
-        {
-            try
-            {
-                QueryExecutor& executor = *m_manager->GetQueryExecutor();
-                executor.Reset();
-                executor.CheckExecuteErrors();
-                return executor.Execute();
-            }
-            catch (...)
-            {
-                m_statement->GetDiagManager().PostCurrentException();
-                return SQL_ERROR;
-            }
-        }
+        SQLRETURN Execute() { return ExecuteStatement(*m_statement, *m_manager); }
 
         SQLRETURN Run(const std::string& in_sql)
         {
@@ -143,56 +127,17 @@ namespace
 
         SQLRETURN Fetch(SQLULEN in_rowsetSize = 1, SQLUSMALLINT* out_statuses = nullptr, SQLULEN* out_fetched = nullptr)
         {
-            try
-            {
-                return m_manager->FetchRowset(SQL_FETCH_NEXT, 0, in_rowsetSize, out_statuses, out_fetched);
-            }
-            catch (...)
-            {
-                m_statement->GetDiagManager().PostCurrentException();
-                return SQL_ERROR;
-            }
+            return FetchRowset(*m_statement, *m_manager, in_rowsetSize, out_statuses, out_fetched, SQL_FETCH_NEXT);
         }
 
         SQLRETURN GetData(unsigned short in_column, short in_cType, void* out_buffer, SQLLEN in_bufferLength, SQLLEN* out_indicator)
         {
-            DiagManager& diagnostics = m_statement->GetDiagManager();
-            SqlCDataPool& pool = *m_connection->GetDSIConnection()->GetSqlCDataPool();
-            AutoPtr<SqlCData> target = pool.Get(in_cType);
-            if (in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR || in_cType == SQL_C_BINARY)
-            {
-                target->GetMetadata()->SetLengthOrIntervalPrecision(static_cast<unsigned long long>(in_bufferLength));
-            }
-            target->SetData(static_cast<unsigned char*>(out_buffer));
-            target->GetMetadata()->SetOctetLength(in_bufferLength);
-            SQLRETURN rc = SQL_SUCCESS;
-            try
-            {
-                m_manager->GetData(in_column, target.Get(), out_indicator);
-                rc = diagnostics.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-            }
-            catch (const NoDataException&)
-            {
-                rc = SQL_NO_DATA;
-            }
-            catch (...)
-            {
-                diagnostics.PostCurrentException();
-                rc = SQL_ERROR;
-            }
-            pool.Release(std::move(target));
-            return rc;
+            return GetColumnData(*m_statement, *m_manager, in_column, in_cType, out_buffer, in_bufferLength, out_indicator);
         }
 
         void Bind(unsigned short in_column, short in_cType, void* in_data, SQLLEN in_bufferLength, SQLLEN* in_indicator)
         {
-            AppDescriptor& ard = *m_statement->GetARD();
-            const short column = static_cast<short>(in_column);
-            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_CONCISE_TYPE, reinterpret_cast<void*>(in_cType), 0));
-            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_OCTET_LENGTH, reinterpret_cast<void*>(in_bufferLength), 0));
-            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_OCTET_LENGTH_PTR, in_indicator, 0));
-            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_INDICATOR_PTR, in_indicator, 0));
-            ASSERT_EQ(SQL_SUCCESS, ard.SQLSetDescFieldW(column, SQL_DESC_DATA_PTR, in_data, 0));
+            BindColumn(*m_statement->GetARD(), in_column, in_cType, in_data, in_bufferLength, in_indicator, in_indicator);
         }
 
         void SetARD(short in_field, intptr_t in_value)
@@ -555,14 +500,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
     TempDirectory directory;
-    UseDataSources("");
     setenv("KOLVO_APP_ANSI_ENCODING", "UTF-8", 1);
-    setenv("KOLVOINI",
-        directory
-            .Write("PelloxODBC.ini",
-                "[Driver]\nDRIVERMANAGERENCODING=UTF-16\nODBCInstLib=libodbcinst.so.2\nERRORMESSAGESPATH=" + TestBinaryDirectory() + "\n")
-            .c_str(),
-        1);
+    UseDriverOverTheDataStore(directory.Path(), "");
     return RUN_ALL_TESTS();
 }
 

@@ -3,6 +3,7 @@
 // current result, values supplied at execution time in pieces, cancels,
 // and the streaming executor's order of requests.
 #include "odbc/execution/ExecutionFixture.h"
+#include "odbc/execution/StatementCalls.h"
 
 #include "odbc/OdbcTestSupport.h"
 
@@ -68,25 +69,7 @@ namespace
             return AutoPtr<SQLQueryManager>(new SQLQueryManager(AutoPtr<DSI::IQueryExecutor>(m_executor), m_statement));
         }
 
-        // One execution as the statement runs it; SQL_ERROR with the
-        // failure posted.
-        SQLRETURN Execute(QueryManager& io_manager)
-        {
-            try
-            {
-                QueryExecutor& executor = *io_manager.GetQueryExecutor();
-                executor.Reset();
-                executor.CheckExecuteErrors();
-                SQLLEN* offset = APD()->GetHeader().m_bindOffsetPtr;
-                APD()->m_bindOffset = (offset == nullptr) ? 0 : static_cast<uint64_t>(*offset);
-                return executor.Execute();
-            }
-            catch (...)
-            {
-                m_statement->GetDiagManager().PostCurrentException();
-                return SQL_ERROR;
-            }
-        }
+        SQLRETURN Execute(QueryManager& io_manager) { return ExecuteStatement(*m_statement, io_manager); }
 
         // A call of the need-data sequence; SQL_ERROR with the failure posted.
         template <typename Call>
