@@ -238,7 +238,7 @@ TEST_F(CursorTest, TruncationWarningsPerCell)
 TEST_F(CursorTest, BindingsFollowTheARD)
 {
     AutoPtr<QueryManager> manager = Over(NewResult({ TEXT_COLUMN }, { { std::string("12345678") }, { std::string("87654321") },
-        { std::string("42") }, { std::string("7") } }));
+        { std::string("42") }, { std::string("7") }, { std::string("99") } }));
     char wide[16] = {};
     SQLLEN length = 0;
     Bind(1, SQL_C_CHAR, wide, sizeof(wide), &length);
@@ -265,7 +265,12 @@ TEST_F(CursorTest, BindingsFollowTheARD)
     ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
     EXPECT_EQ(7, other);
     EXPECT_EQ(42, number);
+    // Back to the implicit ARD, which says nothing changed since it was
+    // last taken over: its bindings serve again all the same.
     SetStatementAttribute(SQL_ATTR_APP_ROW_DESC, 0);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(*manager));
+    EXPECT_EQ(99, number);
+    EXPECT_EQ(7, other);
 }
 
 // Row-wise binding with a row size and column-wise binding of arrays, both
