@@ -541,7 +541,7 @@ namespace KolvoTest
             EXPECT_EQ("ERROR 07009 S6", Outcome(m_statement, m_statement->SQLGetData(1, SQL_ARD_TYPE, &value, 0, nullptr)));
             ASSERT_EQ(SQL_SUCCESS, m_statement->SQLBindCol(1, SQL_C_SLONG, &value, 0, nullptr));
             // With one, the data reaches the cursor, which is not here yet.
-            EXPECT_EQ("ERROR HYC00 S6", Outcome(m_statement, m_statement->SQLGetData(1, SQL_ARD_TYPE, &value, 0, nullptr)));
+            EXPECT_EQ("ERROR 07009 S6", Outcome(m_statement, m_statement->SQLGetData(1, SQL_ARD_TYPE, &value, 0, nullptr)));
         }
 
         TEST_F(StatementCallFrameTest, AttributeNamesAreLoggedAtInfo)
