@@ -123,7 +123,7 @@ namespace
                 need = 3;
                 value = lead & 0x0F;
             }
-            else if (lead < 0xF8)
+            else if (lead < 0xF5)
             {
                 need = 4;
                 value = lead & 0x07;
@@ -138,7 +138,7 @@ namespace
             }
             const uint32_t second = p[1];
             if ((second & 0xC0) != 0x80 || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-                (lead == 0xF0 && second < 0x90))
+                (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
             {
                 return KICONV_BAD_INPUT;
             }
@@ -196,6 +196,7 @@ namespace
         static constexpr Src kSrc = S_UTF32;
 
         // Its only target is UTF-8, where a surrogate value becomes U+FFFD.
+        // Any other unit above U+10FFFF is no code point.
         static int Decode(const uint8_t* p, const uint8_t* end, uint32_t& out_cp)
         {
             if (end - p < 4)
@@ -208,7 +209,7 @@ namespace
             {
                 out_cp = 0xFFFD;
             }
-            else if (unit > 0x1FFFFF)
+            else if (unit > 0x10FFFF)
             {
                 return KICONV_BAD_INPUT;
             }
@@ -298,7 +299,7 @@ namespace
     {
         static constexpr Dst kDst = D_UTF16;
 
-        // UTF-8 can carry values above U+10FFFF, which UTF-16 cannot.
+        // The decoders refuse values above U+10FFFF; none can reach a surrogate pair.
         static int Encode(uint32_t cp, uint8_t* o, const uint8_t* end)
         {
             if (cp < 0x10000)
