@@ -57,6 +57,7 @@ namespace Support
         m_targetPos(nullptr),
         m_targetLength(0),
         m_written(0),
+        m_final(false),
         m_targetUnitSize(static_cast<uint8_t>(EncodingInfo::GetNumBytesInCodeUnit(in_target))),
         m_targetCodePointSize(static_cast<uint8_t>(
             EncodingInfo::GetNumBytesInCodeUnit(in_target) * EncodingInfo::GetMaxCodeUnitsInCodePoint(in_target)))
@@ -93,7 +94,8 @@ namespace Support
 
     int32_t AbstractWideStreamConverter::Convert(bool in_final)
     {
-        if (!m_targetFull && (!m_sourceConsumed || m_dataLeft))
+        m_final = in_final;
+        if (!m_targetFull && (!m_sourceConsumed || m_dataLeft || (in_final && OwesFinalOutput())))
         {
             if (m_terminate)
             {

@@ -36,6 +36,11 @@ namespace Support
         virtual void DoConvert() = 0;
         virtual void DoConvertWithNul() = 0;
 
+        // True while the converter owes output that only the end of the last
+        // source releases (a stateful target's final shift): a final Convert
+        // then runs a step even when the source is used up.
+        virtual bool OwesFinalOutput() const { return false; }
+
         int64_t SourceRemaining() const { return m_sourceStart + m_sourceLength - m_sourcePos; }
         unsigned char* TargetEnd() const { return m_targetStart + m_targetLength; }
 
@@ -55,6 +60,8 @@ namespace Support
         unsigned char* m_targetPos;
         int64_t m_targetLength;
         int64_t m_written;
+        // The in_final of the running Convert: the current source is the last.
+        bool m_final;
         // Bytes of one target code unit, and the most bytes one target code
         // point takes.
         const uint8_t m_targetUnitSize;

@@ -1,5 +1,6 @@
 #include "support/WideStreamBlitter.h"
 
+#include "support/EncodingInfo.h"
 #include "support/ErrorException.h"
 #include "support/Trace.h"
 
@@ -11,9 +12,39 @@ namespace Kolvo
 {
 namespace Support
 {
-    WideStreamBlitter::WideStreamBlitter(EncodingType in_source, EncodingType in_target, bool in_terminate) :
-        AbstractWideStreamConverter(in_source, in_target, in_terminate)
+    namespace
     {
+        // The Unicode forms are cut by their own rules, one-byte code pages
+        // anywhere; every other code page needs the decoder.
+        bool NeedsDecoder(EncodingType in_encoding, bool in_terminate)
+        {
+            return in_terminate && in_encoding > ENC_UTF32_BE &&
+                EncodingInfo::GetMaxCodeUnitsInCodePoint(in_encoding) > 1;
+        }
+    }
+
+    WideStreamBlitter::WideStreamBlitter(EncodingType in_source, EncodingType in_target, bool in_terminate) :
+        AbstractWideStreamConverter(in_source, in_target, in_terminate),
+        m_decoder(NeedsDecoder(in_source, in_terminate) ? OpenUConverter(in_source) : UConverterPtr()),
+        m_scanned(0)
+    {
+    }
+
+    void WideStreamBlitter::SetSource(const unsigned char* in_source, int64_t in_length)
+    {
+        AbstractWideStreamConverter::SetSource(in_source, in_length);
+        // A character cut by the end of the last source stays in the decoder.
+        m_scanned = 0;
+    }
+
+    void WideStreamBlitter::ReInitialize()
+    {
+        AbstractWideStreamConverter::ReInitialize();
+        m_scanned = 0;
+        if (m_decoder)
+        {
+            ucnv_resetToUnicode(m_decoder.get());
+        }
     }
 
     void WideStreamBlitter::Copy(int64_t in_room)
@@ -41,8 +72,47 @@ namespace Support
         Copy(TargetEnd() - m_targetPos);
     }
 
-    int64_t WideStreamBlitter::WholeCodePoints(int64_t in_count) const
+    int64_t WideStreamBlitter::WholeCharacters(int64_t in_count)
     {
+        const int64_t position = m_sourcePos - m_sourceStart;
+        const int64_t end = position + ((in_count < SourceRemaining()) ? in_count : SourceRemaining());
+        UChar scratch[256];
+        UErrorCode status = U_ZERO_ERROR;
+        while (m_scanned < end)
+        {
+            const char* from = reinterpret_cast<const char*>(m_sourceStart + m_scanned);
+            const char* const to = reinterpret_cast<const char*>(m_sourceStart + end);
+            UChar* out = scratch;
+            status = U_ZERO_ERROR;
+            ucnv_toUnicode(m_decoder.get(), &out, scratch + 256, &from, to, nullptr, false, &status);
+            if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+            {
+                KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
+            }
+            m_scanned = reinterpret_cast<const unsigned char*>(from) - m_sourceStart;
+        }
+        status = U_ZERO_ERROR;
+        const int32_t pending = ucnv_toUCountPending(m_decoder.get(), &status);
+        if (U_FAILURE(status) || pending < 0)
+        {
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
+        }
+        if (in_count >= SourceRemaining())
+        {
+            // All of it: a character cut by the source's end goes too.
+            return in_count;
+        }
+        // What the decoder holds may have begun in the last source.
+        const int64_t whole = m_scanned - pending - position;
+        return (whole < 0) ? 0 : ((whole > in_count) ? in_count : whole);
+    }
+
+    int64_t WideStreamBlitter::WholeCodePoints(int64_t in_count)
+    {
+        if (m_decoder)
+        {
+            return WholeCharacters(in_count);
+        }
         if (in_count >= SourceRemaining())
         {
             return in_count;
@@ -79,8 +149,7 @@ namespace Support
                 count &= ~int64_t(3);
                 break;
             default:
-                // The factory gives this copier a terminator only for
-                // encodings of one byte per code point.
+                // One byte per code point.
                 break;
         }
         return count;

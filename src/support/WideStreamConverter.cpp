@@ -21,14 +21,25 @@ namespace Support
         m_intermediateRead(0),
         m_intermediateEnd(0),
         m_partial(m_targetCodePointSize),
-        m_partialCount(0)
+        m_partialCount(0),
+        m_sourceFlushed(false),
+        m_owesFlush(false)
     {
+    }
+
+    void WideStreamConverter::SetSource(const unsigned char* in_source, int64_t in_length)
+    {
+        AbstractWideStreamConverter::SetSource(in_source, in_length);
+        m_sourceFlushed = false;
+        m_owesFlush = true;
     }
 
     void WideStreamConverter::ReInitialize()
     {
         AbstractWideStreamConverter::ReInitialize();
         m_partialCount = 0;
+        m_sourceFlushed = false;
+        m_owesFlush = false;
         // Neither converter may carry part of the old value into the next.
         ucnv_resetToUnicode(m_sourceConverter.get());
         ucnv_resetFromUnicode(m_targetConverter.get());
@@ -42,8 +53,8 @@ namespace Support
         const char* source = reinterpret_cast<const char*>(m_sourcePos);
         const char* sourceEnd = reinterpret_cast<const char*>(m_sourceStart + m_sourceLength);
         UErrorCode status = U_ZERO_ERROR;
-        // Not flushed: a code point cut by the end of this source stays in
-        // the converter for the next source.
+        // A code point cut by the end of a source stays in the converter for
+        // the next source.
         ucnv_toUnicode(m_sourceConverter.get(), &target, m_intermediate.data() + INTERMEDIATE_UNITS, &source,
             sourceEnd, nullptr, false, &status);
         if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
@@ -55,15 +66,36 @@ namespace Support
         m_intermediateEnd = static_cast<int32_t>(target - m_intermediate.data());
         // On overflow the converter may still hold units of the source it read.
         m_sourceConsumed = (source == sourceEnd && status != U_BUFFER_OVERFLOW_ERROR);
+        m_sourceFlushed = false;
+        if (m_final && m_sourceConsumed)
+        {
+            // The last source: nothing may be left of a character (the
+            // library would substitute or drop it) and no shift state.
+            status = U_ZERO_ERROR;
+            if (ucnv_toUCountPending(m_sourceConverter.get(), &status) != 0 || U_FAILURE(status))
+            {
+                KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
+            }
+            ucnv_resetToUnicode(m_sourceConverter.get());
+            m_sourceFlushed = true;
+        }
     }
 
     bool WideStreamConverter::EncodeIntermediate(int32_t in_end, unsigned char* in_limit)
     {
+        if (!m_owesFlush && in_end == m_intermediateRead)
+        {
+            // Flushed: the converter holds nothing, and a stateful one would
+            // begin its output anew.
+            return true;
+        }
         char* target = reinterpret_cast<char*>(m_targetPos);
         const UChar* source = m_intermediate.data() + m_intermediateRead;
+        // The last units of the last source close the target's shift state.
+        const bool flush = m_owesFlush && m_final && SourceDone() && in_end == m_intermediateEnd;
         UErrorCode status = U_ZERO_ERROR;
         ucnv_fromUnicode(m_targetConverter.get(), &target, reinterpret_cast<char*>(in_limit), &source,
-            m_intermediate.data() + in_end, nullptr, false, &status);
+            m_intermediate.data() + in_end, nullptr, flush, &status);
         m_written += reinterpret_cast<unsigned char*>(target) - m_targetPos;
         m_targetPos = reinterpret_cast<unsigned char*>(target);
         m_intermediateRead = static_cast<int32_t>(source - m_intermediate.data());
@@ -74,6 +106,10 @@ namespace Support
         if (U_FAILURE(status))
         {
             KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
+        }
+        if (flush)
+        {
+            m_owesFlush = false;
         }
         return true;
     }
@@ -93,7 +129,7 @@ namespace Support
             {
                 return OVERFLOWED;
             }
-            if (m_sourceConsumed)
+            if (SourceDone())
             {
                 return FINISHED;
             }
@@ -122,6 +158,10 @@ namespace Support
 
     void WideStreamConverter::EndFull()
     {
+        if (m_targetPos == m_targetStart && TargetEnd() - m_targetStart > m_targetUnitSize)
+        {
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"InvalidNumCodePtInBuffer"));
+        }
         m_targetFull = true;
         m_dataLeft = true;
         WriteTerminator();
@@ -194,8 +234,17 @@ namespace Support
             {
                 if (m_intermediateRead == m_intermediateEnd)
                 {
-                    if (m_sourceConsumed)
+                    if (SourceDone())
                     {
+                        // The closing shift, when the last unit went
+                        // before the source's converter was flushed.
+                        before = m_targetPos;
+                        if (!DeliverHeld(limit))
+                        {
+                            TakeBack(before);
+                            EndFull();
+                            return;
+                        }
                         m_dataLeft = false;
                         m_targetFull = (m_targetPos == limit);
                         break;

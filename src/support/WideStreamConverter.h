@@ -2,7 +2,9 @@
 // source's decodes into a fixed intermediate of UTF-16 units, the target's
 // encodes from it, so an arbitrarily long source needs no allocation. Without
 // a terminator the library keeps the bytes of a code point cut by a target's
-// end for the next target; with one, no target ends inside a code point.
+// end for the next target; with one, no target ends inside a code point. The
+// last source (a final Convert) is flushed through both: a character cut by
+// its end is an error, and a stateful target gets its closing shift.
 #ifndef KOLVO_SUPPORT_WIDESTREAMCONVERTER_H
 #define KOLVO_SUPPORT_WIDESTREAMCONVERTER_H
 
@@ -24,6 +26,7 @@ namespace Support
         // ("ICUCreateUConverterErr" when one cannot be opened).
         WideStreamConverter(EncodingType in_source, EncodingType in_target, bool in_terminate);
 
+        void SetSource(const unsigned char* in_source, int64_t in_length) override;
         void ReInitialize() override;
 
         static const int32_t INTERMEDIATE_UNITS = 7168;
@@ -31,6 +34,7 @@ namespace Support
     protected:
         void DoConvert() override;
         void DoConvertWithNul() override;
+        bool OwesFinalOutput() const override { return m_owesFlush; }
 
     private:
         enum Outcome
@@ -39,8 +43,13 @@ namespace Support
             FINISHED
         };
 
-        // Decodes source bytes into the emptied intermediate.
+        // Decodes source bytes into the emptied intermediate; flushes the
+        // source's converter when the source is the last.
         void Refill();
+
+        // Every byte of the source is in the intermediate, and when the
+        // source is the last, the source's converter is flushed too.
+        bool SourceDone() const { return m_sourceConsumed && (!m_final || m_sourceFlushed); }
 
         // Encodes from the intermediate (refilling it) up to in_limit.
         Outcome ConvertUpTo(unsigned char* in_limit);
@@ -61,7 +70,9 @@ namespace Support
         // buffer (zeroed in the target; the position returns).
         void TakeBack(unsigned char* in_from);
 
-        // Writes the terminator, with the flags of a full target.
+        // Writes the terminator, with the flags of a full target. A target
+        // that took nothing although it had room besides the terminator
+        // would take nothing again: "InvalidNumCodePtInBuffer".
         void EndFull();
 
         UConverterPtr m_sourceConverter;
@@ -72,6 +83,10 @@ namespace Support
         // Bytes of one target code point taken back from a target's end.
         std::vector<unsigned char> m_partial;
         size_t m_partialCount;
+        bool m_sourceFlushed;
+        // A source was set whose end the target's converter has not been
+        // flushed at yet.
+        bool m_owesFlush;
     };
 }
 }

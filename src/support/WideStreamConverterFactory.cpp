@@ -11,17 +11,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    namespace
-    {
-        // The copier can end a terminated piece after a whole code point of
-        // the Unicode forms and of encodings of one byte per code point; a
-        // multi-byte code page is cut by the Unicode library instead.
-        bool CopierKeepsCodePointsWhole(EncodingType in_encoding)
-        {
-            return in_encoding <= ENC_UTF32_BE || EncodingInfo::GetMaxCodeUnitsInCodePoint(in_encoding) == 1;
-        }
-    }
-
     AutoPtr<IWStreamConverter> WideStreamConverterFactory::MakeNewWStreamConverter(
         EncodingType in_source, EncodingType in_target, bool in_terminate)
     {
@@ -31,7 +20,10 @@ namespace Support
         // EBCDIC page, for one, needs the Unicode library.
         const bool asciiCopy = in_source == ENC_US_ASCII && EncodingInfo::GetNumBytesInCodeUnit(in_target) == 1 &&
             EncodingInfo::IsAsciiCompatible(in_target);
-        if ((in_source == in_target && (!in_terminate || CopierKeepsCodePointsWhole(in_source))) || asciiCopy)
+        // The same encoding is copied byte for byte, also when a terminated
+        // piece has to end after a whole character: the Unicode library would
+        // rewrite bytes it cannot map.
+        if (in_source == in_target || asciiCopy)
         {
             return AutoPtr<IWStreamConverter>(new WideStreamBlitter(in_source, in_target, in_terminate));
         }

@@ -190,8 +190,9 @@ TEST(StreamConverterTest, TheFactoryPicksTheConverter)
         {ENC_US_ASCII, ENC_UTF8, false, BLITTER},
         {ENC_LATIN1, ENC_LATIN1, true, BLITTER},
         {ENC_SJIS, ENC_SJIS, false, BLITTER},
-        // A multi-byte code page cut whole only through the Unicode library.
-        {ENC_SJIS, ENC_SJIS, true, LIBRARY},
+        // Copied as it is also with a terminator, cut after a whole character.
+        {ENC_SJIS, ENC_SJIS, true, BLITTER},
+        {ENC_ISO_2022_LOCALE_JA_VERSION_1, ENC_ISO_2022_LOCALE_JA_VERSION_1, true, BLITTER},
         // EBCDIC does not hold ASCII as it is.
         {ENC_US_ASCII, ENC_IBM037, false, LIBRARY},
         {ENC_UTF8, ENC_UTF16_LE, true, KICONV},
@@ -406,4 +407,178 @@ TEST(StreamConverterTest, BadInputAndBadArguments)
     }
     EXPECT_THROW(converter->SetTarget(nullptr, 4), ErrorException);
     EXPECT_THROW(Make(ENC_UTF8, static_cast<EncodingType>(200), false), ErrorException);
+}
+
+TEST(StreamConverterTest, TheSameEncodingKeepsItsBytesAndCutsAfterWholeCharacters)
+{
+    // The Unicode library would write 41 7F 42 7F 7F 43 for this SJIS text.
+    const Bytes odd = {0x41, 0xFF, 0x42, 0xA0, 0xFD, 0x43};
+    AutoPtr<IWStreamConverter> copier = Make(ENC_SJIS, ENC_SJIS, true);
+    copier->SetSource(odd.data(), static_cast<int64_t>(odd.size()));
+    unsigned char target[16];
+    copier->SetTarget(target, 16);
+    ASSERT_EQ(6, copier->Convert(true));
+    EXPECT_EQ(Hex(odd) + " 00", Hex(Bytes(target, target + 7)));
+
+    // Each piece ends after a whole character: a double-byte one, and in a
+    // stateful code page an escape sequence, is never cut.
+    const struct
+    {
+        EncodingType m_encoding;
+        std::u16string m_text;
+        int64_t m_target;
+        std::vector<Bytes> m_pieces;
+    } CASES[] = {
+        {ENC_SJIS, u"a\u65E5\u672C", 3, {{0x61}, {0x93, 0xFA}, {0x96, 0x7B}}},
+        {ENC_SJIS, u"a\u65E5\u672C", 4, {{0x61, 0x93, 0xFA}, {0x96, 0x7B}}},
+        {ENC_ISO_2022_LOCALE_JA_VERSION_1, u"a\u65E5b", 4,
+            {{0x61}, {0x1B, 0x24, 0x42}, {0x46, 0x7C}, {0x1B, 0x28, 0x42}, {0x62}}},
+        {ENC_ISO_2022_LOCALE_JA_VERSION_1, u"a\u65E5b", 6,
+            {{0x61, 0x1B, 0x24, 0x42}, {0x46, 0x7C, 0x1B, 0x28, 0x42}, {0x62}}},
+    };
+    for (const auto& c : CASES)
+    {
+        const Bytes source = IcuEncode(c.m_text, Name(c.m_encoding));
+        SCOPED_TRACE(std::string(Name(c.m_encoding)) + " " + Hex(source) + " into " + std::to_string(c.m_target));
+        AutoPtr<IWStreamConverter> converter = Make(c.m_encoding, c.m_encoding, true);
+        converter->SetSource(source.data(), static_cast<int64_t>(source.size()));
+        std::vector<Bytes> pieces;
+        for (int i = 0; i < 10 && converter->HasTargetDataLeft(); ++i)
+        {
+            Bytes piece(static_cast<size_t>(c.m_target), 0xEE);
+            converter->SetTarget(piece.data(), c.m_target);
+            const int32_t written = converter->Convert(true);
+            ASSERT_GE(written, 0);
+            EXPECT_EQ(0, piece[static_cast<size_t>(written)]);
+            pieces.push_back(Bytes(piece.begin(), piece.begin() + written));
+        }
+        ASSERT_EQ(c.m_pieces.size(), pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            EXPECT_EQ(Hex(c.m_pieces[i]), Hex(pieces[i])) << "piece " << i;
+        }
+    }
+}
+
+TEST(StreamConverterTest, TheUnicodeLibraryConverterFlushesTheLastSource)
+{
+    // A stateful target gets its closing shift, in one piece or many, with
+    // or without a terminator, also when the last source came by Convert(false).
+    const struct
+    {
+        EncodingType m_target;
+        std::u16string m_text;
+    } CASES[] = {
+        {ENC_ISO_2022_LOCALE_JA_VERSION_1, u"a\u65E5"},
+        {ENC_ISO_2022_LOCALE_KO_VERSION_0, u"\uD55C"},
+        {ENC_HZ_GB_2312, u"x\u4E2D"},
+    };
+    for (const auto& c : CASES)
+    {
+        const Bytes source = IcuEncode(c.m_text, "UTF-8");
+        const Bytes expected = IcuEncode(c.m_text, Name(c.m_target));
+        for (bool terminate : {false, true})
+        {
+            for (int64_t size : {int64_t(64), int64_t(13)})
+            {
+                for (bool lateFinal : {false, true})
+                {
+                    SCOPED_TRACE(std::string(Name(c.m_target)) + (terminate ? " terminated" : "") + ", target " +
+                        std::to_string(size) + (lateFinal ? ", final after the source" : ""));
+                    AutoPtr<IWStreamConverter> converter = Make(ENC_UTF8, c.m_target, terminate);
+                    ASSERT_EQ(LIBRARY, KindOf(converter.Get()));
+                    converter->SetSource(source.data(), static_cast<int64_t>(source.size()));
+                    Bytes whole;
+                    Bytes target(static_cast<size_t>(size));
+                    converter->SetTarget(target.data(), size);
+                    int32_t written = lateFinal ? converter->Convert(false) : converter->Convert(true);
+                    for (int i = 0; i < 10; ++i)
+                    {
+                        if (written == -1)
+                        {
+                            written = converter->Convert(true);
+                        }
+                        whole.insert(whole.end(), target.begin(), target.begin() + written);
+                        if (!converter->HasTargetDataLeft())
+                        {
+                            break;
+                        }
+                        converter->SetTarget(target.data(), size);
+                        written = converter->Convert(true);
+                    }
+                    EXPECT_EQ(Hex(expected), Hex(whole));
+                }
+            }
+        }
+    }
+
+    // A last source that ends inside a character is an error; a source that
+    // more follow keeps the start of the character for the next one.
+    const unsigned char cut[] = {'a', 0xE6};
+    const unsigned char rest[] = {0x97, 0xA5};
+    for (bool terminate : {false, true})
+    {
+        AutoPtr<IWStreamConverter> converter = Make(ENC_UTF8, ENC_SJIS, terminate);
+        unsigned char target[16];
+        converter->SetSource(cut, 2);
+        converter->SetTarget(target, 16);
+        EXPECT_EQ(-1, converter->Convert(false));
+        converter->SetSource(rest, 2);
+        EXPECT_EQ(3, converter->Convert(true));
+        EXPECT_EQ("61 93 FA", Hex(Bytes(target, target + 3)));
+
+        converter->ReInitialize();
+        converter->SetSource(cut, 2);
+        converter->SetTarget(target, 16);
+        try
+        {
+            converter->Convert(true);
+            ADD_FAILURE() << "a cut character passed";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ("ICUConvErrNotRecog", Key(e));
+        }
+    }
+}
+
+TEST(StreamConverterTest, ATerminatedPieceThatCannotHoldOneCharacterIsAnError)
+{
+    // U+00CE in ISO-2022-JP-1 takes an escape sequence, two bytes and the
+    // closing shift: nine bytes, more than these targets hold.
+    const unsigned char iCircumflex[] = {0xC3, 0x8E};
+    for (int64_t size : {int64_t(5), int64_t(6)})
+    {
+        SCOPED_TRACE(size);
+        AutoPtr<IWStreamConverter> converter = Make(ENC_UTF8, ENC_ISO_2022_LOCALE_JA_VERSION_1, true);
+        converter->SetSource(iCircumflex, 2);
+        unsigned char target[6];
+        converter->SetTarget(target, size);
+        try
+        {
+            converter->Convert(true);
+            ADD_FAILURE() << "an empty piece with data left";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ("InvalidNumCodePtInBuffer", Key(e));
+        }
+    }
+    // Room for it: the whole character at once.
+    AutoPtr<IWStreamConverter> converter = Make(ENC_UTF8, ENC_ISO_2022_LOCALE_JA_VERSION_1, true);
+    converter->SetSource(iCircumflex, 2);
+    unsigned char target[16];
+    converter->SetTarget(target, 16);
+    const int32_t written = converter->Convert(true);
+    EXPECT_EQ(Hex(IcuEncode(u"\u00CE", Name(ENC_ISO_2022_LOCALE_JA_VERSION_1))), Hex(Bytes(target, target + written)));
+    EXPECT_FALSE(converter->HasTargetDataLeft());
+
+    // A target that holds the terminator only stays an empty piece.
+    AutoPtr<IWStreamConverter> probe = Make(ENC_UTF8, ENC_ISO_2022_LOCALE_JA_VERSION_1, true);
+    probe->SetSource(iCircumflex, 2);
+    unsigned char one[1] = {9};
+    probe->SetTarget(one, 1);
+    EXPECT_EQ(0, probe->Convert(true));
+    EXPECT_EQ(0, one[0]);
+    EXPECT_TRUE(probe->HasTargetDataLeft());
 }
