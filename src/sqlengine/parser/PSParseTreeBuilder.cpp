@@ -48,6 +48,17 @@ namespace SQLEngine
         // Interval precisions that were not written.
         const uint32_t DEFAULT_PRECISION = 9;
         const uint32_t MAX_PRECISION = 9;
+
+        // Makes room for one more element, doubling the capacity when it is
+        // used up; bad_alloc leaves the vector as it was.
+        template <typename T>
+        void ReserveOneMore(std::vector<T>& io_vector)
+        {
+            if (io_vector.size() == io_vector.capacity())
+            {
+                io_vector.reserve(std::max<size_t>(16, 2 * io_vector.capacity()));
+            }
+        }
     }
 
     PSParseTreeBuilder::PSParseTreeBuilder(PSLimitChecker* in_limitChecker, const kolvo_wstring& in_statement) :
@@ -178,7 +189,7 @@ namespace SQLEngine
     {
         try
         {
-            m_utf8Buffers.reserve(m_utf8Buffers.size() + 1);
+            ReserveOneMore(m_utf8Buffers);
             char* buffer = new char[in_size]();
             m_utf8Buffers.push_back(buffer);
             return buffer;
@@ -203,7 +214,7 @@ namespace SQLEngine
     {
         try
         {
-            m_quotedTexts.push_back(in_text);
+            m_quotedTexts.insert(in_text);
         }
         catch (const std::bad_alloc&)
         {
@@ -213,7 +224,7 @@ namespace SQLEngine
 
     bool PSParseTreeBuilder::IsQuotedText(const char* in_text) const
     {
-        return std::find(m_quotedTexts.begin(), m_quotedTexts.end(), in_text) != m_quotedTexts.end();
+        return m_quotedTexts.count(in_text) != 0;
     }
 
     template <typename Node, typename... Args>
@@ -221,7 +232,9 @@ namespace SQLEngine
     {
         try
         {
-            m_collection->reserve(m_collection->size() + 1);
+            // Room first, so that the append after the node's allocation
+            // cannot fail; doubling keeps a statement's parse linear.
+            ReserveOneMore(*m_collection);
             PSParseNode* node = new Node(std::forward<Args>(in_args)...);
             m_collection->push_back(node);
             return node;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Kolvo
@@ -137,7 +138,7 @@ namespace SQLEngine
         PSLimitChecker* m_limitChecker;
         PSErrorInfo m_errorInfo;
         std::vector<char*> m_utf8Buffers;
-        std::vector<const char*> m_quotedTexts;
+        std::unordered_set<const char*> m_quotedTexts;
         std::exception_ptr m_keptException;
     };
 }
