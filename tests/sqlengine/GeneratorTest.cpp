@@ -199,6 +199,14 @@ namespace
          "INTERVAL '1' DAY(9) TO SECOND(4), INTERVAL '7' MONTH(2) FROM \"t\"",
          nullptr,
          REPARSE_BOTH},
+        // A sign before a string with its own: two minus signs cancel, one
+        // minus wins; never two signs in the string.
+        {"SELECT INTERVAL - '-5' MINUTE, INTERVAL -'+5' DAY, INTERVAL +'-5' HOUR, INTERVAL + '+5' YEAR, "
+         "INTERVAL - ' - 1:2' HOUR TO MINUTE FROM t",
+         "SELECT INTERVAL '5' MINUTE(9), INTERVAL '-5' DAY(9), INTERVAL '-5' HOUR(9), INTERVAL '+5' YEAR(9), "
+         "INTERVAL '1:2' HOUR(9) TO MINUTE FROM \"t\"",
+         nullptr,
+         REPARSE_BOTH},
         {"SELECT INTERVAL '1 2' DAY TO HOUR, INTERVAL '1 2:3' DAY(3) TO MINUTE, INTERVAL '1:2' HOUR TO MINUTE, "
          "INTERVAL '1:2:3' HOUR TO SECOND(2), INTERVAL '4' MINUTE, INTERVAL '1:1' MINUTE TO SECOND, "
          "INTERVAL '3' YEAR, INTERVAL '5' HOUR(1), INTERVAL '1'' DAY) --' DAY FROM t",

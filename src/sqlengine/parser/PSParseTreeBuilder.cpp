@@ -358,7 +358,21 @@ namespace SQLEngine
         }
         if ((nullptr != in_sign) && (PS_DT_LITERAL == in_sign->GetDataType()))
         {
-            text = in_sign->ToString() + text;
+            // A sign before a string that has its own: two minus signs
+            // cancel, and one minus wins over a plus; the string never
+            // carries two signs.
+            const kolvo_wstring& sign = in_sign->ToString();
+            const UChar own = text.IsEmpty() ? 0 : text.CodeUnitAt(0);
+            if ((u'-' != own) && (u'+' != own))
+            {
+                text = sign + text;
+            }
+            else if (sign == SEUtf8("-"))
+            {
+                kolvo_wstring magnitude = text.Substr(1);
+                magnitude.Trim();
+                text = (u'-' == own) ? magnitude : (sign + magnitude);
+            }
         }
         const uint32_t leading = GetPrecision(in_leadingPrecision, 1, "LeadingPrecisionRangeError");
         const uint32_t fractional = GetPrecision(in_fractionalPrecision, 0, "FractionalPrecisionRangeError");
