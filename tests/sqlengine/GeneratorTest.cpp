@@ -141,26 +141,27 @@ namespace
          "SELECT \"a\" FROM \"t\" WHERE (\"x\" = (SELECT TOP 1 MAX(\"b\") FROM \"u\") AND (SELECT 1) IS NULL)",
          REPARSE_BOTH},
         {"SELECT a FROM t WHERE a = ANY (SELECT b FROM u) OR a >= ALL (SELECT c FROM v) OR EXISTS (SELECT * FROM w)",
-         "SELECT \"a\" FROM \"t\" WHERE ((\"a\" = ANY (SELECT \"b\" FROM \"u\") OR \"a\" >= ALL (SELECT \"c\" FROM "
-         "\"v\")) OR EXISTS (SELECT * FROM \"w\"))",
+         "SELECT \"a\" FROM \"t\" WHERE (\"a\" = ANY (SELECT \"b\" FROM \"u\") OR \"a\" >= ALL (SELECT \"c\" FROM "
+         "\"v\") OR EXISTS (SELECT * FROM \"w\"))",
          nullptr,
          REPARSE_BOTH},
 
-        // Predicates and logical operators.
+        // Predicates and logical operators; a chain of AND (or OR) is one
+        // list in parentheses.
         {"SELECT a FROM t WHERE NOT a = 1 AND (b <> 2 OR c BETWEEN 1 AND 2) AND d NOT BETWEEN e - 1 AND 9",
-         "SELECT \"a\" FROM \"t\" WHERE (((NOT \"a\" = 1) AND (\"b\" != 2 OR \"c\" BETWEEN 1 AND 2)) AND \"d\" NOT "
+         "SELECT \"a\" FROM \"t\" WHERE ((NOT \"a\" = 1) AND (\"b\" != 2 OR \"c\" BETWEEN 1 AND 2) AND \"d\" NOT "
          "BETWEEN (\"e\" - 1) AND 9)",
          nullptr,
          REPARSE_BOTH},
         {"SELECT a FROM t WHERE a LIKE 'x%' ESCAPE '\\' AND a NOT LIKE 'y' AND a IS NOT NULL AND b IS NULL",
-         "SELECT \"a\" FROM \"t\" WHERE (((\"a\" LIKE 'x%' ESCAPE '\\' AND \"a\" NOT LIKE 'y') AND \"a\" IS NOT NULL) "
+         "SELECT \"a\" FROM \"t\" WHERE (\"a\" LIKE 'x%' ESCAPE '\\' AND \"a\" NOT LIKE 'y' AND \"a\" IS NOT NULL "
          "AND \"b\" IS NULL)",
          nullptr,
          REPARSE_BOTH},
         {"SELECT a FROM t WHERE (a, b) = (1, 2) AND (a, b) IN (SELECT c, d FROM u) AND c NOT IN (1, 2) AND d < 3 "
          "AND e <= 4 AND f >= 5",
-         "SELECT \"a\" FROM \"t\" WHERE ((((((\"a\", \"b\") = (1, 2) AND (\"a\", \"b\") IN (SELECT \"c\", \"d\" FROM "
-         "\"u\")) AND \"c\" NOT IN (1, 2)) AND \"d\" < 3) AND \"e\" <= 4) AND \"f\" >= 5)",
+         "SELECT \"a\" FROM \"t\" WHERE ((\"a\", \"b\") = (1, 2) AND (\"a\", \"b\") IN (SELECT \"c\", \"d\" FROM "
+         "\"u\") AND \"c\" NOT IN (1, 2) AND \"d\" < 3 AND \"e\" <= 4 AND \"f\" >= 5)",
          nullptr,
          REPARSE_BOTH},
         {"SELECT a = 1 AND b = 2 FROM t", "SELECT (\"a\" = 1 AND \"b\" = 2) FROM \"t\"", nullptr, REPARSE_BOTH},

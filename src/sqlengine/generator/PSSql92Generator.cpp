@@ -16,6 +16,8 @@
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
+#include <vector>
+
 KOLVO_TRACE_FILE("sqlengine/generator/PSSql92Generator");
 
 using namespace Kolvo::Support;
@@ -61,18 +63,22 @@ using namespace Kolvo::Support;
 // the predicate as its left operand), and concatenation like addition, whose
 // sign it shares (bare, a - (b || c) would be written so that it regroups).
 #define KOLVO_PS_PARENTHESISED_BINARIES(X) \
+    X(GenerateCrossJoin, PS_NT_CROSS_JOIN, PS_CROSSJOIN_STR) \
+    X(GenerateBinaryMinus, PS_NT_BINARY_MINUS_SIGN, PS_MINUS_STR) \
+    X(GenerateDivision, PS_NT_DIVISION_SIGN, PS_DIVIDE_STR)
+
+// As above, with a left-nested chain of the same operator written flat. The
+// set operations too: tools write long chains of UNION ALL.
+#define KOLVO_PS_CHAINED_BINARIES(X) \
     X(GenerateAnd, PS_NT_AND, PS_AND_STR) \
     X(GenerateOr, PS_NT_OR, PS_OR_STR) \
-    X(GenerateCrossJoin, PS_NT_CROSS_JOIN, PS_CROSSJOIN_STR) \
+    X(GenerateBinaryPlus, PS_NT_BINARY_PLUS_SIGN, PS_PLUS_STR) \
+    X(GenerateConcat, PS_NT_CONCAT_SIGN, PS_CONCAT_STR) \
+    X(GenerateMultiplication, PS_NT_MULTIPLICATION_SIGN, PS_MULTIPLY_STR) \
     X(GenerateExcept, PS_NT_EXCEPT, PS_EXCEPT_STR) \
     X(GenerateExceptAll, PS_NT_EXCEPT_ALL, PS_EXCEPTALL_STR) \
     X(GenerateUnion, PS_NT_UNION, PS_UNION_STR) \
-    X(GenerateUnionAll, PS_NT_UNION_ALL, PS_UNIONALL_STR) \
-    X(GenerateBinaryMinus, PS_NT_BINARY_MINUS_SIGN, PS_MINUS_STR) \
-    X(GenerateBinaryPlus, PS_NT_BINARY_PLUS_SIGN, PS_PLUS_STR) \
-    X(GenerateConcat, PS_NT_CONCAT_SIGN, PS_CONCAT_STR) \
-    X(GenerateDivision, PS_NT_DIVISION_SIGN, PS_DIVIDE_STR) \
-    X(GenerateMultiplication, PS_NT_MULTIPLICATION_SIGN, PS_MULTIPLY_STR)
+    X(GenerateUnionAll, PS_NT_UNION_ALL, PS_UNIONALL_STR)
 
 // Left table, join words, right table and condition, in parentheses.
 #define KOLVO_PS_QUALIFIED_JOINS(X) \
@@ -104,6 +110,7 @@ using namespace Kolvo::Support;
 #define KOLVO_PS_COMPARISON(name, kind, word) KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessBinary(in_node, word()))
 #define KOLVO_PS_PARENTHESISED_BINARY(name, kind, word) \
     KOLVO_PS_DEFINE_OPERATION(name, kind, Parenthesised(ProcessBinary(in_node, word())))
+#define KOLVO_PS_CHAINED_BINARY(name, kind, word) KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessChain(in_node, word()))
 #define KOLVO_PS_QUALIFIED_JOIN(name, kind) \
     KOLVO_PS_DEFINE_OPERATION(name, kind, Parenthesised(ProcessQualifiedJoin(in_node)))
 #define KOLVO_PS_SET_FUNCTION(name, kind) KOLVO_PS_DEFINE_OPERATION(name, kind, ProcessSetFunction(in_node))
@@ -245,11 +252,14 @@ namespace SQLEngine
         }
     }
 
+    const size_t PSSql92Generator::MAX_NESTING;
+
     PSSql92Generator::PSSql92Generator(bool in_storedFlag, bool in_useLimitClause) :
         m_rootNode(nullptr),
         m_visitor(nullptr),
         m_storedFlag(in_storedFlag),
-        m_useLimitClause(in_useLimitClause)
+        m_useLimitClause(in_useLimitClause),
+        m_nesting(0)
     {
         m_visitor = new PSParseTreeSqlVisitor(this);
     }
@@ -284,6 +294,18 @@ namespace SQLEngine
         {
             SE_THROW_INVALID_ARG();
         }
+        // Every level of recursion passes here, a bounded number of frames
+        // from the last.
+        if (m_nesting >= MAX_NESTING)
+        {
+            KOLVO_THROW(SESqlErrorException(SESqlError(SE_ERR_FEATURE_NOT_SUPPORTED)));
+        }
+        struct Level
+        {
+            explicit Level(size_t& io_nesting) : m_nesting(io_nesting) { ++m_nesting; }
+            ~Level() { --m_nesting; }
+            size_t& m_nesting;
+        } level(m_nesting);
         in_child->AcceptVisitor(*m_visitor);
         return m_visitor->GetString();
     }
@@ -330,6 +352,34 @@ namespace SQLEngine
         AddWordWithSpace(text, GenerateChild(in_node->GetChild(0)));
         AddWordWithSpace(text, in_operator);
         AddWord(text, GenerateChild(in_node->GetChild(1)));
+        return text;
+    }
+
+    kolvo_wstring PSSql92Generator::ProcessChain(PSNonTerminalParseNode* in_node, const kolvo_wstring& in_operator)
+    {
+        if ((nullptr == in_node) || (2 != in_node->GetChildCount()))
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        // Down the left operands while they are the same operation; the
+        // right operands come back in reverse order.
+        const PSNonTerminalType kind = in_node->GetNonTerminalType();
+        std::vector<PSParseNode*> rightOperands;
+        PSParseNode* left = in_node;
+        while (IsKind(left, kind) && (2 == left->GetChildCount()))
+        {
+            rightOperands.push_back(left->GetChild(1));
+            left = left->GetChild(0);
+        }
+        kolvo_wstring text(PS_LPAREN_STR());
+        AddWord(text, GenerateChild(left));
+        for (size_t i = rightOperands.size(); i > 0; --i)
+        {
+            AddWord(text, PS_SPACE_STR());
+            AddWordWithSpace(text, in_operator);
+            AddWord(text, GenerateChild(rightOperands[i - 1]));
+        }
+        AddWord(text, PS_RPAREN_STR());
         return text;
     }
 
@@ -456,6 +506,7 @@ namespace SQLEngine
     KOLVO_PS_CLAUSES(KOLVO_PS_CLAUSE)
     KOLVO_PS_COMPARISONS(KOLVO_PS_COMPARISON)
     KOLVO_PS_PARENTHESISED_BINARIES(KOLVO_PS_PARENTHESISED_BINARY)
+    KOLVO_PS_CHAINED_BINARIES(KOLVO_PS_CHAINED_BINARY)
     KOLVO_PS_QUALIFIED_JOINS(KOLVO_PS_QUALIFIED_JOIN)
     KOLVO_PS_SET_FUNCTIONS(KOLVO_PS_SET_FUNCTION)
     KOLVO_PS_DATETIME_LITERALS(KOLVO_PS_DATETIME_LITERAL)

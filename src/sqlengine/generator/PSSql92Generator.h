@@ -4,11 +4,20 @@
 // construct; the text of a child always comes through the generator's visitor,
 // so a subclass that overrides one operation changes that construct wherever
 // it occurs. Trees that cannot be written raise; nothing is caught here.
+//
+// The generator recurses once per level of the tree, so it refuses a tree
+// nested deeper than MAX_NESTING ("FeatureNotSupported") before it could run
+// out of stack on a small thread. A left-nested chain of one operator (OR,
+// AND, +, *, ||, UNION [ALL] or EXCEPT [ALL]: a OR b OR c) is one level
+// however long, written flat in one pair of parentheses; SQL evaluates such a
+// chain from left to right.
 #ifndef KOLVO_SQLENGINE_PSSQL92GENERATOR_H
 #define KOLVO_SQLENGINE_PSSQL92GENERATOR_H
 
 #include "sqlengine/generator/ISqlGenerator.h"
 #include "sqlengine/parsetree/PSParseNodeTypes.h"
+
+#include <cstddef>
 
 namespace Kolvo
 {
@@ -124,6 +133,10 @@ namespace SQLEngine
         virtual Kolvo::Support::kolvo_wstring GenerateSearchedCase(PSNonTerminalParseNode* in_node);
         virtual Kolvo::Support::kolvo_wstring GenerateSimpleCase(PSNonTerminalParseNode* in_node);
 
+        // The deepest nesting of child texts written; beyond it the
+        // generator refuses the tree.
+        static const size_t MAX_NESTING = 100;
+
         // Writes a character-string token as a literal: the stored text keeps
         // its enclosing apostrophes with the inner ones single (as the scanner
         // left them); the result has every inner apostrophe doubled again.
@@ -138,6 +151,11 @@ namespace SQLEngine
         // a list without items.
         Kolvo::Support::kolvo_wstring ProcessList(PSNonTerminalParseNode* in_node);
         Kolvo::Support::kolvo_wstring ProcessBinary(
+            PSNonTerminalParseNode* in_node, const Kolvo::Support::kolvo_wstring& in_operator);
+
+        // A binary operation and every operation of its kind nested as its
+        // left operand, as one flat list in parentheses.
+        Kolvo::Support::kolvo_wstring ProcessChain(
             PSNonTerminalParseNode* in_node, const Kolvo::Support::kolvo_wstring& in_operator);
         Kolvo::Support::kolvo_wstring ProcessUnary(
             PSNonTerminalParseNode* in_node, const Kolvo::Support::kolvo_wstring& in_operator);
@@ -195,6 +213,8 @@ namespace SQLEngine
         PSParseTreeSqlVisitor* m_visitor;
         bool m_storedFlag;
         bool m_useLimitClause;
+        // Child texts being written now, one inside the other.
+        size_t m_nesting;
     };
 }
 }

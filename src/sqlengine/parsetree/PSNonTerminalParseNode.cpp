@@ -5,6 +5,9 @@
 #include "support/CriticalSectionGuard.h"
 #include "support/Trace.h"
 
+#include <memory>
+#include <utility>
+
 KOLVO_TRACE_FILE("sqlengine/parsetree/PSNonTerminalParseNode");
 
 using namespace Kolvo::Support;
@@ -98,33 +101,49 @@ namespace SQLEngine
         m_sqlWord = sqlWord->second;
     }
 
-    PSNonTerminalParseNode::PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other) :
+    PSNonTerminalParseNode::PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other, WithoutChildren) :
         PSParseNode(in_other),
         m_type(in_other.m_type),
         m_logName(in_other.m_logName),
         m_sqlWord(in_other.m_sqlWord)
     {
-        m_children.reserve(in_other.m_children.size());
+    }
+
+    PSNonTerminalParseNode::PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other) :
+        PSNonTerminalParseNode(in_other, WithoutChildren())
+    {
+        // Inner nodes still to fill, each with the node it copies; every copy
+        // made so far, freed on failure since nodes never delete children.
+        std::vector<std::pair<const PSNonTerminalParseNode*, PSNonTerminalParseNode*>> pending(1, {&in_other, this});
+        std::vector<PSParseNode*> made;
         try
         {
-            for (PSParseNode* child : in_other.m_children)
+            while (!pending.empty())
             {
-                PSParseNode* copy = child->Clone();
-                try
+                const PSNonTerminalParseNode* const from = pending.back().first;
+                PSNonTerminalParseNode* const to = pending.back().second;
+                pending.pop_back();
+                to->m_children.reserve(from->m_children.size());
+                for (PSParseNode* child : from->m_children)
                 {
-                    AddChild(copy);
-                }
-                catch (...)
-                {
-                    delete copy;
-                    throw;
+                    PSNonTerminalParseNode* inner = (PS_DT_NONTERMINAL == child->GetDataType())
+                        ? child->GetAsNonTerminalParseNode()
+                        : nullptr;
+                    std::unique_ptr<PSParseNode> copy(
+                        (nullptr != inner) ? new PSNonTerminalParseNode(*inner, WithoutChildren()) : child->Clone());
+                    made.push_back(copy.get());
+                    PSParseNode* const node = copy.release();
+                    if (nullptr != inner)
+                    {
+                        pending.emplace_back(inner, static_cast<PSNonTerminalParseNode*>(node));
+                    }
+                    to->m_children.push_back(node);
                 }
             }
         }
         catch (...)
         {
-            // Nodes never delete their children: free the copies made so far.
-            for (PSParseNode* copy : m_children)
+            for (PSParseNode* copy : made)
             {
                 delete copy;
             }

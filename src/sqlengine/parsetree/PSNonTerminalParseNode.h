@@ -23,7 +23,8 @@ namespace SQLEngine
         // Invalid argument for a kind that is missing from either map.
         explicit PSNonTerminalParseNode(PSNonTerminalType in_type);
 
-        // Copies the kind and its texts, then clones every child.
+        // Copies the kind and its texts, then clones every child, without
+        // recursion however deep the subtree.
         PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other);
 
         // Frees the child list; the children are not deleted.
@@ -59,6 +60,13 @@ namespace SQLEngine
         PSParseNode* Clone() const override;
 
     private:
+        struct WithoutChildren
+        {
+        };
+
+        // The kind and its texts only.
+        PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other, WithoutChildren);
+
         static TypeMap& TypesToStringMap();
         static TypeMap& TypesToSQLMap();
         static Kolvo::Support::CriticalSection& MapsLock();
