@@ -393,8 +393,10 @@ namespace Support
             return *this = in_right;
         }
         const unsigned short top = std::max(m_usedWords, in_right.m_usedWords);
+        // Low words that are zero in both are skipped; the bound keeps the
+        // scan inside the words in use.
         unsigned short start = 0;
-        while (0 == m_words[start] && 0 == in_right.m_words[start])
+        while (start < top && 0 == m_words[start] && 0 == in_right.m_words[start])
         {
             ++start;
         }

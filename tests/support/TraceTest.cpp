@@ -240,6 +240,8 @@ TEST(KolvoAbortDeathTest, WritesWhereAndWhy)
 {
     EXPECT_DEATH(kolvo_abort("support/Foo.cpp", 42, "refcount wrapped"),
                  "kolvo_abort\\(\\) called from support/Foo.cpp:42 for reason: refcount wrapped");
+    // The macro names the file by its path in the project, wherever it was built.
+    EXPECT_DEATH(KOLVO_ABORT("lost"), "kolvo_abort\\(\\) called from tests/support/TraceTest.cpp:[0-9]+ for reason: lost");
 }
 
 TEST(DieDeathTest, ExitsWithStatusOne)

@@ -7,7 +7,13 @@
 #include "support/ErrorException.h"
 #include "typeddata/LargeInteger.h"
 
+// At -O2 the compiler reports Boost.Multiprecision's own code as maybe
+// uninitialized where it is inlined into ours; system headers do not silence
+// warnings raised after inlining.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/multiprecision/cpp_int.hpp>
+#pragma GCC diagnostic pop
 #include <gtest/gtest.h>
 
 #include <functional>
