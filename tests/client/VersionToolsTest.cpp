@@ -2,6 +2,7 @@
 // comparison of version numbers as numbers.
 
 #include "client/VersionTools.h"
+#include "server/testserver/VersionLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,23 @@ TEST(VersionTools, FeatureLevels)
     EXPECT_EQ(VersionTools::getSchemaSupportIntroductionVersion("other"), "");
     EXPECT_EQ(VersionTools::getPelloxClientVersion(), "PelloxClient 3.4.1 R2 - rev ");
     EXPECT_EQ(VersionTools::s_driverLabelToDriverType().size(), 4u);
+}
+
+TEST(VersionTools, TheTestServerReadsVersionTextsAlike)
+{
+    // The test server picks its timestamp encoding from the version text it
+    // sends; the driver decodes by its own reading of that text.
+    for (const char* version :
+         {"PelloxServer 3.4.0 - rev 1", "PelloxServer 3-4", "PelloxServer 3 3", "PelloxServer 3_2.9",
+          "PelloxServer 3.3.0\n1", "PelloxServer 3..4", "PelloxServer 99999999999999999999.1", "PelloxServer x",
+          "pelloxSERVER 3.3.0", "ODBC version: 3.6.9.9", "ODBC 3.2", "jdbc 3.5", "PelloxClient 3.3 x",
+          "Pellox 3.4", ""}) {
+        EXPECT_EQ(static_cast<int>(VersionTools::getSupportedTimestampFormat(version)),
+                  PelloxTest::timestampLevelOf(version))
+            << version;
+        EXPECT_EQ(VersionTools::getSupportedSchemaSupportFormat(version), PelloxTest::schemaLevelOf(version))
+            << version;
+    }
 }
 
 TEST(VersionTools, Comparison)

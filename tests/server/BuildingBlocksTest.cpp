@@ -1,9 +1,10 @@
-// The test server's small pieces: timestamps, version levels, type mapping,
-// addresses, faults, padding and the command line.
+// The test server's small pieces: timestamps, frames, version levels, type
+// mapping, addresses, faults, padding and the command line.
 
 #include "server/testserver/ColumnTypes.h"
 #include "server/testserver/ControlChannel.h"
 #include "server/testserver/Faults.h"
+#include "server/testserver/Frames.h"
 #include "server/testserver/LoopbackAddress.h"
 #include "server/testserver/Responses.h"
 #include "server/testserver/ServerOptions.h"
@@ -11,6 +12,9 @@
 #include "server/testserver/VersionLevels.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace PelloxTest;
 using namespace PelloxDataMessage;
@@ -46,11 +50,58 @@ TEST(Timestamps, ParseAndEncodeBothFormats)
             EXPECT_EQ(encoded, c.seconds);
         }
     }
+    // Format 2 carries the years 1400 to 9999, format 1 its own range.
+    const struct {
+        std::int64_t micros;
+        bool julian;
+        bool seconds;
+    } ranges[] = {
+        {daysFromCivil(1400, 1, 1) * kMicrosPerDay, true, false},
+        {daysFromCivil(1400, 1, 1) * kMicrosPerDay - 1, false, false},
+        {daysFromCivil(10000, 1, 1) * kMicrosPerDay - 1, true, false},
+        {daysFromCivil(10000, 1, 1) * kMicrosPerDay, false, false},
+        {0, true, true},
+        {-1, true, false},
+    };
+    for (const auto& r : ranges) {
+        std::int64_t encoded = 0;
+        EXPECT_EQ(encodeTimestamp(2, r.micros, encoded), r.julian) << r.micros;
+        EXPECT_EQ(encodeTimestamp(1, r.micros, encoded), r.seconds) << r.micros;
+    }
     for (const char* bad : {"", "2012-2-01", "2012-02-30", "2011-02-29", "2012-13-01", "2012-02-01 24:00",
                             "2012-02-01 01:60", "2012-02-01 01:02:60", "2012-02-01 01:02:03.", "2012-02-01x",
                             "0000-01-01", "2012-02-01 01:02:03 "}) {
         std::int64_t micros;
         EXPECT_FALSE(parseTimestamp(bad, micros)) << bad;
+    }
+}
+
+TEST(Frames, APayloadGrowsAsItsBytesArriveAndAnIdlePeerEndsTheRead)
+{
+    // A header announcing 8 MiB, a hundred bytes, then the end.
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const auto header = encodeFrameHeader(8u << 20, true);
+    ASSERT_EQ(::send(fds[1], header.data(), header.size(), 0), 12);
+    const std::string some(100, 'x');
+    ASSERT_EQ(::send(fds[1], some.data(), some.size(), 0), 100);
+    ::shutdown(fds[1], SHUT_WR);
+    Frame frame;
+    EXPECT_EQ(readFrame(fds[0], frame, 16u << 20), ReadStatus::Broken);
+    EXPECT_LT(frame.payload.capacity(), 1u << 20);
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    // A peer that stops sending: the read ends after the idle time, at the
+    // header or in the payload.
+    for (std::size_t sent : {std::size_t(0), std::size_t(6), std::size_t(12), std::size_t(20)}) {
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        std::string bytes(reinterpret_cast<const char*>(encodeFrameHeader(100, true).data()), 12);
+        bytes += std::string(8, 'y');
+        ASSERT_EQ(::send(fds[1], bytes.data(), sent, 0), static_cast<ssize_t>(sent));
+        EXPECT_EQ(readFrame(fds[0], frame, 1000, 50), ReadStatus::Idle) << sent;
+        ::close(fds[0]);
+        ::close(fds[1]);
     }
 }
 
@@ -72,6 +123,16 @@ TEST(VersionLevels, LabelAtTheStartAndNumbersComparedAsNumbers)
         {" PelloxServer 3.4.0", 0, 0},
         {"Server 3.4.0", 0, 0},
         {"", 0, 0},
+        // The numbers are joined by any one character, as the driver reads them.
+        {"PelloxServer 3-4", 2, 1},
+        {"PelloxServer 3 3 0 - rev 1", 2, 1},
+        {"PelloxServer 3_2.9", 1, 1},
+        {"PelloxServer 3..4", 1, 1},
+        // The driver's other labels, with their own introduction versions.
+        {"ODBC version: 3.6.9.9", 2, 1},
+        {"odbc 3.2", 1, 1},
+        {"jdbc 3.6", 2, 2},
+        {"PelloxClient 3.3.5", 2, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(timestampLevelOf(c.version), c.timestamp) << c.version;
@@ -178,7 +239,7 @@ TEST(ServerOptions, CommandLine)
                                           "--timestamp-format", "2", "--batch-size", "10", "--strict-sessions",
                                           "--database", "x.db", "--sql", "a.sql", "--sql", "b.sql", "--script",
                                           "s.txt", "--fault", "all:busy=always", "--fault", "1:refuse-login=Go away",
-                                          "--record", "r.jsonl"});
+                                          "--record", "r.jsonl", "--idle-timeout", "1500", "--max-connections", "3"});
     ASSERT_EQ(o.hosts.size(), 2u);
     EXPECT_EQ(o.hosts[1].port, 40001);
     ASSERT_TRUE(o.control);
@@ -198,8 +259,12 @@ TEST(ServerOptions, CommandLine)
     EXPECT_EQ(o.faults[1].first, "1");
     EXPECT_EQ(o.faults[1].second, "refuse-login=Go away");
     EXPECT_EQ(o.recordFile, "r.jsonl");
+    EXPECT_EQ(o.config.idleTimeoutMs, 1500);
+    EXPECT_EQ(o.config.maxConnections, 3u);
 
     ServerOptions defaults = parseServerOptions({});
+    EXPECT_EQ(defaults.config.idleTimeoutMs, 60000);
+    EXPECT_EQ(defaults.config.maxConnections, 1000u);
     ASSERT_EQ(defaults.hosts.size(), 1u);
     EXPECT_EQ(defaults.hosts[0].address, "127.0.0.1");
     EXPECT_EQ(defaults.hosts[0].port, 0);
@@ -208,6 +273,7 @@ TEST(ServerOptions, CommandLine)
     const std::vector<std::vector<std::string>> bad = {
         {"--host", "192.168.1.1:0"}, {"--host"}, {"--batch-size", "0"}, {"--timestamp-format", "3"},
         {"--fault", "busy=always"},  {"--fault", "0:wobble"},     {"--frobnicate"},
+        {"--idle-timeout", "0"},     {"--max-connections", "0"},
     };
     for (const auto& args : bad) {
         EXPECT_THROW(parseServerOptions(args), std::invalid_argument) << args[0];
@@ -220,6 +286,7 @@ TEST(ServerOptions, UsageTextNamesEveryOptionFaultAndCommand)
     for (const char* word :
          {"--host", "--control", "--ports-file", "--instance", "--user", "--password", "--server-version",
           "--timestamp-format", "--strict-sessions", "--database", "--sql", "--script", "--batch-size", "--record",
+          "--idle-timeout", "(default 60000)", "--max-connections", "(default 1000)",
           "--fault", "busy=", "refuse-login=", "close-after-accept", "never-answer", "garbage", "empty-payload",
           "delay=", "silence=", "error-after=", "cut=", "serial=", "bad-type", "missing-number", "unpacked",
           "oversize=", "wait-records", "stop-host", "start-host", "load-script", "shutdown", "ready"}) {

@@ -69,6 +69,24 @@ TEST_F(Fault, CloseRightAfterAccept)
     EXPECT_EQ(server.recorder().count(), 0u); // the request was never read
 }
 
+TEST_F(Fault, CloseAfterAcceptScopedToOneRequestKind)
+{
+    // Scoped to queries: connects are answered, a query is read and its
+    // connection closed unanswered.
+    fault("close-after-accept");
+    fault("on", "query");
+    EXPECT_EQ(roundTrip(server.endpoint(0), connectRequest()).respond(0).status(), Respond_Status_SUCCESS);
+    Exchange closed = query();
+    EXPECT_TRUE(closed.frames.empty());
+    EXPECT_TRUE(closed.closedEarly);
+    EXPECT_EQ(lastAnswer(), "closed");
+
+    fault("on", "connect");
+    EXPECT_TRUE(roundTrip(server.endpoint(0), connectRequest()).frames.empty());
+    EXPECT_EQ(lastAnswer(), "closed");
+    EXPECT_EQ(query().frames.size(), 4u);
+}
+
 TEST_F(Fault, AcceptAndNeverAnswer)
 {
     fault("never-answer");

@@ -115,6 +115,14 @@ TEST_F(Query, TimestampFormatFollowsTheVersionText)
     EXPECT_EQ(r.type(), Respond_RespontType_STATUS);
     EXPECT_EQ(r.status(), Respond_Status_FAILURE);
     EXPECT_NE(r.error().errormessage().find("cannot be sent in the timestamp format"), std::string::npos);
+
+    // Format 2 refuses years before 1400 likewise.
+    server.setServerVersion("PelloxServer 3.4.0 - rev 1");
+    EXPECT_EQ(run("SELECT ts FROM every_type").respond(0).status(), Respond_Status_SUCCESS);
+    server.database().execute("INSERT INTO every_type(ts) VALUES ('1399-12-31 23:59:59.999999')");
+    r = run("SELECT ts FROM every_type").respond(0);
+    EXPECT_EQ(r.status(), Respond_Status_FAILURE);
+    EXPECT_NE(r.error().errormessage().find("(years 1400 to 9999)"), std::string::npos) << r.error().errormessage();
 }
 
 TEST_F(Query, ExpressionsAreTypedByTheirValues)

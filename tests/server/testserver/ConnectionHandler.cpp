@@ -34,7 +34,7 @@ ConnectionHandler::ConnectionHandler(TestServer& server, std::size_t hostIndex, 
 void ConnectionHandler::run()
 {
     const Faults hostFaults = m_server.hostFaults(m_hostIndex);
-    if (hostFaults.closeAfterAccept) {
+    if (hostFaults.closeAfterAccept && hostFaults.scope == kScopeAll) {
         return;
     }
     RequestRecord record;
@@ -42,9 +42,9 @@ void ConnectionHandler::run()
     record.host = m_endpoint;
 
     Frame frame;
-    ReadStatus status = readFrame(m_fd, frame, m_config.maxRequestBytes);
+    ReadStatus status = readFrame(m_fd, frame, m_config.maxRequestBytes, m_config.idleTimeoutMs);
     record.time = std::chrono::system_clock::now();
-    if (status == ReadStatus::Closed || status == ReadStatus::Broken) {
+    if (status == ReadStatus::Closed || status == ReadStatus::Broken || status == ReadStatus::Idle) {
         return; // nothing to answer to
     }
     Plan plan;
@@ -81,6 +81,13 @@ void ConnectionHandler::run()
         }
     }
 
+    if (faults.closeAfterAccept) {
+        // Scoped to some request kinds: the request is read, then the
+        // connection closed unanswered.
+        record.answer = "closed";
+        m_server.recorder().add(record);
+        return;
+    }
     if (faults.neverAnswer) {
         record.answer = "none";
         plan = Plan();

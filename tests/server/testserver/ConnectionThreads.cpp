@@ -23,40 +23,50 @@ void ConnectionThreads::reapFinished(std::vector<std::thread>& finished)
     }
 }
 
-void ConnectionThreads::spawn(int fd, std::function<void(int)> handler)
+bool ConnectionThreads::spawn(int fd, std::function<void(int)> handler, std::size_t maxOpen)
 {
     std::vector<std::thread> finished;
+    bool spawned = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopped) {
             ::close(fd);
-            return;
+            return true;
         }
         reapFinished(finished);
-        const std::uint64_t id = m_next++;
-        Entry& entry = m_entries[id];
-        entry.fd = fd;
-        ++m_open;
-        try {
-            entry.thread = std::thread([this, id, fd, handler = std::move(handler)] {
-                handler(fd);
-                std::lock_guard<std::mutex> lock(m_mutex);
-                // Closed under the lock, so stopAll never shuts down a reused descriptor.
-                ::close(fd);
-                m_entries[id].fd = -1;
-                m_entries[id].done = true;
-                --m_open;
-                m_changed.notify_all();
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: refuse this connection, keep serving the others.
-            ::close(fd);
-            m_entries.erase(id);
-            --m_open;
+        if (m_open < maxOpen) {
+            start(fd, std::move(handler));
+            spawned = true;
         }
     }
     for (std::thread& t : finished) {
         t.join();
+    }
+    return spawned;
+}
+
+void ConnectionThreads::start(int fd, std::function<void(int)> handler)
+{
+    const std::uint64_t id = m_next++;
+    Entry& entry = m_entries[id];
+    entry.fd = fd;
+    ++m_open;
+    try {
+        entry.thread = std::thread([this, id, fd, handler = std::move(handler)] {
+            handler(fd);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Closed under the lock, so stopAll never shuts down a reused descriptor.
+            ::close(fd);
+            m_entries[id].fd = -1;
+            m_entries[id].done = true;
+            --m_open;
+            m_changed.notify_all();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: refuse this connection, keep serving the others.
+        ::close(fd);
+        m_entries.erase(id);
+        --m_open;
     }
 }
 

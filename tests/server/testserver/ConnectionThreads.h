@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,8 +24,10 @@ public:
     ConnectionThreads& operator=(const ConnectionThreads&) = delete;
 
     // Runs handler(fd) on a new thread; the socket is closed after it returns.
-    // After stopAll() the socket is closed at once.
-    void spawn(int fd, std::function<void(int)> handler);
+    // After stopAll() the socket is closed at once. With maxOpen connections
+    // open already, nothing runs and false is returned: the socket stays the
+    // caller's.
+    bool spawn(int fd, std::function<void(int)> handler, std::size_t maxOpen = SIZE_MAX);
 
     std::size_t openCount() const;
     // Waits until at most n connections are open; false on time-out.
@@ -39,6 +42,8 @@ private:
         std::thread thread;
     };
     void reapFinished(std::vector<std::thread>& finished);
+    // Under the lock: the entry and its thread.
+    void start(int fd, std::function<void(int)> handler);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;

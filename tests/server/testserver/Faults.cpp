@@ -82,7 +82,7 @@ const std::vector<FaultEntry>& faultTable()
                  f.refuseLogin = v.empty() ? std::string("Login refused") : v;
              }
          }},
-        {"close-after-accept", "[=on|off]", "close each connection right after accepting it",
+        {"close-after-accept", "[=on|off]", "close each connection once accepted (scoped: once such a request is read)",
          [](Faults& f, const std::string& n, const std::string& v) { f.closeAfterAccept = toBool(n, v); }},
         {"never-answer", "[=on|off]", "read the request and never answer (until the client closes)",
          [](Faults& f, const std::string& n, const std::string& v) { f.neverAnswer = toBool(n, v); }},

@@ -21,7 +21,7 @@ struct Faults {
     unsigned scope = kScopeAll;
     BusyMode busy = BusyMode::Never;
     std::optional<std::string> refuseLogin; // refuse every connect with this text
-    bool closeAfterAccept = false;          // close before reading the request
+    bool closeAfterAccept = false;          // close before reading the request (scoped: after reading it)
     bool neverAnswer = false;               // read the request, then send nothing
     bool garbage = false;                   // answer one frame of bytes that do not parse
     bool emptyPayload = false;              // answer one frame of length 0

@@ -1,6 +1,8 @@
 #include "Frames.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -22,12 +24,38 @@ std::uint32_t getBigEndian(const unsigned char* in)
            std::uint32_t{in[3]};
 }
 
-// Reads exactly size bytes. Returns the number read before EOF or an error.
-std::size_t recvUpTo(int fd, unsigned char* data, std::size_t size, bool& failed)
+// The most payload bytes taken in one step: the payload is grown by this much
+// at most before the bytes are there.
+constexpr std::size_t kReadStep = 64 * 1024;
+
+// Waits up to idleMs (< 0: no limit) for fd to become readable; false when
+// the time passed first.
+bool awaitBytes(int fd, int idleMs)
+{
+    if (idleMs < 0) {
+        return true;
+    }
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, idleMs);
+        if (n >= 0 || errno != EINTR) {
+            return n != 0;
+        }
+    }
+}
+
+// Reads exactly size bytes. Returns the number read before EOF, an error or
+// an idle wait (idle set).
+std::size_t recvUpTo(int fd, unsigned char* data, std::size_t size, int idleMs, bool& failed, bool& idle)
 {
     std::size_t done = 0;
     failed = false;
+    idle = false;
     while (done < size) {
+        if (!awaitBytes(fd, idleMs)) {
+            idle = true;
+            break;
+        }
         ssize_t n = ::recv(fd, data + done, size - done, 0);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
@@ -94,11 +122,15 @@ bool sendFrame(int fd, std::string_view payload, bool last, std::string_view pay
                       payload, payloadTail);
 }
 
-ReadStatus readFrame(int fd, Frame& frame, std::size_t maxPayload)
+ReadStatus readFrame(int fd, Frame& frame, std::size_t maxPayload, int idleMs)
 {
     unsigned char header[kFrameHeaderSize];
     bool failed = false;
-    std::size_t got = recvUpTo(fd, header, sizeof header, failed);
+    bool idle = false;
+    std::size_t got = recvUpTo(fd, header, sizeof header, idleMs, failed, idle);
+    if (idle) {
+        return ReadStatus::Idle;
+    }
     if (got == 0 && !failed) {
         return ReadStatus::Closed;
     }
@@ -110,10 +142,16 @@ ReadStatus readFrame(int fd, Frame& frame, std::size_t maxPayload)
     if (length > maxPayload) {
         return ReadStatus::TooLarge;
     }
-    frame.payload.resize(length);
-    if (length > 0 &&
-        recvUpTo(fd, reinterpret_cast<unsigned char*>(&frame.payload[0]), length, failed) < length) {
-        return ReadStatus::Broken;
+    frame.payload.clear();
+    while (frame.payload.size() < length) {
+        const std::size_t before = frame.payload.size();
+        const std::size_t step = std::min<std::size_t>(length - before, kReadStep);
+        frame.payload.resize(before + step);
+        got = recvUpTo(fd, reinterpret_cast<unsigned char*>(&frame.payload[before]), step, idleMs, failed, idle);
+        if (got < step) {
+            frame.payload.resize(before + got);
+            return idle ? ReadStatus::Idle : ReadStatus::Broken;
+        }
     }
     return ReadStatus::Ok;
 }

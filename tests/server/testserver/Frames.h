@@ -25,7 +25,8 @@ enum class ReadStatus {
     Ok,
     Closed,   // the peer closed before the first header byte
     TooLarge, // the header announced more than the caller accepts
-    Broken    // error, or end of stream inside a frame
+    Broken,   // error, or end of stream inside a frame
+    Idle      // no byte came for the idle time
 };
 
 std::array<unsigned char, kFrameHeaderSize> encodeFrameHeader(std::uint32_t payloadLength, bool last);
@@ -38,7 +39,10 @@ bool sendPieces(int fd, std::string_view a, std::string_view b = {}, std::string
 // pieces (the second is optional), so shared pre-encoded bodies need no copy.
 bool sendFrame(int fd, std::string_view payload, bool last, std::string_view payloadTail = {});
 
-// Reads exactly one frame, looping on partial reads.
-ReadStatus readFrame(int fd, Frame& frame, std::size_t maxPayload);
+// Reads exactly one frame, looping on partial reads. The payload grows as its
+// bytes arrive, never ahead of them by more than one read: a header alone
+// announces, it does not allocate. idleMs bounds every wait for the next bytes
+// (< 0: no limit).
+ReadStatus readFrame(int fd, Frame& frame, std::size_t maxPayload, int idleMs = -1);
 
 } // namespace PelloxTest

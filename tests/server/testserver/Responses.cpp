@@ -218,6 +218,10 @@ bool timestampsEncodable(const ResultTable& table, int level, std::string& reaso
             if (!cells.isNull[i] && !encodeTimestamp(level, cells.value64[i], encoded)) {
                 reason = "Timestamp in column " + column.name + ", row " + std::to_string(i + 1) +
                          " cannot be sent in the timestamp format of this server version";
+                if (level != 1) {
+                    reason += " (years " + std::to_string(kJulianFirstYear) + " to " +
+                              std::to_string(kJulianLastYear) + ")";
+                }
                 return false;
             }
         }

@@ -15,6 +15,8 @@ struct ServerConfig {
     std::size_t batchSize = 1000;               // rows per row frame
     bool acceptUnknownSessions = true;          // a connect with an unknown session id joins it
     std::size_t maxRequestBytes = 16u << 20;    // larger request frames are refused
+    int idleTimeoutMs = 60000;                  // a connection that sends nothing for this long is closed
+    std::size_t maxConnections = 1000;          // open connections; more are refused
 };
 
 } // namespace PelloxTest

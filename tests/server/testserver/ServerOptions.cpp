@@ -53,6 +53,10 @@ ServerOptions parseServerOptions(const std::vector<std::string>& args)
             o.config.timestampFormat = static_cast<int>(toCount(arg, value(), 1, 2));
         } else if (arg == "--batch-size") {
             o.config.batchSize = toCount(arg, value(), 1, 1000000);
+        } else if (arg == "--idle-timeout") {
+            o.config.idleTimeoutMs = static_cast<int>(toCount(arg, value(), 1, 86400000));
+        } else if (arg == "--max-connections") {
+            o.config.maxConnections = toCount(arg, value(), 1, 1000000);
         } else if (arg == "--strict-sessions") {
             o.config.acceptUnknownSessions = false;
         } else if (arg == "--database") {
@@ -96,6 +100,14 @@ std::string serverUsageText()
            "  --control ADDR[:PORT]     open the control channel (below) on a loopback address\n"
            "  --ports-file PATH         write the lines printed at start-up to PATH too; the\n"
            "                            file appears complete at once (written, then renamed)\n"
+           "\n"
+           "Connections:\n"
+           "  --idle-timeout MS         close a connection that sends no byte for MS\n"
+           "                            milliseconds while the server waits for its request\n"
+           "                            (default 60000)\n"
+           "  --max-connections N       serve at most N connections at once, over all hosts;\n"
+           "                            one more is answered with a failure frame \"Too many\n"
+           "                            connections ...\" and closed (default 1000)\n"
            "\n"
            "Log-in and version:\n"
            "  --instance NAME           instance name connects must give (default pellox)\n"

@@ -1,11 +1,34 @@
 #include "TestServer.h"
 
 #include "ConnectionHandler.h"
+#include "Frames.h"
+#include "Responses.h"
 #include "VersionLevels.h"
 
+#include <poll.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace PelloxTest {
+
+namespace {
+
+// Answers a connection the server does not serve with a failure frame on the
+// accepting thread, then reads what the client sent (briefly) so that closing
+// does not reset the connection before the client has read the answer.
+void refuseConnection(int fd, const std::string& text)
+{
+    sendFrame(fd, failurePayload(text), true);
+    ::shutdown(fd, SHUT_WR);
+    char buffer[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, 200) > 0 && ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+    ::close(fd);
+}
+
+} // namespace
 
 TestServer::TestServer(ServerConfig config, const std::string& databasePath)
     : m_config(std::move(config)), m_database(databasePath)
@@ -60,9 +83,16 @@ std::size_t TestServer::addHost(const std::string& address, std::uint16_t port)
     std::unique_ptr<HostListener> listener;
     try {
         listener = std::make_unique<HostListener>(address, port, [this, index](int fd, const std::string& endpoint) {
-            m_connections.spawn(fd, [this, index, endpoint](int connection) {
-                ConnectionHandler(*this, index, endpoint, connection).run();
-            });
+            const std::size_t limit = config().maxConnections;
+            const bool served = m_connections.spawn(
+                fd,
+                [this, index, endpoint](int connection) {
+                    ConnectionHandler(*this, index, endpoint, connection).run();
+                },
+                limit);
+            if (!served) {
+                refuseConnection(fd, "Too many connections: this server takes at most " + std::to_string(limit));
+            }
         });
     } catch (...) {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -123,10 +123,19 @@ bool encodeTimestampSeconds(std::int64_t micros, std::int64_t& encoded)
     return true;
 }
 
+bool julianEncodable(std::int64_t micros)
+{
+    return micros >= daysFromCivil(kJulianFirstYear, 1, 1) * kMicrosPerDay &&
+           micros < daysFromCivil(kJulianLastYear + 1, 1, 1) * kMicrosPerDay;
+}
+
 bool encodeTimestamp(int level, std::int64_t micros, std::int64_t& encoded)
 {
     if (level == 1) {
         return encodeTimestampSeconds(micros, encoded);
+    }
+    if (!julianEncodable(micros)) {
+        return false;
     }
     encoded = encodeTimestampJulian(micros);
     return true;
