@@ -4,10 +4,10 @@
 // tree with an error before the stack runs out.
 #include "SqlEngineTestSupport.h"
 
+#include "platform/RecordingLogger.h"
 #include "sqlengine/generator/PSSql92Generator.h"
 #include "sqlengine/log/PSParseTreeLogVisitor.h"
 #include "sqlengine/parsetree/PSTreeWalker.h"
-#include "support/ILogger.h"
 
 #include <gtest/gtest.h>
 
@@ -64,29 +64,6 @@ namespace
         }
     }
 
-    // Counts the outline's lines without keeping them.
-    class CountingLog : public ILogger
-    {
-    public:
-        size_t m_lines = 0;
-
-        const std::string& GetLocale() override { return m_locale; }
-        LogLevel GetLogLevel() override { return LOG_TRACE; }
-        void LogDebug(const char*, const char*, const char*, const char*, ...) override { ++m_lines; }
-        void LogError(const char*, const char*, const char*, const ErrorException&) override {}
-        void LogError(const char*, const char*, const char*, const char*, ...) override {}
-        void LogFatal(const char*, const char*, const char*, const char*, ...) override {}
-        void LogFunctionEntrance(const char*, const char*, const char*) override {}
-        void LogInfo(const char*, const char*, const char*, const char*, ...) override {}
-        void LogTrace(const char*, const char*, const char*, const char*, ...) override {}
-        void LogWarning(const char*, const char*, const char*, const char*, ...) override {}
-        void SetLocale(const std::string& in_locale) override { m_locale = in_locale; }
-        void SetLogLevel(LogLevel) override {}
-
-    private:
-        std::string m_locale;
-    };
-
     std::string Repeat(const std::string& in_text, size_t in_count)
     {
         std::string text;
@@ -112,9 +89,9 @@ namespace
         std::unique_ptr<PSRootParseNode> root = ParseStatement(in_statement);
         if (nullptr != out_logLines)
         {
-            CountingLog log;
+            RecordingLogger log;
             PSParseTreeLogVisitor(&log).Dump(root->GetRootNode());
-            *out_logLines = log.m_lines;
+            *out_logLines = log.m_lines.size();
         }
         // The copy's nodes belong to the caller, found without recursion.
         std::vector<PSParseNode*> copy;
@@ -161,32 +138,33 @@ TEST(DeepTree, LongChainsOfOneOperatorAreWrittenFlat)
     {
         std::string m_statement;
         std::string m_text;
+        // The parse-tree log's lines grow with the depth: one long chain is enough.
+        bool m_log;
     } CASES[] = {
         {"SELECT a FROM t WHERE " + Joined("a = 1", "OR", TERMS),
-         "SELECT \"a\" FROM \"t\" WHERE (" + Joined("\"a\" = 1", "OR", TERMS) + ")"},
+         "SELECT \"a\" FROM \"t\" WHERE (" + Joined("\"a\" = 1", "OR", TERMS) + ")", false},
         {"SELECT a FROM t WHERE " + Joined("a <> 'x'", "AND", TERMS),
-         "SELECT \"a\" FROM \"t\" WHERE (" + Joined("\"a\" != 'x'", "AND", TERMS) + ")"},
-        {"SELECT " + Joined("1", "+", TERMS), "SELECT (" + Joined("1", "+", TERMS) + ")"},
-        {"SELECT " + Joined("b", "*", TERMS), "SELECT (" + Joined("\"b\"", "*", TERMS) + ")"},
+         "SELECT \"a\" FROM \"t\" WHERE (" + Joined("\"a\" != 'x'", "AND", TERMS) + ")", false},
+        {"SELECT " + Joined("1", "+", TERMS), "SELECT (" + Joined("1", "+", TERMS) + ")", false},
+        {"SELECT " + Joined("b", "*", TERMS), "SELECT (" + Joined("\"b\"", "*", TERMS) + ")", false},
         // Concatenation is written with the sign of addition.
-        {"SELECT " + Joined("'c'", "||", TERMS), "SELECT (" + Joined("'c'", "+", TERMS) + ")"},
-        {Joined("SELECT 1", "UNION ALL", 1000), "(" + Joined("(SELECT 1)", "UNION ALL", 1000) + ")"},
+        {"SELECT " + Joined("'c'", "||", TERMS), "SELECT (" + Joined("'c'", "+", TERMS) + ")", false},
+        {Joined("SELECT 1", "UNION ALL", 1000), "(" + Joined("(SELECT 1)", "UNION ALL", 1000) + ")", true},
         // Only the left operand continues a chain: other operators nest.
         {"SELECT a FROM t WHERE a = 1 OR (b = 2 OR c = 3) AND d = 4 OR e = 5",
-         "SELECT \"a\" FROM \"t\" WHERE (\"a\" = 1 OR ((\"b\" = 2 OR \"c\" = 3) AND \"d\" = 4) OR \"e\" = 5)"},
-        {"SELECT 1 + 2 - 3 + 4 * 5 * (6 + 7) + 8", "SELECT (((1 + 2) - 3) + (4 * 5 * (6 + 7)) + 8)"},
+         "SELECT \"a\" FROM \"t\" WHERE (\"a\" = 1 OR ((\"b\" = 2 OR \"c\" = 3) AND \"d\" = 4) OR \"e\" = 5)",
+         false},
+        {"SELECT 1 + 2 - 3 + 4 * 5 * (6 + 7) + 8", "SELECT (((1 + 2) - 3) + (4 * 5 * (6 + 7)) + 8)", false},
     };
-    bool logged = false;
     for (const auto& c : CASES)
     {
         SCOPED_TRACE(c.m_statement.substr(0, 60));
         size_t lines = 0;
         std::string text;
-        OnSmallStack([&] { text = WalkEveryWay(c.m_statement, logged ? nullptr : &lines); });
-        if (!logged)
+        OnSmallStack([&] { text = WalkEveryWay(c.m_statement, c.m_log ? &lines : nullptr); });
+        if (c.m_log)
         {
-            EXPECT_GT(lines, TERMS);
-            logged = true;
+            EXPECT_GT(lines, 1000u);
         }
         ASSERT_EQ("", Difference(c.m_text, text));
         // The flat text reads back to the same text.
