@@ -41,6 +41,10 @@ function(kolvo_add_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   kolvo_own_code(${target})
+  # Optimised, the compiler inlines the standard library's and Boost's code
+  # into long test bodies and reports it as maybe uninitialized, which system
+  # headers do not silence: a warning in tests, still an error everywhere else.
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=maybe-uninitialized>)
   if(ARG_NO_MAIN)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   else()
