@@ -16,6 +16,15 @@
 
 namespace
 {
+    // A process that has not yet parsed a statement this large first grows
+    // its heap, which a single timed run of the largest size would mostly
+    // measure: each benchmark parses once before its timed runs.
+    Kolvo::SQLEngine::PSRootParseNode* ParseOnce(const Kolvo::Support::kolvo_wstring& in_statement)
+    {
+        Kolvo::SQLEngine::Test::PSTestConnection connection;
+        return Kolvo::SQLEngine::PSParser::Parse(&connection, in_statement, false);
+    }
+
     Kolvo::Support::kolvo_wstring Filter(int64_t in_terms)
     {
         std::string statement = "SELECT \"region\", SUM(\"amount\") FROM \"sales\" WHERE ";
@@ -37,6 +46,7 @@ namespace
     void ParseAndRegenerate(benchmark::State& state)
     {
         const Kolvo::Support::kolvo_wstring statement = Filter(state.range(0));
+        delete ParseOnce(statement);
         Kolvo::SQLEngine::Test::PSTestConnection connection;
         for (auto _ : state)
         {
@@ -49,8 +59,39 @@ namespace
         state.SetComplexityN(state.range(0));
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
+
+    // The two steps apart, to tell which one grows when the sum does.
+    void Parse(benchmark::State& state)
+    {
+        const Kolvo::Support::kolvo_wstring statement = Filter(state.range(0));
+        delete ParseOnce(statement);
+        Kolvo::SQLEngine::Test::PSTestConnection connection;
+        for (auto _ : state)
+        {
+            std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> root(
+                Kolvo::SQLEngine::PSParser::Parse(&connection, statement, false));
+            benchmark::DoNotOptimize(root.get());
+        }
+        state.SetComplexityN(state.range(0));
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+
+    void Regenerate(benchmark::State& state)
+    {
+        std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> root(ParseOnce(Filter(state.range(0))));
+        for (auto _ : state)
+        {
+            Kolvo::SQLEngine::PSSql92Generator generator(true, true);
+            generator.SetRootNode(root.get());
+            benchmark::DoNotOptimize(generator.GenerateSqlStatement());
+        }
+        state.SetComplexityN(state.range(0));
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
 }
 
 BENCHMARK(ParseAndRegenerate)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(Parse)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(Regenerate)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();
