@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test; compiles the Release configuration too, so that warnings
-# that only optimisation raises fail here. Installs what is missing first.
+# runs every test. Compiles the Release configuration of the libraries, the
+# driver and the benchmarks too, so that warnings that only optimisation
+# raises in that code fail here; the tests' sources (four fifths of a Release
+# build's time) are compiled optimised only by those who build them so.
+# Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +20,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLVO_SANITIZE=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
-cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_BUILD_TESTS=OFF
 cmake --build "$RELEASE_DIR" -j "$JOBS"
 
 cd "$BUILD_DIR"
