@@ -43,55 +43,48 @@ namespace
         return text;
     }
 
-    void ParseAndRegenerate(benchmark::State& state)
+    // One statement of state.range(0) terms parsed, written back, or both,
+    // per run; Regenerate writes back one tree parsed before the runs. The
+    // steps apart tell which one grows when the sum does.
+    enum Steps
+    {
+        PARSE = 1,
+        REGENERATE = 2
+    };
+
+    void Run(benchmark::State& state, int in_steps)
     {
         const Kolvo::Support::kolvo_wstring statement = Filter(state.range(0));
-        delete ParseOnce(statement);
+        std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> parsed(ParseOnce(statement));
+        if (0 != (in_steps & PARSE))
+        {
+            // Freed, so that the timed parses reuse its memory.
+            parsed.reset();
+        }
         Kolvo::SQLEngine::Test::PSTestConnection connection;
         for (auto _ : state)
         {
-            std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> root(
-                Kolvo::SQLEngine::PSParser::Parse(&connection, statement, false));
-            Kolvo::SQLEngine::PSSql92Generator generator(true, true);
-            generator.SetRootNode(root.get());
-            benchmark::DoNotOptimize(generator.GenerateSqlStatement());
-        }
-        state.SetComplexityN(state.range(0));
-        state.SetItemsProcessed(state.iterations() * state.range(0));
-    }
-
-    // The two steps apart, to tell which one grows when the sum does.
-    void Parse(benchmark::State& state)
-    {
-        const Kolvo::Support::kolvo_wstring statement = Filter(state.range(0));
-        delete ParseOnce(statement);
-        Kolvo::SQLEngine::Test::PSTestConnection connection;
-        for (auto _ : state)
-        {
-            std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> root(
-                Kolvo::SQLEngine::PSParser::Parse(&connection, statement, false));
-            benchmark::DoNotOptimize(root.get());
-        }
-        state.SetComplexityN(state.range(0));
-        state.SetItemsProcessed(state.iterations() * state.range(0));
-    }
-
-    void Regenerate(benchmark::State& state)
-    {
-        std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> root(ParseOnce(Filter(state.range(0))));
-        for (auto _ : state)
-        {
-            Kolvo::SQLEngine::PSSql92Generator generator(true, true);
-            generator.SetRootNode(root.get());
-            benchmark::DoNotOptimize(generator.GenerateSqlStatement());
+            std::unique_ptr<Kolvo::SQLEngine::PSRootParseNode> root;
+            if (0 != (in_steps & PARSE))
+            {
+                root.reset(Kolvo::SQLEngine::PSParser::Parse(&connection, statement, false));
+            }
+            if (0 != (in_steps & REGENERATE))
+            {
+                Kolvo::SQLEngine::PSSql92Generator generator(true, true);
+                generator.SetRootNode(root ? root.get() : parsed.get());
+                benchmark::DoNotOptimize(generator.GenerateSqlStatement());
+            }
         }
         state.SetComplexityN(state.range(0));
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
 }
 
-BENCHMARK(ParseAndRegenerate)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(Parse)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(Regenerate)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(Run, ParseAndRegenerate, PARSE | REGENERATE)
+    ->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(Run, Parse, PARSE)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(Run, Regenerate, REGENERATE)
+    ->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();
