@@ -5,11 +5,14 @@
 #include "dsi/ExecutedSQLInfo.h"
 #include "dsi/interfaces/IColumns.h"
 #include "dsi/interfaces/IConnection.h"
+#include "dsi/interfaces/IDataEngine.h"
+#include "dsi/interfaces/IQueryExecutor.h"
 #include "dsi/interfaces/IDriver.h"
 #include "dsi/interfaces/IResult.h"
 #include "dsi/interfaces/IStatement.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "odbc/attributes/StatementAttributes.h"
+#include "odbc/catalog/CatalogFunctionInfo.h"
 #include "odbc/catalog/CatalogFunctionUtilities.h"
 #include "odbc/cinterface/CInterfaceUtilities.h"
 #include "odbc/connection/Connection.h"
@@ -20,7 +23,10 @@
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "odbc/querymanager/CatalogQueryManager.h"
+#include "odbc/querymanager/QueryExecutor.h"
 #include "odbc/querymanager/QueryManager.h"
+#include "odbc/querymanager/SQLQueryManager.h"
 #include "odbc/statement/NeedDataSource.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/statement/StatementState1.h"
@@ -68,12 +74,43 @@ namespace ODBC
             return bit <= 22 && ((4197379u >> bit) & 1u) != 0;
         }
 
-        // Where a statement's work still needs the query executor and
-        // managers below the statement; the statement answers HYC00.
-        [[noreturn]] void ThrowNotBuilt()
+        // A text information value of the connection; null when it has none.
+        kolvo_wstring InfoText(Connection* in_connection, uint16_t in_infoType)
         {
-            KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, DSI_ERROR, kolvo_wstring(L"FuncNotSupported")));
+            const AttributeData* value = in_connection->GetInfo(in_infoType);
+            const kolvo_wstring* text = (value == nullptr) ? nullptr : value->GetWStringValue();
+            return (text == nullptr) ? kolvo_wstring() : *text;
         }
+
+        // Whether a catalog argument is a text equal to in_text.
+        bool ArgumentIs(const std::vector<Variant>& in_arguments, size_t in_index, const kolvo_wstring& in_text)
+        {
+            return in_index < in_arguments.size() && in_arguments[in_index].GetWStringValue() == in_text;
+        }
+    }
+
+    CatalogFunctionId CheckForSQLTablesSpecialCases(CatalogFunctionId in_functionId, const std::vector<Variant>& in_arguments, bool in_metadataId)
+    {
+        if (in_functionId != CATALOG_FUNCTION_TABLES || in_metadataId)
+        {
+            return in_functionId;
+        }
+        const kolvo_wstring all(L"%");
+        const kolvo_wstring empty(L"");
+        if (ArgumentIs(in_arguments, 0, all) && ArgumentIs(in_arguments, 1, empty) && ArgumentIs(in_arguments, 2, empty))
+        {
+            return CATALOG_FUNCTION_TABLES_CATALOGS;
+        }
+        if (ArgumentIs(in_arguments, 0, empty) && ArgumentIs(in_arguments, 1, all) && ArgumentIs(in_arguments, 2, empty))
+        {
+            return CATALOG_FUNCTION_TABLES_SCHEMAS;
+        }
+        if (ArgumentIs(in_arguments, 0, empty) && ArgumentIs(in_arguments, 1, empty) && ArgumentIs(in_arguments, 2, empty) &&
+            ArgumentIs(in_arguments, 3, all))
+        {
+            return CATALOG_FUNCTION_TABLES_TABLE_TYPES;
+        }
+        return CATALOG_FUNCTION_TABLES;
     }
 
     StatementState::StatementState(Statement* in_statement) : m_statement(in_statement)
@@ -876,7 +913,7 @@ namespace ODBC
         }
     }
 
-    AutoPtr<QueryManager> StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool /* in_direct */)
+    AutoPtr<QueryManager> StatementState::InternalPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_direct)
     {
         kolvo_wstring text;
         KolvoWStringHelper::GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(in_text, in_length, false, text);
@@ -887,9 +924,46 @@ namespace ODBC
         {
             log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "InternalPrepare", "Preparing query: %s", utf8.c_str());
         }
-        // The data engine's prepare, the SQL query manager over its executor
-        // and the description of parameters and columns.
-        ThrowNotBuilt();
+        if (DSI::DSIDriverSingleton::GetDSIDriver()->GetProperty(DSI::DSI_DRIVER_ALWAYS_NATIVE_SQL)->GetInt32Value() == 1)
+        {
+            kolvo_wstring native;
+            m_statement->GetDSIStatement()->GetParentConnection()->ToNativeSQL(text, native);
+            text = native;
+        }
+        try
+        {
+            DSI::IDataEngine* engine = m_statement->GetDataEngine();
+            if (engine == nullptr)
+            {
+                m_statement->SetDataEngine(AutoPtr<DSI::IDataEngine>(m_statement->GetDSIStatement()->CreateDataEngine()));
+                engine = m_statement->GetDataEngine();
+            }
+            if (in_direct)
+            {
+                engine->SetDirectExecute();
+            }
+            AutoPtr<DSI::IQueryExecutor> executor(engine->Prepare(text));
+            AutoPtr<QueryManager> manager(new SQLQueryManager(std::move(executor), m_statement));
+            if (!in_direct)
+            {
+                if (AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_ENABLE_AUTO_IPD)) == SQL_TRUE)
+                {
+                    ImplParamDescriptor* ipd = m_statement->GetIPD();
+                    ipd->DropRecords();
+                    if (manager->GetNumParams() != 0)
+                    {
+                        ipd->PopulateParameters(manager->GetQueryExecutor()->GetDSIQueryExecutor());
+                    }
+                }
+                DSI::IResult* result = manager->GetCurrentResult();
+                m_statement->GetIRD()->PopulateRecords((result == nullptr) ? nullptr : result->GetSelectColumns());
+            }
+            return manager;
+        }
+        catch (const std::bad_alloc&)
+        {
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr")));
+        }
     }
 
     void StatementState::DoPrepare(SQLWCHAR* in_text, SQLINTEGER in_length, bool in_direct)
@@ -921,12 +995,41 @@ namespace ODBC
         }
     }
 
-    SQLRETURN StatementState::InternalExecute(QueryManager* /* in_manager */)
+    SQLRETURN StatementState::InternalExecute(QueryManager* in_manager)
     {
-        DescriptorLocks locks(m_statement->GetAPD(), m_statement->GetIPD());
-        // The executor's reset and checks, the bind offset, the cancel check,
-        // the execution, and the header and IRD from its current result.
-        ThrowNotBuilt();
+        AppDescriptor* apd = m_statement->GetAPD();
+        DescriptorLocks locks(apd, m_statement->GetIPD());
+        QueryExecutor* executor = in_manager->GetQueryExecutor();
+        executor->Reset();
+        executor->CheckExecuteErrors();
+        const SQLLEN* offset = apd->GetHeader().m_bindOffsetPtr;
+        apd->m_bindOffset = (offset == nullptr) ? 0 : static_cast<uint64_t>(*offset);
+        m_statement->CheckAndThrowCanceledOperation();
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            result = executor->Execute();
+        }
+        catch (...)
+        {
+            // The data store may have let the described result go.
+            m_statement->RefreshIRD();
+            throw;
+        }
+        if (result != SQL_NEED_DATA)
+        {
+            DSI::IResult* current = in_manager->GetCurrentResult();
+            if (current != nullptr)
+            {
+                DiagManager& diagnostics = m_statement->GetDiagManager();
+                CriticalSectionGuard guard(diagnostics.GetLock());
+                DiagHeader& header = diagnostics.GetHeader();
+                header.m_rowCount = (current->GetResultType() == DSI::DSI_ROW_COUNT && current->HasRowCount()) ? current->GetRowCount() : -1;
+                header.m_cursorRowCount = -1;
+            }
+            m_statement->GetIRD()->PopulateRecords((current == nullptr) ? nullptr : current->GetSelectColumns());
+        }
+        return result;
     }
 
     SQLRETURN StatementState::DoExecute()
@@ -940,9 +1043,36 @@ namespace ODBC
         const bool metadataId = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_METADATA_ID)) == SQL_TRUE;
         CatalogFunctionUtilities::ValidateParametersForCatalogFunction(m_statement, in_functionId, io_arguments, metadataId);
         CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(m_statement, in_functionId, io_arguments);
-        // The special SQLTables cases, the metadata result from the data
-        // engine, its description and the catalog query manager.
-        ThrowNotBuilt();
+        const CatalogFunctionId functionId = CheckForSQLTablesSpecialCases(in_functionId, io_arguments, metadataId);
+        const DSI::DSIMetadataTableID tableId = CatalogFunctionInfo::GetInstance().GetDSIMetadataTableIdForCatalogFunctionId(functionId);
+        if (tableId == DSI::DSI_SCHEMAONLY_METADATA)
+        {
+            const kolvo_wstring catalog = CatalogFunctionUtilities::GetCurrentCatalog(m_statement, false);
+            io_arguments[0] = Variant(catalog.IsEmpty() ? kolvo_wstring() : catalog);
+        }
+        m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
+        DSI::IDataEngine* engine = m_statement->GetDataEngine();
+        if (engine == nullptr)
+        {
+            m_statement->SetDataEngine(AutoPtr<DSI::IDataEngine>(m_statement->GetDSIStatement()->CreateDataEngine()));
+            engine = m_statement->GetDataEngine();
+        }
+        Connection* connection = m_statement->GetParentConnection();
+        const kolvo_wstring escape = InfoText(connection, SQL_SEARCH_PATTERN_ESCAPE);
+        const kolvo_wstring quote = InfoText(connection, SQL_IDENTIFIER_QUOTE_CHAR);
+        AutoPtr<DSI::IResult> result(engine->MakeNewMetadataResult(tableId, io_arguments, escape, quote, metadataId));
+        try
+        {
+            m_statement->GetIRD()->PopulateRecords(result->GetSelectColumns());
+            m_statement->ReplaceQueryManager(AutoPtr<QueryManager>(new CatalogQueryManager(std::move(result), m_statement)));
+        }
+        catch (...)
+        {
+            // The IRD must not describe the result that goes now.
+            m_statement->RefreshIRD();
+            throw;
+        }
+        m_statement->SetPreparedBySQLPrepare(false);
     }
 }
 }

@@ -39,6 +39,14 @@ namespace ODBC
     class Statement;
     class StatementState;
 
+    // SQLTables with the catalog "%" and empty schema and table (all
+    // catalogs), the schema "%" and empty catalog and table (all schemas),
+    // or empty names and the type "%" (all table types) becomes the catalog
+    // function of that list; any other call, or any call with metadata
+    // identifiers on, keeps its id. A null argument is never empty.
+    CatalogFunctionId CheckForSQLTablesSpecialCases(
+        CatalogFunctionId in_functionId, const std::vector<Support::Variant>& in_arguments, bool in_metadataId);
+
     // A next state (null: keep the current one) and the call's return code.
     struct StateResult
     {

@@ -1,6 +1,7 @@
 #include "odbc/statement/StatementStateNeedData.h"
 
 #include "dsi/interfaces/IStatement.h"
+#include "odbc/querymanager/QueryExecutor.h"
 #include "odbc/querymanager/QueryManager.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/statement/StatementState1.h"
@@ -23,12 +24,6 @@ namespace ODBC
     namespace
     {
         const char* const CLASS_NAME = "StatementStateNeedData";
-
-        // The executor's data-at-execution work is not in this layer yet.
-        [[noreturn]] void ThrowNotBuilt()
-        {
-            KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, DSI_ERROR, kolvo_wstring(L"FuncNotSupported")));
-        }
     }
 
     StatementStateNeedData::StatementStateNeedData(Statement* in_statement, NeedDataSource in_source) :
@@ -71,24 +66,24 @@ namespace ODBC
         return Next(MakeNewLeaveNeedDataState(), SQL_ERROR);
     }
 
-    SQLPOINTER StatementStateNeedData::GetNextNeedDataPtr(bool& /* io_found */)
+    SQLPOINTER StatementStateNeedData::GetNextNeedDataPtr(bool& io_found)
     {
-        ThrowNotBuilt();
+        return GetRequiredQueryManager()->GetQueryExecutor()->GetNextNeedDataPtr(io_found);
     }
 
-    void StatementStateNeedData::PutData(SQLPOINTER, SQLLEN)
+    void StatementStateNeedData::PutData(SQLPOINTER in_data, SQLLEN in_length)
     {
-        ThrowNotBuilt();
+        GetRequiredQueryManager()->GetQueryExecutor()->PutData(in_data, in_length);
     }
 
     SQLRETURN StatementStateNeedData::CompleteExecution()
     {
-        ThrowNotBuilt();
+        return GetRequiredQueryManager()->GetQueryExecutor()->CompleteExecution();
     }
 
     void StatementStateNeedData::CancelExecute()
     {
-        ThrowNotBuilt();
+        GetRequiredQueryManager()->GetQueryExecutor()->CancelExecute(false);
     }
 
     AutoPtr<StatementState> StatementStateNeedData::SQLCancel()
