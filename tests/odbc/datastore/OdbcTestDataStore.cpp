@@ -1,5 +1,7 @@
 #include "odbc/datastore/OdbcTestDataStore.h"
 
+#include "odbc/datastore/OdbcTestDataEngine.h"
+
 #include "dsi/DSIDriverFactory.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
@@ -211,7 +213,7 @@ namespace KolvoTest
 
     DSI::IDataEngine* OdbcTestStatement::CreateDataEngine()
     {
-        throw Support::ErrorException(Support::DIAG_OPTL_FEAT_NOT_IMPLD, Support::DSI_ERROR, kolvo_wstring(L"FuncNotSupported"));
+        return new OdbcTestDataEngine(this);
     }
 
     void OdbcTestStatement::OnCancel()

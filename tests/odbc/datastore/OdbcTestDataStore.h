@@ -136,7 +136,7 @@ namespace KolvoTest
     };
 
     // A statement that tells "statement deleted", "statement cancel" and
-    // "statement clear cancel", and has no data engine.
+    // "statement clear cancel"; its data engine is an OdbcTestDataEngine.
     class OdbcTestStatement : public Kolvo::DSI::DSIStatement
     {
     public:
