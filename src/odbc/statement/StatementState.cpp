@@ -1061,6 +1061,10 @@ namespace ODBC
         const kolvo_wstring escape = InfoText(connection, SQL_SEARCH_PATTERN_ESCAPE);
         const kolvo_wstring quote = InfoText(connection, SQL_IDENTIFIER_QUOTE_CHAR);
         AutoPtr<DSI::IResult> result(engine->MakeNewMetadataResult(tableId, io_arguments, escape, quote, metadataId));
+        if (result.IsNull())
+        {
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExecResults")));
+        }
         try
         {
             m_statement->GetIRD()->PopulateRecords(result->GetSelectColumns());

@@ -361,9 +361,11 @@ TEST_F(ExportsTest, CatalogFunctionRunsOnThePoolWhenTheStatementAsksForIt)
         result = SQLTables(m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
         return result != SQL_STILL_EXECUTING;
     }));
-    // The catalog result belongs to the statement's own layer.
-    EXPECT_EQ(SQL_ERROR, result);
-    EXPECT_EQ("HYC00 FuncNotSupported", RecordsOf(SQL_HANDLE_STMT, m_statement));
+    // The test data store's catalog results have their columns and no rows.
+    EXPECT_EQ(SQL_SUCCESS, result) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+    SQLSMALLINT columns = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(m_statement, &columns));
+    EXPECT_EQ(5, columns);
     // A connection function never runs on the pool.
     ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE,
         reinterpret_cast<SQLPOINTER>(SQL_ASYNC_DBC_ENABLE_ON), SQL_IS_UINTEGER));

@@ -227,7 +227,9 @@ TEST_F(CatalogFunctionTest, TheCurrentCatalog)
 TEST_F(CatalogFunctionTest, TheCatalogEntry)
 {
     std::vector<Variant> arguments{ Variant(kolvo_wstring()), Variant(std::string("abc")), Variant(static_cast<short>(5)) };
-    EXPECT_EQ(SQL_ERROR, m_connection->ExecuteCatalogFunction(m_statement, CATALOG_FUNCTION_TABLES, arguments));
+    EXPECT_EQ(SQL_SUCCESS, m_connection->ExecuteCatalogFunction(m_statement, CATALOG_FUNCTION_TABLES, arguments))
+        << Records(m_statement->GetDiagManager());
+    EXPECT_EQ(SQL_SUCCESS, m_statement->SQLCloseCursor());
     std::vector<unsigned char> withNul{ 'a', 0, 'b' };
     std::vector<Variant> nulArguments{ Variant(kolvo_wstring(withNul.data(), 3, ENC_UTF8)), Variant(kolvo_wstring()), Variant(kolvo_wstring()) };
     m_connection->ExecuteCatalogFunction(m_statement, CATALOG_FUNCTION_PRIMARY_KEYS, nulArguments);

@@ -90,7 +90,7 @@ TEST_F(ConnectionStates, EveryEntryInEveryState)
                 WideText text("SELECT 1");
                 return c->SQLExecDirectW(s, text.Get(), SQL_NTS);
             },
-            { "-2", "-2", "-2", "-1", "-1" } },
+            { "-2", "-2", "-2", "0", "0" } },
         { "free a statement that is none",
             [](Connection* c, Statement*) { return c->SQLFreeHandle(SQL_HANDLE_STMT, reinterpret_cast<SQLHANDLE>(0x7777)); },
             { "-1 HY000 FreeStmtWithoutAllocStmt", "-1 HY000 FreeStmtWithoutAllocStmt", "-1 HY000 FreeStmtWithoutAllocStmt",
@@ -145,7 +145,7 @@ TEST_F(ConnectionStates, EveryEntryInEveryState)
                 std::vector<Variant> arguments = TypeInfoArguments();
                 return c->ExecuteCatalogFunction(s, CATALOG_FUNCTION_TYPE_INFO, arguments);
             },
-            { "-1 HY010 FuncSeqErr", "-1 HY010 FuncSeqErr", "-1 HY010 FuncSeqErr", "-1", "-1" } },
+            { "-1 HY010 FuncSeqErr", "-1 HY010 FuncSeqErr", "-1 HY010 FuncSeqErr", "0", "0" } },
         { "cancel", [](Connection* c, Statement*) { return c->SQLCancelHandle(); }, { "0", "0", "0", "0", "0" } },
     };
     for (const auto& row : rows)

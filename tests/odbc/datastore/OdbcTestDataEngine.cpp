@@ -21,6 +21,12 @@ namespace KolvoTest
         return hook;
     }
 
+    OdbcTestDataEngine::CatalogHook& OdbcTestDataEngine::CatalogCalled()
+    {
+        static CatalogHook hook;
+        return hook;
+    }
+
     OdbcTestDataEngine::OdbcTestDataEngine(DSI::IStatement* in_statement) : DSIDataEngine(in_statement), m_statement(in_statement)
     {
     }
@@ -46,6 +52,19 @@ namespace KolvoTest
             executor->m_results.Add(new ScriptedRowCount(1));
         }
         return executor.release();
+    }
+
+    DSI::IResult* OdbcTestDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTableID in_tableId,
+        const std::vector<Support::Variant>& in_arguments,
+        const Support::kolvo_wstring& in_escapeChar,
+        const Support::kolvo_wstring& in_identifierQuoteChar,
+        bool in_isMetadataID)
+    {
+        if (CatalogCalled())
+        {
+            CatalogCalled()(in_tableId, in_arguments);
+        }
+        return DSIDataEngine::MakeNewMetadataResult(in_tableId, in_arguments, in_escapeChar, in_identifierQuoteChar, in_isMetadataID);
     }
 
     DSI::DSIMetadataSource* OdbcTestDataEngine::MakeNewMetadataTable(

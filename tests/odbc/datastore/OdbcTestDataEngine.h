@@ -2,7 +2,7 @@
 // into a result set of two columns (INTEGER and VARCHAR(20), no rows), any
 // other text into a row count of 1; each "?" is a parameter. Every catalog
 // call gives its standard columns and no rows. A test may prepare through a
-// hook of its own instead.
+// hook of its own instead, and make catalog calls fail.
 #ifndef KOLVO_TESTS_ODBC_DATASTORE_ODBCTESTDATAENGINE_H
 #define KOLVO_TESTS_ODBC_DATASTORE_ODBCTESTDATAENGINE_H
 
@@ -21,10 +21,20 @@ namespace KolvoTest
         // may throw. Null: the default executors above.
         typedef std::function<Kolvo::DSI::IQueryExecutor*(const std::string&, Kolvo::DSI::IConnection&)> PrepareHook;
         static PrepareHook& Prepared();
+        // Told of each catalog call with its arguments before its result is
+        // made; may throw.
+        typedef std::function<void(Kolvo::DSI::DSIMetadataTableID, const std::vector<Kolvo::Support::Variant>&)> CatalogHook;
+        static CatalogHook& CatalogCalled();
 
         explicit OdbcTestDataEngine(Kolvo::DSI::IStatement* in_statement);
 
         Kolvo::DSI::IQueryExecutor* Prepare(const Kolvo::Support::kolvo_wstring& in_sql) override;
+        Kolvo::DSI::IResult* MakeNewMetadataResult(
+            Kolvo::DSI::DSIMetadataTableID in_tableId,
+            const std::vector<Kolvo::Support::Variant>& in_arguments,
+            const Kolvo::Support::kolvo_wstring& in_escapeChar,
+            const Kolvo::Support::kolvo_wstring& in_identifierQuoteChar,
+            bool in_isMetadataID) override;
         Kolvo::DSI::DSIMetadataSource* MakeNewMetadataTable(
             Kolvo::DSI::DSIMetadataTableID in_tableId,
             Kolvo::DSI::DSIMetadataRestrictions& in_restrictions,

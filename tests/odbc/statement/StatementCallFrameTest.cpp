@@ -6,6 +6,7 @@
 #include "odbc/statement/StatementTestSupport.h"
 
 #include "odbc/OdbcTestSupport.h"
+#include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/datastore/OdbcTestDataStore.h"
 
 #include "dsi/interfaces/IConnection.h"
@@ -437,17 +438,26 @@ namespace KolvoTest
                 { 5, true, [](Statement* s) { return s->SQLCloseCursor(); }, "SUCCESS S3", "2" },
                 { 4, false, [](Statement* s) { return s->SQLFreeStmt(SQL_CLOSE); }, "SUCCESS S1", "HY007" },
                 { 5, false, [](Statement* s) { return s->EndTransaction(SQL_COMMIT, false); }, "SUCCESS S1", "HY007" },
-                // A failed re-prepare or catalog call.
-                { 3, true, [](Statement* s) { return s->SQLPrepareW(nullptr, SQL_NTS); }, "ERROR HYC00 S1", "HY007" },
+                // A failed re-prepare or catalog call (the data engine
+                // refuses both below).
+                { 3, true,
+                  [](Statement* s) {
+                      std::vector<unsigned char> text = ToSqlWchar("SELECT 1");
+                      return s->SQLPrepareW(reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS);
+                  },
+                  "ERROR 42000 S1", "HY007" },
                 { 3, true,
                   [](Statement* s) {
                       std::vector<Variant> arguments(1, Variant(static_cast<short>(SQL_ALL_TYPES)));
                       return s->ExecuteCatalogFunction(CATALOG_FUNCTION_TYPE_INFO, arguments);
                   },
-                  "ERROR HYC00 S1", "HY007" },
+                  "ERROR 42000 S1", "HY007" },
                 // The result runs out: nothing is left to describe.
                 { 5, true, [](Statement* s) { return s->SQLMoreResults(); }, "NO_DATA S3", "none" },
             };
+            const ErrorException refusal(DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, DSI_ERROR, kolvo_wstring(L"Refused"));
+            OdbcTestDataEngine::Prepared() = [&](const std::string&, DSI::IConnection&) -> DSI::IQueryExecutor* { throw refusal; };
+            OdbcTestDataEngine::CatalogCalled() = [&](DSI::DSIMetadataTableID, const std::vector<Variant>&) { throw refusal; };
             for (const Case& c : cases)
             {
                 Statement* statement = NewStatement();
@@ -456,6 +466,8 @@ namespace KolvoTest
                 EXPECT_EQ(c.m_outcome, Outcome(statement, c.m_call(statement))) << c.m_outcome << " from S" << c.m_state;
                 EXPECT_EQ(c.m_ird, IrdCount(statement)) << c.m_outcome << " from S" << c.m_state;
             }
+            OdbcTestDataEngine::Prepared() = nullptr;
+            OdbcTestDataEngine::CatalogCalled() = nullptr;
         }
 
         TEST_F(StatementCallFrameTest, MoreResultsDescribesEachResult)

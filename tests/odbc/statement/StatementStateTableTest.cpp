@@ -1,12 +1,7 @@
 // The statement state machine over its whole table: every call in every
 // state S1 to S12, checked by return code, SQLSTATEs and the state after
 // the call. Each cell runs on a fresh statement that a sequence of calls
-// has left in the state.
-//
-// Cells marked "HYC00" are calls whose work needs the query executor, the
-// SQL and catalog query managers or the cursor, which answer "FuncNotSupported"
-// until they exist; the state they leave is the one the state machine
-// gives for a failure of that call.
+// over the test data store's engine has left in the state.
 #include "odbc/statement/StatementTestSupport.h"
 
 #include "odbc/OdbcTestSupport.h"
@@ -34,9 +29,9 @@ namespace KolvoTest
             const char* m_name;
             Call m_call;
             // Twelve cells for S1 to S12: "ok" (SQL_SUCCESS), "nd"
-            // (SQL_NO_DATA) or an SQLSTATE (SQL_ERROR with that one
-            // record), each followed by ">n" when the call moves the
-            // statement to Sn.
+            // (SQL_NO_DATA), "ne" (SQL_NEED_DATA) or an SQLSTATE (SQL_ERROR
+            // with that one record), each followed by ">n" when the call
+            // moves the statement to Sn.
             const char* m_cells;
         };
 
@@ -69,7 +64,9 @@ namespace KolvoTest
 
         // The whole table, as the state machine's refusals and transitions
         // give it. S4 to S7 were reached after SQLPrepare; S8 to S10 began
-        // with SQLExecute of a statement with a result set.
+        // with SQLExecute of a statement with a result set, and S10 has had
+        // one piece of the integer parameter, so that another piece is
+        // HY019 (non-character data in pieces), which ends the sequence.
         // clang-format off
         const std::vector<Row>& Rows()
         {
@@ -92,9 +89,9 @@ namespace KolvoTest
                 { "EndTransaction", [](Statement* s) { return s->EndTransaction(SQL_COMMIT, false); },
                   "ok ok ok ok>2 ok>3 ok>3 ok>3 HY010 HY010 HY010 HY010 HY010" },
                 { "SQLExecDirect", [](Statement* s) { return s->SQLExecDirectW(Sql("SELECT 1"), SQL_NTS); },
-                  "HYC00 HYC00>1 HYC00>1 HYC00>1 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
+                  "ok>5 ok>5 ok>5 ok>5 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
                 { "SQLExecute", [](Statement* s) { return s->SQLExecute(); },
-                  "HY010 HYC00 HYC00 HYC00 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
+                  "HY010 ok>4 ok>5 ok 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
                 { "SQLExtendedFetch", [](Statement* s) { return s->SQLExtendedFetch(SQL_FETCH_NEXT, 0, &g_size, g_status); },
                   "HY010 HY010 HY010 24000 nd>7 HY010 nd HY010 HY010 HY010 HY010 HY010" },
                 { "SQLFetch", [](Statement* s) { return s->SQLFetch(); },
@@ -106,7 +103,7 @@ namespace KolvoTest
                 { "SQLGetCursorName", [](Statement* s) { return s->SQLGetCursorNameW(g_text, 32, &g_short); },
                   "ok ok ok ok ok ok ok ok ok ok ok ok" },
                 { "SQLGetData", [](Statement* s) { return s->SQLGetData(1, SQL_C_SLONG, &g_value, 0, &g_length); },
-                  "HY010 HY010 HY010 24000 24000 07009 07009 HY010 HY010 HY010 HY010 HY010" },
+                  "HY010 HY010 HY010 24000 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
                 { "SQLGetStmtAttr(SQL_ATTR_ROW_NUMBER)", [](Statement* s) { return s->SQLGetStmtAttrW(SQL_ATTR_ROW_NUMBER, &g_size, 0, nullptr); },
                   "24000 24000 24000 24000 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
                 { "SQLGetStmtAttr(SQL_ATTR_QUERY_TIMEOUT)", [](Statement* s) { return s->SQLGetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, &g_size, 0, nullptr); },
@@ -118,11 +115,11 @@ namespace KolvoTest
                 { "SQLNumResultCols", [](Statement* s) { return s->SQLNumResultCols(&g_short); },
                   "HY010 ok ok ok ok ok ok HY010 HY010 HY010 HY010 HY010" },
                 { "SQLParamData", [](Statement* s) { return s->SQLParamData(&g_pointer); },
-                  "HY010 HY010 HY010 HY010 HY010 HY010 HY010 HYC00>3 HY010 HYC00>3 HY010 HY010" },
+                  "HY010 HY010 HY010 HY010 HY010 HY010 HY010 ne>9 HY010 ok>5 HY010 HY010" },
                 { "SQLPrepare", [](Statement* s) { return s->SQLPrepareW(Sql("SELECT 1"), SQL_NTS); },
-                  "HYC00 HYC00>1 HYC00>1 HYC00>1 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
+                  "ok>3 ok>3 ok>3 ok>3 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
                 { "SQLPutData", [](Statement* s) { return s->SQLPutData(&g_value, sizeof(g_value)); },
-                  "HY010 HY010 HY010 HY010 HY010 HY010 HY010 HY010 HYC00>3 HYC00>3 HY010 HY010" },
+                  "HY010 HY010 HY010 HY010 HY010 HY010 HY010 HY010 ok>10 HY019>3 HY010 HY010" },
                 { "SQLRowCount", [](Statement* s) { return s->SQLRowCount(&g_number); },
                   "HY010 HY010 HY010 ok ok ok ok HY010 HY010 HY010 HY010 HY010" },
                 { "SQLSetCursorName", [](Statement* s) { return s->SQLSetCursorNameW(Sql("orders"), SQL_NTS); },
@@ -134,7 +131,7 @@ namespace KolvoTest
                 { "SQLSetStmtAttr(SQL_ATTR_QUERY_TIMEOUT)", [](Statement* s) { return s->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0); },
                   "ok ok ok ok ok ok ok HY010 HY010 HY010 HY010 HY010" },
                 { "SQLGetTypeInfo", TypeInfo,
-                  "HYC00 HYC00>1 HYC00>1 HYC00>1 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
+                  "ok>5 ok>5 ok>5 ok>5 24000 24000 24000 HY010 HY010 HY010 HY010 HY010" },
             };
             return s_rows;
         }
@@ -153,6 +150,10 @@ namespace KolvoTest
             if (code == "nd")
             {
                 return "NO_DATA " + next;
+            }
+            if (code == "ne")
+            {
+                return "NEED_DATA " + next;
             }
             return "ERROR " + code + " " + next;
         }
@@ -182,7 +183,7 @@ namespace KolvoTest
                         continue;
                     }
                     Statement* statement = NewStatement();
-                    EnterState(statement, state, in_prepared, in_source);
+                    EnterStateByCalls(statement, state, in_prepared, in_source);
                     const SQLRETURN result = in_row.m_call(statement);
                     EXPECT_EQ(Expected(cell, state), Outcome(statement, result)) << in_row.m_name << " in S" << state;
                     FreeStatement(statement);
@@ -215,8 +216,8 @@ namespace KolvoTest
                 { "SQLExecute", Rows()[9].m_call, "- - - HY010 HY010 HY010 HY010 - - - - -" },
                 { "SQLFreeStmt(SQL_CLOSE)", Rows()[13].m_call, "- - - ok>1 ok>1 ok>1 ok>1 - - - - -" },
                 { "SQLMoreResults", Rows()[18].m_call, "- - - nd>1 nd>1 nd>1 nd>1 - - - - -" },
-                { "SQLParamData", Rows()[21].m_call, "- - - - - - - HYC00>1 HY010 HYC00>1 - -" },
-                { "SQLPutData", Rows()[23].m_call, "- - - - - - - HY010 HYC00>1 HYC00>1 - -" },
+                { "SQLParamData", Rows()[21].m_call, "- - - - - - - ne>9 HY010 ok>5 - -" },
+                { "SQLPutData", Rows()[23].m_call, "- - - - - - - HY010 ok>10 HY019>1 - -" },
             };
             // clang-format on
             for (const Row& row : rows)
@@ -231,7 +232,8 @@ namespace KolvoTest
         {
             const std::vector<Row> rows = {
                 { "SQLCancel", Rows()[2].m_call, "- - - - - - - ok>2 ok>2 ok>2 - -" },
-                { "SQLPutData", Rows()[23].m_call, "- - - - - - - HY010 HYC00>2 HYC00>2 - -" },
+                { "SQLParamData", Rows()[21].m_call, "- - - - - - - ne>9 HY010 ok>4 - -" },
+                { "SQLPutData", Rows()[23].m_call, "- - - - - - - HY010 ok>10 HY019>2 - -" },
             };
             for (const Row& row : rows)
             {

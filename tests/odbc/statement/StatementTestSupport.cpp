@@ -229,6 +229,74 @@ namespace KolvoTest
         ASSERT_EQ(in_state, StateOf(in_statement));
     }
 
+    void StatementTest::EnterStateByCalls(Statement* in_statement, int in_state, bool in_prepared, NeedDataSource in_source)
+    {
+        if (in_state > 10)
+        {
+            EnterState(in_statement, in_state, in_prepared, in_source);
+            return;
+        }
+        const bool needData = in_state >= 8;
+        // After SQLPrepare, whose automatic IPD would drop the description.
+        const auto bind = [&] {
+            ASSERT_EQ(SQL_SUCCESS,
+                in_statement->SQLBindParameter(
+                    1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &m_parameter, 0, needData ? &m_atExecution : nullptr))
+                << Diag(in_statement->GetDiagManager());
+        };
+        const bool resultSet = needData ? in_source != NEED_DATA_SOURCE_PREPARED_NO_CURSOR : in_state != 2 && in_state != 4;
+        std::vector<unsigned char> text = ToSqlWchar(resultSet ? "SELECT id, name FROM t WHERE id = ?" : "INSERT INTO t VALUES (?)");
+        SQLWCHAR* sql = reinterpret_cast<SQLWCHAR*>(text.data());
+        const bool prepared = needData ? in_source != NEED_DATA_SOURCE_EXEC_DIRECT : (in_state == 2 || in_state == 3 || in_prepared);
+        const auto call = [&](SQLRETURN in_expected, SQLRETURN in_result, const char* in_name) {
+            ASSERT_EQ(in_expected, in_result) << in_name << ": " << Diag(in_statement->GetDiagManager());
+        };
+        if (in_state == 1)
+        {
+            bind();
+            return;
+        }
+        const SQLRETURN executed = needData ? SQL_NEED_DATA : SQL_SUCCESS;
+        if (prepared)
+        {
+            call(SQL_SUCCESS, in_statement->SQLPrepareW(sql, SQL_NTS), "SQLPrepare");
+            bind();
+            if (in_state > 3)
+            {
+                call(executed, in_statement->SQLExecute(), "SQLExecute");
+            }
+        }
+        else
+        {
+            bind();
+            call(executed, in_statement->SQLExecDirectW(sql, SQL_NTS), "SQLExecDirect");
+        }
+        SQLULEN rows = 0;
+        SQLUSMALLINT status[1];
+        SQLPOINTER value = nullptr;
+        switch (in_state)
+        {
+            case 6:
+                call(SQL_NO_DATA, in_statement->SQLFetch(), "SQLFetch");
+                break;
+            case 7:
+                call(SQL_NO_DATA, in_statement->SQLExtendedFetch(SQL_FETCH_NEXT, 0, &rows, status), "SQLExtendedFetch");
+                break;
+            case 9:
+            case 10:
+                call(SQL_NEED_DATA, in_statement->SQLParamData(&value), "SQLParamData");
+                ASSERT_EQ(&m_parameter, value);
+                if (in_state == 10)
+                {
+                    call(SQL_SUCCESS, in_statement->SQLPutData(&m_parameter, sizeof(m_parameter)), "SQLPutData");
+                }
+                break;
+            default:
+                break;
+        }
+        ASSERT_EQ(in_state, StateOf(in_statement));
+    }
+
     int StatementTest::StateOf(Statement* in_statement)
     {
         const StatementState* state = in_statement->GetCurrentState();

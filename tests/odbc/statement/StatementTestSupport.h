@@ -122,6 +122,18 @@ namespace KolvoTest
             bool in_prepared = true,
             Kolvo::ODBC::NeedDataSource in_source = Kolvo::ODBC::NEED_DATA_SOURCE_PREPARED_CURSOR);
 
+        // The same through the statement's own calls over the test data
+        // store's engine: SQLPrepare of "SELECT ... ?" (S3) or "INSERT ... ?"
+        // (S2), SQLExecute or, when not prepared, SQLExecDirect (S4, S5),
+        // SQLFetch (S6) or SQLExtendedFetch (S7) on the empty result, and a
+        // data-at-execution parameter through SQLParamData (S9) and
+        // SQLPutData (S10). S11 and S12 are installed.
+        void EnterStateByCalls(
+            Kolvo::ODBC::Statement* in_statement,
+            int in_state,
+            bool in_prepared = true,
+            Kolvo::ODBC::NeedDataSource in_source = Kolvo::ODBC::NEED_DATA_SOURCE_PREPARED_CURSOR);
+
         // 1 to 12, or 0 for no state.
         static int StateOf(Kolvo::ODBC::Statement* in_statement);
 
@@ -130,6 +142,7 @@ namespace KolvoTest
         static std::string Outcome(Kolvo::ODBC::Statement* in_statement, SQLRETURN in_result);
 
         SQLINTEGER m_parameter = 0;
+        SQLLEN m_atExecution = SQL_DATA_AT_EXEC;
     };
 }
 
