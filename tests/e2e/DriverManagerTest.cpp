@@ -1,9 +1,11 @@
 // The built driver through a real driver manager, against the test server
 // with the sample database: connecting to the data source of the test
 // environment, the ANSI and wide forms agreeing through the manager, and a
-// catalog function run asynchronously. The same source runs under unixODBC
+// catalog function run and fetched asynchronously. The same source runs under unixODBC
 // (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR): KOLVO_E2E_DM names the
 // manager's library, which is bound at run time.
+#include "DriverManagerFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <sql.h>
@@ -28,133 +30,11 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-    // The manager's functions, bound by name.
-    struct DriverManager
-    {
-#define KOLVO_E2E_FUNCTION(name) decltype(&::name) name = nullptr;
-#define KOLVO_E2E_FUNCTIONS(X) \
-    X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLDriverConnect) X(SQLDriverConnectW) X(SQLDisconnect) \
-    X(SQLGetInfo) X(SQLGetInfoW) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLNativeSql) X(SQLNativeSqlW) \
-    X(SQLGetDiagRec) X(SQLGetDiagRecW) X(SQLSetCursorName) X(SQLGetCursorName) X(SQLGetCursorNameW) X(SQLExecDirect) \
-    X(SQLTables) X(SQLSetStmtAttr) X(SQLSetConnectAttr)
-        KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
-#undef KOLVO_E2E_FUNCTION
+    using namespace KolvoE2E;
 
-        void* m_library = nullptr;
-        // Bytes of an SQLWCHAR code unit under this manager.
-        int m_unit = 0;
-        // The manager makes the application's ANSI calls into wide calls of
-        // a driver that has them, and converts the answers itself.
-        bool m_convertsAnsi = false;
-
-        // The manager over the configuration of the test environment
-        // (KOLVO_E2E_DIR).
-        static DriverManager& Get()
-        {
-            static DriverManager manager = [] {
-                const std::string directory = (getenv("KOLVO_E2E_DIR") != nullptr) ? getenv("KOLVO_E2E_DIR") : "";
-                const bool iodbc = std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos;
-                // As KOLVO_E2E_UNIXODBC_ENV and KOLVO_E2E_IODBC_ENV say: each
-                // manager takes other names for them.
-                setenv("ODBCINI", (directory + "/odbc.ini").c_str(), 1);
-                if (iodbc)
-                {
-                    setenv("ODBCINSTINI", (directory + "/odbcinst.ini").c_str(), 1);
-                }
-                else
-                {
-                    setenv("ODBCSYSINI", directory.c_str(), 1);
-                }
-                setenv("KOLVOINI", (directory + (iodbc ? "/PelloxODBC-iodbc.ini" : "/PelloxODBC-unixodbc.ini")).c_str(), 1);
-                // The installer library keeps what it read for the life of the
-                // process: it stays loaded, so that the leak check knows it.
-                dlopen(iodbc ? "libiodbcinst.so.2" : "libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
-                DriverManager m;
-                m.m_library = dlopen(KOLVO_E2E_DM, RTLD_NOW | RTLD_LOCAL);
-                if (m.m_library != nullptr)
-                {
-#define KOLVO_E2E_BIND(name) m.name = reinterpret_cast<decltype(&::name)>(dlsym(m.m_library, #name));
-                    KOLVO_E2E_FUNCTIONS(KOLVO_E2E_BIND)
-#undef KOLVO_E2E_BIND
-                }
-                m.m_unit = iodbc ? 4 : 2;
-                m.m_convertsAnsi = iodbc;
-                return m;
-            }();
-            return manager;
-        }
-    };
-
-    // ASCII text as SQLWCHAR units of the manager, terminated.
-    std::vector<unsigned char> Wide(const std::string& in_text)
-    {
-        const int unit = DriverManager::Get().m_unit;
-        std::vector<unsigned char> bytes((in_text.size() + 1) * unit, 0);
-        for (size_t i = 0; i < in_text.size(); ++i)
-        {
-            bytes[i * unit] = static_cast<unsigned char>(in_text[i]);
-        }
-        return bytes;
-    }
-
-    std::string Narrow(const unsigned char* in_wide)
-    {
-        const int unit = DriverManager::Get().m_unit;
-        std::string text;
-        for (const unsigned char* p = in_wide; p[0] != 0 || p[1] != 0 || (unit == 4 && (p[2] != 0 || p[3] != 0)); p += unit)
-        {
-            text += static_cast<char>(p[0]);
-        }
-        return text;
-    }
-
-    class DriverManagerTest : public testing::Test
+    class DriverManagerTest : public DriverManagerFixture
     {
     protected:
-        void SetUp() override
-        {
-            DriverManager& dm = DriverManager::Get();
-            ASSERT_NE(nullptr, dm.m_library) << dlerror();
-            ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment));
-            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-            ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection));
-            SQLCHAR text[] = "DSN=pellox";
-            SQLCHAR completed[512] = {};
-            SQLSMALLINT length = 0;
-            const SQLRETURN result =
-                dm.SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, completed, sizeof(completed), &length, SQL_DRIVER_NOPROMPT);
-            ASSERT_TRUE(SQL_SUCCEEDED(result)) << Records(SQL_HANDLE_DBC, m_connection);
-            m_completed = reinterpret_cast<char*>(completed);
-            ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement));
-        }
-
-        void TearDown() override
-        {
-            DriverManager& dm = DriverManager::Get();
-            if (m_statement != SQL_NULL_HSTMT)
-            {
-                EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, m_statement));
-            }
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(m_connection));
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, m_connection));
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_ENV, m_environment));
-        }
-
-        // "SQLSTATE message" of each record.
-        static std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle)
-        {
-            std::string text;
-            SQLCHAR state[6];
-            SQLCHAR message[512];
-            for (SQLSMALLINT record = 1; DriverManager::Get().SQLGetDiagRec(
-                                             in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
-                 ++record)
-            {
-                text += std::string(record == 1 ? "" : "; ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
-            }
-            return text;
-        }
-
         struct Outcome
         {
             SQLRETURN m_result;
@@ -190,10 +70,6 @@ namespace
             }
         }
 
-        SQLHENV m_environment = SQL_NULL_HENV;
-        SQLHDBC m_connection = SQL_NULL_HDBC;
-        SQLHSTMT m_statement = SQL_NULL_HSTMT;
-        std::string m_completed;
     };
 }
 
@@ -278,7 +154,7 @@ TEST_F(DriverManagerTest, AnsiAndWideFormsAgree)
         });
 
     // The message of a record, read again and again.
-    SQLCHAR text[] = "SELECT 1";
+    SQLCHAR text[] = "SELECT * FROM no_such_table";
     ASSERT_EQ(SQL_ERROR, dm.SQLExecDirect(statement, text, SQL_NTS));
     SQLCHAR message[512] = {};
     ASSERT_EQ(SQL_SUCCESS, dm.SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, nullptr, nullptr, message, sizeof(message), nullptr));
@@ -315,8 +191,21 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         result = dm.SQLTables(m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
     }
-    // Catalog results belong to the statement's own layer, which answers
-    // that it cannot give them yet.
-    EXPECT_EQ(SQL_ERROR, result);
-    EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("HYC00")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_SUCCESS, result) << Records(SQL_HANDLE_STMT, m_statement);
+    // The six tables of the sample database, each fetched on the pool too.
+    for (int table = 1; table <= 6; ++table)
+    {
+        result = dm.SQLFetch(m_statement);
+        while (result == SQL_STILL_EXECUTING)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            result = dm.SQLFetch(m_statement);
+        }
+        EXPECT_EQ(SQL_SUCCESS, result) << "table " << table << ": " << Records(SQL_HANDLE_STMT, m_statement);
+    }
+    // The end, synchronously: one manager keeps a statement whose
+    // asynchronous fetch found no data in its executing state.
+    ASSERT_EQ(SQL_SUCCESS,
+        dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
+    EXPECT_EQ(SQL_NO_DATA, dm.SQLFetch(m_statement));
 }

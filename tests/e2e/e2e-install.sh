@@ -21,5 +21,5 @@ odbcinst -q -d | grep -qx '\[PelloxODBC\]' || { echo "e2e-install: the driver is
 # The data source of the test environment, now naming the installed driver.
 cp "$environment/odbc.ini" "$work/etc/odbc.ini"
 export KOLVOINI="$environment/PelloxODBC-unixodbc.ini"
-exec "$(dirname "$0")/e2e-client.sh" "SELECT region FROM sales\nquit\n" "Connected!" \
-  "\[Pellox\]\[DSI\] \(2007\) The function is not supported" -- isql -v pellox
+exec "$(dirname "$0")/e2e-client.sh" "SELECT name FROM regions WHERE region_id = 8\nquit\n" "Connected!" \
+  "\| Cape Town +\|" -- isql -v pellox

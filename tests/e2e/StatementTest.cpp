@@ -1,0 +1,619 @@
+// Statements through a real driver manager against the test server with the
+// sample database: direct and prepared execution, block fetches into
+// row-wise and column-wise bindings with offsets, status arrays and
+// fetched counts, the row limit, SQLGetData in pieces for every server type
+// into the C types, more results, closing the cursor, a cancel from another
+// thread during a long fetch, and every catalog function.
+#include "DriverManagerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using namespace KolvoE2E;
+
+    // The orders of the sample database: order n (1 to 3000) has the id
+    // 9000000000 + n, the quantity 1 + n % 5 and the channel by n % 3.
+    const int ORDERS = 3000;
+
+    std::string Channel(long long in_n)
+    {
+        const char* const channels[] = { "web", "app", "partner" };
+        return channels[in_n % 3];
+    }
+
+    // UTF-8 of SQLWCHAR units (no surrogates: the sample's texts are in the
+    // basic plane).
+    std::string Utf8(const std::vector<unsigned char>& in_units)
+    {
+        const int unit = DriverManager::Get().m_unit;
+        std::string text;
+        for (size_t i = 0; i + unit <= in_units.size(); i += unit)
+        {
+            const unsigned int c = in_units[i] | (in_units[i + 1] << 8);
+            if (c < 0x80)
+            {
+                text += static_cast<char>(c);
+            }
+            else if (c < 0x800)
+            {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+            else
+            {
+                text += static_cast<char>(0xE0 | (c >> 12));
+                text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    }
+
+    class StatementTest : public DriverManagerFixture
+    {
+    protected:
+        SQLRETURN ExecDirect(const std::string& in_sql)
+        {
+            std::string text = in_sql;
+            return DriverManager::Get().SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS);
+        }
+
+        void SetAttribute(SQLINTEGER in_attribute, SQLULEN in_value)
+        {
+            ASSERT_EQ(SQL_SUCCESS, DriverManager::Get().SQLSetStmtAttr(m_statement, in_attribute, reinterpret_cast<SQLPOINTER>(in_value), 0))
+                << Records(SQL_HANDLE_STMT, m_statement);
+        }
+
+        // Column 1 of every row as text, fetched one row at a time.
+        std::vector<std::string> Column1()
+        {
+            DriverManager& dm = DriverManager::Get();
+            std::vector<std::string> values;
+            SQLRETURN rc = SQL_SUCCESS;
+            while ((rc = dm.SQLFetch(m_statement)) == SQL_SUCCESS)
+            {
+                char text[256] = {};
+                SQLLEN indicator = 0;
+                EXPECT_TRUE(SQL_SUCCEEDED(dm.SQLGetData(m_statement, 1, SQL_C_CHAR, text, sizeof(text), &indicator)))
+                    << Records(SQL_HANDLE_STMT, m_statement);
+                values.push_back(indicator == SQL_NULL_DATA ? "NULL" : text);
+            }
+            EXPECT_EQ(SQL_NO_DATA, rc) << Records(SQL_HANDLE_STMT, m_statement);
+            return values;
+        }
+
+        // A whole column value read by SQLGetData in pieces of in_piece
+        // bytes, as text, followed by the SQLSTATE of a warning on a
+        // fixed-size value; out_pieces counts the calls that returned data.
+        std::string GetDataInPieces(SQLUSMALLINT in_column, SQLSMALLINT in_cType, SQLLEN in_piece, int& out_pieces)
+        {
+            DriverManager& dm = DriverManager::Get();
+            const int unit = dm.m_unit;
+            const size_t terminator = (in_cType == SQL_C_CHAR) ? 1 : ((in_cType == SQL_C_WCHAR) ? unit : 0);
+            std::vector<unsigned char> value;
+            std::string warning;
+            out_pieces = 0;
+            for (;;)
+            {
+                std::vector<unsigned char> buffer(in_piece + 8, 0xEE);
+                SQLLEN indicator = 0;
+                const SQLRETURN rc = dm.SQLGetData(m_statement, in_column, in_cType, buffer.data(), in_piece, &indicator);
+                if (rc == SQL_NO_DATA)
+                {
+                    break;
+                }
+                EXPECT_TRUE(SQL_SUCCEEDED(rc)) << Records(SQL_HANDLE_STMT, m_statement);
+                if (!SQL_SUCCEEDED(rc))
+                {
+                    return "error";
+                }
+                // Never a byte past the buffer.
+                EXPECT_EQ(std::vector<unsigned char>(8, 0xEE), std::vector<unsigned char>(buffer.end() - 8, buffer.end()));
+                ++out_pieces;
+                if (indicator == SQL_NULL_DATA)
+                {
+                    return "NULL";
+                }
+                size_t bytes = static_cast<size_t>(in_piece);
+                if (rc == SQL_SUCCESS_WITH_INFO && terminator == 0 && in_cType != SQL_C_BINARY)
+                {
+                    // A fixed-size value comes whole; a warning says what
+                    // its conversion lost.
+                    warning = " " + Records(SQL_HANDLE_STMT, m_statement).substr(0, 5);
+                }
+                else if (rc == SQL_SUCCESS_WITH_INFO)
+                {
+                    const std::string records = Records(SQL_HANDLE_STMT, m_statement);
+                    EXPECT_EQ(0u, records.find("01004")) << records;
+                    EXPECT_TRUE(indicator == SQL_NO_TOTAL || indicator > in_piece - static_cast<SQLLEN>(terminator)) << indicator;
+                    bytes -= terminator;
+                    bytes -= bytes % (terminator == 0 ? 1 : terminator);
+                }
+                else if (terminator != 0 || in_cType == SQL_C_BINARY)
+                {
+                    bytes = static_cast<size_t>(indicator);
+                }
+                value.insert(value.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
+            }
+            return Text(in_cType, value) + warning;
+        }
+
+        // The value of a C type as the cases write it.
+        static std::string Text(SQLSMALLINT in_cType, const std::vector<unsigned char>& in_bytes)
+        {
+            char text[96] = {};
+            switch (in_cType)
+            {
+                case SQL_C_CHAR:
+                    return std::string(in_bytes.begin(), in_bytes.end());
+                case SQL_C_WCHAR:
+                    return Utf8(in_bytes);
+                case SQL_C_SSHORT:
+                {
+                    SQLSMALLINT v = 0;
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    return std::to_string(v);
+                }
+                case SQL_C_SLONG:
+                {
+                    SQLINTEGER v = 0;
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    return std::to_string(v);
+                }
+                case SQL_C_SBIGINT:
+                {
+                    SQLBIGINT v = 0;
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    return std::to_string(v);
+                }
+                case SQL_C_FLOAT:
+                {
+                    SQLREAL v = 0;
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    std::snprintf(text, sizeof(text), "%.7g", v);
+                    return text;
+                }
+                case SQL_C_DOUBLE:
+                {
+                    SQLDOUBLE v = 0;
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    std::snprintf(text, sizeof(text), "%.15g", v);
+                    return text;
+                }
+                case SQL_C_TYPE_TIMESTAMP:
+                {
+                    SQL_TIMESTAMP_STRUCT v = {};
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02u:%02u:%02u.%09u", v.year, v.month, v.day, v.hour, v.minute,
+                        v.second, static_cast<unsigned>(v.fraction));
+                    return text;
+                }
+                case SQL_C_TYPE_DATE:
+                {
+                    SQL_DATE_STRUCT v = {};
+                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    std::snprintf(text, sizeof(text), "%04d-%02u-%02u", v.year, v.month, v.day);
+                    return text;
+                }
+                default:
+                {
+                    std::string hex;
+                    for (const unsigned char b : in_bytes)
+                    {
+                        std::snprintf(text, sizeof(text), "%02X", b);
+                        hex += text;
+                    }
+                    return hex;
+                }
+            }
+        }
+    };
+}
+
+// SQLExecDirect; SQLPrepare then SQLExecute twice with the cursor closed in
+// between; SQLCloseCursor without a cursor is 24000.
+TEST_F(StatementTest, ExecutesDirectlyAndPreparedTwice)
+{
+    DriverManager& dm = DriverManager::Get();
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM orders")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(std::vector<std::string>{ "3000" }, Column1());
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+
+    SQLCHAR sql[] = "SELECT name FROM regions WHERE region_id > 5 ORDER BY region_id";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    SQLSMALLINT columns = 0;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLNumResultCols(m_statement, &columns));
+    EXPECT_EQ(1, columns);
+    const std::vector<std::string> expected{ "Reykjav\xC3\xADk", "\xC3\x8Ele-de-France", "Cape Town" };
+    for (int execution = 1; execution <= 2; ++execution)
+    {
+        SCOPED_TRACE("execution " + std::to_string(execution));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        if (execution == 1)
+        {
+            // Closed after one row, the next execution starts over.
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement));
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+            continue;
+        }
+        EXPECT_EQ(expected.size(), Column1().size());
+        SQLLEN rows = 0;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLRowCount(m_statement, &rows));
+        EXPECT_EQ(-1, rows);
+    }
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    EXPECT_EQ(SQL_ERROR, dm.SQLCloseCursor(m_statement));
+    EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("24000")) << Records(SQL_HANDLE_STMT, m_statement);
+    // Wide text through the manager: the names as the server has them.
+    SQLCHAR again[] = "SELECT name FROM regions WHERE region_id > 5 ORDER BY region_id";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, again, SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement));
+    for (const std::string& name : expected)
+    {
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement));
+        int pieces = 0;
+        EXPECT_EQ(name, GetDataInPieces(1, SQL_C_WCHAR, 64 * dm.m_unit, pieces));
+    }
+    EXPECT_EQ(SQL_NO_DATA, dm.SQLFetch(m_statement));
+}
+
+// Every order through bound columns: row-wise and column-wise, rowsets of
+// 1, 7 (the last one partial) and 1,000, SQLFetch and SQLFetchScroll, with
+// and without a bind offset, and the row limit.
+TEST_F(StatementTest, FetchesRowsetsIntoBoundColumns)
+{
+    struct Case
+    {
+        const char* m_name;
+        bool m_rowWise;
+        SQLULEN m_rowsetSize;
+        bool m_scroll;
+        SQLLEN m_offset;
+        SQLULEN m_maxRows;
+    };
+    const Case cases[] = {
+        { "column-wise, rowset 1", false, 1, false, 0, 0 },
+        { "column-wise, rowset 1000, scroll", false, 1000, true, 0, 0 },
+        { "row-wise, rowset 1000, offset", true, 1000, false, 112, 0 },
+        { "row-wise, rowset 7, scroll, offset", true, 7, true, 112, 0 },
+        { "column-wise, rowset 7, offset", false, 7, false, 112, 0 },
+        { "row-wise, rowset 4, at most 10 rows", true, 4, false, 0, 10 },
+        { "column-wise, rowset 1000, at most 1500 rows", false, 1000, true, 0, 1500 },
+    };
+    DriverManager& dm = DriverManager::Get();
+    // Row-wise: id at 0, its indicator at 8, quantity at 16, its indicator
+    // at 24, channel (12 bytes) at 32, its indicator at 48.
+    const size_t ROW = 56;
+    const SQLSMALLINT types[] = { SQL_C_SBIGINT, SQL_C_SSHORT, SQL_C_CHAR };
+    const SQLLEN sizes[] = { 8, 2, 12 };
+    const size_t valueAt[] = { 0, 16, 32 };
+    const size_t indicatorAt[] = { 8, 24, 48 };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+        std::vector<std::vector<unsigned char>> buffers;
+        unsigned char* values[3];
+        unsigned char* indicators[3];
+        size_t strides[3];
+        size_t indicatorStrides[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            if (c.m_rowWise)
+            {
+                if (k == 0)
+                {
+                    buffers.emplace_back(c.m_rowsetSize * ROW + c.m_offset, 0);
+                }
+                values[k] = buffers[0].data() + valueAt[k];
+                indicators[k] = buffers[0].data() + indicatorAt[k];
+                strides[k] = ROW;
+                indicatorStrides[k] = ROW;
+            }
+            else
+            {
+                buffers.emplace_back(c.m_rowsetSize * sizes[k] + c.m_offset, 0);
+                values[k] = buffers.back().data();
+                buffers.emplace_back(c.m_rowsetSize * sizeof(SQLLEN) + c.m_offset, 0);
+                indicators[k] = buffers.back().data();
+                strides[k] = static_cast<size_t>(sizes[k]);
+                indicatorStrides[k] = sizeof(SQLLEN);
+            }
+        }
+        SQLLEN offset = c.m_offset;
+        std::vector<SQLUSMALLINT> statuses(c.m_rowsetSize + 1, 0xBEEF);
+        SQLULEN fetched = 12345;
+        SetAttribute(SQL_ATTR_ROW_BIND_TYPE, c.m_rowWise ? ROW : SQL_BIND_BY_COLUMN);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, c.m_rowsetSize);
+        SetAttribute(SQL_ATTR_MAX_ROWS, c.m_maxRows);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_STATUS_PTR, statuses.data(), 0));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_OFFSET_PTR, c.m_offset != 0 ? &offset : nullptr, 0));
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, static_cast<SQLUSMALLINT>(k + 1), types[k], values[k], sizes[k],
+                                       reinterpret_cast<SQLLEN*>(indicators[k])))
+                << Records(SQL_HANDLE_STMT, m_statement);
+        }
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT order_id, quantity, channel FROM orders ORDER BY order_id"))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        const long long total = (c.m_maxRows != 0) ? static_cast<long long>(c.m_maxRows) : ORDERS;
+        long long seen = 0;
+        SQLRETURN rc = SQL_SUCCESS;
+        int mismatches = 0;
+        while ((rc = c.m_scroll ? dm.SQLFetchScroll(m_statement, SQL_FETCH_NEXT, 0) : dm.SQLFetch(m_statement)) == SQL_SUCCESS)
+        {
+            const SQLULEN expected = static_cast<SQLULEN>(std::min<long long>(static_cast<long long>(c.m_rowsetSize), total - seen));
+            ASSERT_EQ(expected, fetched);
+            for (SQLULEN r = 0; r < c.m_rowsetSize; ++r)
+            {
+                ASSERT_EQ(r < fetched ? SQL_ROW_SUCCESS : SQL_ROW_NOROW, statuses[r]) << "row " << r;
+            }
+            EXPECT_EQ(0xBEEF, statuses[c.m_rowsetSize]) << "a status past the array";
+            for (SQLULEN r = 0; r < fetched; ++r)
+            {
+                const long long n = seen + static_cast<long long>(r) + 1;
+                SQLBIGINT id = 0;
+                SQLSMALLINT quantity = 0;
+                char channel[12] = {};
+                SQLLEN channelLength = 0;
+                std::memcpy(&id, values[0] + c.m_offset + r * strides[0], sizeof(id));
+                std::memcpy(&quantity, values[1] + c.m_offset + r * strides[1], sizeof(quantity));
+                std::memcpy(channel, values[2] + c.m_offset + r * strides[2], sizeof(channel));
+                std::memcpy(&channelLength, indicators[2] + c.m_offset + r * indicatorStrides[2], sizeof(channelLength));
+                if (id != 9000000000LL + n || quantity != 1 + n % 5 || Channel(n) != channel ||
+                    channelLength != static_cast<SQLLEN>(Channel(n).size()))
+                {
+                    ADD_FAILURE() << "order " << n << ": " << id << " " << quantity << " " << channel << " " << channelLength;
+                    ASSERT_LT(++mismatches, 5);
+                }
+            }
+            seen += static_cast<long long>(fetched);
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(total, seen);
+        EXPECT_EQ(0u, fetched);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    }
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+}
+
+// Every server type read by SQLGetData into the C types, whole or in pieces
+// (character and binary data), with 01004 and the remaining length for
+// each cut piece and SQL_NO_DATA once all is read.
+TEST_F(StatementTest, GetDataInPiecesForEveryServerTypeAndCType)
+{
+    struct Case
+    {
+        const char* m_select;
+        SQLSMALLINT m_cType;
+        SQLLEN m_piece;
+        const char* m_expected;
+        int m_pieces;
+    };
+    // The regions, products and customers of the sample database.
+    const Case cases[] = {
+        // SMALLINT
+        { "region_id FROM regions WHERE region_id = 4", SQL_C_SSHORT, 2, "4", 1 },
+        { "region_id FROM regions WHERE region_id = 4", SQL_C_SLONG, 4, "4", 1 },
+        { "region_id FROM regions WHERE region_id = 4", SQL_C_CHAR, 8, "4", 1 },
+        // INTEGER
+        { "product_id FROM products WHERE product_id = 42", SQL_C_SLONG, 4, "42", 1 },
+        { "product_id FROM products WHERE product_id = 42", SQL_C_SBIGINT, 8, "42", 1 },
+        { "product_id FROM products WHERE product_id = 42", SQL_C_WCHAR, 16, "42", 1 },
+        { "product_id FROM products WHERE product_id = 42", SQL_C_DOUBLE, 8, "42", 1 },
+        // BIGINT
+        { "population FROM regions WHERE region_id = 4", SQL_C_SBIGINT, 8, "37400068", 1 },
+        { "population FROM regions WHERE region_id = 4", SQL_C_CHAR, 16, "37400068", 1 },
+        { "population FROM regions WHERE region_id = 4", SQL_C_BINARY, 8, "04AE3A0200000000", 1 },
+        // REAL
+        { "score FROM customers WHERE customer_id = 1", SQL_C_FLOAT, 4, "3.7", 1 },
+        { "score FROM customers WHERE customer_id = 1", SQL_C_CHAR, 16, "3.7", 1 },
+        // DOUBLE
+        { "unit_price FROM products WHERE product_id = 1", SQL_C_DOUBLE, 8, "10.22", 1 },
+        { "unit_price FROM products WHERE product_id = 1", SQL_C_CHAR, 16, "10.22", 1 },
+        { "unit_price FROM products WHERE product_id = 1", SQL_C_SLONG, 4, "10 01S07", 1 },
+        // CHAR
+        { "country FROM regions WHERE region_id = 1", SQL_C_CHAR, 2, "CH", 2 },
+        { "country FROM regions WHERE region_id = 1", SQL_C_WCHAR, 0, "CH", 2 },
+        // VARCHAR, in pieces of one and of four characters
+        { "name FROM regions WHERE region_id = 4", SQL_C_WCHAR, 0, "\xE6\x9D\xB1\xE4\xBA\xAC", 2 },
+        { "name FROM regions WHERE region_id = 7", SQL_C_WCHAR, 5, "\xC3\x8Ele-de-France", 4 },
+        { "name FROM regions WHERE region_id = 8", SQL_C_CHAR, 4, "Cape Town", 3 },
+        { "name FROM regions WHERE region_id = 3", SQL_C_BINARY, 3, "4B72616BC3B377", 3 },
+        // TEXT
+        { "notes FROM customers WHERE customer_id = 3", SQL_C_CHAR, 5, "prefers e-mail", 4 },
+        { "notes FROM customers WHERE customer_id = 7", SQL_C_WCHAR, 9, "VIP \xE2\x80\x93 priority support", 3 },
+        // TIMESTAMP
+        { "opened_at FROM regions WHERE region_id = 6", SQL_C_TYPE_TIMESTAMP, 16, "2019-05-05 10:10:10.250000000", 1 },
+        { "opened_at FROM regions WHERE region_id = 6", SQL_C_TYPE_DATE, 6, "2019-05-05 01S07", 1 },
+        { "opened_at FROM regions WHERE region_id = 7", SQL_C_CHAR, 64, "2020-02-29 23:59:59.999999", 1 },
+        // NULL, in any type
+        { "opened_at FROM regions WHERE region_id = 5", SQL_C_TYPE_TIMESTAMP, 16, "NULL", 1 },
+        { "country FROM regions WHERE region_id = 8", SQL_C_CHAR, 8, "NULL", 1 },
+    };
+    DriverManager& dm = DriverManager::Get();
+    for (const Case& c : cases)
+    {
+        // A piece of 0 here means one character with its terminator.
+        const SQLLEN piece = (c.m_piece == 0) ? 2 * dm.m_unit : ((c.m_cType == SQL_C_WCHAR) ? c.m_piece * dm.m_unit : c.m_piece);
+        SCOPED_TRACE(std::string(c.m_select) + " as C type " + std::to_string(c.m_cType) + " in pieces of " + std::to_string(piece));
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(std::string("SELECT ") + c.m_select)) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        int pieces = 0;
+        EXPECT_EQ(c.m_expected, GetDataInPieces(1, c.m_cType, piece, pieces));
+        EXPECT_EQ(c.m_pieces, pieces);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    }
+}
+
+// SQLMoreResults after the only result: SQL_NO_DATA; the statement then
+// executes again, prepared or not.
+TEST_F(StatementTest, MoreResultsEndsAfterTheOnlyResult)
+{
+    DriverManager& dm = DriverManager::Get();
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions ORDER BY region_id"));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement));
+    EXPECT_EQ(SQL_NO_DATA, dm.SQLMoreResults(m_statement));
+    EXPECT_EQ(SQL_ERROR, dm.SQLFetch(m_statement)) << "no cursor is left";
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions WHERE region_id < 3")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ((std::vector<std::string>{ "1", "2" }), Column1());
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+
+    SQLCHAR sql[] = "SELECT region_id FROM regions WHERE region_id < 3 ORDER BY region_id";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, sql, SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement));
+    EXPECT_EQ(SQL_NO_DATA, dm.SQLMoreResults(m_statement));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ((std::vector<std::string>{ "1", "2" }), Column1());
+}
+
+// SQLCancel from another thread while SQLFetch runs ends the result: the
+// fetch loop stops long before the 180,000 rows of the cross join, and the
+// statement is usable again.
+TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
+{
+    DriverManager& dm = DriverManager::Get();
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT a.order_id, b.name FROM orders a, products b")) << Records(SQL_HANDLE_STMT, m_statement);
+    const long long ROWS = 180000;
+    SQLBIGINT ids[10];
+    char names[10][96];
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 10);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_SBIGINT, ids, sizeof(ids[0]), nullptr));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 2, SQL_C_CHAR, names, sizeof(names[0]), nullptr));
+    std::atomic<bool> fetching{ false };
+    std::atomic<bool> done{ false };
+    const SQLHSTMT statement = m_statement;
+    // The cancel reaches the data store only while a fetch runs, so it is
+    // sent until the loop ends.
+    std::thread canceller([&] {
+        while (!fetching.load())
+        {
+            std::this_thread::yield();
+        }
+        while (!done.load())
+        {
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement));
+            std::this_thread::yield();
+        }
+    });
+    long long fetches = 0;
+    SQLRETURN rc = SQL_SUCCESS;
+    while ((rc = dm.SQLFetch(m_statement)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+    {
+        if (++fetches == 10)
+        {
+            fetching.store(true);
+        }
+    }
+    fetching.store(true);
+    done.store(true);
+    canceller.join();
+    EXPECT_TRUE(rc == SQL_NO_DATA || rc == SQL_ERROR) << rc;
+    if (rc == SQL_ERROR)
+    {
+        EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("HY008")) << Records(SQL_HANDLE_STMT, m_statement);
+    }
+    EXPECT_GE(fetches, 10);
+    EXPECT_LT(fetches * 10, ROWS);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+}
+
+// Every catalog function: its column count, and the rows it gives for the
+// sample database (the first columns that name things, joined by "|").
+TEST_F(StatementTest, EveryCatalogFunction)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR regions[] = "regions";
+    SQLCHAR orders[] = "orders";
+    SQLCHAR percent[] = "%";
+    SQLCHAR empty[] = "";
+    SQLCHAR main[] = "main";
+    struct Case
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLHSTMT)> m_call;
+        SQLSMALLINT m_columns;
+        // The columns read from each row.
+        std::vector<SQLUSMALLINT> m_read;
+        std::vector<std::string> m_rows;
+    };
+    const Case cases[] = {
+        { "SQLTables", [&](SQLHSTMT s) { return dm.SQLTables(s, nullptr, 0, nullptr, 0, percent, SQL_NTS, nullptr, 0); }, 5,
+          { 1, 2, 3, 4 },
+          { "pellox|main|customers|TABLE", "pellox|main|daily_revenue|VIEW", "pellox|main|orders|TABLE", "pellox|main|products|TABLE",
+              "pellox|main|regions|TABLE", "pellox|reporting|monthly_summary|TABLE" } },
+        { "SQLTables, all catalogs", [&](SQLHSTMT s) { return dm.SQLTables(s, percent, SQL_NTS, empty, 0, empty, 0, nullptr, 0); }, 5,
+          { 1, 2, 3, 4 }, { "pellox|NULL|NULL|NULL" } },
+        { "SQLTables, all schemas", [&](SQLHSTMT s) { return dm.SQLTables(s, empty, 0, percent, SQL_NTS, empty, 0, nullptr, 0); }, 5,
+          { 1, 2, 3, 4 }, { "NULL|main|NULL|NULL", "NULL|reporting|NULL|NULL" } },
+        { "SQLTables, all table types", [&](SQLHSTMT s) { return dm.SQLTables(s, empty, 0, empty, 0, empty, 0, percent, SQL_NTS); }, 5,
+          { 4 }, { "TABLE", "SYSTEM TABLE", "VIEW" } },
+        // The standard columns, and USER_DATA_TYPE after them.
+        { "SQLColumns", [&](SQLHSTMT s) { return dm.SQLColumns(s, nullptr, 0, main, SQL_NTS, regions, SQL_NTS, percent, SQL_NTS); }, 19,
+          { 3, 4, 5, 6, 17 },
+          { "regions|region_id|5|SMALLINT|1", "regions|name|12|VARCHAR|2", "regions|country|1|CHAR|3", "regions|population|-5|BIGINT|4",
+              "regions|opened_at|93|TIMESTAMP|5" } },
+        { "SQLGetTypeInfo", [&](SQLHSTMT s) { return dm.SQLGetTypeInfo(s, SQL_TYPE_TIMESTAMP); }, 20, { 1, 2 }, { "TYPE_TIMESTAMP|93" } },
+        { "SQLPrimaryKeys", [&](SQLHSTMT s) { return dm.SQLPrimaryKeys(s, nullptr, 0, nullptr, 0, regions, SQL_NTS); }, 6, { 4 }, {} },
+        { "SQLForeignKeys",
+          [&](SQLHSTMT s) { return dm.SQLForeignKeys(s, nullptr, 0, nullptr, 0, regions, SQL_NTS, nullptr, 0, nullptr, 0, orders, SQL_NTS); },
+          14, { 4 }, {} },
+        { "SQLStatistics", [&](SQLHSTMT s) { return dm.SQLStatistics(s, nullptr, 0, nullptr, 0, regions, SQL_NTS, SQL_INDEX_ALL, SQL_QUICK); },
+          13, { 3 }, {} },
+        { "SQLSpecialColumns",
+          [&](SQLHSTMT s) {
+              return dm.SQLSpecialColumns(s, SQL_BEST_ROWID, nullptr, 0, nullptr, 0, regions, SQL_NTS, SQL_SCOPE_CURROW, SQL_NULLABLE);
+          },
+          8, { 2 }, {} },
+        { "SQLProcedures", [&](SQLHSTMT s) { return dm.SQLProcedures(s, nullptr, 0, nullptr, 0, percent, SQL_NTS); }, 8, { 3 }, {} },
+        { "SQLProcedureColumns",
+          [&](SQLHSTMT s) { return dm.SQLProcedureColumns(s, nullptr, 0, nullptr, 0, percent, SQL_NTS, percent, SQL_NTS); }, 21, { 3 }, {} },
+        { "SQLTablePrivileges", [&](SQLHSTMT s) { return dm.SQLTablePrivileges(s, nullptr, 0, nullptr, 0, percent, SQL_NTS); }, 7, { 3 },
+          {} },
+        { "SQLColumnPrivileges",
+          [&](SQLHSTMT s) { return dm.SQLColumnPrivileges(s, nullptr, 0, nullptr, 0, regions, SQL_NTS, percent, SQL_NTS); }, 8, { 3 }, {} },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        ASSERT_EQ(SQL_SUCCESS, c.m_call(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        SQLSMALLINT columns = 0;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLNumResultCols(m_statement, &columns));
+        EXPECT_EQ(c.m_columns, columns);
+        std::vector<std::string> rows;
+        SQLRETURN rc = SQL_SUCCESS;
+        while ((rc = dm.SQLFetch(m_statement)) == SQL_SUCCESS)
+        {
+            std::string row;
+            for (const SQLUSMALLINT column : c.m_read)
+            {
+                char text[128] = {};
+                SQLLEN indicator = 0;
+                EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, column, SQL_C_CHAR, text, sizeof(text), &indicator))
+                    << Records(SQL_HANDLE_STMT, m_statement);
+                row += std::string(row.empty() ? "" : "|") + (indicator == SQL_NULL_DATA ? "NULL" : text);
+            }
+            rows.push_back(row);
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(c.m_rows, rows);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    }
+}
