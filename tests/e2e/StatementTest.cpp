@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -147,6 +148,14 @@ namespace
             return Text(in_cType, value) + warning;
         }
 
+        template <typename T>
+        static T Read(const std::vector<unsigned char>& in_bytes)
+        {
+            T value{};
+            std::memcpy(&value, in_bytes.data(), std::min(sizeof(value), in_bytes.size()));
+            return value;
+        }
+
         // The value of a C type as the cases write it.
         static std::string Text(SQLSMALLINT in_cType, const std::vector<unsigned char>& in_bytes)
         {
@@ -158,49 +167,27 @@ namespace
                 case SQL_C_WCHAR:
                     return Utf8(in_bytes);
                 case SQL_C_SSHORT:
-                {
-                    SQLSMALLINT v = 0;
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
-                    return std::to_string(v);
-                }
+                    return std::to_string(Read<SQLSMALLINT>(in_bytes));
                 case SQL_C_SLONG:
-                {
-                    SQLINTEGER v = 0;
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
-                    return std::to_string(v);
-                }
+                    return std::to_string(Read<SQLINTEGER>(in_bytes));
                 case SQL_C_SBIGINT:
-                {
-                    SQLBIGINT v = 0;
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
-                    return std::to_string(v);
-                }
+                    return std::to_string(Read<SQLBIGINT>(in_bytes));
                 case SQL_C_FLOAT:
-                {
-                    SQLREAL v = 0;
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
-                    std::snprintf(text, sizeof(text), "%.7g", v);
+                    std::snprintf(text, sizeof(text), "%.7g", Read<SQLREAL>(in_bytes));
                     return text;
-                }
                 case SQL_C_DOUBLE:
-                {
-                    SQLDOUBLE v = 0;
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
-                    std::snprintf(text, sizeof(text), "%.15g", v);
+                    std::snprintf(text, sizeof(text), "%.15g", Read<SQLDOUBLE>(in_bytes));
                     return text;
-                }
                 case SQL_C_TYPE_TIMESTAMP:
                 {
-                    SQL_TIMESTAMP_STRUCT v = {};
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    const SQL_TIMESTAMP_STRUCT v = Read<SQL_TIMESTAMP_STRUCT>(in_bytes);
                     std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02u:%02u:%02u.%09u", v.year, v.month, v.day, v.hour, v.minute,
                         v.second, static_cast<unsigned>(v.fraction));
                     return text;
                 }
                 case SQL_C_TYPE_DATE:
                 {
-                    SQL_DATE_STRUCT v = {};
-                    std::memcpy(&v, in_bytes.data(), sizeof(v));
+                    const SQL_DATE_STRUCT v = Read<SQL_DATE_STRUCT>(in_bytes);
                     std::snprintf(text, sizeof(text), "%04d-%02u-%02u", v.year, v.month, v.day);
                     return text;
                 }

@@ -269,6 +269,15 @@ namespace ODBC
         }
     }
 
+    DSI::IDataEngine* StatementState::RequireDataEngine()
+    {
+        if (m_statement->GetDataEngine() == nullptr)
+        {
+            m_statement->SetDataEngine(AutoPtr<DSI::IDataEngine>(m_statement->GetDSIStatement()->CreateDataEngine()));
+        }
+        return m_statement->GetDataEngine();
+    }
+
     QueryManager* StatementState::GetRequiredQueryManager()
     {
         QueryManager* manager = m_statement->GetQueryManager();
@@ -932,12 +941,7 @@ namespace ODBC
         }
         try
         {
-            DSI::IDataEngine* engine = m_statement->GetDataEngine();
-            if (engine == nullptr)
-            {
-                m_statement->SetDataEngine(AutoPtr<DSI::IDataEngine>(m_statement->GetDSIStatement()->CreateDataEngine()));
-                engine = m_statement->GetDataEngine();
-            }
+            DSI::IDataEngine* engine = RequireDataEngine();
             if (in_direct)
             {
                 engine->SetDirectExecute();
@@ -1051,12 +1055,7 @@ namespace ODBC
             io_arguments[0] = Variant(catalog.IsEmpty() ? kolvo_wstring() : catalog);
         }
         m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
-        DSI::IDataEngine* engine = m_statement->GetDataEngine();
-        if (engine == nullptr)
-        {
-            m_statement->SetDataEngine(AutoPtr<DSI::IDataEngine>(m_statement->GetDSIStatement()->CreateDataEngine()));
-            engine = m_statement->GetDataEngine();
-        }
+        DSI::IDataEngine* engine = RequireDataEngine();
         Connection* connection = m_statement->GetParentConnection();
         const kolvo_wstring escape = InfoText(connection, SQL_SEARCH_PATTERN_ESCAPE);
         const kolvo_wstring quote = InfoText(connection, SQL_IDENTIFIER_QUOTE_CHAR);

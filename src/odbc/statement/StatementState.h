@@ -33,6 +33,11 @@
 
 namespace Kolvo
 {
+namespace DSI
+{
+    class IDataEngine;
+}
+
 namespace ODBC
 {
     class QueryManager;
@@ -183,6 +188,8 @@ namespace ODBC
         Support::AutoPtr<StatementState> MakePreparedState();
         // Whether the query manager's current result is a result set.
         bool HasResultSet();
+        // The statement's data engine, made by the data store at first use.
+        DSI::IDataEngine* RequireDataEngine();
         // The query manager; "InvalidQueryMgr" when there is none.
         QueryManager* GetRequiredQueryManager();
 
