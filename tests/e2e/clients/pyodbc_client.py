@@ -1,0 +1,378 @@
+"""The driver through pyodbc and unixODBC: connecting, every server type as
+Python values, the catalog calls, errors, re-execution, a cancel from another
+thread, and a three-host instance that loses a host and gets it back.
+
+Run by CTest with the environment of the end-to-end fixture (KOLVO_E2E_DIR,
+ODBCSYSINI, ODBCINI, KOLVOINI) plus KOLVO_E2E_SERVER and KOLVO_E2E_SAMPLE for
+the tests that start a test server of their own. Arguments select test
+classes, as unittest takes them."""
+import datetime
+import json
+import math
+import os
+import sys
+import threading
+import time
+import unittest
+
+import pyodbc
+
+from serverprocess import ServerProcess, connection_string, fixture_endpoint
+
+pyodbc.pooling = False
+
+D = datetime.datetime
+
+# Statements over the sample database and the rows they give, as Python
+# values; a float marked R is a REAL, compared at single precision.
+
+
+class R(float):
+    pass
+
+
+TYPE_CASES = [
+    ("SELECT region_id, name, country, population, opened_at FROM regions ORDER BY region_id",
+     [(int, str, str, int, D)],
+     [(1, "Zürich", "CH", 1553423, D(2015, 3, 1, 9, 0, 0)),
+      (2, "São Paulo", "BR", 22430000, D(2016, 7, 15, 12, 30, 0)),
+      (3, "Kraków", "PL", 780981, D(2017, 1, 10, 8, 15, 0)),
+      (4, "東京", "JP", 37400068, D(2018, 11, 20, 0, 0, 0)),
+      (5, "Москва", "RU", 12506468, None),
+      (6, "Reykjavík", "IS", 131136, D(2019, 5, 5, 10, 10, 10, 250000)),
+      (7, "Île-de-France", "FR", 12271794, D(2020, 2, 29, 23, 59, 59, 999999)),
+      (8, "Cape Town", None, 4618000, D(2021, 9, 1, 6, 45, 0))]),
+    ("SELECT customer_id, name, region_id, signed_up_at, lifetime_value, score, referrer_id, notes"
+     " FROM customers WHERE customer_id IN (3, 7, 25, 30, 40, 50) ORDER BY customer_id",
+     [(int, str, int, D, float, float, int, str)],
+     [(3, "Łukasz Silva", 4, D(2019, 1, 4, 15, 16, 27), 3393.86, R(11.1), 40, "prefers e-mail"),
+      (7, "Mia García", 8, D(2019, 1, 9, 11, 38, 23), 7919.0, R(25.9), None, "VIP – priority support"),
+      (25, "José Jónsdóttir", 2, D(2019, 1, 31, 7, 17, 5), 13996.43, None, None, None),
+      (30, "Björn Müller", 7, D(2019, 2, 6, 8, 44, 30), None, R(11.0), 391, None),
+      (40, "Søren Müller", 1, None, 2394.29, R(48.0), None, None),
+      (50, "Zoë Müller", None, D(2019, 3, 2, 14, 34, 10), 13707.14, None, None, None)]),
+    ("SELECT order_id, quantity, ordered_at, shipped_at, amount, discount, channel, external_ref"
+     " FROM orders WHERE order_id IN (9000000001, 9000000006, 9000000011, 9000000013) ORDER BY order_id",
+     [(int, int, D, D, float, float, str, int)],
+     [(9000000001, 2, D(2023, 1, 1, 2, 55, 14), D(2023, 1, 3, 2, 55, 13), 344.7, None, "app", 2654435761),
+      (9000000006, 2, D(2023, 1, 1, 17, 31, 24), D(2023, 1, 4, 17, 31, 18), 74.88, R(0.1), "web", 15926614566),
+      (9000000011, 2, D(2023, 1, 2, 8, 7, 34), None, 49.3, None, "partner", 29198793371),
+      (9000000013, 4, D(2023, 1, 2, 13, 58, 2), D(2023, 1, 4, 13, 57, 49), 105.33, R(0.25), "app", 34507664893)]),
+    ("SELECT product_id, sku, name, weight_kg FROM products WHERE product_id IN (9, 17) ORDER BY 1",
+     [(int, str, str, float)],
+     [(9, "SKU-00066141", "Kaffeemühle #9", None), (17, None, "Umbrella #17", R(1.037))]),
+    # An attached schema, a view, aggregates and the largest BIGINT.
+    ("SELECT month, region_id, orders, revenue, avg_discount, first_order_at"
+     " FROM reporting.monthly_summary WHERE month = '2023-01' AND (region_id IS NULL OR region_id <= 2)"
+     " ORDER BY region_id",
+     [(str, int, int, float, float, D)],
+     [("2023-01", None, 5, 1828.35, None, D(2023, 1, 1, 20, 26, 38)),
+      ("2023-01", 1, 30, 7668.13, R(0.25), D(2023, 1, 1, 2, 55, 14)),
+      ("2023-01", 2, 31, 5912.21, R(0.11363636363636366), D(2023, 1, 1, 11, 40, 56))]),
+    ("SELECT COUNT(*), MIN(external_ref), MAX(external_ref) FROM orders", None,
+     [(3000, 2654435761, 7960652847239)]),
+]
+
+
+def check_rows(test, expected, actual):
+    test.assertEqual(len(expected), len(actual))
+    for want_row, got_row in zip(expected, actual):
+        test.assertEqual(len(want_row), len(got_row))
+        for want, got in zip(want_row, got_row):
+            if isinstance(want, R):
+                test.assertIsInstance(got, float)
+                test.assertTrue(math.isclose(want, got, rel_tol=1e-6), "%r != %r" % (want, got))
+            else:
+                test.assertEqual(want, got)
+                test.assertIs(type(want), type(got))
+
+
+def sqlstate(error):
+    return error.args[0] if error.args else ""
+
+
+class Connect(unittest.TestCase):
+    """By data source name and by a connection string that names the
+    driver; what the connection reports about itself."""
+
+    def test_dsn_and_connection_string(self):
+        cases = [
+            "DSN=pellox",
+            connection_string(fixture_endpoint()),
+            # Host, Port and Instance are the other names of the keys.
+            "DRIVER={PelloxODBC};Host=%s;Port=%s;Instance=pellox;UID=pellox;PWD=pellox"
+            % tuple(fixture_endpoint().rsplit(":", 1)),
+        ]
+        for text in cases:
+            with self.subTest(text):
+                connection = pyodbc.connect(text, autocommit=True)
+                self.assertIn("PelloxODBC", connection.getinfo(pyodbc.SQL_DRIVER_NAME))
+                self.assertEqual("Pellox", connection.getinfo(pyodbc.SQL_DBMS_NAME))
+                self.assertEqual("3.4.0 - rev 1", connection.getinfo(pyodbc.SQL_DBMS_VER))
+                self.assertEqual(8, connection.execute("SELECT COUNT(*) FROM regions").fetchval())
+                connection.close()
+
+    def test_refused_log_in(self):
+        cases = [
+            (connection_string(fixture_endpoint(), PWD="wrong"), "28000"),
+            (connection_string(fixture_endpoint(), PWD=""), "28000"),
+        ]
+        for text, state in cases:
+            with self.subTest(text):
+                with self.assertRaises(pyodbc.Error) as caught:
+                    pyodbc.connect(text, autocommit=True)
+                self.assertEqual(state, sqlstate(caught.exception))
+                self.assertIn("[Pellox]", str(caught.exception))
+
+
+class Fixture(unittest.TestCase):
+    def setUp(self):
+        self.connection = pyodbc.connect("DSN=pellox", autocommit=True)
+        self.cursor = self.connection.cursor()
+
+    def tearDown(self):
+        self.connection.close()
+
+
+class Types(Fixture):
+    """Every server type as its Python value, NULLs as None, through the
+    wide functions (pyodbc reads text as SQL_C_WCHAR)."""
+
+    def test_values(self):
+        for sql, types, rows in TYPE_CASES:
+            with self.subTest(sql):
+                self.cursor.execute(sql)
+                if types is not None:
+                    self.assertEqual(list(types[0]), [d[1] for d in self.cursor.description])
+                check_rows(self, rows, [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_escapes(self):
+        cases = [
+            ("SELECT {fn UCASE(category)}, {fn LENGTH(name)}, {fn CONCAT(sku, '!')}, {fn SUBSTRING(name, 1, 4)}"
+             " FROM products WHERE product_id = 9", [("OFFICE", 14, "SKU-00066141!", "Kaff")]),
+            ("SELECT {fn YEAR(opened_at)}, {fn MONTH(opened_at)}, {fn DAYOFMONTH(opened_at)}, {fn HOUR(opened_at)}"
+             " FROM regions WHERE region_id = 7", [(2020, 2, 29, 23)]),
+            ("SELECT COUNT(*) FROM orders WHERE ordered_at >= {ts '2023-06-01 00:00:00'}"
+             " AND ordered_at < {d '2023-06-02'}", [(9,)]),
+            ("SELECT r.region_id, COUNT(c.customer_id) FROM {oj regions r LEFT OUTER JOIN customers c"
+             " ON c.region_id = r.region_id AND c.customer_id < 20} GROUP BY r.region_id ORDER BY r.region_id",
+             [(1, 2), (2, 3), (3, 3), (4, 3), (5, 2), (6, 2), (7, 2), (8, 2)]),
+        ]
+        for sql, rows in cases:
+            with self.subTest(sql):
+                check_rows(self, rows, [tuple(r) for r in self.cursor.execute(sql).fetchall()])
+
+    def test_same_text_executed_twice(self):
+        sql = "SELECT order_id, amount FROM orders WHERE customer_id = 408 ORDER BY order_id"
+        first = [tuple(r) for r in self.cursor.execute(sql).fetchall()]
+        second = [tuple(r) for r in self.cursor.execute(sql).fetchall()]
+        self.assertGreater(len(first), 0)
+        self.assertEqual(first, second)
+        # A cursor left open with rows still to come is closed by the next
+        # execution.
+        self.cursor.execute("SELECT order_id FROM orders ORDER BY order_id")
+        self.assertEqual(9000000001, self.cursor.fetchone()[0])
+        self.assertEqual(first, [tuple(r) for r in self.cursor.execute(sql).fetchall()])
+
+    def test_failing_statements(self):
+        cases = [
+            # Refused by the server: what it said travels in the text.
+            ("SELECT no_such_column FROM regions", "no such column: no_such_column"),
+            ("SELECT * FROM no_such_table", "no such table: no_such_table"),
+        ]
+        for sql, text in cases:
+            with self.subTest(sql):
+                with self.assertRaises(pyodbc.Error) as caught:
+                    self.cursor.execute(sql).fetchall()
+                message = str(caught.exception)
+                self.assertRegex(sqlstate(caught.exception), "^[0-9A-Z]{5}$")
+                self.assertIn("[Pellox][Quillmarsh]", message)
+                self.assertIn(text, message)
+                # The statement and the connection stay usable.
+                self.assertEqual(8, self.cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
+
+
+class Catalog(Fixture):
+    """The catalog calls pyodbc offers, against the sample database."""
+
+    def test_tables(self):
+        rows = self.cursor.tables().fetchall()
+        self.assertEqual(["table_cat", "table_schem", "table_name", "table_type", "remarks"],
+                         [d[0].lower() for d in self.cursor.description])
+        found = {(r[1], r[2]): r[3] for r in rows}
+        self.assertEqual({"pellox"}, {r[0] for r in rows})
+        for schema, table, kind in [("main", "regions", "TABLE"), ("main", "customers", "TABLE"),
+                                    ("main", "products", "TABLE"), ("main", "orders", "TABLE"),
+                                    ("main", "daily_revenue", "VIEW"), ("reporting", "monthly_summary", "TABLE")]:
+            self.assertEqual(kind, found.get((schema, table)), (schema, table))
+        cases = [
+            (dict(table="ord%"), [("main", "orders")]),
+            (dict(tableType="VIEW"), [("main", "daily_revenue")]),
+            (dict(schema="reporting"), [("reporting", "monthly_summary")]),
+            (dict(table="no_such_table"), []),
+        ]
+        for arguments, expected in cases:
+            with self.subTest(arguments):
+                self.assertEqual(expected, [(r[1], r[2]) for r in self.cursor.tables(**arguments).fetchall()])
+
+    def test_columns(self):
+        rows = self.cursor.columns(table="regions").fetchall()
+        self.assertEqual(
+            [("region_id", 5), ("name", 12), ("country", 12), ("population", -5), ("opened_at", 93)],
+            [(r.column_name, r.data_type) for r in rows])
+        self.assertEqual([1, 2, 3, 4, 5], [r.ordinal_position for r in rows])
+        self.assertEqual({"pellox"}, {r.table_cat for r in rows})
+        self.assertEqual({"main"}, {r.table_schem for r in rows})
+        rows = self.cursor.columns(table="monthly_summary", column="%order%").fetchall()
+        self.assertEqual(["orders", "first_order_at", "last_order_at"], [r.column_name for r in rows])
+
+    def test_type_info(self):
+        rows = self.cursor.getTypeInfo().fetchall()
+        types = {r.data_type for r in rows}
+        for sql_type in (pyodbc.SQL_SMALLINT, pyodbc.SQL_INTEGER, pyodbc.SQL_BIGINT, pyodbc.SQL_REAL,
+                         pyodbc.SQL_DOUBLE, pyodbc.SQL_VARCHAR, pyodbc.SQL_TYPE_TIMESTAMP):
+            self.assertIn(sql_type, types)
+        one = self.cursor.getTypeInfo(pyodbc.SQL_BIGINT).fetchall()
+        self.assertEqual([pyodbc.SQL_BIGINT], [r.data_type for r in one])
+
+    def test_other_catalog_calls(self):
+        # The server has no keys, indexes or procedures to tell: every call
+        # answers, with the columns ODBC gives it, and no rows.
+        cases = [
+            (lambda c: c.primaryKeys("regions"), "key_seq"),
+            (lambda c: c.foreignKeys(table="orders"), "fkcolumn_name"),
+            (lambda c: c.foreignKeys(foreignTable="orders"), "fkcolumn_name"),
+            (lambda c: c.statistics("regions"), "index_name"),
+            (lambda c: c.procedures(), "procedure_name"),
+            (lambda c: c.procedureColumns(), "column_name"),
+            (lambda c: c.rowIdColumns("regions"), "column_name"),
+            (lambda c: c.rowVerColumns("regions"), "column_name"),
+        ]
+        for call, column in cases:
+            with self.subTest(column):
+                cursor = call(self.cursor)
+                self.assertIn(column, [d[0].lower() for d in cursor.description])
+                self.assertEqual([], cursor.fetchall())
+
+
+class Cancel(unittest.TestCase):
+    """cursor.cancel() from another thread while the main thread fetches a
+    long result that the server sends slowly."""
+
+    def setUp(self):
+        self.script = os.path.join(os.environ["KOLVO_E2E_WORK"], "slow-rows.script")
+        with open(self.script, "w") as f:
+            f.write("regex: .*slow_rows.*\nsynthetic: 100000 INTEGER\nfault: silence=20\n")
+        self.server = ServerProcess("--script", self.script, "--batch-size", "100")
+        self.connection = pyodbc.connect(connection_string(self.server.hosts[0]), autocommit=True)
+
+    def tearDown(self):
+        self.connection.close()
+        self.server.stop()
+        os.unlink(self.script)
+
+    def test_cancel_during_fetch(self):
+        cursor = self.connection.cursor()
+        cursor.execute("SELECT n FROM slow_rows")
+        fetching = threading.Event()
+        done = threading.Event()
+
+        def canceller():
+            fetching.wait()
+            # A cancel that lands between two fetches does nothing (ODBC 3):
+            # repeat until the fetching thread has stopped.
+            while not done.is_set():
+                cursor.cancel()
+                done.wait(0.05)
+
+        thread = threading.Thread(target=canceller)
+        thread.start()
+        fetched = 0
+        error = None
+        try:
+            while True:
+                rows = cursor.fetchmany(100)
+                if not rows:
+                    break
+                fetched += len(rows)
+                fetching.set()
+        except pyodbc.Error as e:
+            error = e
+        finally:
+            fetching.set()
+            done.set()
+            thread.join()
+        self.assertIsNotNone(error, "all %d rows arrived" % fetched)
+        self.assertEqual("HY008", sqlstate(error), str(error))
+        self.assertLess(fetched, 100000)
+        # The statement runs the next query.
+        self.assertEqual(8, cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
+
+
+class ThreeHosts(unittest.TestCase):
+    """An instance of three hosts: queries answer while one host is down and
+    reach it again once it is back."""
+
+    QUERY = "SELECT COUNT(*), ROUND(SUM(amount), 2) FROM orders WHERE channel = 'web'"
+
+    def setUp(self):
+        self.record = os.path.join(os.environ["KOLVO_E2E_WORK"], "three-hosts.jsonl")
+        if os.path.exists(self.record):
+            os.unlink(self.record)
+        self.server = ServerProcess("--host", "127.0.0.2", "--host", "127.0.0.3", "--host", "127.0.0.4",
+                                    "--control", "127.0.0.1", "--record", self.record)
+        self.hosts = ",".join(self.server.hosts)
+        self.expected = None
+
+    def tearDown(self):
+        self.server.stop()
+        os.unlink(self.record)
+
+    def queried_hosts(self, after):
+        """Host index of each query recorded after the given count of records."""
+        with open(self.record) as f:
+            records = [json.loads(line) for line in f if line.strip()]
+        return [r["hostIndex"] for r in records[after:] if r["kind"] == "QUERY"]
+
+    def record_count(self):
+        return int(self.server.command("records"))
+
+    def ask(self, connection, times):
+        for _ in range(times):
+            row = tuple(connection.execute(self.QUERY).fetchone())
+            if self.expected is None:
+                self.expected = row
+            self.assertEqual(self.expected, row)
+            self.assertEqual(1000, row[0])
+
+    def test_host_down_and_back(self):
+        connection = pyodbc.connect(connection_string(self.hosts), autocommit=True)
+        start = self.record_count()
+        self.ask(connection, 6)
+        self.assertEqual({0, 1, 2}, set(self.queried_hosts(start)))
+
+        self.server.command("stop-host 1")
+        start = self.record_count()
+        self.ask(connection, 6)
+        self.assertEqual({0, 2}, set(self.queried_hosts(start)))
+        # A connection made meanwhile opens its session with the others.
+        other = pyodbc.connect(connection_string(self.hosts), autocommit=True)
+        self.ask(other, 3)
+        other.close()
+
+        self.server.command("start-host 1")
+        start = self.record_count()
+        # The pool takes the host back when its reconnect pass finds it
+        # listening again; until then the others answer.
+        deadline = time.monotonic() + 240
+        while 1 not in self.queried_hosts(start):
+            self.assertLess(time.monotonic(), deadline, "host 1 never answered again")
+            self.ask(connection, 1)
+            time.sleep(0.2)
+        self.ask(connection, 3)
+        connection.close()
+
+
+if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    unittest.main(verbosity=2)
