@@ -113,4 +113,7 @@ TEST(OdbcFunctions, TheRewriteTouchesOnlyBareWords)
               odbcDialect("SELECT TIMESTAMPADD(SQL_TSI_DAY, 1, \"d\"), RIGHT(\"a\", 2) FROM (\"t\" LEFT OUTER JOIN \"u\" ON 1 = 1)"));
     EXPECT_EQ("SELECT 'it''s SQL_TSI_DAY', \"SQL_TSI_X\"\"RIGHT(\" FROM t", odbcDialect("SELECT 'it''s SQL_TSI_DAY', \"SQL_TSI_X\"\"RIGHT(\" FROM t"));
     EXPECT_EQ("SELECT 'open", odbcDialect("SELECT 'open"));
+    // Date and time literals become texts; the words elsewhere stay.
+    EXPECT_EQ("SELECT '2023-06-02', '10:11:12', date, \"DATE\" 'x' FROM t WHERE d < '2023-01-01'",
+              odbcDialect("SELECT DATE '2023-06-02', time  '10:11:12', date, \"DATE\" 'x' FROM t WHERE d < Date\n'2023-01-01'"));
 }

@@ -156,6 +156,8 @@ TEST_F(Query, StatementsWithoutResultEmptyResultsAndErrors)
          true},
         {"SELECT * FROM missing", Respond_RespontType_STATUS, Respond_Status_FAILURE, "no such table: missing",
          false},
+        {"SELECT \"missing\" FROM other", Respond_RespontType_STATUS, Respond_Status_FAILURE,
+         "no such column: missing", false},
         {"SELEC 1", Respond_RespontType_STATUS, Respond_Status_FAILURE, "near \"SELEC\": syntax error", false},
         {"SELECT 1; SELECT 2", Respond_RespontType_STATUS, Respond_Status_FAILURE, "Only one statement per request",
          false},

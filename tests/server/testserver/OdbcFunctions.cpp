@@ -580,6 +580,15 @@ std::string odbcDialect(const std::string& sql)
             const std::string word = sql.substr(i, end - i);
             const std::string upper = toUpper(word);
             const bool call = end < sql.size() && sql[end] == '(';
+            std::size_t next = end;
+            while (next < sql.size() && (sql[next] == ' ' || sql[next] == '\t' || sql[next] == '\n')) {
+                ++next;
+            }
+            if ((upper == "DATE" || upper == "TIME") && next < sql.size() && sql[next] == '\'') {
+                // A SQL-92 date or time literal: SQLite takes its text alone.
+                i = next;
+                continue;
+            }
             if (upper.compare(0, 8, "SQL_TSI_") == 0) {
                 out += "'" + word + "'";
             } else if (call && (upper == "LEFT" || upper == "RIGHT")) {

@@ -24,9 +24,11 @@ namespace PelloxTest {
 void registerOdbcFunctions(sqlite3* db);
 
 // The statement with, outside literals and quoted names, the interval words
-// SQL_TSI_* as text literals (SQLite would take them for columns) and a LEFT
+// SQL_TSI_* as text literals (SQLite would take them for columns), a LEFT
 // or RIGHT directly followed by "(" quoted (SQLite reserves both words for
-// joins; a quoted name before "(" is a call).
+// joins; a quoted name before "(" is a call), and the words DATE and TIME
+// dropped before a text literal (SQLite has no such literals; its dates and
+// times are texts).
 std::string odbcDialect(const std::string& sql);
 
 } // namespace PelloxTest

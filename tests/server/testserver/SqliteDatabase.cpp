@@ -186,6 +186,11 @@ SqliteDatabase::SqliteDatabase(const std::string& path)
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open the database " + path + ": " + message);
     }
+    // A name in double quotes is a name, as on the server: SQLite would
+    // otherwise take an unknown one for a text and answer rows for a
+    // statement the server refuses.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     try {
         registerOdbcFunctions(m_db);
     } catch (...) {
