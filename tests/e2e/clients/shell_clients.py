@@ -64,7 +64,9 @@ class Isql:
         self.program = program
 
     def command(self, connect):
-        arguments = [self.program, "-v", "-3", "-x0x1f"]
+        # isql takes -3 for the ODBC 3 calls (SQLSTATEs of ODBC 3); iusql
+        # makes them anyway and knows no such option.
+        arguments = [self.program, "-v", "-x0x1f"] + (["-3"] if self.program == "isql" else [])
         return arguments + (["-k", connect] if "=" in connect else [connect])
 
     def input(self, sql):
@@ -89,9 +91,9 @@ class Isql:
 
 class Iodbctest:
     """iODBC's iodbctest: columns padded to their display width between
-    "|", under a line of dashes; a null cell shows as an empty field."""
+    "|", under a line of dashes; a null cell fills its width with "*"."""
 
-    null = ""
+    null = "*"
 
     def command(self, connect):
         return ["iodbctest", connect if "=" in connect else "DSN=" + connect]
@@ -112,6 +114,7 @@ class Iodbctest:
                 inside = False
             elif inside:
                 rows.append([cell.rstrip() for cell in line.split("|")])
+                rows[-1] = ["*" if cell and not cell.strip("*") else cell for cell in rows[-1]]
         return rows, errors
 
 
