@@ -62,6 +62,15 @@ class Isql:
 
     def __init__(self, program):
         self.program = program
+        # iusql fetches text as SQLWCHAR and prints the low byte of each
+        # code unit: the cells are compared in that form.
+        self.wide = program == "iusql"
+
+    def shown(self, cell):
+        return "".join(chr(ord(c) & 0xFF) for c in cell) if self.wide else cell
+
+    def decode(self, output):
+        return output.decode("latin-1" if self.wide else "utf-8", "replace")
 
     def command(self, connect):
         # isql takes -3 for the ODBC 3 calls (SQLSTATEs of ODBC 3); iusql
@@ -74,7 +83,7 @@ class Isql:
 
     def parse(self, output, sql):
         rows, errors = [], []
-        for line in output.splitlines():
+        for line in output.split("\n"):
             while line.startswith("SQL> "):
                 line = line[5:]
             if line == sql:
@@ -95,6 +104,12 @@ class Iodbctest:
 
     null = "*"
 
+    def shown(self, cell):
+        return cell
+
+    def decode(self, output):
+        return output.decode("utf-8", "replace")
+
     def command(self, connect):
         return ["iodbctest", connect if "=" in connect else "DSN=" + connect]
 
@@ -104,7 +119,7 @@ class Iodbctest:
     def parse(self, output, sql):
         rows, errors = [], []
         inside = False
-        for line in output.splitlines():
+        for line in output.split("\n"):
             found = re.match(r"^\d+: \w+ = (\[Pellox\].*) \(\d+\) SQLSTATE=([0-9A-Z]{5})$", line)
             if found:
                 errors.append((found.group(2), found.group(1)))
@@ -129,14 +144,14 @@ def run(client, connect, case):
         environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     done = subprocess.run(client.command(connect), input=client.input(case.sql).encode(), env=environment,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
-    output = done.stdout.decode("utf-8", "replace")
+    output = client.decode(done.stdout)
     problems = []
     if done.returncode < 0:
         problems.append("ended by signal %d" % -done.returncode)
     if re.search(r"ERROR: (Address|Leak)Sanitizer|runtime error:", output):
         problems.append("sanitizer report")
     rows, errors = client.parse(output, case.sql)
-    expected = [[client.null if cell == "NULL" else cell for cell in row] for row in case.rows]
+    expected = [[client.null if cell == "NULL" else client.shown(cell) for cell in row] for row in case.rows]
     if case.error is None:
         if errors:
             problems.append("unexpected errors: %s" % errors)
