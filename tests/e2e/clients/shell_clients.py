@@ -3,7 +3,7 @@
 CLIENT is isql or iusql (unixODBC) or iodbctest (iODBC); CASES the case file
 (see client-cases.txt). Each case runs in a client of its own connected by
 data source name; the first case runs once more connected by a connection
-string that names the driver and every key. The rows the client shows are
+string that names the driver and every key (isql and iodbctest). The rows the client shows are
 compared with the case's rows, an error with its SQLSTATE and text.
 
 The environment is the end-to-end fixture's (KOLVO_E2E_DIR and the variables
@@ -65,6 +65,9 @@ class Isql:
         # iusql fetches text as SQLWCHAR and prints the low byte of each
         # code unit: the cells are compared in that form.
         self.wide = program == "iusql"
+        # iusql takes a data source name only (pyodbc connects by string
+        # through the wide functions).
+        self.connection_strings = program == "isql"
 
     def shown(self, cell):
         return "".join(chr(ord(c) & 0xFF) for c in cell) if self.wide else cell
@@ -103,6 +106,7 @@ class Iodbctest:
     "|", under a line of dashes; a null cell fills its width with "*"."""
 
     null = "*"
+    connection_strings = True
 
     def shown(self, cell):
         return cell
@@ -170,7 +174,8 @@ def main():
     client = CLIENTS[name]()
     cases = read_cases(path)
     runs = [("pellox", case) for case in cases]
-    runs.append((connection_string(fixture_endpoint()), cases[0]))
+    if client.connection_strings:
+        runs.append((connection_string(fixture_endpoint()), cases[0]))
     failed = 0
     for connect, case in runs:
         problems, output = run(client, connect, case)
