@@ -73,18 +73,17 @@ SELECT {fn MONTH(ordered_at)} AS month_2023, COUNT(*) AS orders, ROUND(SUM(amoun
 SQL
 
 echo
-echo "== pyodbc: best sellers per category (window function), sales channels, the reporting schema"
+echo "== pyodbc: categories by channel (GROUP BY, HAVING), sales channels, the reporting schema"
 "$PYTHON" - <<'PY'
 import pyodbc
 
 QUERIES = [
-    ("Top three products of each category by revenue",
-     "SELECT category, name, revenue, rank_in_category FROM ("
-     " SELECT p.category, p.name, ROUND(SUM(o.amount), 2) AS revenue,"
-     " RANK() OVER (PARTITION BY p.category ORDER BY SUM(o.amount) DESC) AS rank_in_category"
+    ("Revenue by category and channel, categories above 60,000",
+     "SELECT p.category, o.channel, COUNT(*) AS orders, ROUND(SUM(o.amount), 2) AS revenue,"
+     " ROUND(AVG(o.quantity), 2) AS avg_quantity"
      " FROM orders o JOIN products p ON p.product_id = o.product_id"
-     " GROUP BY p.category, p.name) ranked"
-     " WHERE rank_in_category <= 3 ORDER BY category, rank_in_category"),
+     " GROUP BY p.category, o.channel HAVING SUM(o.amount) > 20000"
+     " ORDER BY p.category, revenue DESC"),
     ("Sales channels: orders, share of discounted orders, average amount",
      "SELECT channel, COUNT(*) AS orders,"
      " ROUND(100.0 * SUM(CASE WHEN discount IS NULL THEN 0 ELSE 1 END) / COUNT(*), 1) AS discounted_pct,"
