@@ -67,7 +67,7 @@ odbcinst -q -s
 
 echo
 echo "== isql: revenue by region (joins, GROUP BY) and by month of the first half of 2023 (ODBC escapes)"
-isql -b pellox-demo <<'SQL'
+isql -b -m32 pellox-demo <<'SQL'
 SELECT r.name AS region, COUNT(*) AS orders, ROUND(SUM(o.amount), 2) AS revenue FROM orders o JOIN customers c ON c.customer_id = o.customer_id JOIN regions r ON r.region_id = c.region_id GROUP BY r.name ORDER BY revenue DESC
 SELECT {fn MONTH(ordered_at)} AS month_2023, COUNT(*) AS orders, ROUND(SUM(amount), 2) AS revenue FROM orders WHERE ordered_at >= {ts '2023-01-01 00:00:00'} AND ordered_at < {ts '2023-07-01 00:00:00'} GROUP BY {fn MONTH(ordered_at)} ORDER BY 1
 SQL
@@ -78,7 +78,7 @@ echo "== pyodbc: categories by channel (GROUP BY, HAVING), sales channels, the r
 import pyodbc
 
 QUERIES = [
-    ("Revenue by category and channel, categories above 60,000",
+    ("Revenue by category and channel, where above 20,000",
      "SELECT p.category, o.channel, COUNT(*) AS orders, ROUND(SUM(o.amount), 2) AS revenue,"
      " ROUND(AVG(o.quantity), 2) AS avg_quantity"
      " FROM orders o JOIN products p ON p.product_id = o.product_id"
