@@ -16,8 +16,10 @@ JOBS=${JOBS:-$(nproc)}
 # pyodbc comes from Debian's python3-pyodbc, for the system's interpreter.
 PYTHON=${PYTHON:-/usr/bin/python3}
 
+# The test server lives with the tests: the build names it (test.sh builds
+# the same folder without the tests).
 echo "demo: building the driver in $BUILD_DIR"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_SANITIZE=OFF -DKOLVO_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_SANITIZE=OFF -DKOLVO_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver
 driver=$root/$BUILD_DIR/driver/libPelloxODBC64.so
 server=$root/$BUILD_DIR/tests/server/pellox-testserver
