@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the build into a prefix of its own, registers the installed driver
 # with odbcinst as a user would (into a configuration directory of its own),
-# and connects through it with isql to the data source of the test
-# environment; the text of the driver's error proves its message files were
-# found beside the installed library.
+# and runs a statement through it with isql against the data source of the
+# test environment; the text of the server's refusal, from the driver's
+# message file, proves its message files were found beside the installed
+# library.
 #   e2e-install.sh BUILD_DIR WORK_DIR E2E_DIR
 set -u
 build=$1 work=$2 environment=$3
@@ -21,5 +22,5 @@ odbcinst -q -d | grep -qx '\[PelloxODBC\]' || { echo "e2e-install: the driver is
 # The data source of the test environment, now naming the installed driver.
 cp "$environment/odbc.ini" "$work/etc/odbc.ini"
 export KOLVOINI="$environment/PelloxODBC-unixodbc.ini"
-exec "$(dirname "$0")/e2e-client.sh" "SELECT name FROM regions WHERE region_id = 8\nquit\n" "Connected!" \
-  "\| Cape Town +\|" -- isql -v pellox
+exec "$(dirname "$0")/e2e-client.sh" "SELECT COUNT(*) FROM regions\nSELECT * FROM no_such_table\nquit\n" "Connected!" \
+  "^\| 8 +\|$" "\[Pellox\]\[Quillmarsh\] \(101002\) .*no such table: no_such_table" -- isql -v pellox
