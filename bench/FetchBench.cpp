@@ -1,0 +1,432 @@
+// fetch_bench: rows fetched through unixODBC and the driver, against the
+// limit of the protocol, on the same frames of the same server. Run it
+// through bench/run-fetch.sh, which starts the server and writes the ini
+// files; see bench/README.md.
+//
+// Every measurement runs in a process of its own, so that its peak resident
+// memory is its own: the ways through the driver manager in a forked child,
+// the parse-only limit in frame_parse_bench. Each is run --repeat times; the
+// table shows the fastest run and the highest peak.
+
+#include "BenchMeasurement.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PelloxBench::Measurement;
+
+constexpr SQLULEN kRowsetSize = 1000;
+constexpr SQLSMALLINT kColumns = 5;
+
+struct Options {
+    std::string server;      // HOST:PORT, for the parse-only reader
+    std::string connection;  // the connection string of the driver manager
+    std::string parseProgram;
+    std::int64_t rows = 1000000;
+    std::int64_t largeRows = 10000000;
+    int repeat = 3;
+};
+
+// Throws with the diagnostics of the handle when the call failed.
+void checkHandle(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
+{
+    if (SQL_SUCCEEDED(rc)) {
+        return;
+    }
+    std::string text = std::string(what) + " failed (" + std::to_string(rc) + ")";
+    SQLCHAR state[6];
+    SQLCHAR message[512];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT i = 1;
+         SQL_SUCCEEDED(SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length)); ++i) {
+        text += std::string(": ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
+    }
+    throw std::runtime_error(text);
+}
+
+// An environment, a connection and a statement of the driver manager.
+class Session {
+public:
+    explicit Session(const std::string& connection)
+    {
+        checkHandle(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(ENV)");
+        checkHandle(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+              SQL_HANDLE_ENV, m_env, "SQLSetEnvAttr");
+        checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(DBC)");
+        std::vector<SQLCHAR> text(connection.begin(), connection.end());
+        text.push_back(0);
+        checkHandle(SQLDriverConnect(m_dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+              SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
+        checkHandle(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle(STMT)");
+    }
+    ~Session()
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    SQLHSTMT statement() const { return m_stmt; }
+    void check(SQLRETURN rc, const char* what) const { checkHandle(rc, SQL_HANDLE_STMT, m_stmt, what); }
+
+    void execute(std::int64_t rows) const
+    {
+        std::string sql = PelloxBench::statementFor(rows);
+        std::vector<SQLCHAR> text(sql.begin(), sql.end());
+        text.push_back(0);
+        check(SQLExecDirect(m_stmt, text.data(), SQL_NTS), "SQLExecDirect");
+    }
+
+    void rowWise(SQLULEN rowSize, SQLULEN* fetched, SQLUSMALLINT* statuses) const
+    {
+        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(rowSize), 0), "row bind type");
+        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRowsetSize), 0),
+              "row array size");
+        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, fetched, 0), "rows fetched pointer");
+        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, statuses, 0), "row status pointer");
+    }
+
+private:
+    SQLHENV m_env = SQL_NULL_HANDLE;
+    SQLHDBC m_dbc = SQL_NULL_HANDLE;
+    SQLHSTMT m_stmt = SQL_NULL_HANDLE;
+};
+
+// Calls the fetch until it answers SQL_NO_DATA; rows are counted by the body.
+void fetchAll(const Session& s, const std::function<void()>& onRowset)
+{
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(s.statement());
+        if (rc == SQL_NO_DATA) {
+            return;
+        }
+        s.check(rc, "SQLFetch");
+        onRowset();
+    }
+}
+
+void checkRow(bool ok, std::int64_t row)
+{
+    if (!ok) {
+        throw std::runtime_error("unexpected value in row " + std::to_string(row));
+    }
+}
+
+// Row-wise arrays of the columns' own C types.
+void bindNative(const Session& s, std::int64_t rows, Measurement& m)
+{
+    struct Row {
+        SQLINTEGER i;
+        SQLLEN iLength;
+        SQLBIGINT b;
+        SQLLEN bLength;
+        SQLDOUBLE d;
+        SQLLEN dLength;
+        SQLCHAR v[32];
+        SQLLEN vLength;
+        SQL_TIMESTAMP_STRUCT t;
+        SQLLEN tLength;
+    };
+    std::vector<Row> rowset(kRowsetSize);
+    std::vector<SQLUSMALLINT> statuses(kRowsetSize);
+    SQLULEN fetched = 0;
+    s.rowWise(sizeof(Row), &fetched, statuses.data());
+    SQLHSTMT h = s.statement();
+    Row& r = rowset[0];
+    s.check(SQLBindCol(h, 1, SQL_C_SLONG, &r.i, 0, &r.iLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 2, SQL_C_SBIGINT, &r.b, 0, &r.bLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 3, SQL_C_DOUBLE, &r.d, 0, &r.dLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 4, SQL_C_CHAR, r.v, sizeof r.v, &r.vLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 5, SQL_C_TYPE_TIMESTAMP, &r.t, 0, &r.tLength), "SQLBindCol");
+    s.execute(rows);
+    fetchAll(s, [&] {
+        for (SQLULEN k = 0; k < fetched; ++k) {
+            const Row& row = rowset[k];
+            checkRow(row.b == SQLBIGINT{row.i} * 1000003 && row.vLength == 20 && row.t.year == 2012, m.rows);
+            m.checksum += row.i;
+            ++m.rows;
+        }
+    });
+}
+
+// Row-wise arrays of SQL_C_CHAR for every column.
+void bindChar(const Session& s, std::int64_t rows, Measurement& m)
+{
+    constexpr SQLLEN kWidth = 40;
+    struct Row {
+        struct {
+            SQLCHAR text[kWidth];
+            SQLLEN length;
+        } cell[kColumns];
+    };
+    std::vector<Row> rowset(kRowsetSize);
+    std::vector<SQLUSMALLINT> statuses(kRowsetSize);
+    SQLULEN fetched = 0;
+    s.rowWise(sizeof(Row), &fetched, statuses.data());
+    for (SQLUSMALLINT c = 0; c < kColumns; ++c) {
+        s.check(SQLBindCol(s.statement(), c + 1, SQL_C_CHAR, rowset[0].cell[c].text, kWidth, &rowset[0].cell[c].length),
+                "SQLBindCol");
+    }
+    s.execute(rows);
+    fetchAll(s, [&] {
+        for (SQLULEN k = 0; k < fetched; ++k) {
+            const Row& row = rowset[k];
+            checkRow(row.cell[3].length == 20 && row.cell[4].length >= 19, m.rows);
+            m.checksum += std::strtol(reinterpret_cast<const char*>(row.cell[0].text), nullptr, 10);
+            ++m.rows;
+        }
+    });
+}
+
+// One row per fetch, every column read with SQLGetData in its own C type.
+void getData(const Session& s, std::int64_t rows, Measurement& m)
+{
+    SQLHSTMT h = s.statement();
+    s.execute(rows);
+    SQLINTEGER i = 0;
+    SQLBIGINT b = 0;
+    SQLDOUBLE d = 0;
+    SQLCHAR v[32];
+    SQL_TIMESTAMP_STRUCT t{};
+    SQLLEN length[kColumns] = {};
+    fetchAll(s, [&] {
+        s.check(SQLGetData(h, 1, SQL_C_SLONG, &i, 0, &length[0]), "SQLGetData");
+        s.check(SQLGetData(h, 2, SQL_C_SBIGINT, &b, 0, &length[1]), "SQLGetData");
+        s.check(SQLGetData(h, 3, SQL_C_DOUBLE, &d, 0, &length[2]), "SQLGetData");
+        s.check(SQLGetData(h, 4, SQL_C_CHAR, v, sizeof v, &length[3]), "SQLGetData");
+        s.check(SQLGetData(h, 5, SQL_C_TYPE_TIMESTAMP, &t, 0, &length[4]), "SQLGetData");
+        checkRow(b == SQLBIGINT{i} * 1000003 && length[3] == 20 && t.year == 2012, m.rows);
+        m.checksum += i;
+        ++m.rows;
+    });
+}
+
+using Way = void (*)(const Session&, std::int64_t, Measurement&);
+
+// Reads the measurement line the child writes to `fd`; false when the
+// child failed.
+bool collect(pid_t child, int fd, Measurement& m)
+{
+    std::string text;
+    char chunk[512];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.parse(text);
+}
+
+bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurement& m)
+{
+    int out[2];
+    if (::pipe(out) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        try {
+            Measurement mine;
+            Session session(o.connection);
+            mine.startKiB = PelloxBench::statusKiB("VmRSS");
+            const auto start = std::chrono::steady_clock::now();
+            way(session, rows, mine);
+            mine.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            mine.cells = mine.rows * kColumns;
+            mine.peakKiB = PelloxBench::statusKiB("VmHWM");
+            const std::string line = mine.line() + "\n";
+            const bool written = ::write(out[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            std::fflush(nullptr);
+            ::_exit(written ? 0 : 1);
+        } catch (const std::exception& e) {
+            std::cerr << "fetch_bench: " << e.what() << "\n";
+            std::fflush(nullptr);
+            ::_exit(1);
+        }
+    }
+    ::close(out[1]);
+    return collect(child, out[0], m);
+}
+
+bool parseOnly(const Options& o, std::int64_t rows, Measurement& m)
+{
+    int out[2];
+    if (::pipe(out) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const std::string count = std::to_string(rows);
+        ::execl(o.parseProgram.c_str(), o.parseProgram.c_str(), o.server.c_str(), count.c_str(),
+                static_cast<char*>(nullptr));
+        std::perror("fetch_bench: cannot start the parse-only reader");
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    return collect(child, out[0], m);
+}
+
+struct Case {
+    const char* name;
+    Way way; // null: parse only
+    bool large;
+};
+
+const Case kCases[] = {
+    {"parse only (protobuf)", nullptr, false},
+    {"bind, native C types", bindNative, false},
+    {"bind, SQL_C_CHAR", bindChar, false},
+    {"SQLGetData, native C types", getData, false},
+    {"parse only (protobuf)", nullptr, true},
+    {"bind, native C types", bindNative, true},
+};
+
+std::string grouped(double value)
+{
+    std::string digits = std::to_string(static_cast<long long>(value + 0.5));
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return digits;
+}
+
+std::string mib(long kib)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(kib) / 1024.0);
+    return text;
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            throw std::invalid_argument(arg + " needs a value");
+        }
+        const std::string value = argv[++i];
+        if (arg == "--server") {
+            o.server = value;
+        } else if (arg == "--connection") {
+            o.connection = value;
+        } else if (arg == "--parse-program") {
+            o.parseProgram = value;
+        } else if (arg == "--rows") {
+            o.rows = std::stoll(value);
+        } else if (arg == "--large-rows") {
+            o.largeRows = std::stoll(value);
+        } else if (arg == "--repeat") {
+            o.repeat = std::max(1, std::stoi(value));
+        } else {
+            throw std::invalid_argument("unknown option " + arg);
+        }
+    }
+    if (o.server.empty() || o.connection.empty() || o.parseProgram.empty()) {
+        throw std::invalid_argument("--server, --connection and --parse-program are required");
+    }
+    return o;
+}
+
+int run(const Options& o)
+{
+    std::printf("%-28s %12s %12s %13s %9s %10s %10s\n", "way", "rows", "rows/s", "cells/s", "of parse", "peak MiB",
+                "growth MiB");
+    double parseRate[2] = {0, 0};
+    std::int64_t parseChecksum[2] = {0, 0};
+    double nativeRate = 0;
+    long nativeGrowth[2] = {0, 0};
+    bool failed = false;
+    for (const Case& c : kCases) {
+        const std::int64_t rows = c.large ? o.largeRows : o.rows;
+        Measurement best;
+        long peak = 0;
+        long growth = 0;
+        for (int r = 0; r < o.repeat; ++r) {
+            Measurement m;
+            const bool ok = c.way == nullptr ? parseOnly(o, rows, m) : throughDriverManager(o, c.way, rows, m);
+            if (!ok || m.rows != rows) {
+                std::fprintf(stderr, "fetch_bench: %s over %lld rows failed (%lld rows read)\n", c.name,
+                             static_cast<long long>(rows), static_cast<long long>(m.rows));
+                failed = true;
+                break;
+            }
+            if (best.seconds == 0 || m.seconds < best.seconds) {
+                best = m;
+            }
+            peak = std::max(peak, m.peakKiB);
+            growth = std::max(growth, m.peakKiB - m.startKiB);
+        }
+        if (best.seconds == 0) {
+            continue;
+        }
+        const double rate = static_cast<double>(best.rows) / best.seconds;
+        if (c.way == nullptr) {
+            parseRate[c.large] = rate;
+            parseChecksum[c.large] = best.checksum;
+        } else if (parseRate[c.large] > 0 && best.checksum != parseChecksum[c.large]) {
+            std::fprintf(stderr, "fetch_bench: %s read other values than the frames hold\n", c.name);
+            failed = true;
+        }
+        if (c.way == bindNative) {
+            nativeGrowth[c.large] = growth;
+            if (!c.large) {
+                nativeRate = rate;
+            }
+        }
+        const std::string share = parseRate[c.large] > 0 ? std::to_string(static_cast<int>(100 * rate / parseRate[c.large] + 0.5)) + "%" : "-";
+        std::printf("%-28s %12s %12s %13s %9s %10s %10s\n", c.name, grouped(static_cast<double>(rows)).c_str(),
+                    grouped(rate).c_str(), grouped(static_cast<double>(best.cells) / best.seconds).c_str(),
+                    share.c_str(), mib(peak).c_str(), mib(growth).c_str());
+        std::fflush(stdout);
+    }
+    if (parseRate[0] > 0 && nativeRate > 0) {
+        const double share = 100 * nativeRate / parseRate[0];
+        std::printf("\nbind with native C types at %.0f%% of parse only (goal: 50%% or more): %s\n", share,
+                    share >= 50 ? "met" : "missed");
+        std::printf("peak growth of bind with native C types: %s MiB at %s rows, %s MiB at %s rows\n",
+                    mib(nativeGrowth[0]).c_str(), grouped(static_cast<double>(o.rows)).c_str(),
+                    mib(nativeGrowth[1]).c_str(), grouped(static_cast<double>(o.largeRows)).c_str());
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(parseOptions(argc, argv));
+    } catch (const std::exception& e) {
+        std::cerr << "fetch_bench: " << e.what() << "\n"
+                  << "usage: fetch_bench --server HOST:PORT --connection TEXT --parse-program PATH\n"
+                     "                   [--rows N] [--large-rows N] [--repeat N]\n";
+        return 2;
+    }
+}

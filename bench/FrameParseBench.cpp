@@ -1,0 +1,153 @@
+// frame_parse_bench HOST:PORT ROWS
+//
+// The limit of the protocol: the frames of the synthetic statement for ROWS
+// rows are read from the server and parsed by protobuf into one reused
+// message, and nothing more. Prints one measurement line (BenchMeasurement.h).
+// A separate program from fetch_bench, since the driver that fetch_bench loads
+// registers the same protocol descriptors.
+
+#include "BenchMeasurement.h"
+
+#include "protocol/PelloxMessages.pb.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int connectTo(const std::string& endpoint)
+{
+    const auto colon = endpoint.rfind(':');
+    if (colon == std::string::npos) {
+        throw std::invalid_argument("expected HOST:PORT, got '" + endpoint + "'");
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(colon + 1))));
+    if (::inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &addr.sin_addr) != 1) {
+        throw std::invalid_argument("not an IPv4 address: " + endpoint.substr(0, colon));
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        throw std::runtime_error("cannot connect to " + endpoint);
+    }
+    return fd;
+}
+
+void putBigEndian(char* at, std::uint32_t value)
+{
+    at[0] = static_cast<char>(value >> 24);
+    at[1] = static_cast<char>(value >> 16);
+    at[2] = static_cast<char>(value >> 8);
+    at[3] = static_cast<char>(value);
+}
+
+std::uint32_t bigEndian(const unsigned char* p)
+{
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+void sendQuery(int fd, const std::string& sql)
+{
+    PelloxDataMessage::Request r;
+    r.set_type(PelloxDataMessage::Request_RequestType_QUERY);
+    r.mutable_query()->set_format(PelloxDataMessage::Query_QueryFormat_SQL);
+    r.mutable_query()->set_sqlquery(sql);
+    r.mutable_query()->mutable_priority()->set_requestmode(PelloxDataMessage::Query_QueryPriority_PriorityMode_Force);
+    r.set_sessionid("bench");
+    const std::string payload = r.SerializeAsString();
+    std::string frame(12, '\0');
+    putBigEndian(&frame[0], static_cast<std::uint32_t>(payload.size()));
+    putBigEndian(&frame[4], 2);
+    frame += payload;
+    if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
+        throw std::runtime_error("cannot send the statement");
+    }
+}
+
+// Reads and parses frames until the one flagged last.
+void readAll(int fd, PelloxBench::Measurement& m)
+{
+    PelloxDataMessage::Respond message;
+    std::vector<unsigned char> buffer(1 << 20);
+    std::size_t have = 0;
+    std::size_t pos = 0;
+    int columns = 0;
+    for (;;) {
+        while (have - pos >= 12) {
+            const std::uint32_t length = bigEndian(&buffer[pos]);
+            const bool last = (bigEndian(&buffer[pos + 4]) & 2) != 0;
+            if (have - pos < 12 + std::size_t{length}) {
+                break;
+            }
+            if (!message.ParseFromArray(&buffer[pos + 12], static_cast<int>(length))) {
+                throw std::runtime_error("a frame does not parse");
+            }
+            if (message.has_metadata()) {
+                columns = message.metadata().columnmetadata_size();
+            }
+            if (message.type() == PelloxDataMessage::Respond::STATUS &&
+                message.status() == PelloxDataMessage::Respond::FAILURE) {
+                throw std::runtime_error("the server failed the statement: " + message.error().errormessage());
+            }
+            if (message.has_rows() && message.rows().size() > 0) {
+                m.rows += message.rows().size();
+                for (const std::int32_t v : message.rows().column(0).value32()) {
+                    m.checksum += v;
+                }
+            }
+            pos += 12 + length;
+            if (last) {
+                m.cells = m.rows * columns;
+                return;
+            }
+        }
+        // Keep the unfinished frame at the front and make room for the rest.
+        std::memmove(buffer.data(), buffer.data() + pos, have - pos);
+        have -= pos;
+        pos = 0;
+        if (have >= 12 && 12 + std::size_t{bigEndian(&buffer[0])} > buffer.size()) {
+            buffer.resize(12 + bigEndian(&buffer[0]));
+        }
+        const ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
+        if (n <= 0) {
+            throw std::runtime_error("the stream ended early");
+        }
+        have += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: frame_parse_bench HOST:PORT ROWS\n";
+        return 2;
+    }
+    try {
+        PelloxBench::Measurement m;
+        const int fd = connectTo(argv[1]);
+        m.startKiB = PelloxBench::statusKiB("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
+        sendQuery(fd, PelloxBench::statementFor(std::stoll(argv[2])));
+        readAll(fd, m);
+        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ::close(fd);
+        m.peakKiB = PelloxBench::statusKiB("VmHWM");
+        std::cout << m.line() << std::endl;
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "frame_parse_bench: " << e.what() << "\n";
+        return 1;
+    }
+}
