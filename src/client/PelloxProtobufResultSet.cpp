@@ -1,8 +1,49 @@
 #include "client/PelloxProtobufResultSet.h"
 
-#include "client/ResponseFrames.h"
+#include <mutex>
+#include <vector>
 
 namespace PelloxData {
+
+// Shared by the result set and the deleters of the responses it handed out,
+// which may outlive it.
+class PelloxProtobufResultSet::SpareResponses : public std::enable_shared_from_this<SpareResponses> {
+public:
+    std::shared_ptr<PelloxDataMessage::Respond> take()
+    {
+        std::unique_ptr<PelloxDataMessage::Respond> message;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_spares.empty()) {
+                message = std::move(m_spares.back());
+                m_spares.pop_back();
+            }
+        }
+        if (!message) {
+            message = std::make_unique<PelloxDataMessage::Respond>();
+        }
+        std::shared_ptr<SpareResponses> self = shared_from_this();
+        return std::shared_ptr<PelloxDataMessage::Respond>(
+            message.release(), [self](PelloxDataMessage::Respond* given) { self->giveBack(given); });
+    }
+
+private:
+    void giveBack(PelloxDataMessage::Respond* message)
+    {
+        std::unique_ptr<PelloxDataMessage::Respond> owned(message);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_spares.size() < SPARE_RESPONSES) {
+            m_spares.push_back(std::move(owned));
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<PelloxDataMessage::Respond>> m_spares;
+};
+
+PelloxProtobufResultSet::PelloxProtobufResultSet() : m_spares(std::make_shared<SpareResponses>())
+{
+}
 
 void PelloxProtobufResultSet::addTcpSocketResults(std::unique_ptr<TCPSocket> socket,
                                                   std::unique_ptr<PelloxDataMessage::Respond> first, bool last)
@@ -27,8 +68,8 @@ std::shared_ptr<const PelloxDataMessage::Respond> PelloxProtobufResultSet::getNe
         stream.firstResponse.reset();
         lastFrame = stream.last;
     } else {
-        auto next = std::make_shared<PelloxDataMessage::Respond>();
-        receiveResponse(*stream.socket, *next, lastFrame, closeFlag, "getNextMsg");
+        std::shared_ptr<PelloxDataMessage::Respond> next = m_spares->take();
+        receiveResponse(*stream.socket, stream.buffer, *next, lastFrame, closeFlag, "getNextMsg");
         response = std::move(next);
     }
     if (lastFrame) {

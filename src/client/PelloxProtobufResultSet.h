@@ -1,8 +1,13 @@
 // The open answer streams of one statement: for each host that accepted it,
 // the connection, the first response already read, and whether that response
 // was the last frame. getNextMsg hands the responses out in order.
+//
+// Responses given back by their last holder are parsed into again: a parse
+// into a used message reuses its strings and arrays, which spares an
+// allocation per text cell and frees nothing in the thread that read it.
 #pragma once
 
+#include "client/ResponseFrames.h"
 #include "client/net/TCPSocket.h"
 #include "protocol/PelloxMessages.pb.h"
 
@@ -16,11 +21,15 @@ class PelloxProtobufResultSet {
 public:
     struct SocketInf {
         std::unique_ptr<TCPSocket> socket;
+        ReceiveBuffer buffer;
         std::shared_ptr<PelloxDataMessage::Respond> firstResponse; // empty once handed out
         bool last = false;
     };
 
-    PelloxProtobufResultSet() = default;
+    // At most this many given-back responses wait to be parsed into again.
+    static constexpr std::size_t SPARE_RESPONSES = 8;
+
+    PelloxProtobufResultSet();
     ~PelloxProtobufResultSet() = default;
     PelloxProtobufResultSet(const PelloxProtobufResultSet&) = delete;
     PelloxProtobufResultSet& operator=(const PelloxProtobufResultSet&) = delete;
@@ -37,7 +46,10 @@ public:
     int readPosition() const { return m_readPosition; }
 
 private:
+    class SpareResponses;
+
     int m_readPosition = 0;
+    std::shared_ptr<SpareResponses> m_spares;
     std::vector<std::unique_ptr<SocketInf>> m_streams;
 };
 

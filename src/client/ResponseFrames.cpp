@@ -9,16 +9,6 @@
 
 namespace PelloxData {
 
-namespace {
-
-constexpr std::uint64_t kReceiveBufferSize = 1048576;
-
-struct FreeBlock {
-    void operator()(char* block) const { std::free(block); }
-};
-
-} // namespace
-
 std::string peerAddress(TCPSocket& socket)
 {
     try {
@@ -28,29 +18,55 @@ std::string peerAddress(TCPSocket& socket)
     }
 }
 
+char*& ReceiveBuffer::block()
+{
+    if (m_block == nullptr) {
+        m_block = static_cast<char*>(std::malloc(USUAL_SIZE));
+        if (m_block == nullptr) {
+            throw std::bad_alloc();
+        }
+        m_capacity = USUAL_SIZE;
+    }
+    return m_block;
+}
+
+void ReceiveBuffer::trim()
+{
+    if (m_capacity > USUAL_SIZE) {
+        std::free(m_block);
+        m_block = nullptr;
+        m_capacity = 0;
+    }
+}
+
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
                      const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs)
 {
-    std::uint64_t capacity = kReceiveBufferSize;
-    char* block = static_cast<char*>(std::malloc(capacity));
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
+    ReceiveBuffer buffer;
+    receiveResponse(socket, buffer, response, lastFrame, closeFlag, function, limitMs);
+}
+
+void receiveResponse(TCPSocket& socket, ReceiveBuffer& buffer, PelloxDataMessage::Respond& response, bool& lastFrame,
+                     const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs)
+{
     std::uint32_t spare = 0;
     std::uint64_t length = 0;
     try {
-        length = SocketBuffer::receive(socket, block, capacity, lastFrame, spare, closeFlag, limitMs);
+        length = SocketBuffer::receive(socket, buffer.block(), buffer.capacity(), lastFrame, spare, closeFlag, limitMs);
     } catch (...) {
-        std::free(block);
+        buffer.trim();
         throw;
     }
-    std::unique_ptr<char, FreeBlock> owned(block);
+    struct Trim {
+        ReceiveBuffer& buffer;
+        ~Trim() { buffer.trim(); }
+    } trim{buffer};
     if (closeFlag.load()) {
         throw QXException(UserMessage::plain("Reading stopped: the result was closed"), TechMessage(), function,
                           "HostPool", __LINE__);
     }
     response.Clear();
-    if (!response.ParseFromArray(block, static_cast<int>(length))) {
+    if (!response.ParseFromArray(buffer.block(), static_cast<int>(length))) {
         throw QXException(
             UserMessage::plain("Error - protobuf parse respond failure from server: " + peerAddress(socket)),
             TechMessage(), function, "HostPool", __LINE__);
