@@ -8,6 +8,8 @@
 #include "datastore/QMCells.h"
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
+#include "datastore/QXColumnSegments.h"
+#include "dsi/interfaces/IBulkProcessor.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/columns/DSIResultSetColumn.h"
 #include "dsi/results/DSITypeUtilities.h"
@@ -27,6 +29,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -477,6 +480,47 @@ namespace Quillmarsh
         }
         ++m_rowsDelivered;
         return true;
+    }
+
+    bool QXResult::IsBulkFetchSupported(std::set<unsigned int>& in_columns)
+    {
+        const bool timestampsDecode = (PelloxData::TIMESTAMP_FORMAT_SECONDS == m_timestampFormat) ||
+            (PelloxData::TIMESTAMP_FORMAT_JULIAN == m_timestampFormat);
+        for (unsigned int column : in_columns)
+        {
+            if ((column >= m_cells.size()) || ((SQL_TIMESTAMP == m_cells[column].SqlType) && !timestampsDecode))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    unsigned long long QXResult::DoBulkFetch(unsigned long long in_rowCount, const std::vector<IBulkProcessor*>& in_processors)
+    {
+        // The first row is taken as a move takes it, with every check of a
+        // new message; the rest of the block follows it in that message.
+        if ((0 == in_rowCount) || !MoveToNextRow())
+        {
+            return 0;
+        }
+        const PelloxDataMessage::RowSet& rows = m_currentMessage->rows();
+        const int first = m_rowNumber;
+        const int count = static_cast<int>(std::min<unsigned long long>(in_rowCount, static_cast<unsigned long long>(rows.size() - first)));
+        m_rowNumber = first + count - 1;
+        m_rowsDelivered += count - 1;
+        m_nextMessageNeeded = (m_rowNumber == rows.size() - 1);
+        if (!m_segments)
+        {
+            m_segments.reset(new QXColumnSegments(m_cells.size()));
+        }
+        for (IBulkProcessor* processor : in_processors)
+        {
+            const unsigned short column = processor->GetColumnIndex();
+            processor->Process(m_segments->Build(
+                column, rows.column(static_cast<int>(column)), m_cells[column].SqlType, first, count, m_timestampFormat));
+        }
+        return static_cast<unsigned long long>(count);
     }
 
     int QXResult::CurrentCell(unsigned short in_column, const CellArray* in_arrays, size_t in_arrayCount)

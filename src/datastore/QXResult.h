@@ -49,6 +49,11 @@ namespace Support
 
 namespace Quillmarsh
 {
+    class QXColumnSegments;
+}
+
+namespace Quillmarsh
+{
     class QXResult : public DSI::DSISimpleResultSet
     {
     public:
@@ -90,6 +95,9 @@ namespace Quillmarsh
         bool HasRowCount() override { return false; }
         long long GetRowCount() override { return -1; }
         DSI::IColumns* GetSelectColumns() override { return &m_columns; }
+        // Bulk fetch serves the result's own columns; TIMESTAMP columns only
+        // while the timestamp encoding is known.
+        bool IsBulkFetchSupported(std::set<unsigned int>& in_columns) override;
 
         // Readers by the column's position in the server's answer, for the
         // catalog sources. Each checks that the column's type holds its cells
@@ -119,6 +127,10 @@ namespace Quillmarsh
     protected:
         void DoCloseCursor() override;
         bool MoveToNextRow() override;
+        // The rows of the current message from the next row on, at most
+        // in_rowCount, handed to the processors as column segments; 0 at
+        // the end, as a move would find it.
+        unsigned long long DoBulkFetch(unsigned long long in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors) override;
 
     private:
         struct ColumnCells
@@ -147,6 +159,7 @@ namespace Quillmarsh
         std::unique_ptr<PelloxData::PelloxProtobufResultSet> m_stream;
         std::unique_ptr<PelloxData::LockQueue<Message>> m_queue;
         Message m_currentMessage;
+        std::unique_ptr<QXColumnSegments> m_segments;
         int32_t m_rowNumber;
 
         bool m_nextMessageNeeded;

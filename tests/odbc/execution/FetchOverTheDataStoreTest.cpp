@@ -34,9 +34,11 @@
 #include <dlfcn.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -510,4 +512,103 @@ int main(int argc, char** argv)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libodbcinst.so\n";
+}
+
+// Rowsets of several rows take the result's blocks of rows; every cell, its
+// length, the row statuses and the diagnostics are as when the same rows are
+// fetched one at a time. Blocks cross the server's frames of 3 rows; the
+// cases bind every column in its own C type, as text (some cut), and as
+// wide text.
+TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
+{
+    m_server->setBatchSize(3);
+    m_server->database().execute(
+        "CREATE TABLE mixed(i INTEGER, s SMALLINT, b BIGINT, r REAL, d DOUBLE, c CHAR(10), v VARCHAR(40), t TIMESTAMP);"
+        "INSERT INTO mixed VALUES (1, 32767, -9000000000, 0.25, -1e300, 'x', 'h\xC3\xA9llo', '1900-01-01 00:00:00');"
+        "INSERT INTO mixed VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+        "INSERT INTO mixed VALUES (-2147483648, -32768, 9223372036854775807, -3.5, 2.5, 'abcdefghij', '', '2012-02-29 23:59:59.123456');"
+        "INSERT INTO mixed VALUES (4, -1, 0, NULL, 1e-300, NULL, 'a longer text than five', '2099-12-31 23:59:59.999999');"
+        "INSERT INTO mixed VALUES (NULL, 5, 5, 5, 5, '5', NULL, '1970-01-01 00:00:00');"
+        "INSERT INTO mixed VALUES (6, 6, NULL, 6, NULL, 'six', 'six', NULL);"
+        "INSERT INTO mixed VALUES (7, 7, 7, 7, 7, 'seven', 'seven', '2001-09-09 01:46:40');");
+    const short native[] = { SQL_C_SLONG, SQL_C_SSHORT, SQL_C_SBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_CHAR,
+        SQL_C_TYPE_TIMESTAMP };
+    struct Case
+    {
+        const char* name;
+        std::function<short(unsigned short)> cType;
+        SQLLEN width;
+    };
+    const Case cases[] = {
+        { "native", [&](unsigned short c) { return native[c]; }, 40 },
+        { "text", [](unsigned short) { return short(SQL_C_CHAR); }, 40 },
+        { "cut text", [](unsigned short) { return short(SQL_C_CHAR); }, 6 },
+        { "wide text", [](unsigned short) { return short(SQL_C_WCHAR); }, 64 },
+    };
+    constexpr unsigned short COLUMNS = 8;
+    constexpr SQLULEN ROWSET = 4;
+    constexpr size_t STRIDE = 64;
+    // A row: the columns' buffers, then their lengths.
+    constexpr size_t ROW = COLUMNS * (STRIDE + sizeof(SQLLEN));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each row as text: its status, then per column the length and the
+        // bytes written; and every diagnostic record of the calls.
+        const auto fetchAll = [&](SQLULEN in_rowset, std::vector<std::string>& out_records) {
+            std::vector<unsigned char> rows(ROWSET * ROW);
+            std::vector<SQLUSMALLINT> statuses(ROWSET);
+            std::vector<std::string> text;
+            EXPECT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM mixed")) << TakeStates();
+            SetARD(SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(in_rowset));
+            SetARD(SQL_DESC_BIND_TYPE, static_cast<intptr_t>(ROW));
+            for (unsigned short col = 0; col < COLUMNS; ++col)
+            {
+                Bind(col + 1, c.cType(col), &rows[col * STRIDE], c.width,
+                    reinterpret_cast<SQLLEN*>(&rows[COLUMNS * STRIDE + col * sizeof(SQLLEN)]));
+            }
+            for (int calls = 0; calls < 20; ++calls)
+            {
+                std::fill(rows.begin(), rows.end(), 0xAB);
+                SQLULEN fetched = 0;
+                const SQLRETURN rc = Fetch(in_rowset, statuses.data(), &fetched);
+                const std::string records = TakeStates();
+                for (size_t at = 0; at < records.size();)
+                {
+                    const size_t end = std::min(records.find(", ", at), records.size());
+                    out_records.push_back(records.substr(at, end - at));
+                    at = end + 2;
+                }
+                if (rc == SQL_NO_DATA)
+                {
+                    std::sort(out_records.begin(), out_records.end());
+                    return text;
+                }
+                for (SQLULEN row = 0; row < fetched; ++row)
+                {
+                    const unsigned char* at = &rows[row * ROW];
+                    std::string line = "status " + std::to_string(statuses[row]);
+                    for (unsigned short col = 0; col < COLUMNS; ++col)
+                    {
+                        SQLLEN length = 0;
+                        std::memcpy(&length, at + COLUMNS * STRIDE + col * sizeof(SQLLEN), sizeof(length));
+                        line += " | " + std::to_string(length) + ":";
+                        for (size_t k = 0; k < STRIDE && at[col * STRIDE + k] != 0xAB; ++k)
+                        {
+                            line += std::to_string(at[col * STRIDE + k]) + ".";
+                        }
+                    }
+                    text.push_back(line);
+                }
+            }
+            ADD_FAILURE() << "no end of the rows";
+            return text;
+        };
+        std::vector<std::string> rowByRowRecords;
+        std::vector<std::string> blockRecords;
+        const std::vector<std::string> rowByRow = fetchAll(1, rowByRowRecords);
+        EXPECT_EQ(7u, rowByRow.size());
+        EXPECT_EQ(rowByRow, fetchAll(ROWSET, blockRecords));
+        EXPECT_EQ(rowByRowRecords, blockRecords);
+    }
 }
