@@ -41,6 +41,7 @@ struct Options {
     std::int64_t rows = 1000000;
     std::int64_t largeRows = 10000000;
     int repeat = 3;
+    std::string only; // a case key: run only those cases (for profiling)
 };
 
 // Throws with the diagnostics of the handle when the call failed.
@@ -245,6 +246,7 @@ bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurem
     if (::pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    std::fflush(nullptr); // nothing of the parent's is written twice
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
@@ -277,6 +279,7 @@ bool parseOnly(const Options& o, std::int64_t rows, Measurement& m)
     if (::pipe(out) != 0) {
         throw std::runtime_error("pipe failed");
     }
+    std::fflush(nullptr); // nothing of the parent's is written twice
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
@@ -293,18 +296,19 @@ bool parseOnly(const Options& o, std::int64_t rows, Measurement& m)
 }
 
 struct Case {
+    const char* key;
     const char* name;
     Way way; // null: parse only
     bool large;
 };
 
 const Case kCases[] = {
-    {"parse only (protobuf)", nullptr, false},
-    {"bind, native C types", bindNative, false},
-    {"bind, SQL_C_CHAR", bindChar, false},
-    {"SQLGetData, native C types", getData, false},
-    {"parse only (protobuf)", nullptr, true},
-    {"bind, native C types", bindNative, true},
+    {"parse", "parse only (protobuf)", nullptr, false},
+    {"bind-native", "bind, native C types", bindNative, false},
+    {"bind-char", "bind, SQL_C_CHAR", bindChar, false},
+    {"getdata", "SQLGetData, native C types", getData, false},
+    {"parse", "parse only (protobuf)", nullptr, true},
+    {"bind-native", "bind, native C types", bindNative, true},
 };
 
 std::string grouped(double value)
@@ -342,6 +346,8 @@ Options parseOptions(int argc, char** argv)
             o.rows = std::stoll(value);
         } else if (arg == "--large-rows") {
             o.largeRows = std::stoll(value);
+        } else if (arg == "--only") {
+            o.only = value;
         } else if (arg == "--repeat") {
             o.repeat = std::max(1, std::stoi(value));
         } else {
@@ -364,6 +370,9 @@ int run(const Options& o)
     long nativeGrowth[2] = {0, 0};
     bool failed = false;
     for (const Case& c : kCases) {
+        if (!o.only.empty() && o.only != c.key) {
+            continue;
+        }
         const std::int64_t rows = c.large ? o.largeRows : o.rows;
         Measurement best;
         long peak = 0;
@@ -426,7 +435,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cerr << "fetch_bench: " << e.what() << "\n"
                   << "usage: fetch_bench --server HOST:PORT --connection TEXT --parse-program PATH\n"
-                     "                   [--rows N] [--large-rows N] [--repeat N]\n";
+                     "                   [--rows N] [--large-rows N] [--repeat N]\n"
+                     "                   [--only parse|bind-native|bind-char|getdata]\n";
         return 2;
     }
 }

@@ -3,7 +3,8 @@
 # README.md):
 #   bench/run-fetch.sh [BUILD_DIR] [fetch_bench options...]
 # BUILD_DIR defaults to build/release. Starts pellox-testserver on loopback
-# with synthetic answers of 1,000,000 and 10,000,000 rows, registers the
+# with synthetic answers of the row counts fetch_bench asks for (1,000,000
+# and 10,000,000 unless --rows or --large-rows say otherwise), registers the
 # built driver and a data source in ini files of a temporary folder (never
 # the machine's own), runs fetch_bench against it and stops the server.
 set -eu
@@ -35,8 +36,18 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+# The row counts fetch_bench will ask for: its defaults unless given.
+rows=1000000 large=10000000 previous=
+for arg in "$@"; do
+  case "$previous" in
+    --rows) rows=$arg ;;
+    --large-rows) large=$arg ;;
+  esac
+  previous=$arg
+done
+
 columns="INTEGER, BIGINT, DOUBLE, VARCHAR(20), TIMESTAMP"
-for rows in 1000000 10000000; do
+for rows in $rows $large; do
   printf 'regex: .*bench_rows_%s\\b.*\nsynthetic: %s %s\n\n' "$rows" "$rows" "$columns"
 done >"$dir/bench.script"
 
