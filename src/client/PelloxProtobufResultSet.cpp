@@ -31,10 +31,22 @@ private:
     void giveBack(PelloxDataMessage::Respond* message)
     {
         std::unique_ptr<PelloxDataMessage::Respond> owned(message);
+        if (!hasRoom()) {
+            return;
+        }
+        // Cleared by its last reader, in whose cache its cells still are,
+        // rather than by the thread that parses into it next.
+        owned->Clear();
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_spares.size() < SPARE_RESPONSES) {
             m_spares.push_back(std::move(owned));
         }
+    }
+
+    bool hasRoom()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_spares.size() < SPARE_RESPONSES;
     }
 
     std::mutex m_mutex;

@@ -309,7 +309,8 @@ namespace Quillmarsh
                     break;
                 }
                 SignalFirstResponse();
-                if (!m_queue->push(message))
+                // Moved in: the fetch that takes it is then its last holder.
+                if (!m_queue->push(std::move(message)))
                 {
                     closed = true;
                     break;
@@ -662,8 +663,16 @@ namespace Quillmarsh
                 {
                     throw boost::gregorian::bad_year();
                 }
-                const boost::gregorian::date::ymd_type date =
-                    boost::gregorian::gregorian_calendar::from_day_number(static_cast<boost::gregorian::date::date_int_type>(day));
+                // Rows in a row mostly share their day: the calendar is
+                // asked once per day.
+                thread_local int64_t s_lastDay = -1;
+                thread_local boost::gregorian::date::ymd_type s_lastDate(1400, 1, 1);
+                if (day != s_lastDay)
+                {
+                    s_lastDate = boost::gregorian::gregorian_calendar::from_day_number(static_cast<boost::gregorian::date::date_int_type>(day));
+                    s_lastDay = day;
+                }
+                const boost::gregorian::date::ymd_type date = s_lastDate;
                 out_value = TDWTimestamp(
                     static_cast<short>(date.year),
                     static_cast<unsigned short>(date.month),

@@ -21,20 +21,22 @@ public:
     LockQueue(const LockQueue&) = delete;
     LockQueue& operator=(const LockQueue&) = delete;
 
-    // Appends a copy, waiting while the queue is full. False, with nothing
-    // appended, once the queue is closed.
-    bool push(const T& value)
+    // Appends the value, waiting while the queue is full. False, with
+    // nothing appended and the value as it was, once the queue is closed.
+    bool push(T&& value)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_notFull.wait(lock, [this] { return m_closed || m_entries.size() < m_capacity; });
         if (m_closed) {
             return false;
         }
-        m_entries.push_back(value);
+        m_entries.push_back(std::move(value));
         lock.unlock();
         m_notEmpty.notify_one();
         return true;
     }
+
+    bool push(const T& value) { return push(T(value)); }
 
     // Takes the oldest entry, waiting while the queue is empty. False, with
     // out untouched, once the queue is closed.
