@@ -33,7 +33,7 @@ public:
     void send(const void* data, std::int32_t length);
     // One blocking read; 0 at the end of the stream.
     std::int32_t recv(void* buffer, std::int32_t size);
-    // Waits at most limitMs for data and reads what has arrived: 0 with
+    // Reads what has arrived, waiting at most limitMs when nothing has: 0 with
     // timedOut set when nothing came; throws when the peer has closed.
     std::int64_t recvWithTimeOut(void* buffer, std::int32_t size, std::int32_t limitMs, bool& timedOut);
 

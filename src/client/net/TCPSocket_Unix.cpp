@@ -144,16 +144,20 @@ std::int32_t TCPSocket::recv(void* buffer, std::int32_t size)
 std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::int32_t limitMs, bool& timedOut)
 {
     timedOut = false;
-    pollfd p{m_descriptor, POLLIN, 0};
-    int ready = ::poll(&p, 1, limitMs);
-    if (ready < 0) {
-        fail("recvWithTimeOut", __LINE__, "Select on socket failed: %s", errorText());
+    // Bytes that have arrived are read at once; the wait is only for none.
+    ssize_t n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{m_descriptor, POLLIN, 0};
+        int ready = ::poll(&p, 1, limitMs);
+        if (ready < 0) {
+            fail("recvWithTimeOut", __LINE__, "Select on socket failed: %s", errorText());
+        }
+        if (ready == 0) {
+            timedOut = true;
+            return 0;
+        }
+        n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), 0);
     }
-    if (ready == 0) {
-        timedOut = true;
-        return 0;
-    }
-    ssize_t n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), 0);
     if (n < 0) {
         fail("recvWithTimeOut", __LINE__, "Receive on socket failed: %s", errorText());
     }
