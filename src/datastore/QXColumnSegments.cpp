@@ -1,6 +1,5 @@
 #include "datastore/QXColumnSegments.h"
 
-#include "datastore/QXResult.h"
 #include "protocol/PelloxMessages.pb.h"
 
 #include <sql.h>
@@ -37,12 +36,8 @@ namespace Quillmarsh
         return segment;
     }
 
-    const AbstractColumnSegment& QXColumnSegments::Build(unsigned short in_column,
-        const Column& in_cells,
-        short in_sqlType,
-        int in_first,
-        int in_count,
-        PelloxData::TimestampFormat in_timestampFormat)
+    const AbstractColumnSegment& QXColumnSegments::Build(
+        unsigned short in_column, const Column& in_cells, short in_sqlType, int in_first, int in_count)
     {
         Scratch& scratch = m_columns[in_column];
         switch (in_sqlType)
@@ -64,32 +59,6 @@ namespace Quillmarsh
                     scratch.m_smallints[static_cast<size_t>(i)] = static_cast<int16_t>(in_cells.value32(in_first + i));
                 }
                 return Fixed(scratch, in_cells, scratch.m_smallints.data(), in_first, in_count);
-            }
-            case SQL_TIMESTAMP:
-            {
-                scratch.m_timestamps.resize(static_cast<size_t>(in_count));
-                const AbstractColumnSegment& segment = Fixed(scratch, in_cells, scratch.m_timestamps.data(), in_first, in_count);
-                for (int i = 0; i < in_count; ++i)
-                {
-                    int64_t& length = scratch.m_lengths[static_cast<size_t>(i)];
-                    if (NULL_ROW_LENGTH == length)
-                    {
-                        continue;
-                    }
-                    try
-                    {
-                        if (!QXResult::DecodeTimestamp(
-                                in_cells.value64(in_first + i), in_timestampFormat, scratch.m_timestamps[static_cast<size_t>(i)]))
-                        {
-                            length = LAST_RETRIEVAL_ERROR_LENGTH;
-                        }
-                    }
-                    catch (...)
-                    {
-                        length = LAST_RETRIEVAL_ERROR_LENGTH;
-                    }
-                }
-                return segment;
             }
             default:
             {

@@ -1,17 +1,15 @@
 // The cells of a result's message as the column segments of a bulk fetch:
 // the message's own arrays where they hold the SQL type's values (INTEGER,
-// BIGINT, REAL, DOUBLE, the texts), converted copies where they do not
-// (SMALLINT from 32-bit cells, decoded TIMESTAMPs), and each row's length
-// with NULL marked. A segment stays valid until the next one is built for
-// its column or the message goes.
+// BIGINT, REAL, DOUBLE, the texts), a converted copy for SMALLINT (32-bit
+// cells), and each row's length with NULL marked. A segment stays valid
+// until the next one is built for its column or the message goes.
 #ifndef KOLVO_QUILLMARSH_QXCOLUMNSEGMENTS_H
 #define KOLVO_QUILLMARSH_QXCOLUMNSEGMENTS_H
 
-#include "client/TimestampFormat.h"
 #include "conversion/bulk/DataLengthColumnSegment.h"
 #include "conversion/bulk/FixedRowSizeColumnSegment.h"
-#include "typeddata/TDWTimestamp.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,22 +28,16 @@ namespace Quillmarsh
         explicit QXColumnSegments(size_t in_columnCount);
 
         // Rows in_first to in_first + in_count - 1 of the column's cells,
-        // whose SQL type is in_sqlType; the cells were checked against the
-        // row count. A TIMESTAMP that does not decode is a failed retrieval
-        // of its row.
-        const Support::AbstractColumnSegment& Build(unsigned short in_column,
-            const PelloxDataMessage::Column& in_cells,
-            short in_sqlType,
-            int in_first,
-            int in_count,
-            PelloxData::TimestampFormat in_timestampFormat);
+        // whose SQL type is in_sqlType (not TIMESTAMP); the cells were
+        // checked against the row count.
+        const Support::AbstractColumnSegment& Build(
+            unsigned short in_column, const PelloxDataMessage::Column& in_cells, short in_sqlType, int in_first, int in_count);
 
     private:
         struct Scratch
         {
             std::vector<int64_t> m_lengths;
             std::vector<int16_t> m_smallints;
-            std::vector<Support::TDWTimestamp> m_timestamps;
             std::vector<Support::DataLengthColumnSegment::Row> m_entries;
             Support::FixedRowSizeColumnSegment m_fixed;
             Support::DataLengthColumnSegment m_dataLength;

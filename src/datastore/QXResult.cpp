@@ -485,11 +485,12 @@ namespace Quillmarsh
 
     bool QXResult::IsBulkFetchSupported(std::set<unsigned int>& in_columns)
     {
-        const bool timestampsDecode = (PelloxData::TIMESTAMP_FORMAT_SECONDS == m_timestampFormat) ||
-            (PelloxData::TIMESTAMP_FORMAT_JULIAN == m_timestampFormat);
+        // A TIMESTAMP that does not decode is an error of its row alone, and
+        // the other rows of the rowset are still delivered; a block of rows
+        // cannot end that way, so those columns are read row by row.
         for (unsigned int column : in_columns)
         {
-            if ((column >= m_cells.size()) || ((SQL_TIMESTAMP == m_cells[column].SqlType) && !timestampsDecode))
+            if ((column >= m_cells.size()) || (SQL_TIMESTAMP == m_cells[column].SqlType))
             {
                 return false;
             }
@@ -518,8 +519,7 @@ namespace Quillmarsh
         for (IBulkProcessor* processor : in_processors)
         {
             const unsigned short column = processor->GetColumnIndex();
-            processor->Process(m_segments->Build(
-                column, rows.column(static_cast<int>(column)), m_cells[column].SqlType, first, count, m_timestampFormat));
+            processor->Process(m_segments->Build(column, rows.column(static_cast<int>(column)), m_cells[column].SqlType, first, count));
         }
         return static_cast<unsigned long long>(count);
     }

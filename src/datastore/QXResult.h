@@ -95,8 +95,7 @@ namespace Quillmarsh
         bool HasRowCount() override { return false; }
         long long GetRowCount() override { return -1; }
         DSI::IColumns* GetSelectColumns() override { return &m_columns; }
-        // Bulk fetch serves the result's own columns; TIMESTAMP columns only
-        // while the timestamp encoding is known.
+        // Bulk fetch serves the result's own columns except TIMESTAMP ones.
         bool IsBulkFetchSupported(std::set<unsigned int>& in_columns) override;
 
         // Readers by the column's position in the server's answer, for the

@@ -24,7 +24,9 @@
 #include "odbc/querymanager/SQLQueryManager.h"
 #include "odbc/statement/Statement.h"
 #include "platform/TempDirectory.h"
+#include "server/testserver/ScriptFile.h"
 #include "server/testserver/ScriptedAnswer.h"
+#include "server/testserver/Timestamps.h"
 #include "server/testserver/TestServer.h"
 #include "typeddata/SqlCData.h"
 #include "typeddata/SqlCDataPool.h"
@@ -518,7 +520,7 @@ extern "C" const char* __lsan_default_suppressions()
 // length, the row statuses and the diagnostics are as when the same rows are
 // fetched one at a time. Blocks cross the server's frames of 3 rows; the
 // cases bind every column in its own C type, as text (some cut), and as
-// wide text.
+// wide text. (TIMESTAMP columns are always read row by row.)
 TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
 {
     m_server->setBatchSize(3);
@@ -531,8 +533,7 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
         "INSERT INTO mixed VALUES (NULL, 5, 5, 5, 5, '5', NULL, '1970-01-01 00:00:00');"
         "INSERT INTO mixed VALUES (6, 6, NULL, 6, NULL, 'six', 'six', NULL);"
         "INSERT INTO mixed VALUES (7, 7, 7, 7, 7, 'seven', 'seven', '2001-09-09 01:46:40');");
-    const short native[] = { SQL_C_SLONG, SQL_C_SSHORT, SQL_C_SBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_CHAR,
-        SQL_C_TYPE_TIMESTAMP };
+    const short native[] = { SQL_C_SLONG, SQL_C_SSHORT, SQL_C_SBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_CHAR };
     struct Case
     {
         const char* name;
@@ -545,7 +546,7 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
         { "cut text", [](unsigned short) { return short(SQL_C_CHAR); }, 6 },
         { "wide text", [](unsigned short) { return short(SQL_C_WCHAR); }, 64 },
     };
-    constexpr unsigned short COLUMNS = 8;
+    constexpr unsigned short COLUMNS = 7;
     constexpr SQLULEN ROWSET = 4;
     constexpr size_t STRIDE = 64;
     // A row: the columns' buffers, then their lengths.
@@ -559,7 +560,7 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
             std::vector<unsigned char> rows(ROWSET * ROW);
             std::vector<SQLUSMALLINT> statuses(ROWSET);
             std::vector<std::string> text;
-            EXPECT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM mixed")) << TakeStates();
+            EXPECT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v FROM mixed")) << TakeStates();
             SetARD(SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(in_rowset));
             SetARD(SQL_DESC_BIND_TYPE, static_cast<intptr_t>(ROW));
             for (unsigned short col = 0; col < COLUMNS; ++col)
@@ -611,4 +612,39 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
         EXPECT_EQ(rowByRow, fetchAll(ROWSET, blockRecords));
         EXPECT_EQ(rowByRowRecords, blockRecords);
     }
+}
+
+// A TIMESTAMP the driver cannot decode is an error of its own row: in a
+// rowset, the rows around it are delivered.
+TEST_F(FetchOverTheDataStore, UndecodableTimestampFailsItsRowOnly)
+{
+    const int64_t good = PelloxTest::encodeTimestampJulian(PelloxTest::daysFromCivil(2012, 2, 1) * 86400000000LL);
+    std::string script = "regex: .*FROM \"bad\".*\ncolumns: i INTEGER, t TIMESTAMP raw\n";
+    for (int row = 0; row < 7; ++row)
+    {
+        script += "row: " + std::to_string(row) + " | " + std::to_string((row == 2 || row == 4) ? 9000000000000000000LL : good) + "\n";
+    }
+    m_server->addScriptedAnswers(PelloxTest::parseScript(script));
+    m_server->setBatchSize(3);
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, t FROM bad")) << TakeStates();
+    SQLINTEGER numbers[4] = {};
+    SQLLEN numberLengths[4] = {};
+    SQL_TIMESTAMP_STRUCT timestamps[4] = {};
+    SQLLEN timestampLengths[4] = {};
+    SetARD(SQL_DESC_ARRAY_SIZE, 4);
+    Bind(1, SQL_C_SLONG, numbers, 0, numberLengths);
+    Bind(2, SQL_C_TYPE_TIMESTAMP, timestamps, 0, timestampLengths);
+    std::vector<SQLUSMALLINT> statuses(4);
+    SQLULEN fetched = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
+    EXPECT_EQ(4u, fetched);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_SUCCESS }), statuses);
+    EXPECT_EQ(3, numbers[3]);
+    EXPECT_EQ(2012, timestamps[3].year);
+    EXPECT_EQ("HY000 0", TakeStates());
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
+    EXPECT_EQ(3u, fetched);
+    EXPECT_EQ(SQL_ROW_ERROR, statuses[0]);
+    EXPECT_EQ(6, numbers[2]);
+    EXPECT_EQ(SQL_NO_DATA, Fetch(4, statuses.data(), &fetched));
 }
