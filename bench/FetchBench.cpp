@@ -170,6 +170,41 @@ void bindNative(const Session& s, std::int64_t rows, Measurement& m)
     });
 }
 
+// The same without the TIMESTAMP column, which a fetch reads row by row:
+// the rate of the block path alone.
+void bindNativeNoTimestamp(const Session& s, std::int64_t rows, Measurement& m)
+{
+    struct Row {
+        SQLINTEGER i;
+        SQLLEN iLength;
+        SQLBIGINT b;
+        SQLLEN bLength;
+        SQLDOUBLE d;
+        SQLLEN dLength;
+        SQLCHAR v[32];
+        SQLLEN vLength;
+    };
+    std::vector<Row> rowset(kRowsetSize);
+    std::vector<SQLUSMALLINT> statuses(kRowsetSize);
+    SQLULEN fetched = 0;
+    s.rowWise(sizeof(Row), &fetched, statuses.data());
+    SQLHSTMT h = s.statement();
+    Row& r = rowset[0];
+    s.check(SQLBindCol(h, 1, SQL_C_SLONG, &r.i, 0, &r.iLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 2, SQL_C_SBIGINT, &r.b, 0, &r.bLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 3, SQL_C_DOUBLE, &r.d, 0, &r.dLength), "SQLBindCol");
+    s.check(SQLBindCol(h, 4, SQL_C_CHAR, r.v, sizeof r.v, &r.vLength), "SQLBindCol");
+    s.execute(rows);
+    fetchAll(s, [&] {
+        for (SQLULEN k = 0; k < fetched; ++k) {
+            const Row& row = rowset[k];
+            checkRow(row.b == SQLBIGINT{row.i} * 1000003 && row.vLength == 20, m.rows);
+            m.checksum += row.i;
+            ++m.rows;
+        }
+    });
+}
+
 // Row-wise arrays of SQL_C_CHAR for every column.
 void bindChar(const Session& s, std::int64_t rows, Measurement& m)
 {
@@ -224,6 +259,12 @@ void getData(const Session& s, std::int64_t rows, Measurement& m)
 
 using Way = void (*)(const Session&, std::int64_t, Measurement&);
 
+// The columns a way reads.
+SQLSMALLINT columnsOf(Way way)
+{
+    return way == bindNativeNoTimestamp ? kColumns - 1 : kColumns;
+}
+
 // Reads the measurement line the child writes to `fd`; false when the
 // child failed.
 bool collect(pid_t child, int fd, Measurement& m)
@@ -257,7 +298,7 @@ bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurem
             const auto start = std::chrono::steady_clock::now();
             way(session, rows, mine);
             mine.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            mine.cells = mine.rows * kColumns;
+            mine.cells = mine.rows * columnsOf(way);
             mine.peakKiB = PelloxBench::statusKiB("VmHWM");
             const std::string line = mine.line() + "\n";
             const bool written = ::write(out[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
@@ -305,6 +346,7 @@ struct Case {
 const Case kCases[] = {
     {"parse", "parse only (protobuf)", nullptr, false},
     {"bind-native", "bind, native C types", bindNative, false},
+    {"bind-native-4", "bind, native, no TIMESTAMP", bindNativeNoTimestamp, false},
     {"bind-char", "bind, SQL_C_CHAR", bindChar, false},
     {"getdata", "SQLGetData, native C types", getData, false},
     {"parse", "parse only (protobuf)", nullptr, true},
@@ -436,7 +478,7 @@ int main(int argc, char** argv)
         std::cerr << "fetch_bench: " << e.what() << "\n"
                   << "usage: fetch_bench --server HOST:PORT --connection TEXT --parse-program PATH\n"
                      "                   [--rows N] [--large-rows N] [--repeat N]\n"
-                     "                   [--only parse|bind-native|bind-char|getdata]\n";
+                     "                   [--only parse|bind-native|bind-native-4|bind-char|getdata]\n";
         return 2;
     }
 }
