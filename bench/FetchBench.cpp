@@ -133,7 +133,10 @@ void checkRow(bool ok, std::int64_t row)
     }
 }
 
-// Row-wise arrays of the columns' own C types.
+// Row-wise arrays of the columns' own C types; WithTimestamp false leaves
+// the TIMESTAMP column out, which a fetch reads row by row: the rate of the
+// block path alone. The row keeps its layout either way.
+template <bool WithTimestamp>
 void bindNative(const Session& s, std::int64_t rows, Measurement& m)
 {
     struct Row {
@@ -158,47 +161,15 @@ void bindNative(const Session& s, std::int64_t rows, Measurement& m)
     s.check(SQLBindCol(h, 2, SQL_C_SBIGINT, &r.b, 0, &r.bLength), "SQLBindCol");
     s.check(SQLBindCol(h, 3, SQL_C_DOUBLE, &r.d, 0, &r.dLength), "SQLBindCol");
     s.check(SQLBindCol(h, 4, SQL_C_CHAR, r.v, sizeof r.v, &r.vLength), "SQLBindCol");
-    s.check(SQLBindCol(h, 5, SQL_C_TYPE_TIMESTAMP, &r.t, 0, &r.tLength), "SQLBindCol");
+    if (WithTimestamp) {
+        s.check(SQLBindCol(h, 5, SQL_C_TYPE_TIMESTAMP, &r.t, 0, &r.tLength), "SQLBindCol");
+    }
     s.execute(rows);
     fetchAll(s, [&] {
         for (SQLULEN k = 0; k < fetched; ++k) {
             const Row& row = rowset[k];
-            checkRow(row.b == SQLBIGINT{row.i} * 1000003 && row.vLength == 20 && row.t.year == 2012, m.rows);
-            m.checksum += row.i;
-            ++m.rows;
-        }
-    });
-}
-
-// The same without the TIMESTAMP column, which a fetch reads row by row:
-// the rate of the block path alone.
-void bindNativeNoTimestamp(const Session& s, std::int64_t rows, Measurement& m)
-{
-    struct Row {
-        SQLINTEGER i;
-        SQLLEN iLength;
-        SQLBIGINT b;
-        SQLLEN bLength;
-        SQLDOUBLE d;
-        SQLLEN dLength;
-        SQLCHAR v[32];
-        SQLLEN vLength;
-    };
-    std::vector<Row> rowset(kRowsetSize);
-    std::vector<SQLUSMALLINT> statuses(kRowsetSize);
-    SQLULEN fetched = 0;
-    s.rowWise(sizeof(Row), &fetched, statuses.data());
-    SQLHSTMT h = s.statement();
-    Row& r = rowset[0];
-    s.check(SQLBindCol(h, 1, SQL_C_SLONG, &r.i, 0, &r.iLength), "SQLBindCol");
-    s.check(SQLBindCol(h, 2, SQL_C_SBIGINT, &r.b, 0, &r.bLength), "SQLBindCol");
-    s.check(SQLBindCol(h, 3, SQL_C_DOUBLE, &r.d, 0, &r.dLength), "SQLBindCol");
-    s.check(SQLBindCol(h, 4, SQL_C_CHAR, r.v, sizeof r.v, &r.vLength), "SQLBindCol");
-    s.execute(rows);
-    fetchAll(s, [&] {
-        for (SQLULEN k = 0; k < fetched; ++k) {
-            const Row& row = rowset[k];
-            checkRow(row.b == SQLBIGINT{row.i} * 1000003 && row.vLength == 20, m.rows);
+            checkRow(row.b == SQLBIGINT{row.i} * 1000003 && row.vLength == 20 && (!WithTimestamp || row.t.year == 2012),
+                     m.rows);
             m.checksum += row.i;
             ++m.rows;
         }
@@ -262,7 +233,7 @@ using Way = void (*)(const Session&, std::int64_t, Measurement&);
 // The columns a way reads.
 SQLSMALLINT columnsOf(Way way)
 {
-    return way == bindNativeNoTimestamp ? kColumns - 1 : kColumns;
+    return way == bindNative<false> ? kColumns - 1 : kColumns;
 }
 
 // Reads the measurement line the child writes to `fd`; false when the
@@ -345,12 +316,12 @@ struct Case {
 
 const Case kCases[] = {
     {"parse", "parse only (protobuf)", nullptr, false},
-    {"bind-native", "bind, native C types", bindNative, false},
-    {"bind-native-4", "bind, native, no TIMESTAMP", bindNativeNoTimestamp, false},
+    {"bind-native", "bind, native C types", bindNative<true>, false},
+    {"bind-native-4", "bind, native, no TIMESTAMP", bindNative<false>, false},
     {"bind-char", "bind, SQL_C_CHAR", bindChar, false},
     {"getdata", "SQLGetData, native C types", getData, false},
     {"parse", "parse only (protobuf)", nullptr, true},
-    {"bind-native", "bind, native C types", bindNative, true},
+    {"bind-native", "bind, native C types", bindNative<true>, true},
 };
 
 std::string grouped(double value)
@@ -445,7 +416,7 @@ int run(const Options& o)
             std::fprintf(stderr, "fetch_bench: %s read other values than the frames hold\n", c.name);
             failed = true;
         }
-        if (c.way == bindNative) {
+        if (c.way == bindNative<true>) {
             nativeGrowth[c.large] = growth;
             if (!c.large) {
                 nativeRate = rate;

@@ -7,6 +7,7 @@
 // registers the same protocol descriptors.
 
 #include "BenchMeasurement.h"
+#include "QueryFrame.h"
 
 #include "protocol/PelloxMessages.pb.h"
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace {
+
+using PelloxBench::bigEndian;
 
 int connectTo(const std::string& endpoint)
 {
@@ -43,32 +46,9 @@ int connectTo(const std::string& endpoint)
     return fd;
 }
 
-void putBigEndian(char* at, std::uint32_t value)
-{
-    at[0] = static_cast<char>(value >> 24);
-    at[1] = static_cast<char>(value >> 16);
-    at[2] = static_cast<char>(value >> 8);
-    at[3] = static_cast<char>(value);
-}
-
-std::uint32_t bigEndian(const unsigned char* p)
-{
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
 void sendQuery(int fd, const std::string& sql)
 {
-    PelloxDataMessage::Request r;
-    r.set_type(PelloxDataMessage::Request_RequestType_QUERY);
-    r.mutable_query()->set_format(PelloxDataMessage::Query_QueryFormat_SQL);
-    r.mutable_query()->set_sqlquery(sql);
-    r.mutable_query()->mutable_priority()->set_requestmode(PelloxDataMessage::Query_QueryPriority_PriorityMode_Force);
-    r.set_sessionid("bench");
-    const std::string payload = r.SerializeAsString();
-    std::string frame(12, '\0');
-    putBigEndian(&frame[0], static_cast<std::uint32_t>(payload.size()));
-    putBigEndian(&frame[4], 2);
-    frame += payload;
+    const std::string frame = PelloxBench::queryFrame(sql, "bench");
     if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
         throw std::runtime_error("cannot send the statement");
     }

@@ -9,6 +9,8 @@
 // allows it) and how far it rose above the resident memory at the start
 // (peak_over_start_MiB).
 
+#include "BenchMeasurement.h"
+
 #include "client/PelloxProtobufResultSet.h"
 #include "client/TimestampFormat.h"
 #include "datastore/QMConnection.h"
@@ -37,19 +39,6 @@ namespace {
 using namespace Kolvo;
 
 const char kColumns[] = "INTEGER, BIGINT, DOUBLE, VARCHAR(16), TIMESTAMP";
-
-// A field of /proc/self/status in KiB ("VmHWM", "VmRSS").
-long statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, field.size() + 1, field + ":") == 0) {
-            return std::stol(line.substr(field.size() + 1));
-        }
-    }
-    return 0;
-}
 
 void resetPeak()
 {
@@ -99,7 +88,7 @@ void BM_ResultSetStream(benchmark::State& state)
     s.server.addScriptedAnswer(PelloxTest::ScriptedAnswer::synthetic(sql, kColumns, rows));
 
     resetPeak();
-    const long startKiB = statusKiB("VmRSS");
+    const long startKiB = PelloxBench::statusKiB("VmRSS");
     std::int64_t fetched = 0;
     for (auto _ : state) {
         std::unique_ptr<PelloxData::PelloxProtobufResultSet> stream(new PelloxData::PelloxProtobufResultSet());
@@ -128,7 +117,7 @@ void BM_ResultSetStream(benchmark::State& state)
         state.SkipWithError("rows missing");
         return;
     }
-    const long peakKiB = statusKiB("VmHWM");
+    const long peakKiB = PelloxBench::statusKiB("VmHWM");
     state.counters["rows_per_second"] = benchmark::Counter(static_cast<double>(fetched), benchmark::Counter::kIsRate);
     state.counters["peak_MiB"] = static_cast<double>(peakKiB) / 1024.0;
     state.counters["peak_over_start_MiB"] = static_cast<double>(peakKiB - startKiB) / 1024.0;

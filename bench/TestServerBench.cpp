@@ -2,6 +2,8 @@
 // reads frames. It must stay far above what a driver can consume, so that a
 // driver benchmark against it measures the driver.
 
+#include "QueryFrame.h"
+
 #include "server/testserver/TestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,8 @@
 
 namespace {
 
+using PelloxBench::bigEndian;
+
 constexpr std::int64_t kRows = 1000000;
 
 int connectTo(const PelloxTest::TestServer& server)
@@ -30,30 +34,6 @@ int connectTo(const PelloxTest::TestServer& server)
         throw std::runtime_error("connect failed");
     }
     return fd;
-}
-
-std::string requestFrame(const std::string& sql)
-{
-    PelloxDataMessage::Request r;
-    r.set_type(PelloxDataMessage::Request_RequestType_QUERY);
-    r.mutable_query()->set_format(PelloxDataMessage::Query_QueryFormat_SQL);
-    r.mutable_query()->set_sqlquery(sql);
-    r.mutable_query()->mutable_priority()->set_requestmode(PelloxDataMessage::Query_QueryPriority_PriorityMode_Force);
-    r.set_sessionid("S1");
-    std::string payload = r.SerializeAsString();
-    std::string frame(12, '\0');
-    const auto n = static_cast<std::uint32_t>(payload.size());
-    frame[0] = static_cast<char>(n >> 24);
-    frame[1] = static_cast<char>(n >> 16);
-    frame[2] = static_cast<char>(n >> 8);
-    frame[3] = static_cast<char>(n);
-    frame[7] = 2;
-    return frame + payload;
-}
-
-std::uint32_t bigEndian(const unsigned char* p)
-{
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
 // Reads frames until the one flagged last; returns the frame count.
@@ -100,7 +80,7 @@ void BM_SyntheticRowsStreamed(benchmark::State& state)
         "SELECT synthetic", "INTEGER, BIGINT, DOUBLE, VARCHAR(16), TIMESTAMP", kRows));
     server.setBatchSize(static_cast<std::size_t>(state.range(0)));
     server.addHost("127.0.0.2");
-    const std::string request = requestFrame("SELECT synthetic");
+    const std::string request = PelloxBench::queryFrame("SELECT synthetic", "S1");
     std::vector<unsigned char> buffer(1 << 20);
     std::int64_t bytes = 0;
     for (auto _ : state) {

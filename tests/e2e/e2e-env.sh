@@ -1,8 +1,8 @@
 #!/bin/sh
 # The environment of the end-to-end tests, as a CTest fixture:
-#   e2e-env.sh start DIR SERVER SQL DRIVER
+#   e2e-env.sh start DIR SERVER SQL DRIVER [SERVER_OPTION...]
 #     starts the test server (SERVER) on loopback with the sample database
-#     (SQL) and writes into DIR: odbcinst.ini naming the built driver
+#     (SQL) and any further options of the server, and writes into DIR: odbcinst.ini naming the built driver
 #     (DRIVER), odbc.ini with the data source "pellox" on that server, and
 #     one settings file of the driver per driver manager
 #     (PelloxODBC-unixodbc.ini, PelloxODBC-iodbc.ini) naming its installer
@@ -14,10 +14,11 @@ set -eu
 
 start() {
   dir=$1 server=$2 sql=$3 driver=$4
+  shift 4
   stop_server "$dir"
   rm -rf "$dir"
   mkdir -p "$dir"
-  setsid "$server" --sql "$sql" --ports-file "$dir/ports" >"$dir/server.log" 2>&1 </dev/null &
+  setsid "$server" --sql "$sql" --ports-file "$dir/ports" "$@" >"$dir/server.log" 2>&1 </dev/null &
   echo $! >"$dir/server.pid"
   # The ports file appears whole once the server listens.
   tries=0
@@ -68,5 +69,5 @@ stop_server() {
 case "${1:-}" in
   start) shift; start "$@" ;;
   stop) shift; stop_server "$1" ;;
-  *) echo "usage: e2e-env.sh start DIR SERVER SQL DRIVER | stop DIR" >&2; exit 2 ;;
+  *) echo "usage: e2e-env.sh start DIR SERVER SQL DRIVER [SERVER_OPTION...] | stop DIR" >&2; exit 2 ;;
 esac
