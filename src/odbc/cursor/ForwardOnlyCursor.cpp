@@ -123,7 +123,7 @@ namespace ODBC
         SetBindingOffsets(in_ard);
 
         SQLRETURN bulkResult = SQL_SUCCESS;
-        if (FetchBulk(in_offset, rowsetSize, out_rowStatus, out_rowsFetched, bulkResult))
+        if (FetchBulk(in_offset, rowsetSize, requestedSize, out_rowStatus, out_rowsFetched, bulkResult))
         {
             return bulkResult;
         }
@@ -399,8 +399,12 @@ namespace ODBC
         return true;
     }
 
-    bool ForwardOnlyCursor::FetchBulk(
-        SQLLEN /* in_offset */, uint64_t in_rowsetSize, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched, SQLRETURN& out_result)
+    bool ForwardOnlyCursor::FetchBulk(SQLLEN /* in_offset */,
+        uint64_t in_rowsetSize,
+        uint64_t in_requestedSize,
+        SQLUSMALLINT* out_rowStatus,
+        SQLULEN* out_rowsFetched,
+        SQLRETURN& out_result)
     {
         if (!m_bulkActive)
         {
@@ -504,7 +508,8 @@ namespace ODBC
         {
             m_diagnostics->PostTruncationWarnings(cells.data(), cells.size());
         }
-        for (uint64_t k = rows; out_rowStatus != nullptr && k < in_rowsetSize; ++k)
+        // Entries past the rows got, also those the limit cut off.
+        for (uint64_t k = rows; out_rowStatus != nullptr && k < in_requestedSize; ++k)
         {
             out_rowStatus[k] = SQL_ROW_NOROW;
         }

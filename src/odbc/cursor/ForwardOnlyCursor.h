@@ -60,9 +60,11 @@ namespace ODBC
         // One row's bound columns; the row's status.
         SQLUSMALLINT FetchRow(uint64_t in_row);
         // Whether the bulk path served the call; never for results that
-        // cannot bulk fetch.
+        // cannot bulk fetch. in_rowsetSize rows at most (the maximum-rows
+        // limit applied), statuses for all in_requestedSize.
         bool FetchBulk(SQLLEN in_offset,
             uint64_t in_rowsetSize,
+            uint64_t in_requestedSize,
             SQLUSMALLINT* out_rowStatus,
             SQLULEN* out_rowsFetched,
             SQLRETURN& out_result);

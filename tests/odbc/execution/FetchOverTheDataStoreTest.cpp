@@ -350,8 +350,14 @@ TEST_F(FetchOverTheDataStore, MaximumRows)
     const SQLULEN expected[] = { 4, 4, 2 };
     for (SQLULEN count : expected)
     {
-        ASSERT_EQ(SQL_SUCCESS, Fetch(4, nullptr, &fetched));
+        std::vector<SQLUSMALLINT> statuses(4, 99);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(4, statuses.data(), &fetched));
         EXPECT_EQ(count, fetched);
+        // The entries the limit cut off have no row.
+        for (SQLULEN row = 0; row < 4; ++row)
+        {
+            EXPECT_EQ(row < count ? SQL_ROW_SUCCESS : SQL_ROW_NOROW, statuses[row]) << "row " << row;
+        }
     }
     EXPECT_EQ(10, numbers[1]);
     EXPECT_EQ(SQL_NO_DATA, Fetch(4, nullptr, &fetched));
