@@ -252,7 +252,10 @@ bool collect(pid_t child, int fd, Measurement& m)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && m.parse(text);
 }
 
-bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurement& m)
+// Runs the body in a forked child, which writes its measurement line to the
+// descriptor given and ends the process; false when the child failed.
+template <typename Body>
+bool inChild(Measurement& m, Body body)
 {
     int out[2];
     if (::pipe(out) != 0) {
@@ -262,6 +265,16 @@ bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurem
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(out[0]);
+        body(out[1]);
+        ::_exit(1);
+    }
+    ::close(out[1]);
+    return collect(child, out[0], m);
+}
+
+bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurement& m)
+{
+    return inChild(m, [&](int out) {
         try {
             Measurement mine;
             Session session(o.connection);
@@ -272,39 +285,27 @@ bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurem
             mine.cells = mine.rows * columnsOf(way);
             mine.peakKiB = PelloxBench::statusKiB("VmHWM");
             const std::string line = mine.line() + "\n";
-            const bool written = ::write(out[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+            const bool written = ::write(out, line.data(), line.size()) == static_cast<ssize_t>(line.size());
             std::fflush(nullptr);
             ::_exit(written ? 0 : 1);
         } catch (const std::exception& e) {
             std::cerr << "fetch_bench: " << e.what() << "\n";
             std::fflush(nullptr);
-            ::_exit(1);
         }
-    }
-    ::close(out[1]);
-    return collect(child, out[0], m);
+    });
 }
 
 bool parseOnly(const Options& o, std::int64_t rows, Measurement& m)
 {
-    int out[2];
-    if (::pipe(out) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    std::fflush(nullptr); // nothing of the parent's is written twice
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
+    return inChild(m, [&](int out) {
+        ::dup2(out, STDOUT_FILENO);
+        ::close(out);
         const std::string count = std::to_string(rows);
         ::execl(o.parseProgram.c_str(), o.parseProgram.c_str(), o.server.c_str(), count.c_str(),
                 static_cast<char*>(nullptr));
         std::perror("fetch_bench: cannot start the parse-only reader");
         ::_exit(127);
-    }
-    ::close(out[1]);
-    return collect(child, out[0], m);
+    });
 }
 
 struct Case {

@@ -25,8 +25,6 @@
 
 namespace {
 
-using PelloxBench::bigEndian;
-
 int connectTo(const std::string& endpoint)
 {
     const auto colon = endpoint.rfind(':');
@@ -59,51 +57,26 @@ void readAll(int fd, PelloxBench::Measurement& m)
 {
     PelloxDataMessage::Respond message;
     std::vector<unsigned char> buffer(1 << 20);
-    std::size_t have = 0;
-    std::size_t pos = 0;
     int columns = 0;
-    for (;;) {
-        while (have - pos >= 12) {
-            const std::uint32_t length = bigEndian(&buffer[pos]);
-            const bool last = (bigEndian(&buffer[pos + 4]) & 2) != 0;
-            if (have - pos < 12 + std::size_t{length}) {
-                break;
-            }
-            if (!message.ParseFromArray(&buffer[pos + 12], static_cast<int>(length))) {
-                throw std::runtime_error("a frame does not parse");
-            }
-            if (message.has_metadata()) {
-                columns = message.metadata().columnmetadata_size();
-            }
-            if (message.type() == PelloxDataMessage::Respond::STATUS &&
-                message.status() == PelloxDataMessage::Respond::FAILURE) {
-                throw std::runtime_error("the server failed the statement: " + message.error().errormessage());
-            }
-            if (message.has_rows() && message.rows().size() > 0) {
-                m.rows += message.rows().size();
-                for (const std::int32_t v : message.rows().column(0).value32()) {
-                    m.checksum += v;
-                }
-            }
-            pos += 12 + length;
-            if (last) {
-                m.cells = m.rows * columns;
-                return;
+    PelloxBench::readFrames(fd, buffer, [&](const unsigned char* payload, std::uint32_t length) {
+        if (!message.ParseFromArray(payload, static_cast<int>(length))) {
+            throw std::runtime_error("a frame does not parse");
+        }
+        if (message.has_metadata()) {
+            columns = message.metadata().columnmetadata_size();
+        }
+        if (message.type() == PelloxDataMessage::Respond::STATUS &&
+            message.status() == PelloxDataMessage::Respond::FAILURE) {
+            throw std::runtime_error("the server failed the statement: " + message.error().errormessage());
+        }
+        if (message.has_rows() && message.rows().size() > 0) {
+            m.rows += message.rows().size();
+            for (const std::int32_t v : message.rows().column(0).value32()) {
+                m.checksum += v;
             }
         }
-        // Keep the unfinished frame at the front and make room for the rest.
-        std::memmove(buffer.data(), buffer.data() + pos, have - pos);
-        have -= pos;
-        pos = 0;
-        if (have >= 12 && 12 + std::size_t{bigEndian(&buffer[0])} > buffer.size()) {
-            buffer.resize(12 + bigEndian(&buffer[0]));
-        }
-        const ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
-        if (n <= 0) {
-            throw std::runtime_error("the stream ended early");
-        }
-        have += static_cast<std::size_t>(n);
-    }
+    });
+    m.cells = m.rows * columns;
 }
 
 } // namespace

@@ -19,8 +19,6 @@
 
 namespace {
 
-using PelloxBench::bigEndian;
-
 constexpr std::int64_t kRows = 1000000;
 
 int connectTo(const PelloxTest::TestServer& server)
@@ -39,37 +37,9 @@ int connectTo(const PelloxTest::TestServer& server)
 // Reads frames until the one flagged last; returns the frame count.
 std::int64_t drainFrames(int fd, std::vector<unsigned char>& buffer, std::int64_t& bytes)
 {
-    std::size_t have = 0, pos = 0;
     std::int64_t frames = 0;
-    for (;;) {
-        while (have - pos >= 12) {
-            const std::uint32_t length = bigEndian(&buffer[pos]);
-            const bool last = (bigEndian(&buffer[pos + 4]) & 2) != 0;
-            if (have - pos < 12 + std::size_t{length}) {
-                break;
-            }
-            pos += 12 + length;
-            ++frames;
-            if (last) {
-                bytes += static_cast<std::int64_t>(pos);
-                return frames;
-            }
-        }
-        // Keep the unfinished frame at the front and make room for more.
-        bytes += static_cast<std::int64_t>(pos);
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pos), buffer.begin() + static_cast<std::ptrdiff_t>(have),
-                  buffer.begin());
-        have -= pos;
-        pos = 0;
-        if (have >= 12 && 12 + std::size_t{bigEndian(&buffer[0])} > buffer.size()) {
-            buffer.resize(12 + bigEndian(&buffer[0]));
-        }
-        ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
-        if (n <= 0) {
-            throw std::runtime_error("the stream ended early");
-        }
-        have += static_cast<std::size_t>(n);
-    }
+    bytes += PelloxBench::readFrames(fd, buffer, [&](const unsigned char*, std::uint32_t) { ++frames; });
+    return frames;
 }
 
 // Argument: rows per frame. items_per_second is rows per second.
