@@ -36,6 +36,12 @@ namespace Quillmarsh
         return segment;
     }
 
+    const AbstractColumnSegment& QXColumnSegments::Timestamps(
+        unsigned short in_column, const Column& in_cells, const TDWTimestamp* in_values, int in_first, int in_count)
+    {
+        return Fixed(m_columns[in_column], in_cells, in_values, in_first, in_count);
+    }
+
     const AbstractColumnSegment& QXColumnSegments::Build(
         unsigned short in_column, const Column& in_cells, short in_sqlType, int in_first, int in_count)
     {

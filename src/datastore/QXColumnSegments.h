@@ -1,13 +1,15 @@
 // The cells of a result's message as the column segments of a bulk fetch:
 // the message's own arrays where they hold the SQL type's values (INTEGER,
 // BIGINT, REAL, DOUBLE, the texts), a converted copy for SMALLINT (32-bit
-// cells), and each row's length with NULL marked. A segment stays valid
-// until the next one is built for its column or the message goes.
+// cells), the decoded values for TIMESTAMP, and each row's length with NULL
+// marked. A segment stays valid until the next one is built for its column
+// or the message goes.
 #ifndef KOLVO_QUILLMARSH_QXCOLUMNSEGMENTS_H
 #define KOLVO_QUILLMARSH_QXCOLUMNSEGMENTS_H
 
 #include "conversion/bulk/DataLengthColumnSegment.h"
 #include "conversion/bulk/FixedRowSizeColumnSegment.h"
+#include "typeddata/TDWTimestamp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,10 @@ namespace Quillmarsh
         // checked against the row count.
         const Support::AbstractColumnSegment& Build(
             unsigned short in_column, const PelloxDataMessage::Column& in_cells, short in_sqlType, int in_first, int in_count);
+        // The same rows of a TIMESTAMP column, whose decoded values start at
+        // in_values (row in_first's).
+        const Support::AbstractColumnSegment& Timestamps(unsigned short in_column, const PelloxDataMessage::Column& in_cells,
+            const Support::TDWTimestamp* in_values, int in_first, int in_count);
 
     private:
         struct Scratch

@@ -377,18 +377,13 @@ namespace Quillmarsh
         ThrowDataStoreError(L"Recievefailed");
     }
 
-    void QXResult::CheckRowSet(const Respond& in_message)
+    bool QXResult::IsConsistentRowSet(const Respond& in_message) const
     {
         const PelloxDataMessage::RowSet& rows = in_message.rows();
         const int size = rows.size();
-        if (size < 0)
+        if (size <= 0)
         {
-            m_receiveFailed = true;
-            ThrowReceiveFailed("MoveToNextRow");
-        }
-        if (0 == size)
-        {
-            return;
+            return (0 == size);
         }
         bool consistent = (static_cast<size_t>(rows.column_size()) == m_cells.size());
         for (size_t c = 0; consistent && (c < m_cells.size()); ++c)
@@ -396,7 +391,12 @@ namespace Quillmarsh
             const Column& column = rows.column(static_cast<int>(c));
             consistent = (column.isnull_size() == size) && (CellCount(column, m_cells[c].Array) == size);
         }
-        if (!consistent)
+        return consistent;
+    }
+
+    void QXResult::CheckRowSet(const Respond& in_message)
+    {
+        if (!IsConsistentRowSet(in_message))
         {
             m_receiveFailed = true;
             ThrowReceiveFailed("MoveToNextRow");
@@ -427,7 +427,19 @@ namespace Quillmarsh
             m_nextMessageNeeded = false;
             m_rowNumber = 0;
             Message next;
-            if (!m_queue->pop(next))
+            bool taken = true;
+            if (m_ahead.empty())
+            {
+                m_currentTimestamps.Decoded = false;
+                taken = m_queue->pop(next);
+            }
+            else
+            {
+                next = std::move(m_ahead.front().Taken);
+                std::swap(m_currentTimestamps, m_ahead.front().Timestamps);
+                m_ahead.pop_front();
+            }
+            if (!taken)
             {
                 // Closed while waiting: a cancel.
                 m_currentMessage.reset();
@@ -485,15 +497,138 @@ namespace Quillmarsh
 
     bool QXResult::IsBulkFetchSupported(std::set<unsigned int>& in_columns)
     {
-        // A TIMESTAMP that does not decode is an error of its row alone, and
-        // the other rows of the rowset are still delivered; a block of rows
-        // cannot end that way, so those columns are read row by row.
+        std::vector<unsigned short> timestamps;
         for (unsigned int column : in_columns)
         {
-            if ((column >= m_cells.size()) || (SQL_TIMESTAMP == m_cells[column].SqlType))
+            if (column >= m_cells.size())
             {
                 return false;
             }
+            if (SQL_TIMESTAMP == m_cells[column].SqlType)
+            {
+                timestamps.push_back(static_cast<unsigned short>(column));
+            }
+        }
+        if (timestamps != m_bulkTimestamps)
+        {
+            // What was decoded was for other columns.
+            m_bulkTimestamps = std::move(timestamps);
+            m_currentTimestamps.Decoded = false;
+            for (TakenMessage& ahead : m_ahead)
+            {
+                ahead.Timestamps.Decoded = false;
+            }
+        }
+        return true;
+    }
+
+    void QXResult::Decode(const Respond& in_message, DecodedTimestamps& io_timestamps) const
+    {
+        if (io_timestamps.Decoded)
+        {
+            return;
+        }
+        const PelloxDataMessage::RowSet& rows = in_message.rows();
+        const size_t size = static_cast<size_t>(rows.size());
+        io_timestamps.Cells.resize(size * m_bulkTimestamps.size());
+        io_timestamps.Undecodable.assign(size, 0);
+        for (size_t k = 0; k < m_bulkTimestamps.size(); ++k)
+        {
+            const Column& cells = rows.column(static_cast<int>(m_bulkTimestamps[k]));
+            TDWTimestamp* out = io_timestamps.Cells.data() + k * size;
+            for (size_t row = 0; row < size; ++row)
+            {
+                const int at = static_cast<int>(row);
+                if (cells.isnull(at))
+                {
+                    continue;
+                }
+                bool decoded = false;
+                try
+                {
+                    decoded = DecodeTimestamp(cells.value64(at), m_timestampFormat, out[row]);
+                }
+                catch (...)
+                {
+                    // The row's own fetch raises it again.
+                }
+                if (!decoded)
+                {
+                    io_timestamps.Undecodable[row] = 1;
+                }
+            }
+        }
+        io_timestamps.Decoded = true;
+    }
+
+    bool QXResult::AllDecode(const DecodedTimestamps& in_timestamps, int in_first, int in_count)
+    {
+        const unsigned char* undecodable = in_timestamps.Undecodable.data() + in_first;
+        return std::find(undecodable, undecodable + in_count, 1) == undecodable + in_count;
+    }
+
+    bool QXResult::CanBulkFetchNextRows(unsigned long long in_rowCount)
+    {
+        if (m_bulkTimestamps.empty() || m_receiveFailed || m_closeRequested || m_endOfRowsTaken)
+        {
+            return true;
+        }
+        // Wherever the rows end early (the last message, a failure, a
+        // cancel), the block fetch ends there as a move would.
+        unsigned long long left = in_rowCount;
+        if (m_currentMessage && !m_nextMessageNeeded)
+        {
+            const int size = m_currentMessage->rows().size();
+            const int first = m_rowNumber + 1;
+            if ((Respond::STATUS == m_currentMessage->type()) && (Respond::FAILURE == m_currentMessage->status()))
+            {
+                return true;
+            }
+            if (first < size)
+            {
+                const int count = static_cast<int>(std::min<unsigned long long>(left, static_cast<unsigned long long>(size - first)));
+                Decode(*m_currentMessage, m_currentTimestamps);
+                if (!AllDecode(m_currentTimestamps, first, count))
+                {
+                    return false;
+                }
+                left -= static_cast<unsigned long long>(count);
+            }
+            else
+            {
+                return true;
+            }
+        }
+        for (size_t next = 0; left > 0; ++next)
+        {
+            if (next == m_ahead.size())
+            {
+                TakenMessage ahead;
+                if (!m_queue->pop(ahead.Taken))
+                {
+                    return true;
+                }
+                m_ahead.push_back(std::move(ahead));
+            }
+            TakenMessage& ahead = m_ahead[next];
+            if (!ahead.Taken || m_receiveFailed)
+            {
+                return true;
+            }
+            const Respond& message = *ahead.Taken;
+            const int size = message.rows().size();
+            if (((Respond::STATUS == message.type()) && (Respond::FAILURE == message.status())) || (size <= 0) ||
+                !IsConsistentRowSet(message))
+            {
+                return true;
+            }
+            const int count = static_cast<int>(std::min<unsigned long long>(left, static_cast<unsigned long long>(size)));
+            Decode(message, ahead.Timestamps);
+            if (!AllDecode(ahead.Timestamps, 0, count))
+            {
+                return false;
+            }
+            left -= static_cast<unsigned long long>(count);
         }
         return true;
     }
@@ -519,7 +654,34 @@ namespace Quillmarsh
         for (IBulkProcessor* processor : in_processors)
         {
             const unsigned short column = processor->GetColumnIndex();
-            processor->Process(m_segments->Build(column, rows.column(static_cast<int>(column)), m_cells[column].SqlType, first, count));
+            const Column& cells = rows.column(static_cast<int>(column));
+            if (SQL_TIMESTAMP != m_cells[column].SqlType)
+            {
+                processor->Process(m_segments->Build(column, cells, m_cells[column].SqlType, first, count));
+                continue;
+            }
+            const size_t k = static_cast<size_t>(
+                std::find(m_bulkTimestamps.begin(), m_bulkTimestamps.end(), column) - m_bulkTimestamps.begin());
+            if (k == m_bulkTimestamps.size())
+            {
+                ThrowDataStoreError(L"Recievefailed");
+            }
+            Decode(*m_currentMessage, m_currentTimestamps);
+            if (!AllDecode(m_currentTimestamps, first, count))
+            {
+                // Only when the rows were not asked about first; the cell's
+                // own error, for the whole block.
+                for (int row = first; row < first + count; ++row)
+                {
+                    TDWTimestamp value;
+                    if (!cells.isnull(row) && !DecodeTimestamp(cells.value64(row), m_timestampFormat, value))
+                    {
+                        ThrowDataStoreError(L"SQLtypeIsntSupport");
+                    }
+                }
+            }
+            const TDWTimestamp* decoded = m_currentTimestamps.Cells.data() + k * static_cast<size_t>(rows.size());
+            processor->Process(m_segments->Timestamps(column, cells, decoded + first, first, count));
         }
         return static_cast<unsigned long long>(count);
     }

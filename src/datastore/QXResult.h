@@ -18,11 +18,13 @@
 #include "dsi/columns/DSIResultSetColumns.h"
 #include "dsi/results/DSISimpleResultSet.h"
 #include "support/ILogger.h"
+#include "typeddata/TDWTimestamp.h"
 
 #include <pthread.h>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,11 +44,6 @@ namespace PelloxData
 
 namespace Kolvo
 {
-namespace Support
-{
-    class TDWTimestamp;
-}
-
 namespace Quillmarsh
 {
     class QXColumnSegments;
@@ -95,8 +92,12 @@ namespace Quillmarsh
         bool HasRowCount() override { return false; }
         long long GetRowCount() override { return -1; }
         DSI::IColumns* GetSelectColumns() override { return &m_columns; }
-        // Bulk fetch serves the result's own columns except TIMESTAMP ones.
+        // Bulk fetch serves the result's own columns.
         bool IsBulkFetchSupported(std::set<unsigned int>& in_columns) override;
+        // False when a bound TIMESTAMP cell of the next rows does not decode:
+        // that error belongs to its row alone, which only a fetch row by row
+        // can tell. Takes the messages those rows lie in from the queue.
+        bool CanBulkFetchNextRows(unsigned long long in_rowCount) override;
 
         // Readers by the column's position in the server's answer, for the
         // catalog sources. Each checks that the column's type holds its cells
@@ -138,6 +139,23 @@ namespace Quillmarsh
             CellArray Array;
         };
 
+        // A message's bound TIMESTAMP cells, decoded for the block fetch:
+        // Cells[k * rows + row] for the k-th of m_bulkTimestamps, and per
+        // row whether one of them does not decode.
+        struct DecodedTimestamps
+        {
+            bool Decoded = false;
+            std::vector<Support::TDWTimestamp> Cells;
+            std::vector<unsigned char> Undecodable;
+        };
+
+        // A message taken from the queue ahead of the rows.
+        struct TakenMessage
+        {
+            Message Taken;
+            DecodedTimestamps Timestamps;
+        };
+
         static void ReaderMain(void* in_result);
         void ReadFirstResponse();
         void readRowstoQueue();
@@ -145,6 +163,11 @@ namespace Quillmarsh
         // Throws "Recievefailed" unless every column of a row set holds
         // exactly size cells in its null flags and in its type's array.
         void CheckRowSet(const PelloxDataMessage::Respond& in_message);
+        bool IsConsistentRowSet(const PelloxDataMessage::Respond& in_message) const;
+        // Decodes the message's bound TIMESTAMP cells once.
+        void Decode(const PelloxDataMessage::Respond& in_message, DecodedTimestamps& io_timestamps) const;
+        // Whether rows in_first to in_first + in_count - 1 all decode.
+        static bool AllDecode(const DecodedTimestamps& in_timestamps, int in_first, int in_count);
         // The current row's cell position, after checking that there is a
         // current row, that the column exists and that its cells are where
         // in_array says (no check when in_array is null).
@@ -159,6 +182,12 @@ namespace Quillmarsh
         std::unique_ptr<PelloxData::LockQueue<Message>> m_queue;
         Message m_currentMessage;
         std::unique_ptr<QXColumnSegments> m_segments;
+        // Messages the block fetch looked at ahead; the moves take them
+        // before the queue's.
+        std::deque<TakenMessage> m_ahead;
+        DecodedTimestamps m_currentTimestamps;
+        // The bound TIMESTAMP columns of the block fetch.
+        std::vector<unsigned short> m_bulkTimestamps;
         int32_t m_rowNumber;
 
         bool m_nextMessageNeeded;

@@ -43,6 +43,10 @@ namespace DSI
         // Owned by the result.
         virtual IColumns* GetSelectColumns() = 0;
         virtual bool IsBulkFetchSupported(std::set<unsigned int>& in_columns) = 0;
+        // Asked before each rowset once IsBulkFetchSupported said yes:
+        // whether the next in_rowCount rows can be fetched as blocks; when
+        // not, that rowset is fetched row by row.
+        virtual bool CanBulkFetchNextRows(unsigned long long /* in_rowCount */) { return true; }
         virtual void SetCursorType(DSICursorType in_cursorType) = 0;
         virtual void SetFetchRowsetSize(unsigned long long in_rowsetSize) = 0;
         // False past the last row.

@@ -435,6 +435,14 @@ namespace ODBC
             }
         }
 
+        if (!m_result->CanBulkFetchNextRows(in_rowsetSize))
+        {
+            // This rowset goes row by row (a cell that fails must fail its
+            // row alone); the next one is asked again.
+            SetUpConverters();
+            return false;
+        }
+
         const std::vector<DSI::IBulkProcessor*> processors(m_bulkProcessors.begin(), m_bulkProcessors.end());
         uint64_t rows = 0;
         while (rows < in_rowsetSize)

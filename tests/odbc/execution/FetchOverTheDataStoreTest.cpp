@@ -69,6 +69,13 @@ namespace
                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1500) "
                 "INSERT INTO nums SELECT x, 'n' || x FROM c;");
             m_server->addHost("127.0.0.2");
+            Connect();
+        }
+
+        void TearDown() override { Disconnect(); }
+
+        void Connect()
+        {
             m_driver = Driver::GetDriver();
             ASSERT_TRUE(m_driver->IsInitialized());
             ASSERT_EQ(SQL_SUCCESS, m_driver->CreateEnvironment(&m_environmentHandle));
@@ -86,7 +93,7 @@ namespace
             m_engine.Attach(m_statement->GetDSIStatement()->CreateDataEngine());
         }
 
-        void TearDown() override
+        void Disconnect()
         {
             m_manager.Reset();
             m_engine.Reset();
@@ -97,6 +104,7 @@ namespace
             EXPECT_EQ(SQL_SUCCESS, m_connection->SQLDisconnect());
             EXPECT_EQ(SQL_SUCCESS, m_environment->SQLFreeHandle(SQL_HANDLE_DBC, m_connectionHandle));
             EXPECT_EQ(SQL_SUCCESS, m_driver->FreeEnvironment(m_environmentHandle));
+            m_statement = nullptr;
         }
 
         // Prepares the text (for direct execution unless asked otherwise)
@@ -526,20 +534,21 @@ extern "C" const char* __lsan_default_suppressions()
 // length, the row statuses and the diagnostics are as when the same rows are
 // fetched one at a time. Blocks cross the server's frames of 3 rows; the
 // cases bind every column in its own C type, as text (some cut), and as
-// wide text. (TIMESTAMP columns are always read row by row.)
+// wide text; the timestamps travel in each of the two encodings.
 TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
 {
     m_server->setBatchSize(3);
     m_server->database().execute(
         "CREATE TABLE mixed(i INTEGER, s SMALLINT, b BIGINT, r REAL, d DOUBLE, c CHAR(10), v VARCHAR(40), t TIMESTAMP);"
-        "INSERT INTO mixed VALUES (1, 32767, -9000000000, 0.25, -1e300, 'x', 'h\xC3\xA9llo', '1900-01-01 00:00:00');"
+        "INSERT INTO mixed VALUES (1, 32767, -9000000000, 0.25, -1e300, 'x', 'h\xC3\xA9llo', '2106-02-07 06:28:15');"
         "INSERT INTO mixed VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
         "INSERT INTO mixed VALUES (-2147483648, -32768, 9223372036854775807, -3.5, 2.5, 'abcdefghij', '', '2012-02-29 23:59:59.123456');"
         "INSERT INTO mixed VALUES (4, -1, 0, NULL, 1e-300, NULL, 'a longer text than five', '2099-12-31 23:59:59.999999');"
         "INSERT INTO mixed VALUES (NULL, 5, 5, 5, 5, '5', NULL, '1970-01-01 00:00:00');"
         "INSERT INTO mixed VALUES (6, 6, NULL, 6, NULL, 'six', 'six', NULL);"
         "INSERT INTO mixed VALUES (7, 7, 7, 7, 7, 'seven', 'seven', '2001-09-09 01:46:40');");
-    const short native[] = { SQL_C_SLONG, SQL_C_SSHORT, SQL_C_SBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_CHAR };
+    const short native[] = { SQL_C_SLONG, SQL_C_SSHORT, SQL_C_SBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_CHAR,
+        SQL_C_TYPE_TIMESTAMP };
     struct Case
     {
         const char* name;
@@ -552,21 +561,30 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
         { "cut text", [](unsigned short) { return short(SQL_C_CHAR); }, 6 },
         { "wide text", [](unsigned short) { return short(SQL_C_WCHAR); }, 64 },
     };
-    constexpr unsigned short COLUMNS = 7;
+    constexpr unsigned short COLUMNS = 8;
     constexpr SQLULEN ROWSET = 4;
     constexpr size_t STRIDE = 64;
     // A row: the columns' buffers, then their lengths.
     constexpr size_t ROW = COLUMNS * (STRIDE + sizeof(SQLLEN));
+    // The server version before 3.3 sends timestamps as seconds and
+    // microseconds, the later ones as Julian days and microseconds.
+    for (const char* version : { "PelloxServer 3.3.0", "PelloxServer 3.2.1" })
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(version) + ", " + c.name);
+        if (m_server->config().serverVersion != version)
+        {
+            m_server->setServerVersion(version);
+            Disconnect();
+            Connect();
+        }
         // Each row as text: its status, then per column the length and the
         // bytes written; and every diagnostic record of the calls.
         const auto fetchAll = [&](SQLULEN in_rowset, std::vector<std::string>& out_records) {
             std::vector<unsigned char> rows(ROWSET * ROW);
             std::vector<SQLUSMALLINT> statuses(ROWSET);
             std::vector<std::string> text;
-            EXPECT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v FROM mixed")) << TakeStates();
+            EXPECT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM mixed")) << TakeStates();
             SetARD(SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(in_rowset));
             SetARD(SQL_DESC_BIND_TYPE, static_cast<intptr_t>(ROW));
             for (unsigned short col = 0; col < COLUMNS; ++col)
@@ -621,36 +639,73 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
 }
 
 // A TIMESTAMP the driver cannot decode is an error of its own row: in a
-// rowset, the rows around it are delivered.
+// rowset, the rows around it are delivered, and the rowsets after it are
+// whole again. In each encoding: a year the calendar refuses, and seconds
+// with a million microseconds or more.
 TEST_F(FetchOverTheDataStore, UndecodableTimestampFailsItsRowOnly)
 {
-    const int64_t good = PelloxTest::encodeTimestampJulian(PelloxTest::daysFromCivil(2012, 2, 1) * 86400000000LL);
-    std::string script = "regex: .*FROM \"bad\".*\ncolumns: i INTEGER, t TIMESTAMP raw\n";
-    for (int row = 0; row < 7; ++row)
+    const int64_t day = PelloxTest::daysFromCivil(2012, 2, 1) * 86400000000LL;
+    int64_t goodSeconds = 0;
+    ASSERT_TRUE(PelloxTest::encodeTimestampSeconds(day, goodSeconds));
+    struct Case
     {
-        script += "row: " + std::to_string(row) + " | " + std::to_string((row == 2 || row == 4) ? 9000000000000000000LL : good) + "\n";
+        const char* version;
+        int level;
+        int64_t good;
+        int64_t bad;
+        const char* state;
+    };
+    const Case cases[] = {
+        { "PelloxServer 3.3.0", 2, PelloxTest::encodeTimestampJulian(day), 9000000000000000000LL, "HY000 0" },
+        { "PelloxServer 3.2.1", 1, goodSeconds, (goodSeconds & ~int64_t(0xFFFFFFFF)) | 1000000, "22007 InvalidDatetimeValue" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        m_server->setServerVersion(c.version);
+        Disconnect();
+        Connect();
+        ASSERT_EQ(c.level, m_server->timestampLevel());
+        const std::string table = "bad" + std::to_string(c.level);
+        std::string script = "regex: .*FROM \"" + table + "\".*\ncolumns: i INTEGER, t TIMESTAMP raw\n";
+        for (int row = 0; row < 16; ++row)
+        {
+            script += "row: " + std::to_string(row) + " | " + std::to_string((row == 2 || row == 4 || row == 13) ? c.bad : c.good) + "\n";
+        }
+        m_server->addScriptedAnswers(PelloxTest::parseScript(script));
+        m_server->setBatchSize(3);
+        ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, t FROM " + table)) << TakeStates();
+        SQLINTEGER numbers[4] = {};
+        SQLLEN numberLengths[4] = {};
+        SQL_TIMESTAMP_STRUCT timestamps[4] = {};
+        SQLLEN timestampLengths[4] = {};
+        SetARD(SQL_DESC_ARRAY_SIZE, 4);
+        Bind(1, SQL_C_SLONG, numbers, 0, numberLengths);
+        Bind(2, SQL_C_TYPE_TIMESTAMP, timestamps, 0, timestampLengths);
+        std::vector<SQLUSMALLINT> statuses(4);
+        SQLULEN fetched = 0;
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
+        EXPECT_EQ(4u, fetched);
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_SUCCESS }), statuses);
+        EXPECT_EQ(3, numbers[3]);
+        EXPECT_EQ(2012, timestamps[3].year);
+        EXPECT_EQ(c.state, TakeStates());
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
+        EXPECT_EQ(4u, fetched);
+        EXPECT_EQ(SQL_ROW_ERROR, statuses[0]);
+        EXPECT_EQ(6, numbers[2]);
+        EXPECT_EQ(c.state, TakeStates());
+        EXPECT_EQ(SQL_SUCCESS, Fetch(4, statuses.data(), &fetched));
+        EXPECT_EQ(4u, fetched);
+        EXPECT_EQ(std::vector<SQLUSMALLINT>(4, SQL_ROW_SUCCESS), statuses);
+        EXPECT_EQ(11, numbers[3]);
+        EXPECT_EQ(2012, timestamps[3].year);
+        EXPECT_EQ(2u, timestamps[3].month);
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
+        EXPECT_EQ(4u, fetched);
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_SUCCESS, SQL_ROW_SUCCESS }), statuses);
+        EXPECT_EQ(15, numbers[3]);
+        EXPECT_EQ(c.state, TakeStates());
+        EXPECT_EQ(SQL_NO_DATA, Fetch(4, statuses.data(), &fetched));
     }
-    m_server->addScriptedAnswers(PelloxTest::parseScript(script));
-    m_server->setBatchSize(3);
-    ASSERT_EQ(SQL_SUCCESS, Run("SELECT i, t FROM bad")) << TakeStates();
-    SQLINTEGER numbers[4] = {};
-    SQLLEN numberLengths[4] = {};
-    SQL_TIMESTAMP_STRUCT timestamps[4] = {};
-    SQLLEN timestampLengths[4] = {};
-    SetARD(SQL_DESC_ARRAY_SIZE, 4);
-    Bind(1, SQL_C_SLONG, numbers, 0, numberLengths);
-    Bind(2, SQL_C_TYPE_TIMESTAMP, timestamps, 0, timestampLengths);
-    std::vector<SQLUSMALLINT> statuses(4);
-    SQLULEN fetched = 0;
-    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
-    EXPECT_EQ(4u, fetched);
-    EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_SUCCESS }), statuses);
-    EXPECT_EQ(3, numbers[3]);
-    EXPECT_EQ(2012, timestamps[3].year);
-    EXPECT_EQ("HY000 0", TakeStates());
-    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(4, statuses.data(), &fetched));
-    EXPECT_EQ(3u, fetched);
-    EXPECT_EQ(SQL_ROW_ERROR, statuses[0]);
-    EXPECT_EQ(6, numbers[2]);
-    EXPECT_EQ(SQL_NO_DATA, Fetch(4, statuses.data(), &fetched));
 }
