@@ -437,6 +437,8 @@ namespace Quillmarsh
             {
                 next = std::move(m_ahead.front().Taken);
                 std::swap(m_currentTimestamps, m_ahead.front().Timestamps);
+                // The buffers serve the next message taken ahead.
+                m_spareTimestamps = std::move(m_ahead.front().Timestamps);
                 m_ahead.pop_front();
             }
             if (!taken)
@@ -608,6 +610,8 @@ namespace Quillmarsh
                 {
                     return true;
                 }
+                ahead.Timestamps = std::move(m_spareTimestamps);
+                ahead.Timestamps.Decoded = false;
                 m_ahead.push_back(std::move(ahead));
             }
             TakenMessage& ahead = m_ahead[next];

@@ -186,6 +186,7 @@ namespace Quillmarsh
         // before the queue's.
         std::deque<TakenMessage> m_ahead;
         DecodedTimestamps m_currentTimestamps;
+        DecodedTimestamps m_spareTimestamps;
         // The bound TIMESTAMP columns of the block fetch.
         std::vector<unsigned short> m_bulkTimestamps;
         int32_t m_rowNumber;
