@@ -84,21 +84,24 @@ namespace SQLEngine
         return TypesToSQLMap();
     }
 
-    PSNonTerminalParseNode::PSNonTerminalParseNode(PSNonTerminalType in_type) : m_type(in_type)
+    PSNonTerminalParseNode::PSNonTerminalParseNode(PSNonTerminalType in_type) :
+        m_type(in_type),
+        m_logName(nullptr),
+        m_sqlWord(nullptr)
     {
         TypeMap::const_iterator name = TypesToStringMap().find(in_type);
         if (name == TypesToStringMap().end())
         {
             SE_THROW_INVALID_ARG();
         }
-        m_logName = name->second;
+        m_logName = &name->second;
 
         TypeMap::const_iterator sqlWord = TypesToSQLMap().find(in_type);
         if (sqlWord == TypesToSQLMap().end())
         {
             SE_THROW_INVALID_ARG();
         }
-        m_sqlWord = sqlWord->second;
+        m_sqlWord = &sqlWord->second;
     }
 
     PSNonTerminalParseNode::PSNonTerminalParseNode(const PSNonTerminalParseNode& in_other, WithoutChildren) :
@@ -169,6 +172,12 @@ namespace SQLEngine
         {
             SE_THROW_INVALID_ARG();
         }
+        // Room for two from the first child: most inner nodes have two
+        // operands, and the allocator gives one pointer as much memory.
+        if (0 == m_children.capacity())
+        {
+            m_children.reserve(2);
+        }
         m_children.push_back(in_node);
         return this;
     }
@@ -216,7 +225,7 @@ namespace SQLEngine
 
     kolvo_wstring PSNonTerminalParseNode::GetLogString() const
     {
-        return m_logName;
+        return *m_logName;
     }
 
     PSNonTerminalType PSNonTerminalParseNode::GetNonTerminalType() const
@@ -226,7 +235,7 @@ namespace SQLEngine
 
     const kolvo_wstring& PSNonTerminalParseNode::ToString() const
     {
-        return m_sqlWord;
+        return *m_sqlWord;
     }
 
     PSNonTerminalParseNode* PSNonTerminalParseNode::GetAsNonTerminalParseNode()

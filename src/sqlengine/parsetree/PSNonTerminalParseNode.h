@@ -1,6 +1,8 @@
 // An inner node: a kind and its operands in grammar order. Its log name and
 // SQL word come from two process-wide maps, filled once by InitializeMaps;
-// until then no inner node can be constructed.
+// until then no inner node can be constructed. A node points at the maps'
+// texts rather than copying them: a long statement has as many inner nodes
+// as words, and those copies took almost half of its tree's memory.
 #ifndef KOLVO_SQLENGINE_PSNONTERMINALPARSENODE_H
 #define KOLVO_SQLENGINE_PSNONTERMINALPARSENODE_H
 
@@ -73,8 +75,9 @@ namespace SQLEngine
 
         std::vector<PSParseNode*> m_children;
         PSNonTerminalType m_type;
-        Kolvo::Support::kolvo_wstring m_logName;
-        Kolvo::Support::kolvo_wstring m_sqlWord;
+        // Entries of the maps, which are filled once and never erased.
+        const Kolvo::Support::kolvo_wstring* m_logName;
+        const Kolvo::Support::kolvo_wstring* m_sqlWord;
     };
 }
 }
