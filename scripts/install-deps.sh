@@ -14,7 +14,7 @@ PACKAGES=(
   unixodbc-dev unixodbc odbcinst libiodbc2 iodbc
   bison flex
   libsqlite3-dev
-  linux-perf  # profiling the benchmarks (bench/README.md)
+  linux-perf valgrind  # profiling the benchmarks (bench/README.md)
   python3 python3-pyodbc
   locales
 )
