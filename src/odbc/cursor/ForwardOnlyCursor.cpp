@@ -239,9 +239,8 @@ namespace ODBC
             }
             else
             {
-                const SqlCTypeMetadata& type = *data->GetMetadata();
                 record->m_lengthStride = sizeof(SQLLEN);
-                record->m_dataStride = static_cast<uint64_t>(type.HasFixedCapacity() ? type.GetFixedCapacity() : type.GetOctetLength());
+                record->m_dataStride = static_cast<uint64_t>(data->GetTargetCapacity());
             }
         }
     }

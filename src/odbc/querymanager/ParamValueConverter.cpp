@@ -158,7 +158,7 @@ namespace ODBC
             }
             else
             {
-                length = cType.HasFixedCapacity() ? cType.GetFixedCapacity() : cType.GetOctetLength();
+                length = io_cData.GetTargetCapacity();
             }
             if (length == SQL_NTS)
             {

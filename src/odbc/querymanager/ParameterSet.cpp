@@ -62,10 +62,8 @@ namespace ODBC
         }
         else
         {
-            const SqlCTypeMetadata& type = *data.GetMetadata();
-            const uint64_t element = static_cast<uint64_t>(type.HasFixedCapacity() ? type.GetFixedCapacity() : type.GetOctetLength());
             lengthOffset = bindOffset + sizeof(SQLLEN) * in_position;
-            dataOffset = bindOffset + element * in_position;
+            dataOffset = bindOffset + static_cast<uint64_t>(data.GetTargetCapacity()) * in_position;
         }
         io_record.m_lengthOffset = lengthOffset;
         data.SetOffset(static_cast<long long>(dataOffset));
