@@ -70,8 +70,17 @@ namespace ODBC
         // SQL_C_ULONG, SQL_C_USHORT and SQL_C_TINYINT.
         bool IsUnsignedCType(SQLSMALLINT in_cType)
         {
-            const unsigned int bit = static_cast<unsigned int>(in_cType + 28);
-            return bit <= 22 && ((4197379u >> bit) & 1u) != 0;
+            switch (in_cType)
+            {
+                case SQL_C_UTINYINT:
+                case SQL_C_UBIGINT:
+                case SQL_C_ULONG:
+                case SQL_C_USHORT:
+                case SQL_C_TINYINT:
+                    return true;
+                default:
+                    return false;
+            }
         }
 
         // A text information value of the connection; null when it has none.
@@ -125,8 +134,18 @@ namespace ODBC
 
     bool StatementState::IsCursorAttribute(SQLINTEGER in_attribute)
     {
-        const unsigned int bit = static_cast<unsigned int>(in_attribute + 2);
-        return bit <= 14 && ((21251u >> bit) & 1u) != 0;
+        switch (in_attribute)
+        {
+            case SQL_ATTR_CURSOR_SENSITIVITY:
+            case SQL_ATTR_CURSOR_SCROLLABLE:
+            case SQL_ATTR_CURSOR_TYPE:
+            case SQL_ATTR_CONCURRENCY:
+            case SQL_ATTR_SIMULATE_CURSOR:
+            case SQL_ATTR_USE_BOOKMARKS:
+                return true;
+            default:
+                return false;
+        }
     }
 
     bool StatementState::IsSQLColAttributeField(SQLUSMALLINT in_field)
@@ -152,8 +171,16 @@ namespace ODBC
 
     bool StatementState::IsSecondsInterval(SQLSMALLINT in_sqlType)
     {
-        const unsigned int bit = static_cast<unsigned int>(in_sqlType - 106);
-        return bit <= 7 && ((209u >> bit) & 1u) != 0;
+        switch (in_sqlType)
+        {
+            case SQL_INTERVAL_SECOND:
+            case SQL_INTERVAL_DAY_TO_SECOND:
+            case SQL_INTERVAL_HOUR_TO_SECOND:
+            case SQL_INTERVAL_MINUTE_TO_SECOND:
+                return true;
+            default:
+                return false;
+        }
     }
 
     bool StatementState::SizeIsBinaryPrecision()
