@@ -89,10 +89,12 @@ namespace Support
         unsigned short second;
         unsigned int fraction;
 
+        // Today's date in the local time zone, read anew at each call; the
+        // time fields stay.
+        void SetToToday();
+
     private:
         void SetToUnparsable();
-        // Today's date in local time.
-        void SetToToday();
     };
 
     static_assert(sizeof(TDWTimestamp) == 16 && sizeof(TDWTimestamp) == sizeof(SQL_TIMESTAMP_STRUCT),

@@ -2,8 +2,7 @@
 #include "conversion/ctosql/CDateTimeToSqlKernel.h"
 #include "conversion/ctosql/CToSqlRowFillers.h"
 #include "conversion/ctosql/CToSqlTableFill.h"
-
-#include <ctime>
+#include "typeddata/TDWTimestamp.h"
 
 namespace Kolvo
 {
@@ -13,12 +12,11 @@ namespace CToSqlDetail
 {
     void Today(short& out_year, unsigned short& out_month, unsigned short& out_day)
     {
-        const std::time_t now = std::time(nullptr);
-        std::tm local = {};
-        localtime_r(&now, &local);
-        out_year = static_cast<short>(local.tm_year + 1900);
-        out_month = static_cast<unsigned short>(local.tm_mon + 1);
-        out_day = static_cast<unsigned short>(local.tm_mday);
+        TDWTimestamp today;
+        today.SetToToday();
+        out_year = today.year;
+        out_month = today.month;
+        out_day = today.day;
     }
 
     bool FractionFits(unsigned int in_fraction, long long in_precision)

@@ -3,9 +3,9 @@
 #include "support/PowersOfTen.h"
 #include "typeddata/ConversionUtilities.h"
 #include "typeddata/DatetimeText.h"
+#include "typeddata/TDWTimestamp.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace Kolvo
 {
@@ -79,15 +79,14 @@ namespace Support
     void WriteTimeTimestamp(
         const TDWTime& in_time, short in_precision, void* out_target, IConversionListener& in_listener)
     {
-        const time_t now = std::time(nullptr);
-        struct tm local = {};
-        localtime_r(&now, &local);
+        TDWTimestamp today;
+        today.SetToToday();
         const unsigned int precision = static_cast<unsigned int>(std::clamp<short>(in_precision, 0, 9));
         const unsigned int lost = in_time.fraction % static_cast<unsigned int>(kolvo_pow10(9 - precision));
         SQL_TIMESTAMP_STRUCT timestamp;
-        timestamp.year = static_cast<SQLSMALLINT>(local.tm_year + 1900);
-        timestamp.month = static_cast<SQLUSMALLINT>(local.tm_mon + 1);
-        timestamp.day = static_cast<SQLUSMALLINT>(local.tm_mday);
+        timestamp.year = today.year;
+        timestamp.month = today.month;
+        timestamp.day = today.day;
         timestamp.hour = in_time.hour;
         timestamp.minute = in_time.minute;
         timestamp.second = in_time.second;

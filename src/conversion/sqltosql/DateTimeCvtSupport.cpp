@@ -11,7 +11,6 @@
 #include "typeddata/SqlTypeMetadata.h"
 
 #include <algorithm>
-#include <ctime>
 
 KOLVO_TRACE_FILE("conversion/sqltosql/DateTimeCvtSupport");
 
@@ -124,16 +123,6 @@ namespace SqlToSqlDetail
             result = FractionLost(CONV_FRACTION_UNSPECIFIED);
         }
         return result;
-    }
-
-    void GetLocalDate(short& out_year, unsigned short& out_month, unsigned short& out_day)
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm local = {};
-        localtime_r(&now, &local);
-        out_year = static_cast<short>(local.tm_year + 1900);
-        out_month = static_cast<unsigned short>(local.tm_mon + 1);
-        out_day = static_cast<unsigned short>(local.tm_mday);
     }
 }
 }

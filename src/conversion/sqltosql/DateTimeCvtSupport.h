@@ -1,5 +1,5 @@
 // What the date and time converters share: a fraction cut to a seconds
-// precision, the texts of dates, times and timestamps, and today's date.
+// precision, and the texts of dates, times and timestamps.
 #ifndef KOLVO_CONVERSION_SQLTOSQL_DATETIMECVTSUPPORT_H
 #define KOLVO_CONVERSION_SQLTOSQL_DATETIMECVTSUPPORT_H
 
@@ -38,9 +38,6 @@ namespace SqlToSqlDetail
     // (invalid).
     AutoPtr<ConversionResult> StoreTimestampText(const TDWTimestamp& in_timestamp, short in_precision,
                                                  SqlData& io_target, bool in_isWide);
-
-    // Today's date in the local time zone.
-    void GetLocalDate(short& out_year, unsigned short& out_month, unsigned short& out_day);
 }
 }
 }

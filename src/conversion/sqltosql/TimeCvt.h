@@ -45,7 +45,7 @@ namespace Support
                 target.second = time.second;
                 target.fraction = time.fraction;
                 AutoPtr<ConversionResult> result = SqlToSqlDetail::CutTargetFraction(target.fraction, io_target);
-                SqlToSqlDetail::GetLocalDate(target.year, target.month, target.day);
+                target.SetToToday();
                 return result;
             }
             else
