@@ -58,17 +58,6 @@ namespace Support
                    0 == std::memcmp(in_text + in_length - suffixLength, in_suffix, suffixLength);
         }
 
-        // The value of a hexadecimal digit of either case, -1 for any other character.
-        int HexValue(char in_char)
-        {
-            if (in_char >= '0' && in_char <= '9')
-            {
-                return in_char - '0';
-            }
-            const char lower = static_cast<char>(in_char | 0x20);
-            return (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10 : -1;
-        }
-
         void DropTrailingBlanks(const char* in_text, uint64_t& io_length)
         {
             while (io_length > 0 && ' ' == in_text[io_length - 1])
@@ -338,6 +327,16 @@ namespace Support
     KOLVO_STRING_TO_INTEGER(long long)
     KOLVO_STRING_TO_INTEGER(unsigned long long)
 #undef KOLVO_STRING_TO_INTEGER
+
+    int StringTypesConversion::HexValue(char in_char)
+    {
+        if (in_char >= '0' && in_char <= '9')
+        {
+            return in_char - '0';
+        }
+        const char lower = static_cast<char>(in_char | 0x20);
+        return (lower >= 'a' && lower <= 'f') ? lower - 'a' + 10 : -1;
+    }
 
     bool StringTypesConversion::ConvertHexaStringToBinary(
         const char* in_text,

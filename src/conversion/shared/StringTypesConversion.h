@@ -65,6 +65,10 @@ namespace Support
             T& out_result,
             IConversionListener& in_listener);
 
+        // The value of a hexadecimal digit of either case, -1 for any other
+        // character.
+        static int HexValue(char in_char);
+
         // Hexadecimal text ("0x" or "0X" before at least one more character
         // is skipped, trailing blanks dropped) as bytes, two digits of
         // either case a byte, the first the high nibble; a last odd digit is

@@ -1,31 +1,13 @@
 #include "conversion/sqltosql/VarLenToBinCvt.h"
 
+#include "conversion/shared/StringTypesConversion.h"
+
 #include <climits>
 
 namespace Kolvo
 {
 namespace Support
 {
-    namespace
-    {
-        int Nibble(char in_char)
-        {
-            if (in_char >= '0' && in_char <= '9')
-            {
-                return in_char - '0';
-            }
-            if (in_char >= 'a' && in_char <= 'f')
-            {
-                return in_char - 'a' + 10;
-            }
-            if (in_char >= 'A' && in_char <= 'F')
-            {
-                return in_char - 'A' + 10;
-            }
-            return -1;
-        }
-    }
-
     AutoPtr<ConversionResult> ConvertToBinary(const char* in_text, uint64_t in_length, SqlData& io_target)
     {
         uint64_t bytes = in_length / 2;
@@ -44,8 +26,8 @@ namespace Support
         unsigned char* target = static_cast<unsigned char*>(io_target.GetBuffer());
         for (uint64_t i = 0; i < bytes; ++i)
         {
-            const int high = Nibble(in_text[2 * i]);
-            const int low = Nibble(in_text[2 * i + 1]);
+            const int high = StringTypesConversion::HexValue(in_text[2 * i]);
+            const int low = StringTypesConversion::HexValue(in_text[2 * i + 1]);
             if (high < 0 || low < 0)
             {
                 return ConversionResult::INVALID_CHAR_VAL_FOR_CAST();
