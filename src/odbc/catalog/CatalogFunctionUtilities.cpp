@@ -274,24 +274,20 @@ namespace ODBC
     kolvo_wstring CatalogFunctionUtilities::GetCurrentCatalog(Statement* in_statement, bool in_escape)
     {
         Connection* connection = in_statement->GetParentConnection();
-        const AttributeData* current = connection->GetAttributes()->GetAttribute(SQL_ATTR_CURRENT_CATALOG);
-        if (current == nullptr || current->GetType() != ATTR_WSTRING || current->GetWStringValue() == nullptr ||
-            current->GetWStringValue()->IsEmpty())
+        kolvo_wstring catalog = AttributeUtilities::ToWString(connection->GetAttributes()->GetAttribute(SQL_ATTR_CURRENT_CATALOG));
+        if (catalog.IsEmpty())
         {
             return kolvo_wstring();
         }
-        kolvo_wstring catalog = *current->GetWStringValue();
         if (!in_escape)
         {
             return catalog;
         }
-        const AttributeData* escapeData = connection->GetInfo(SQL_SEARCH_PATTERN_ESCAPE);
-        if (escapeData == nullptr || escapeData->GetType() != ATTR_WSTRING || escapeData->GetWStringValue() == nullptr ||
-            escapeData->GetWStringValue()->IsEmpty())
+        const kolvo_wstring escape = AttributeUtilities::ToWString(connection->GetInfo(SQL_SEARCH_PATTERN_ESCAPE));
+        if (escape.IsEmpty())
         {
             return catalog;
         }
-        const kolvo_wstring escape = *escapeData->GetWStringValue();
         kolvo_wstring doubled = escape;
         doubled += escape;
         catalog.Replace(escape, doubled);

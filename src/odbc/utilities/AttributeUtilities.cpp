@@ -33,8 +33,16 @@ namespace ODBC
 
     bool AttributeUtilities::IsYes(const AttributeData* in_data)
     {
-        return (in_data != nullptr) && (in_data->GetType() == ATTR_WSTRING) && (in_data->GetWStringValue() != nullptr) &&
-            (*in_data->GetWStringValue() == kolvo_wstring(L"Y"));
+        return ToWString(in_data) == kolvo_wstring(L"Y");
+    }
+
+    kolvo_wstring AttributeUtilities::ToWString(const AttributeData* in_data)
+    {
+        if (in_data == nullptr || in_data->GetType() != ATTR_WSTRING || in_data->GetWStringValue() == nullptr)
+        {
+            return kolvo_wstring();
+        }
+        return *in_data->GetWStringValue();
     }
 }
 }

@@ -1,5 +1,6 @@
 // Reading an attribute or property value as a number whatever integer type
-// it is held in; the layer's tables do not always agree on the width.
+// it is held in (the layer's tables do not always agree on the width), or as
+// text.
 #ifndef KOLVO_ODBC_ATTRIBUTEUTILITIES_H
 #define KOLVO_ODBC_ATTRIBUTEUTILITIES_H
 
@@ -22,6 +23,9 @@ namespace ODBC
 
         // Whether the value is the text "Y".
         static bool IsYes(const Support::AttributeData* in_data);
+
+        // The text of a wide string value; empty for null or another type.
+        static Support::kolvo_wstring ToWString(const Support::AttributeData* in_data);
     };
 }
 }
