@@ -49,18 +49,14 @@ void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bo
 void receiveResponse(TCPSocket& socket, ReceiveBuffer& buffer, PelloxDataMessage::Respond& response, bool& lastFrame,
                      const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs)
 {
-    std::uint32_t spare = 0;
-    std::uint64_t length = 0;
-    try {
-        length = SocketBuffer::receive(socket, buffer.block(), buffer.capacity(), lastFrame, spare, closeFlag, limitMs);
-    } catch (...) {
-        buffer.trim();
-        throw;
-    }
+    // A block grown for this frame is dropped however the frame ends.
     struct Trim {
         ReceiveBuffer& buffer;
         ~Trim() { buffer.trim(); }
     } trim{buffer};
+    std::uint32_t spare = 0;
+    const std::uint64_t length =
+        SocketBuffer::receive(socket, buffer.block(), buffer.capacity(), lastFrame, spare, closeFlag, limitMs);
     if (closeFlag.load()) {
         throw QXException(UserMessage::plain("Reading stopped: the result was closed"), TechMessage(), function,
                           "HostPool", __LINE__);
