@@ -374,7 +374,7 @@ namespace Quillmarsh
         {
             m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, in_function, "Recievefailed");
         }
-        ThrowDataStoreError(L"Recievefailed");
+        QMThrowReceiveFailed();
     }
 
     bool QXResult::IsConsistentRowSet(const Respond& in_message) const
@@ -668,7 +668,7 @@ namespace Quillmarsh
                 std::find(m_bulkTimestamps.begin(), m_bulkTimestamps.end(), column) - m_bulkTimestamps.begin());
             if (k == m_bulkTimestamps.size())
             {
-                ThrowDataStoreError(L"Recievefailed");
+                QMThrowReceiveFailed();
             }
             Decode(*m_currentMessage, m_currentTimestamps);
             if (!AllDecode(m_currentTimestamps, first, count))
@@ -695,7 +695,7 @@ namespace Quillmarsh
         if (!m_currentMessage || (m_rowNumber < 0) || (m_rowNumber >= m_currentMessage->rows().size()) ||
             (in_column >= m_cells.size()))
         {
-            ThrowDataStoreError(L"Recievefailed");
+            QMThrowReceiveFailed();
         }
         if (nullptr != in_arrays)
         {
@@ -706,7 +706,7 @@ namespace Quillmarsh
             }
             if (!expected)
             {
-                ThrowDataStoreError(L"Recievefailed");
+                QMThrowReceiveFailed();
             }
         }
         return m_rowNumber;
