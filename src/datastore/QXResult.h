@@ -47,10 +47,7 @@ namespace Kolvo
 namespace Quillmarsh
 {
     class QXColumnSegments;
-}
 
-namespace Quillmarsh
-{
     class QXResult : public DSI::DSISimpleResultSet
     {
     public:
