@@ -209,3 +209,16 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
         dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
     EXPECT_EQ(SQL_NO_DATA, dm.SQLFetch(m_statement));
 }
+
+// The data source has no transactions: turning autocommit off is answered
+// with "option value changed", and autocommit stays on.
+TEST_F(DriverManagerTest, AutocommitOffIsRefusedWithAWarning)
+{
+    DriverManager& dm = DriverManager::Get();
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+        dm.SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
+    EXPECT_EQ(0u, Records(SQL_HANDLE_DBC, m_connection).find("01S02 ")) << Records(SQL_HANDLE_DBC, m_connection);
+    SQLUINTEGER value = 99;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLGetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, &value, sizeof(value), nullptr));
+    EXPECT_EQ(SQL_AUTOCOMMIT_ON, value);
+}
