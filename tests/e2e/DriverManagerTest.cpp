@@ -222,3 +222,44 @@ TEST_F(DriverManagerTest, AutocommitOffIsRefusedWithAWarning)
     EXPECT_EQ(SQL_SUCCESS, dm.SQLGetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, &value, sizeof(value), nullptr));
     EXPECT_EQ(SQL_AUTOCOMMIT_ON, value);
 }
+
+// ODBC 2 applications set statement attributes on the connection; both
+// forms take them, and the connection's new statements start from them.
+TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
+{
+    DriverManager& dm = DriverManager::Get();
+    struct Form
+    {
+        const char* m_name;
+        decltype(dm.SQLSetConnectAttr) m_set;
+        SQLULEN m_rows;
+    };
+    const Form forms[] = { { "ANSI", dm.SQLSetConnectAttr, 5 }, { "wide", dm.SQLSetConnectAttrW, 7 } };
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.m_name);
+        for (const SQLINTEGER attribute : { SQL_ROWSET_SIZE, SQL_ATTR_MAX_ROWS })
+        {
+            ASSERT_EQ(SQL_SUCCESS, form.m_set(m_connection, attribute, reinterpret_cast<SQLPOINTER>(form.m_rows), SQL_IS_UINTEGER))
+                << attribute << ": " << Records(SQL_HANDLE_DBC, m_connection);
+        }
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement));
+        for (const SQLINTEGER attribute : { SQL_ROWSET_SIZE, SQL_ATTR_MAX_ROWS })
+        {
+            SQLULEN read = 0;
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, attribute, &read, sizeof(read), nullptr)) << attribute;
+            EXPECT_EQ(form.m_rows, read) << attribute;
+        }
+        // The statement gives no more rows than that.
+        SQLCHAR sql[] = "SELECT order_id FROM orders";
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+        SQLULEN rows = 0;
+        while (dm.SQLFetch(statement) == SQL_SUCCESS)
+        {
+            ++rows;
+        }
+        EXPECT_EQ(form.m_rows, rows);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    }
+}
