@@ -1,7 +1,9 @@
 // The built driver through a real driver manager, against the test server
 // with the sample database: connecting to the data source of the test
-// environment, the ANSI and wide forms agreeing through the manager, and a
-// catalog function run and fetched asynchronously. The same source runs under unixODBC
+// environment, the ANSI and wide forms agreeing through the manager, a
+// catalog function run and fetched asynchronously, what a statement the
+// server refuses and a request for transactions answer, and statement
+// attributes set on the connection. The same source runs under unixODBC
 // (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR): KOLVO_E2E_DM names the
 // manager's library, which is bound at run time.
 #include "DriverManagerFixture.h"
@@ -208,6 +210,23 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
     ASSERT_EQ(SQL_SUCCESS,
         dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
     EXPECT_EQ(SQL_NO_DATA, dm.SQLFetch(m_statement));
+}
+
+TEST_F(DriverManagerTest, AStatementTheServerRefusesIsAGeneralErrorAndTheConnectionGoesOn)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR refused[] = "SELECT * FROM no_such_table";
+    ASSERT_EQ(SQL_ERROR, dm.SQLExecDirect(m_statement, refused, SQL_NTS));
+    const std::string records = Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(0u, records.find("HY000 [Pellox][Quillmarsh]")) << records;
+    EXPECT_NE(std::string::npos, records.find("no such table: no_such_table")) << records;
+    EXPECT_EQ(std::string::npos, records.find("Connection failed")) << records;
+    SQLCHAR next[] = "SELECT COUNT(*) FROM regions";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(m_statement, next, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement));
+    SQLINTEGER count = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 1, SQL_C_SLONG, &count, 0, nullptr));
+    EXPECT_EQ(8, count);
 }
 
 // The data source has no transactions: turning autocommit off is answered

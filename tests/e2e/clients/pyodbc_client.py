@@ -185,9 +185,12 @@ class Types(Fixture):
                 with self.assertRaises(pyodbc.Error) as caught:
                     self.cursor.execute(sql).fetchall()
                 message = str(caught.exception)
-                self.assertRegex(sqlstate(caught.exception), "^[0-9A-Z]{5}$")
+                # A refusal, not a lost link: pools keep the connection.
+                self.assertEqual("HY000", sqlstate(caught.exception))
+                self.assertNotIsInstance(caught.exception, pyodbc.OperationalError)
                 self.assertIn("[Pellox][Quillmarsh]", message)
                 self.assertIn(text, message)
+                self.assertNotIn("Connection failed", message)
                 # The statement and the connection stay usable.
                 self.assertEqual(8, self.cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
 
