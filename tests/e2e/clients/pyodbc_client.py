@@ -113,17 +113,24 @@ class Connect(unittest.TestCase):
                 connection.close()
 
     def test_refused_log_in(self):
+        # The server's reason for a refusal, never the password; no host to
+        # reach at all (nothing listens on 127.0.0.9) is another state.
+        port = fixture_endpoint().rsplit(":", 1)[1]
         cases = [
-            (connection_string(fixture_endpoint(), PWD="wrong"), "28000"),
-            (connection_string(fixture_endpoint(), PWD=""), "28000"),
+            (dict(PWD="Wr0ngSecret"), "28000", "Login failed for user 'pellox'"),
+            (dict(PWD=""), "28000", "Login ID name or Password are missing"),
+            (dict(DATABASE="pelox", PWD="Wr0ngSecret"), "28000", "Unknown instance 'pelox'"),
+            (dict(SERVER="127.0.0.9:" + port), "08001", "No server host accepted the request."),
         ]
-        for text, state in cases:
-            with self.subTest(text):
+        for keys, state, reason in cases:
+            with self.subTest(keys):
                 with self.assertRaises(pyodbc.Error) as caught:
-                    pyodbc.connect(text, autocommit=True)
+                    pyodbc.connect(connection_string(fixture_endpoint(), **keys), autocommit=True)
+                message = str(caught.exception)
                 self.assertEqual(state, sqlstate(caught.exception))
-                self.assertIn("[Pellox]", str(caught.exception))
-
+                self.assertIn("[Pellox]", message)
+                self.assertIn(reason, message)
+                self.assertNotIn("Wr0ngSecret", message)
 
 class Fixture(unittest.TestCase):
     def setUp(self):
