@@ -72,6 +72,21 @@ namespace Quillmarsh
             return std::vector<kolvo_wstring>(1, QMWideFromUTF8(in_text));
         }
 
+        // A server may quote what it was sent: the password never reaches a
+        // message or the log.
+        std::string WithoutPassword(std::string in_text, const std::string& in_password)
+        {
+            static const std::string MASK = "***";
+            if (!in_password.empty())
+            {
+                for (size_t at = in_text.find(in_password); at != std::string::npos; at = in_text.find(in_password, at + MASK.size()))
+                {
+                    in_text.replace(at, in_password.size(), MASK);
+                }
+            }
+            return in_text;
+        }
+
         // Puts a new required entry without values under a label.
         void RequireLabel(const wchar_t* in_label, DSIConnSettingResponseMap& io_requests)
         {
@@ -331,12 +346,16 @@ namespace Quillmarsh
         }
         catch (const std::exception& e)
         {
+            // A host answered and refused the log-in: its reason tells a
+            // mistyped instance or user from a server that is down.
+            const std::string reason = WithoutPassword(PelloxData::QXException::getDisplayMessage(e), password->GetStringValue());
             if (QMLogs(log, LOG_ERROR))
             {
                 log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Exception Raised: Failed to create new session %s",
-                    PelloxData::QXException::getDisplayMessage(e).c_str());
+                    reason.c_str());
             }
-            KOLVO_THROW(ErrorException(DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnSend")));
+            KOLVO_THROW(ErrorException(
+                DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnAutentication"), OneParameter(reason)));
         }
         if (!connected)
         {
@@ -344,7 +363,8 @@ namespace Quillmarsh
             {
                 log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Failed to create new session");
             }
-            KOLVO_THROW(ErrorException(DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnSend"),
+            // No host could be reached at all.
+            KOLVO_THROW(ErrorException(DIAG_UNABLE_TO_ESTABLISH_CONN, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnSend"),
                 OneParameter("Could not connect to server.")));
         }
 

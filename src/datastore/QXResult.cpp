@@ -16,7 +16,6 @@
 #include "support/AutoPtr.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
-#include "support/SQLState.h"
 #include "support/Trace.h"
 #include "typeddata/ProcessSingleton.h"
 #include "typeddata/SqlData.h"
@@ -224,10 +223,11 @@ namespace Quillmarsh
             if (QMLogs(m_log, LOG_ERROR))
             {
                 m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "ReadFirstResponse", "%s", text.c_str());
-                m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "ReadFirstResponse", "Throwing disconnect error code 08S01");
+                m_log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "ReadFirstResponse", "Throwing general error code HY000");
             }
-            KOLVO_THROW(ErrorException(
-                SQLState::FromString("08S01"), DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnWrongParam"), OneParameter(text)));
+            // The server refused the statement; the link is fine and the
+            // connection answers the next one, so no 08S01.
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnWrongParam"), OneParameter(text)));
         }
         if (1 != first->serialno())
         {
@@ -479,8 +479,9 @@ namespace Quillmarsh
         const Respond& message = *m_currentMessage;
         if ((Respond::STATUS == message.type()) && (Respond::FAILURE == message.status()))
         {
-            KOLVO_THROW(ErrorException(
-                SQLState::FromString("IM001"), DATASTORE_ERROR, kolvo_wstring(L"ResultsFailedOnError"), OneParameter(ErrorText(message))));
+            // The server gave up on the statement: neither a missing driver
+            // function (IM001) nor a lost link.
+            KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"ResultsFailedOnError"), OneParameter(ErrorText(message))));
         }
         const int size = message.rows().size();
         if ((0 == size) || (m_rowNumber >= size))

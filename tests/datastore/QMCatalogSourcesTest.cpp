@@ -286,6 +286,17 @@ TEST(QMCatalogSources, Failures)
     std::unique_ptr<IResult> shortAnswer = catalog.Call(DSI_TABLES_METADATA, Texts({ nullptr, nullptr, nullptr, nullptr }));
     EXPECT_EQ("Recievefailed", FailureOf([&] { FetchAll(*shortAnswer); }).Key);
 
+    // The server refuses the command: its own words, and the connection
+    // answers the next one.
+    Catalog refusing;
+    refusing.m_connected.Server().addScriptedAnswer(ScriptedAnswer::error("show full tables ", "Access denied to the catalog"));
+    const QMTest::Failure refused = FailureOf([&] { refusing.Call(DSI_TABLES_METADATA, Texts({ nullptr, nullptr, nullptr, nullptr })); });
+    EXPECT_EQ("ConnectionFailedOnWrongParam", refused.Key);
+    EXPECT_EQ("HY000", refused.SqlState);
+    EXPECT_EQ(101, refused.Component);
+    EXPECT_EQ(std::vector<std::string>{ "Access denied to the catalog" }, refused.Params);
+    EXPECT_NE("", FetchAll(*refusing.Call(DSI_COLUMNS_METADATA, Texts({ nullptr, nullptr, nullptr, nullptr }))));
+
     // No host takes the command.
     catalog.m_connected.Connection().Disconnect();
     const QMTest::Failure unsent = FailureOf([&] { catalog.Call(DSI_COLUMNS_METADATA, Texts({ nullptr, nullptr, nullptr, nullptr })); });

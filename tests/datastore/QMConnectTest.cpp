@@ -244,7 +244,7 @@ TEST(QMConnect, NoHostReachable)
     std::unique_ptr<QMConnection> connection = store.NewConnection();
     const RaisedError error = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(hosts))); });
     EXPECT_EQ("ConnectionFailedOnSend", error.m_key);
-    EXPECT_EQ(DIAG_INVALID_AUTH_SPEC, error.m_state);
+    EXPECT_EQ(DIAG_UNABLE_TO_ESTABLISH_CONN, error.m_state);
     EXPECT_EQ(101, error.m_component);
     EXPECT_EQ(std::vector<std::string>{ "Could not connect to server." }, error.m_params);
     EXPECT_EQ(nullptr, connection->GetHostPool());
@@ -252,6 +252,7 @@ TEST(QMConnect, NoHostReachable)
     // An empty host list reaches no host either.
     const RaisedError empty = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(""))); });
     EXPECT_EQ("ConnectionFailedOnSend", empty.m_key);
+    EXPECT_EQ(DIAG_UNABLE_TO_ESTABLISH_CONN, empty.m_state);
     EXPECT_EQ(std::vector<std::string>{ "Could not connect to server." }, empty.m_params);
 }
 
@@ -264,10 +265,10 @@ TEST(QMConnect, LoginRefusalStopsAtThatHostAndClosesTheSessions)
 
     // A wrong password: the first host refuses and no other is asked.
     const RaisedError refused = ErrorOf([&] { connection->Connect(MakeSettings(With(LogIn(cluster.Hosts()), "PWD", "wrong"))); });
-    EXPECT_EQ("ConnectionFailedOnSend", refused.m_key);
+    EXPECT_EQ("ConnectionFailedOnAutentication", refused.m_key);
     EXPECT_EQ(DIAG_INVALID_AUTH_SPEC, refused.m_state);
     EXPECT_EQ(101, refused.m_component);
-    EXPECT_TRUE(refused.m_params.empty());
+    EXPECT_EQ(std::vector<std::string>{ "Error from server 127.0.0.2, Login failed for user 'pellox'" }, refused.m_params);
     EXPECT_EQ("0:refused ", Answers(cluster.Connects()));
     EXPECT_EQ(nullptr, connection->GetHostPool());
 
@@ -275,9 +276,74 @@ TEST(QMConnect, LoginRefusalStopsAtThatHostAndClosesTheSessions)
     // keeps no host pool, so nothing logs in again in the background.
     server.recorder().clear();
     server.applyHostFault(1, "refuse-login", "Maintenance");
-    EXPECT_EQ("ConnectionFailedOnSend", ErrorOf([&] { connection->Connect(MakeSettings(LogIn(cluster.Hosts()))); }).m_key);
+    EXPECT_EQ(std::vector<std::string>{ "Error from server 127.0.0.3, Maintenance" },
+        ErrorOf([&] { connection->Connect(MakeSettings(LogIn(cluster.Hosts()))); }).m_params);
     EXPECT_EQ("0:connected 1:refused ", Answers(cluster.Connects()));
     EXPECT_EQ(nullptr, connection->GetHostPool());
+}
+
+// No host reached at all is 08001; a host that refused the log-in gives
+// 28000 with the first refusal's reason, never with the password in it.
+TEST(QMConnect, AnUnreachableClusterAndARefusedLogInAreToldApart)
+{
+    struct Case
+    {
+        const char* m_name;
+        size_t m_hosts;
+        const char* m_stopped;  // "x" for each host that is down, "." for one that listens
+        std::vector<std::string> m_faults; // the refuse-login text of each host, "" for none
+        SettingList (*m_settings)(const std::string& in_hosts);
+        DiagState m_state;
+        const char* m_key;
+        const char* m_reason;
+        const char* m_connects;
+    };
+    const auto good = [](const std::string& in_hosts) { return LogIn(in_hosts); };
+    const auto wrongPassword = [](const std::string& in_hosts) { return With(LogIn(in_hosts), "PWD", "wrong"); };
+    const auto otherInstance = [](const std::string& in_hosts) { return LogIn(in_hosts, "other"); };
+    const Case cases[] = {
+        { "one host down", 1, "x", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnSend", "Could not connect to server.", "" },
+        { "one host, wrong password", 1, ".", {}, wrongPassword, DIAG_INVALID_AUTH_SPEC, "ConnectionFailedOnAutentication",
+            "Error from server 127.0.0.2, Login failed for user 'pellox'", "0:refused " },
+        { "one host, unknown instance", 1, ".", {}, otherInstance, DIAG_INVALID_AUTH_SPEC, "ConnectionFailedOnAutentication",
+            "Error from server 127.0.0.2, Unknown instance 'other'", "0:refused " },
+        { "two hosts down", 2, "xx", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnSend", "Could not connect to server.", "" },
+        { "two hosts, the first down, the second refuses", 2, "x.", {}, wrongPassword, DIAG_INVALID_AUTH_SPEC,
+            "ConnectionFailedOnAutentication", "Error from server 127.0.0.3, Login failed for user 'pellox'", "1:refused " },
+        { "three hosts down", 3, "xxx", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnSend", "Could not connect to server.",
+            "" },
+        { "three hosts, two down, the last refuses", 3, "xx.", { "", "", "Too many sessions" }, good, DIAG_INVALID_AUTH_SPEC,
+            "ConnectionFailedOnAutentication", "Error from server 127.0.0.4, Too many sessions", "2:refused " },
+        // The refusal quotes the password: it is masked.
+        { "three hosts, the first quotes the password", 3, "...", { "No log-in with pellox here", "Busy", "" }, good,
+            DIAG_INVALID_AUTH_SPEC, "ConnectionFailedOnAutentication", "Error from server 127.0.0.2, No log-in with *** here", "0:refused " },
+    };
+    DataStore store;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Cluster cluster(c.m_hosts);
+        const std::string hosts = cluster.Hosts();
+        for (size_t i = 0; i < c.m_hosts; ++i)
+        {
+            if (c.m_stopped[i] == 'x')
+            {
+                cluster.Server().stopHost(i);
+            }
+            if ((i < c.m_faults.size()) && !c.m_faults[i].empty())
+            {
+                cluster.Server().applyHostFault(i, "refuse-login", c.m_faults[i]);
+            }
+        }
+        std::unique_ptr<QMConnection> connection = store.NewConnection();
+        const RaisedError error = ErrorOf([&] { connection->Connect(MakeSettings(c.m_settings(hosts))); });
+        EXPECT_EQ(c.m_key, error.m_key);
+        EXPECT_EQ(c.m_state, error.m_state);
+        EXPECT_EQ(101, error.m_component);
+        EXPECT_EQ(std::vector<std::string>{ c.m_reason }, error.m_params);
+        EXPECT_EQ(c.m_connects, Answers(cluster.Connects()));
+        EXPECT_EQ(nullptr, connection->GetHostPool());
+    }
 }
 
 TEST(QMConnect, DisconnectDropsTheHostPoolAndConnectStartsAgain)

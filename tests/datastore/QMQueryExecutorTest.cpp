@@ -175,7 +175,12 @@ TEST_F(QMQueryExecutorTest, FailuresOfTheSend)
     // The server's error as the first answer.
     const QMTest::Failure error = FailureOf([&] { Prepare("SELECT x FROM missing"); });
     EXPECT_EQ("ConnectionFailedOnWrongParam", error.Key);
-    EXPECT_EQ("08S01", error.SqlState);
+    EXPECT_EQ("HY000", error.SqlState);
+    EXPECT_EQ(std::vector<std::string>{ "no such table: missing" }, error.Params);
+    // The connection is fine: the next statement runs.
+    std::unique_ptr<QMQueryExecutor> next = Prepare("SELECT id FROM t ORDER BY id");
+    Execute(*next);
+    EXPECT_EQ("1\n2\n3\n", Rows(*next));
 
     // No host takes the statement.
     m_connected.Connection().Disconnect();

@@ -339,7 +339,7 @@ TEST_F(QXResultTest, FailuresOfTheFirstResponse)
     Faults noSerial;
     noSerial.omitSerialNo = true;
     const Case cases[] = {
-        { "error", Faults(), true, "ConnectionFailedOnWrongParam", "08S01" },
+        { "error", Faults(), true, "ConnectionFailedOnWrongParam", "HY000" },
         { "serial 2", wrongSerial, false, "CantParseMetadata", "40003" },
         { "no serial", noSerial, false, "CantParseMetadata", "40003" },
     };
@@ -390,7 +390,7 @@ TEST_F(QXResultTest, FailuresAfterTheFirstResponse)
     Faults cut;
     cut.cutAtFrame = 2;
     const Case cases[] = {
-        { "a failed status after one frame", errorAfterOne, "ResultsFailedOnError", "IM001", 2 },
+        { "a failed status after one frame", errorAfterOne, "ResultsFailedOnError", "HY000", 2 },
         { "an unparsable frame", unparsable, "Recievefailed", "40003", 0 },
         { "a close in mid-frame", cut, "Recievefailed", "40003", 2 },
     };
@@ -410,7 +410,7 @@ TEST_F(QXResultTest, FailuresAfterTheFirstResponse)
         EXPECT_EQ(c.Key, failure.Key);
         EXPECT_EQ(c.SqlState, failure.SqlState);
         EXPECT_LE(rows, c.MaxRows);
-        if (c.SqlState == std::string("IM001"))
+        if (c.Key == std::string("ResultsFailedOnError"))
         {
             EXPECT_EQ(2, rows);
             EXPECT_EQ(std::vector<std::string>{ "Query aborted" }, failure.Params);

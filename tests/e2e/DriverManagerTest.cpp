@@ -1,7 +1,9 @@
 // The built driver through a real driver manager, against the test server
 // with the sample database: connecting to the data source of the test
-// environment, the ANSI and wide forms agreeing through the manager, and a
-// catalog function run and fetched asynchronously. The same source runs under unixODBC
+// environment, the ANSI and wide forms agreeing through the manager, a
+// catalog function run and fetched asynchronously, what a statement the
+// server refuses and a request for transactions answer, and statement
+// attributes set on the connection. The same source runs under unixODBC
 // (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR): KOLVO_E2E_DM names the
 // manager's library, which is bound at run time.
 #include "DriverManagerFixture.h"
@@ -208,4 +210,75 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
     ASSERT_EQ(SQL_SUCCESS,
         dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
     EXPECT_EQ(SQL_NO_DATA, dm.SQLFetch(m_statement));
+}
+
+TEST_F(DriverManagerTest, AStatementTheServerRefusesIsAGeneralErrorAndTheConnectionGoesOn)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR refused[] = "SELECT * FROM no_such_table";
+    ASSERT_EQ(SQL_ERROR, dm.SQLExecDirect(m_statement, refused, SQL_NTS));
+    const std::string records = Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(0u, records.find("HY000 [Pellox][Quillmarsh]")) << records;
+    EXPECT_NE(std::string::npos, records.find("no such table: no_such_table")) << records;
+    EXPECT_EQ(std::string::npos, records.find("Connection failed")) << records;
+    SQLCHAR next[] = "SELECT COUNT(*) FROM regions";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(m_statement, next, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement));
+    SQLINTEGER count = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 1, SQL_C_SLONG, &count, 0, nullptr));
+    EXPECT_EQ(8, count);
+}
+
+// The data source has no transactions: turning autocommit off is answered
+// with "option value changed", and autocommit stays on.
+TEST_F(DriverManagerTest, AutocommitOffIsRefusedWithAWarning)
+{
+    DriverManager& dm = DriverManager::Get();
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+        dm.SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
+    EXPECT_EQ(0u, Records(SQL_HANDLE_DBC, m_connection).find("01S02 ")) << Records(SQL_HANDLE_DBC, m_connection);
+    SQLUINTEGER value = 99;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLGetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, &value, sizeof(value), nullptr));
+    EXPECT_EQ(SQL_AUTOCOMMIT_ON, value);
+}
+
+// ODBC 2 applications set statement attributes on the connection; both
+// forms take them, and the connection's new statements start from them.
+TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
+{
+    DriverManager& dm = DriverManager::Get();
+    struct Form
+    {
+        const char* m_name;
+        decltype(dm.SQLSetConnectAttr) m_set;
+        SQLULEN m_rows;
+    };
+    const Form forms[] = { { "ANSI", dm.SQLSetConnectAttr, 5 }, { "wide", dm.SQLSetConnectAttrW, 7 } };
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.m_name);
+        for (const SQLINTEGER attribute : { SQL_ROWSET_SIZE, SQL_ATTR_MAX_ROWS })
+        {
+            ASSERT_EQ(SQL_SUCCESS, form.m_set(m_connection, attribute, reinterpret_cast<SQLPOINTER>(form.m_rows), SQL_IS_UINTEGER))
+                << attribute << ": " << Records(SQL_HANDLE_DBC, m_connection);
+        }
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement));
+        for (const SQLINTEGER attribute : { SQL_ROWSET_SIZE, SQL_ATTR_MAX_ROWS })
+        {
+            SQLULEN read = 0;
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, attribute, &read, sizeof(read), nullptr)) << attribute;
+            EXPECT_EQ(form.m_rows, read) << attribute;
+        }
+        // The statement gives no more rows than that.
+        SQLCHAR sql[] = "SELECT order_id FROM orders";
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+        SQLULEN rows = 0;
+        while (dm.SQLFetch(statement) == SQL_SUCCESS)
+        {
+            ++rows;
+        }
+        EXPECT_EQ(form.m_rows, rows);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    }
 }

@@ -210,6 +210,12 @@ namespace ODBC
         {
             return standard.GetAttributeType(in_attribute);
         }
+        // A connection keeps statement attributes for its new statements.
+        const StatementAttributesInfo& statement = StatementAttributesInfo::GetInstance();
+        if (statement.IsStatementAttribute(in_attribute))
+        {
+            return statement.GetAttributeType(in_attribute);
+        }
         return in_connection.GetAttributes()->GetCustomAttributeType(in_attribute);
     }
 

@@ -322,9 +322,12 @@ namespace ODBC
         {
             if (in_connection->IsConnected())
             {
-                // A read-only data source has nothing to commit.
+                // A read-only data source has nothing to commit: autocommit
+                // stays on, and the application is told so.
                 if (AttributeUtilities::IsYes(in_connection->GetInfo(SQL_DATA_SOURCE_READ_ONLY)))
                 {
+                    in_connection->GetDiagManager().PostWarning(
+                        DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
                     return;
                 }
             }

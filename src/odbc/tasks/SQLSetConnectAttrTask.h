@@ -1,7 +1,7 @@
 // SQLSetConnectAttr and SQLSetConnectAttrW. Never posted to the task pool.
 // Only a text value is converted by the ANSI form (its length in bytes);
-// the ANSI form refuses with HY092 a number that names no connection
-// attribute, standard or declared by the data store.
+// the ANSI form refuses with HY092 a number that names no connection or
+// statement attribute, standard or declared by the data store.
 #ifndef KOLVO_ODBC_SQLSETCONNECTATTRTASK_H
 #define KOLVO_ODBC_SQLSETCONNECTATTRTASK_H
 

@@ -113,17 +113,24 @@ class Connect(unittest.TestCase):
                 connection.close()
 
     def test_refused_log_in(self):
+        # The server's reason for a refusal, never the password; no host to
+        # reach at all (nothing listens on 127.0.0.9) is another state.
+        port = fixture_endpoint().rsplit(":", 1)[1]
         cases = [
-            (connection_string(fixture_endpoint(), PWD="wrong"), "28000"),
-            (connection_string(fixture_endpoint(), PWD=""), "28000"),
+            (dict(PWD="Wr0ngSecret"), "28000", "Login failed for user 'pellox'"),
+            (dict(PWD=""), "28000", "Login ID name or Password are missing"),
+            (dict(DATABASE="pelox", PWD="Wr0ngSecret"), "28000", "Unknown instance 'pelox'"),
+            (dict(SERVER="127.0.0.9:" + port), "08001", "No server host accepted the request."),
         ]
-        for text, state in cases:
-            with self.subTest(text):
+        for keys, state, reason in cases:
+            with self.subTest(keys):
                 with self.assertRaises(pyodbc.Error) as caught:
-                    pyodbc.connect(text, autocommit=True)
+                    pyodbc.connect(connection_string(fixture_endpoint(), **keys), autocommit=True)
+                message = str(caught.exception)
                 self.assertEqual(state, sqlstate(caught.exception))
-                self.assertIn("[Pellox]", str(caught.exception))
-
+                self.assertIn("[Pellox]", message)
+                self.assertIn(reason, message)
+                self.assertNotIn("Wr0ngSecret", message)
 
 class Fixture(unittest.TestCase):
     def setUp(self):
@@ -185,9 +192,12 @@ class Types(Fixture):
                 with self.assertRaises(pyodbc.Error) as caught:
                     self.cursor.execute(sql).fetchall()
                 message = str(caught.exception)
-                self.assertRegex(sqlstate(caught.exception), "^[0-9A-Z]{5}$")
+                # A refusal, not a lost link: pools keep the connection.
+                self.assertEqual("HY000", sqlstate(caught.exception))
+                self.assertNotIsInstance(caught.exception, pyodbc.OperationalError)
                 self.assertIn("[Pellox][Quillmarsh]", message)
                 self.assertIn(text, message)
+                self.assertNotIn("Connection failed", message)
                 # The statement and the connection stay usable.
                 self.assertEqual(8, self.cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
 

@@ -4,7 +4,9 @@ CLIENT is isql or iusql (unixODBC) or iodbctest (iODBC); CASES the case file
 (see client-cases.txt). Each case runs in a client of its own connected by
 data source name; the first case runs once more connected by a connection
 string that names the driver and every key (isql and iodbctest). The rows the client shows are
-compared with the case's rows, an error with its SQLSTATE and text.
+compared with the case's rows, an error with its SQLSTATE and text. A
+connect case runs in the clients that take connection strings, and the
+password it gives must not appear in what the client shows.
 
 The environment is the end-to-end fixture's (KOLVO_E2E_DIR and the variables
 of the client's driver manager). A driver built with the sanitizers needs
@@ -28,6 +30,14 @@ class Case:
         self.line = line
         self.rows = []
         self.error = None  # (SQLSTATE, text)
+        self.connect = None  # the keys of a connect case
+
+
+def connect_keys(text):
+    """The keys of a "connect:" line; "{port}" stands for the port of the
+    shared test server."""
+    port = fixture_endpoint().rsplit(":", 1)[1]
+    return dict(item.replace("{port}", port).split("=", 1) for item in text.split(";"))
 
 
 def read_cases(path):
@@ -42,6 +52,10 @@ def read_cases(path):
                 case = None
             elif line.startswith("sql: "):
                 case = Case(line[5:], number)
+                cases.append(case)
+            elif line.startswith("connect: "):
+                case = Case("", number)
+                case.connect = connect_keys(line[9:])
                 cases.append(case)
             elif case is None:
                 raise SystemExit("%s:%d: a line outside a case" % (path, number))
@@ -166,6 +180,8 @@ def run(client, connect, case):
         # iusql shows the message without its SQLSTATE.
         if not any((s is None or s == state) and text in t and t.startswith("[Pellox]") for s, t in errors):
             problems.append("no error %s '%s' among %s" % (state, text, errors))
+    if case.connect is not None and case.connect.get("PWD") and case.connect["PWD"] in output:
+        problems.append("the password shown")
     return problems, output
 
 
@@ -173,9 +189,11 @@ def main():
     name, path = sys.argv[1], sys.argv[2]
     client = CLIENTS[name]()
     cases = read_cases(path)
-    runs = [("pellox", case) for case in cases]
+    statements = [case for case in cases if case.connect is None]
+    runs = [("pellox", case) for case in statements]
     if client.connection_strings:
-        runs.append((connection_string(fixture_endpoint()), cases[0]))
+        runs.append((connection_string(fixture_endpoint()), statements[0]))
+        runs += [(connection_string(fixture_endpoint(), **case.connect), case) for case in cases if case.connect is not None]
     failed = 0
     for connect, case in runs:
         problems, output = run(client, connect, case)

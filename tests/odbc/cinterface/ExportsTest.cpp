@@ -351,6 +351,42 @@ TEST_F(ExportsTest, AnsiFormsRefuseAttributeNumbersThatNameNoAttribute)
     EXPECT_EQ("HY000 InvalidGetInfoField", RecordsOf(SQL_HANDLE_DBC, m_connection));
 }
 
+// ODBC 2 applications, and the managers' mapping of SQLSetConnectOption, set
+// statement attributes on the connection: both forms take them, read them
+// back, and the connection's new statements start from them.
+TEST_F(ExportsTest, BothFormsKeepStatementAttributesSetOnTheConnection)
+{
+    struct Form
+    {
+        const char* m_name;
+        SQLRETURN (*m_set)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+        SQLRETURN (*m_get)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*);
+    };
+    const Form forms[] = {
+        { "ANSI", &SQLSetConnectAttr, &SQLGetConnectAttr },
+        { "wide", &SQLSetConnectAttrW, &SQLGetConnectAttrW },
+    };
+    const SQLINTEGER attributes[] = { SQL_ROWSET_SIZE, SQL_ATTR_MAX_ROWS, SQL_ATTR_MAX_LENGTH };
+    SQLULEN value = 5;
+    for (const Form& form : forms)
+    {
+        for (const SQLINTEGER attribute : attributes)
+        {
+            ++value;
+            EXPECT_EQ(SQL_SUCCESS, form.m_set(m_connection, attribute, reinterpret_cast<SQLPOINTER>(value), 0))
+                << form.m_name << " " << attribute << ": " << RecordsOf(SQL_HANDLE_DBC, m_connection);
+            SQLULEN read = 0;
+            EXPECT_EQ(SQL_SUCCESS, form.m_get(m_connection, attribute, &read, sizeof(read), nullptr))
+                << form.m_name << " " << attribute << ": " << RecordsOf(SQL_HANDLE_DBC, m_connection);
+            EXPECT_EQ(value, read) << form.m_name << " " << attribute;
+            SQLHSTMT statement = NewStatement();
+            read = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(statement, attribute, &read, sizeof(read), nullptr)) << form.m_name << " " << attribute;
+            EXPECT_EQ(value, read) << form.m_name << " " << attribute;
+        }
+    }
+}
+
 TEST_F(ExportsTest, CatalogFunctionRunsOnThePoolWhenTheStatementAsksForIt)
 {
     ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));

@@ -171,9 +171,10 @@ TEST_F(ConnectOverTheDataStore, ConnectThroughADataSource)
     EXPECT_EQ("08001 UnableToEstConn", Records());
     EXPECT_NE(std::string::npos, Texts().find("settings missing: {[Host\\Server]}"));
     EXPECT_TRUE(m_server->recorder().records().empty());
-    // The server refuses a wrong password.
+    // The server refuses a wrong password, and says why.
     EXPECT_EQ(SQL_ERROR, m_connection->SQLConnectW(pellox.Get(), SQL_NTS, user.Get(), SQL_NTS, wrong.Get(), SQL_NTS));
-    EXPECT_EQ("28000 ConnectionFailedOnSend", Records());
+    EXPECT_EQ("28000 ConnectionFailedOnAutentication", Records());
+    EXPECT_NE(std::string::npos, Texts().find("Login failed for user 'pellox'")) << Texts();
     EXPECT_FALSE(m_connection->IsConnected());
 
     EXPECT_EQ(SQL_SUCCESS, m_connection->SQLConnectW(pellox.Get(), SQL_NTS, user.Get(), SQL_NTS, password.Get(), SQL_NTS));
@@ -204,17 +205,25 @@ TEST_F(ConnectOverTheDataStore, BrowseConnectInTwoSteps)
     EXPECT_EQ(nullptr, m_connection->GetSettings());
 }
 
-// A browse connect whose hosts do not answer asks for the credentials again.
-TEST_F(ConnectOverTheDataStore, BrowseAsksAgainWhenNoHostAnswers)
+// A browse connect whose log-in a host refuses asks for the credentials
+// again; one whose hosts do not answer fails: no credentials would help.
+TEST_F(ConnectOverTheDataStore, BrowseAsksAgainOnlyWhenAHostRefusedTheLogIn)
 {
-    m_server->stopHost(0);
     WideBuffer out(256);
-    EXPECT_EQ(SQL_NEED_DATA, Browse("DRIVER={PelloxODBC};" + LogIn(), out));
-    EXPECT_EQ("28000 ConnectionFailedOnSend", Records());
+    EXPECT_EQ(SQL_NEED_DATA, Browse("DRIVER={PelloxODBC};" + LogIn("wrong"), out));
+    EXPECT_EQ("28000 ConnectionFailedOnAutentication", Records());
     EXPECT_EQ("PWD:PWD=?;UID:UID=?;", out.Text());
     EXPECT_FALSE(m_connection->IsConnected());
-    m_server->startHost(0);
     EXPECT_EQ(SQL_SUCCESS, Browse("UID=pellox;PWD={" + std::string(PASSWORD) + "}", out));
+    EXPECT_TRUE(m_connection->IsConnected());
+    EXPECT_EQ(SQL_SUCCESS, m_connection->SQLDisconnect());
+
+    m_server->stopHost(0);
+    EXPECT_EQ(SQL_ERROR, Browse("DRIVER={PelloxODBC};" + LogIn(), out));
+    EXPECT_EQ("08001 ConnectionFailedOnSend", Records());
+    EXPECT_FALSE(m_connection->IsConnected());
+    m_server->startHost(0);
+    EXPECT_EQ(SQL_SUCCESS, Browse("DRIVER={PelloxODBC};" + LogIn(), out));
     EXPECT_TRUE(m_connection->IsConnected());
 }
 

@@ -368,12 +368,17 @@ TEST_F(ConnectionStates, AutocommitOffWithoutTransactions)
     EXPECT_EQ(SQL_SUCCESS, connection->SQLGetConnectAttr(SQL_ATTR_AUTOCOMMIT, &value, sizeof(value), nullptr));
     EXPECT_EQ(SQL_AUTOCOMMIT_OFF, value);
 
-    // Connected to a read-only data source without transactions: ignored.
+    // Connected to a read-only data source without transactions: autocommit
+    // stays on, with a warning that the value was changed.
     connection = InState(4);
     DataStore(*connection).SetTransactionSupport(false, true);
     DataStore(*connection).SetProperty(40, AttributeData::MakeNewWStringAttributeData(kolvo_wstring(L"Y")));
-    EXPECT_EQ(SQL_SUCCESS, connection->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, connection->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    EXPECT_EQ("01S02 OptAttrValChangedWarn", Records(connection->GetDiagManager()));
     EXPECT_TRUE(connection->IsAutocommitEnabled());
+    value = 9;
+    EXPECT_EQ(SQL_SUCCESS, connection->SQLGetConnectAttr(SQL_ATTR_AUTOCOMMIT, &value, sizeof(value), nullptr));
+    EXPECT_EQ(SQL_AUTOCOMMIT_ON, value);
     DataStore(*connection).SetProperty(40, AttributeData::MakeNewWStringAttributeData(kolvo_wstring(L"N")));
     EXPECT_EQ(SQL_ERROR, connection->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
     EXPECT_EQ("HYC00 TransNotSupported", Records(connection->GetDiagManager()));
