@@ -148,6 +148,9 @@ TEST_F(Sql92Dialect, FormsGiveTheRowsOfTheirMeaning)
          "SELECT k, MAX(v) IN (SELECT y FROM b) AS hit FROM g GROUP BY k"},
         {"SELECT name FROM a WHERE NOT x = ALL (SELECT x FROM a AS a2 WHERE a2.x = a.x) AND x IS NOT NULL",
          "SELECT name FROM a WHERE 0"},
+        {"SELECT name FROM a WHERE x > 0 AND CASE WHEN x > 1 THEN CASE x WHEN 3 THEN 3 ELSE 2 END ELSE 0 END > ALL "
+         "(SELECT y - 2 FROM b)",
+         "SELECT name FROM a WHERE x = 3"},
         {"SELECT name FROM a WHERE x >= ALL ((SELECT y - 2 FROM b) UNION (SELECT y - 3 FROM c))",
          "SELECT name FROM a WHERE x >= 2"},
     };

@@ -381,6 +381,11 @@ SqlNodes rewriteQuantifiedComparisons(SqlNodes nodes)
         std::size_t start = i;
         while (start > 0 && !endsLeftValue(nodes[start - 1])) {
             --start;
+            // A CASE expression is one value, its WHEN, THEN and ELSE included.
+            for (int depth = nodes[start].isWord("END") ? 1 : 0; depth > 0 && start > 0;) {
+                --start;
+                depth += nodes[start].isWord("END") ? 1 : nodes[start].isWord("CASE") ? -1 : 0;
+            }
         }
         start = nextNonSpace(nodes, start);
         const SqlNodes left = trimSpace(SqlNodes(nodes.begin() + static_cast<std::ptrdiff_t>(start),
