@@ -278,9 +278,13 @@ class QueryForms(Fixture):
         self.assertEqual((first, last, 3000, 1, "web"), row)
 
     def test_parameter_marker_refused(self):
-        with self.assertRaises(pyodbc.Error) as caught:
-            self.cursor.execute("SELECT COUNT(*) FROM orders WHERE channel = ?").fetchall()
-        self.assertIn("parameter markers are not supported", str(caught.exception))
+        # Bound or not, the value never reaches the server, which would
+        # otherwise match nothing.
+        for parameters in [(), ("web",)]:
+            with self.subTest(parameters):
+                with self.assertRaises(pyodbc.Error) as caught:
+                    self.cursor.execute("SELECT COUNT(*) FROM orders WHERE channel = ?", *parameters).fetchall()
+                self.assertIn("parameter markers are not supported", str(caught.exception))
         self.assertEqual(1000, self.cursor.execute("SELECT COUNT(*) FROM orders WHERE channel = 'web'").fetchval())
 
     def test_unicode_case_mapping(self):
