@@ -49,6 +49,13 @@ TEST(OdbcFunctions, MeaningsOfTheEscapeFunctions)
     } cases[] = {
         {"SELECT UCASE('abc'), 1", "ABC"},
         {"SELECT lcase('AbC')", "abc"},
+        // Letters beyond ASCII, as Unicode maps them.
+        {"SELECT UCASE('Kraków')", "KRAKÓW"},
+        {"SELECT LCASE('ŁÓDŹ МОСКВА')", "łódź москва"},
+        {"SELECT UCASE('straße île')", "STRASSE ÎLE"},
+        {"SELECT UCASE(NULL)", "NULL"},
+        // Bytes that are no UTF-8 are kept.
+        {"SELECT UCASE(CAST(X'61FF62' AS TEXT))", "A\xFF" "B"},
         {"SELECT CONCAT('ab', 'cd')", "abcd"},
         {"SELECT CONCAT('ab', NULL)", "NULL"},
         {"SELECT LOCATE('c', 'abcabc')", "3"},

@@ -202,6 +202,108 @@ class Types(Fixture):
                 self.assertEqual(8, self.cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
 
 
+class QueryForms(Fixture):
+    """SQL-92 forms the driver writes that the server's SQLite needs
+    translated: each gives the rows of a statement of the same meaning in
+    words SQLite takes; aggregates keep their column's type; a parameter
+    marker that reaches the server is refused."""
+
+    CASES = [
+        # Set operations with parenthesised operands (the driver writes every
+        # operand so), nested, inside IN, with ORDER BY of the whole; their
+        # meanings in words without set operations.
+        ("(SELECT region_id FROM regions WHERE region_id < 3) UNION (SELECT region_id FROM customers"
+         " WHERE customer_id IN (3, 7)) ORDER BY 1",
+         "SELECT region_id FROM regions WHERE region_id < 3 OR region_id IN (SELECT region_id FROM customers"
+         " WHERE customer_id IN (3, 7)) ORDER BY 1"),
+        ("(SELECT channel FROM orders WHERE order_id < 9000000010) EXCEPT (SELECT channel FROM orders"
+         " WHERE channel = 'web') ORDER BY 1",
+         "SELECT DISTINCT channel FROM orders WHERE order_id < 9000000010 AND channel <> 'web' ORDER BY 1"),
+        ("SELECT name FROM regions WHERE region_id IN (((SELECT region_id FROM customers WHERE customer_id < 4)"
+         " UNION ALL (SELECT 8 FROM regions)) EXCEPT (SELECT 3 FROM regions)) ORDER BY name",
+         "SELECT name FROM regions WHERE (region_id IN (SELECT region_id FROM customers WHERE customer_id < 4)"
+         " OR region_id = 8) AND region_id <> 3 ORDER BY name"),
+        # Derived column lists.
+        ("SELECT t.r, t.n FROM (SELECT region_id, name FROM regions) AS t(r, n) WHERE t.r <= 3 ORDER BY t.r",
+         "SELECT region_id AS r, name AS n FROM regions WHERE region_id <= 3 ORDER BY region_id"),
+        ("SELECT m.c, COUNT(*) FROM orders AS m(o, c, p, q, oa, sa, a, d, ch, er) WHERE m.ch = 'app'"
+         " GROUP BY m.c ORDER BY 2 DESC, 1 LIMIT 3",
+         "SELECT customer_id, COUNT(*) FROM orders WHERE channel = 'app' GROUP BY customer_id"
+         " ORDER BY 2 DESC, 1 LIMIT 3"),
+        # Quantified comparisons: correlated, with an empty subquery, with
+        # NULLs, with an aggregate on the left.
+        ("SELECT order_id FROM orders o WHERE customer_id < 20 AND amount > ALL (SELECT amount FROM orders o2"
+         " WHERE o2.customer_id = o.customer_id AND o2.order_id <> o.order_id) ORDER BY 1",
+         "SELECT order_id FROM orders o WHERE customer_id < 20 AND amount > COALESCE((SELECT MAX(amount)"
+         " FROM orders o2 WHERE o2.customer_id = o.customer_id AND o2.order_id <> o.order_id), -1) ORDER BY 1"),
+        ("SELECT region_id FROM regions WHERE population < ANY (SELECT population FROM regions r2"
+         " WHERE r2.country = 'JP') ORDER BY 1",
+         "SELECT region_id FROM regions WHERE population < 37400068 ORDER BY 1"),
+        ("SELECT region_id FROM regions WHERE region_id = ANY (SELECT region_id FROM customers"
+         " WHERE customer_id IN (3, 7, 50)) ORDER BY 1",
+         "SELECT region_id FROM regions WHERE region_id IN (4, 8) ORDER BY 1"),
+        ("SELECT customer_id FROM customers WHERE customer_id <= 45 AND customer_id <> ALL (SELECT referrer_id"
+         " FROM customers WHERE customer_id = 3) ORDER BY 1",
+         "SELECT customer_id FROM customers WHERE customer_id <= 45 AND customer_id <> 40 ORDER BY 1"),
+        # Over a NULL, > ALL is unknown where no value decides it, and so is
+        # its negation.
+        ("SELECT region_id FROM regions WHERE NOT (region_id > ALL (SELECT region_id FROM customers"
+         " WHERE region_id IS NULL OR customer_id < 3)) ORDER BY 1",
+         "SELECT region_id FROM regions WHERE region_id <= 3 ORDER BY 1"),
+        ("SELECT region_id FROM regions WHERE opened_at >= ALL (SELECT opened_at FROM regions"
+         " WHERE opened_at IS NOT NULL) OR region_id > ALL (SELECT region_id FROM regions WHERE 1 = 0)"
+         " ORDER BY 1",
+         "SELECT region_id FROM regions ORDER BY 1"),
+        ("SELECT channel, COUNT(*) FROM orders WHERE order_id < 9000000011 GROUP BY channel"
+         " HAVING COUNT(*) >= ALL (SELECT COUNT(*) FROM orders WHERE order_id < 9000000011 GROUP BY channel)",
+         "SELECT channel, COUNT(*) FROM orders WHERE order_id < 9000000011 GROUP BY channel"
+         " ORDER BY 2 DESC LIMIT 1"),
+    ]
+
+    def test_same_rows_as_the_meaning(self):
+        for form, meaning in self.CASES:
+            with self.subTest(form):
+                expected = [tuple(r) for r in self.cursor.execute(meaning).fetchall()]
+                self.assertGreater(len(expected), 0)
+                self.assertEqual(expected, [tuple(r) for r in self.cursor.execute(form).fetchall()])
+
+    def test_empty_results(self):
+        # A NULL in the subquery leaves > ALL unknown, and an empty subquery
+        # makes ANY false.
+        for form in [
+                "SELECT region_id FROM regions WHERE population > ALL (SELECT referrer_id FROM customers"
+                " WHERE customer_id IN (3, 7))",
+                "SELECT region_id FROM regions WHERE population > ANY (SELECT population FROM regions"
+                " WHERE region_id > 8)"]:
+            with self.subTest(form):
+                self.assertEqual([], self.cursor.execute(form).fetchall())
+
+    def test_aggregates_keep_the_column_type(self):
+        self.cursor.execute("SELECT MIN(ordered_at), MAX(ordered_at) AS last_at, COUNT(*), MIN(quantity),"
+                            " MAX(channel) FROM orders")
+        self.assertEqual([D, D, int, int, str], [d[1] for d in self.cursor.description])
+        row = tuple(self.cursor.fetchone())
+        first = self.cursor.execute("SELECT ordered_at FROM orders ORDER BY ordered_at LIMIT 1").fetchval()
+        last = self.cursor.execute("SELECT ordered_at FROM orders ORDER BY ordered_at DESC LIMIT 1").fetchval()
+        self.assertEqual((first, last, 3000, 1, "web"), row)
+
+    def test_parameter_marker_refused(self):
+        # Bound or not, the value never reaches the server, which would
+        # otherwise match nothing.
+        for parameters in [(), ("web",)]:
+            with self.subTest(parameters):
+                with self.assertRaises(pyodbc.Error) as caught:
+                    self.cursor.execute("SELECT COUNT(*) FROM orders WHERE channel = ?", *parameters).fetchall()
+                self.assertIn("parameter markers are not supported", str(caught.exception))
+        self.assertEqual(1000, self.cursor.execute("SELECT COUNT(*) FROM orders WHERE channel = 'web'").fetchval())
+
+    def test_unicode_case_mapping(self):
+        self.cursor.execute("SELECT {fn UCASE(name)}, {fn LCASE(name)} FROM regions WHERE region_id IN (3, 5, 7)"
+                            " ORDER BY region_id")
+        self.assertEqual([("KRAKÓW", "kraków"), ("МОСКВА", "москва"), ("ÎLE-DE-FRANCE", "île-de-france")],
+                         [tuple(r) for r in self.cursor.fetchall()])
+
+
 class Catalog(Fixture):
     """The catalog calls pyodbc offers, against the sample database."""
 

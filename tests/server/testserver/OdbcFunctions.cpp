@@ -4,6 +4,8 @@
 #include "Timestamps.h"
 
 #include <sqlite3.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 
 #include <chrono>
 #include <cmath>
@@ -220,16 +222,22 @@ typedef void (*Function)(sqlite3_context*, int, sqlite3_value**);
         return;                                                                                                        \
     }
 
-void ucase(sqlite3_context* context, int argc, sqlite3_value** argv)
+// Unicode's case mapping, the same in every language (the server's); bytes
+// that are no UTF-8 are kept.
+template <void (*MAP)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&, icu::Edits*, UErrorCode&)>
+void mappedCase(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     KOLVO_NULL_IN_NULL_OUT
-    resultText(context, toUpper(textArg(argv[0])));
-}
-
-void lcase(sqlite3_context* context, int argc, sqlite3_value** argv)
-{
-    KOLVO_NULL_IN_NULL_OUT
-    resultText(context, toLower(textArg(argv[0])));
+    const std::string text = textArg(argv[0]);
+    std::string mapped;
+    icu::StringByteSink<std::string> sink(&mapped);
+    UErrorCode status = U_ZERO_ERROR;
+    MAP("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+    if (U_FAILURE(status)) {
+        sqlite3_result_error(context, u_errorName(status), -1);
+        return;
+    }
+    resultText(context, mapped);
 }
 
 void concat(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -501,8 +509,8 @@ struct Registration {
 };
 
 const Registration kFunctions[] = {
-    {"UCASE", 1, ucase, true},
-    {"LCASE", 1, lcase, true},
+    {"UCASE", 1, mappedCase<icu::CaseMap::utf8ToUpper>, true},
+    {"LCASE", 1, mappedCase<icu::CaseMap::utf8ToLower>, true},
     {"CONCAT", 2, concat, true},
     {"LOCATE", 2, locate, true},
     {"LOCATE", 3, locate, true},

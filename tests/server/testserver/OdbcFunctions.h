@@ -11,7 +11,9 @@
 // MINUTE, SECOND, TIMESTAMPADD and TIMESTAMPDIFF. Date and time arguments are
 // texts "YYYY-MM-DD[ HH:MM[:SS[.f]]]" (HOUR, MINUTE and SECOND also take
 // "HH:MM[:SS]"); results of TIMESTAMPADD are such texts, with a fraction
-// only when there is one. A NULL argument gives NULL.
+// only when there is one. UCASE and LCASE map letters as Unicode does, in
+// no particular language ('Kraków' gives 'KRAKÓW'). A NULL argument gives
+// NULL.
 #pragma once
 
 #include <string>

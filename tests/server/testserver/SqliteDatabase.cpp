@@ -1,10 +1,14 @@
 #include "SqliteDatabase.h"
 
+#include "AggregateColumns.h"
 #include "ColumnTypes.h"
 #include "OdbcFunctions.h"
+#include "Sql92Dialect.h"
+#include "SqlNode.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -31,15 +35,6 @@ struct RawCell {
     double real = 0;
     std::string text;
 };
-
-std::string quoteIdentifier(const std::string& name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return out + "\"";
-}
 
 std::string textOf(const char* s)
 {
@@ -150,6 +145,42 @@ void forEachRow(sqlite3* db, const std::string& sql, const std::function<void(sq
     }
 }
 
+// The types SQLite declares for the columns; nullopt for an expression.
+std::vector<std::optional<ColumnType>> declaredTypes(sqlite3_stmt* stmt)
+{
+    std::vector<std::optional<ColumnType>> types;
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        types.push_back(columnTypeOfDeclared(textOf(sqlite3_column_decltype(stmt, i))));
+    }
+    return types;
+}
+
+// The types of the aggregate columns among those SQLite leaves undeclared.
+void addAggregateTypes(sqlite3* db, const std::string& sql, std::vector<std::optional<ColumnType>>& types)
+{
+    if (std::all_of(types.begin(), types.end(), [](const std::optional<ColumnType>& t) { return t.has_value(); })) {
+        return;
+    }
+    const std::vector<bool> counts = countItems(sql);
+    for (std::size_t c = 0; c < types.size() && counts.size() == types.size(); ++c) {
+        if (!types[c] && counts[c]) {
+            types[c] = BIGINT;
+        }
+    }
+    const std::optional<std::string> probe = minMaxAsColumns(sql);
+    sqlite3_stmt* raw = nullptr;
+    if (!probe || sqlite3_prepare_v2(db, probe->c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        return; // the types stay unknown
+    }
+    Statement stmt(raw);
+    const std::vector<std::optional<ColumnType>> probed = declaredTypes(stmt.get());
+    for (std::size_t c = 0; c < types.size() && probed.size() == types.size(); ++c) {
+        if (!types[c]) {
+            types[c] = probed[c];
+        }
+    }
+}
+
 std::optional<std::string> columnText(sqlite3_stmt* stmt, int i)
 {
     if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
@@ -232,8 +263,6 @@ void SqliteDatabase::executeFile(const std::string& path)
 
 SqliteDatabase::Answer SqliteDatabase::query(const std::string& statement)
 {
-    const std::string sql = odbcDialect(statement);
-    std::lock_guard<std::mutex> lock(m_mutex);
     Answer answer;
     auto fail = [&](const std::string& message, int code) {
         answer.ok = false;
@@ -241,6 +270,13 @@ SqliteDatabase::Answer SqliteDatabase::query(const std::string& statement)
         answer.code = code;
         return answer;
     };
+    std::string sql;
+    try {
+        sql = sql92Dialect(odbcDialect(statement));
+    } catch (const std::invalid_argument& ex) {
+        return fail(ex.what(), SQLITE_ERROR);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
@@ -258,17 +294,21 @@ SqliteDatabase::Answer SqliteDatabase::query(const std::string& statement)
     if (!stmt) {
         return answer; // only blanks or comments
     }
+    // SQLite would run a marker as NULL; the server has no parameters.
+    if (sqlite3_bind_parameter_count(stmt.get()) > 0) {
+        return fail("parameter markers are not supported", SQLITE_ERROR);
+    }
 
     const int n = sqlite3_column_count(stmt.get());
     std::vector<ResultColumn> columns(static_cast<std::size_t>(n));
-    std::vector<std::optional<ColumnType>> declared(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         ResultColumn& c = columns[static_cast<std::size_t>(i)];
         c.name = textOf(sqlite3_column_name(stmt.get(), i));
         c.tableName = textOf(sqlite3_column_table_name(stmt.get(), i));
         c.schemaName = textOf(sqlite3_column_database_name(stmt.get(), i));
-        declared[static_cast<std::size_t>(i)] = columnTypeOfDeclared(textOf(sqlite3_column_decltype(stmt.get(), i)));
     }
+    std::vector<std::optional<ColumnType>> declared = declaredTypes(stmt.get());
+    addAggregateTypes(m_db, sql, declared);
     std::vector<std::vector<RawCell>> rows;
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -332,7 +372,7 @@ SqliteDatabase::Answer SqliteDatabase::catalog(const CatalogCommand& command, co
                 continue;
             }
             forEachRow(m_db,
-                       "SELECT name, type FROM " + quoteIdentifier(schema) +
+                       "SELECT name, type FROM " + quoteName(schema) +
                            ".sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE "
                            "'\\' ORDER BY name",
                        [&](sqlite3_stmt* s) {
@@ -375,7 +415,7 @@ SqliteDatabase::Answer SqliteDatabase::catalog(const CatalogCommand& command, co
                                                    {"ORDINAL_POSITION", INTEGER},
                                                    {"IS_NULLABLE", VARCHAR}}));
         for (const Table& t : tables) {
-            forEachRow(m_db, "PRAGMA " + quoteIdentifier(t.schema) + ".table_info(" + quoteIdentifier(t.name) + ")",
+            forEachRow(m_db, "PRAGMA " + quoteName(t.schema) + ".table_info(" + quoteName(t.name) + ")",
                        [&](sqlite3_stmt* s) {
                            const int ordinal = sqlite3_column_int(s, 0) + 1;
                            const std::string declaredType = textOf(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)));
