@@ -18,16 +18,23 @@ struct Measurement {
     long peakKiB = 0;
     // A sum over the INTEGER column, the same for every way of reading.
     std::int64_t checksum = 0;
+    // Optional: the process's CPU time over the run; the ODBC calls the
+    // fetching threads made and the locks they took (counted only under
+    // liblockcount.so, -1 otherwise).
+    double cpuSeconds = 0;
+    std::int64_t calls = 0;
+    std::int64_t locks = -1;
 
     std::string line() const
     {
         std::ostringstream out;
         out << "rows=" << rows << " cells=" << cells << " seconds=" << seconds << " start_kib=" << startKiB
-            << " peak_kib=" << peakKiB << " checksum=" << checksum;
+            << " peak_kib=" << peakKiB << " checksum=" << checksum << " cpu_seconds=" << cpuSeconds
+            << " calls=" << calls << " locks=" << locks;
         return out.str();
     }
 
-    // False when a word is missing.
+    // False when a word other than the optional ones is missing.
     bool parse(const std::string& text)
     {
         std::istringstream in(text);
@@ -52,6 +59,15 @@ struct Measurement {
                 value >> peakKiB;
             } else if (key == "checksum") {
                 value >> checksum;
+            } else if (key == "cpu_seconds") {
+                value >> cpuSeconds;
+                continue;
+            } else if (key == "calls") {
+                value >> calls;
+                continue;
+            } else if (key == "locks") {
+                value >> locks;
+                continue;
             } else {
                 continue;
             }

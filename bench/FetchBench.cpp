@@ -13,6 +13,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <dlfcn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +25,11 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,9 +119,10 @@ private:
 };
 
 // Calls the fetch until it answers SQL_NO_DATA; rows are counted by the body.
-void fetchAll(const Session& s, const std::function<void()>& onRowset)
+void fetchAll(const Session& s, Measurement& m, const std::function<void()>& onRowset)
 {
     for (;;) {
+        ++m.calls;
         const SQLRETURN rc = SQLFetch(s.statement());
         if (rc == SQL_NO_DATA) {
             return;
@@ -165,7 +171,7 @@ void bindNative(const Session& s, std::int64_t rows, Measurement& m)
         s.check(SQLBindCol(h, 5, SQL_C_TYPE_TIMESTAMP, &r.t, 0, &r.tLength), "SQLBindCol");
     }
     s.execute(rows);
-    fetchAll(s, [&] {
+    fetchAll(s, m, [&] {
         for (SQLULEN k = 0; k < fetched; ++k) {
             const Row& row = rowset[k];
             checkRow(row.b == SQLBIGINT{row.i} * 1000003 && row.vLength == 20 && (!WithTimestamp || row.t.year == 2012),
@@ -195,7 +201,7 @@ void bindChar(const Session& s, std::int64_t rows, Measurement& m)
                 "SQLBindCol");
     }
     s.execute(rows);
-    fetchAll(s, [&] {
+    fetchAll(s, m, [&] {
         for (SQLULEN k = 0; k < fetched; ++k) {
             const Row& row = rowset[k];
             checkRow(row.cell[3].length == 20 && row.cell[4].length >= 19, m.rows);
@@ -216,14 +222,34 @@ void getData(const Session& s, std::int64_t rows, Measurement& m)
     SQLCHAR v[32];
     SQL_TIMESTAMP_STRUCT t{};
     SQLLEN length[kColumns] = {};
-    fetchAll(s, [&] {
+    fetchAll(s, m, [&] {
         s.check(SQLGetData(h, 1, SQL_C_SLONG, &i, 0, &length[0]), "SQLGetData");
         s.check(SQLGetData(h, 2, SQL_C_SBIGINT, &b, 0, &length[1]), "SQLGetData");
         s.check(SQLGetData(h, 3, SQL_C_DOUBLE, &d, 0, &length[2]), "SQLGetData");
         s.check(SQLGetData(h, 4, SQL_C_CHAR, v, sizeof v, &length[3]), "SQLGetData");
         s.check(SQLGetData(h, 5, SQL_C_TYPE_TIMESTAMP, &t, 0, &length[4]), "SQLGetData");
+        m.calls += kColumns;
         checkRow(b == SQLBIGINT{i} * 1000003 && length[3] == 20 && t.year == 2012, m.rows);
         m.checksum += i;
+        ++m.rows;
+    });
+}
+
+// One row per fetch, every column read with SQLGetData as SQL_C_CHAR, as
+// scripting clients read values they show.
+void getDataText(const Session& s, std::int64_t rows, Measurement& m)
+{
+    SQLHSTMT h = s.statement();
+    s.execute(rows);
+    SQLCHAR text[kColumns][40];
+    SQLLEN length[kColumns] = {};
+    fetchAll(s, m, [&] {
+        for (SQLUSMALLINT c = 0; c < kColumns; ++c) {
+            s.check(SQLGetData(h, c + 1, SQL_C_CHAR, text[c], sizeof text[c], &length[c]), "SQLGetData");
+        }
+        m.calls += kColumns;
+        checkRow(length[3] == 20 && length[4] >= 19, m.rows);
+        m.checksum += std::strtol(reinterpret_cast<const char*>(text[0]), nullptr, 10);
         ++m.rows;
     });
 }
@@ -272,18 +298,74 @@ bool inChild(Measurement& m, Body body)
     return collect(child, out[0], m);
 }
 
-bool throughDriverManager(const Options& o, Way way, std::int64_t rows, Measurement& m)
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The locks this thread has taken, when liblockcount.so is preloaded.
+using LockCounter = std::uint64_t (*)();
+LockCounter lockCounter()
+{
+    return reinterpret_cast<LockCounter>(::dlsym(RTLD_DEFAULT, "pellox_lock_count"));
+}
+
+// `threads` threads, each with its own connection, read the statement's
+// rows at once; the measurement sums them. The connections are made before
+// the clock starts.
+bool throughDriverManager(const Options& o, Way way, std::int64_t rows, int threads, Measurement& m)
 {
     return inChild(m, [&](int out) {
         try {
+            std::vector<std::unique_ptr<Session>> sessions;
+            for (int t = 0; t < threads; ++t) {
+                sessions.push_back(std::make_unique<Session>(o.connection));
+            }
+            const LockCounter counter = lockCounter();
+            std::vector<Measurement> each(static_cast<std::size_t>(threads));
+            std::vector<std::string> errors(static_cast<std::size_t>(threads));
             Measurement mine;
-            Session session(o.connection);
             mine.startKiB = PelloxBench::statusKiB("VmRSS");
+            const double cpuStart = cpuSeconds();
             const auto start = std::chrono::steady_clock::now();
-            way(session, rows, mine);
+            std::vector<std::thread> workers;
+            for (int t = 0; t < threads; ++t) {
+                workers.emplace_back([&, t] {
+                    Measurement& part = each[static_cast<std::size_t>(t)];
+                    try {
+                        const std::uint64_t before = counter == nullptr ? 0 : counter();
+                        way(*sessions[static_cast<std::size_t>(t)], rows, part);
+                        part.locks = counter == nullptr ? -1 : static_cast<std::int64_t>(counter() - before);
+                    } catch (const std::exception& e) {
+                        errors[static_cast<std::size_t>(t)] = e.what();
+                    }
+                });
+            }
+            for (std::thread& w : workers) {
+                w.join();
+            }
             mine.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            mine.cells = mine.rows * columnsOf(way);
+            mine.cpuSeconds = cpuSeconds() - cpuStart;
             mine.peakKiB = PelloxBench::statusKiB("VmHWM");
+            for (int t = 0; t < threads; ++t) {
+                const Measurement& part = each[static_cast<std::size_t>(t)];
+                if (!errors[static_cast<std::size_t>(t)].empty()) {
+                    throw std::runtime_error(errors[static_cast<std::size_t>(t)]);
+                }
+                if (part.checksum != each[0].checksum) {
+                    throw std::runtime_error("the threads read different values");
+                }
+                mine.rows += part.rows;
+                mine.calls += part.calls;
+                mine.locks = part.locks < 0 ? -1 : std::max<std::int64_t>(mine.locks, 0) + part.locks;
+            }
+            // One thread's sum, comparable with the frames'.
+            mine.checksum = each[0].checksum;
+            mine.cells = mine.rows * columnsOf(way);
+            sessions.clear();
             const std::string line = mine.line() + "\n";
             const bool written = ::write(out, line.data(), line.size()) == static_cast<ssize_t>(line.size());
             std::fflush(nullptr);
@@ -313,16 +395,24 @@ struct Case {
     const char* name;
     Way way; // null: parse only
     bool large;
+    int threads;
 };
 
 const Case kCases[] = {
-    {"parse", "parse only (protobuf)", nullptr, false},
-    {"bind-native", "bind, native C types", bindNative<true>, false},
-    {"bind-native-4", "bind, native, no TIMESTAMP", bindNative<false>, false},
-    {"bind-char", "bind, SQL_C_CHAR", bindChar, false},
-    {"getdata", "SQLGetData, native C types", getData, false},
-    {"parse", "parse only (protobuf)", nullptr, true},
-    {"bind-native", "bind, native C types", bindNative<true>, true},
+    {"parse", "parse only (protobuf)", nullptr, false, 1},
+    {"bind-native", "bind, native C types", bindNative<true>, false, 1},
+    {"bind-native-4", "bind, native, no TIMESTAMP", bindNative<false>, false, 1},
+    {"bind-char", "bind, SQL_C_CHAR", bindChar, false, 1},
+    {"getdata", "SQLGetData, native, 1 thread", getData, false, 1},
+    {"getdata", "SQLGetData, native, 2 threads", getData, false, 2},
+    {"getdata", "SQLGetData, native, 4 threads", getData, false, 4},
+    {"getdata", "SQLGetData, native, 8 threads", getData, false, 8},
+    {"getdata-text", "SQLGetData, text, 1 thread", getDataText, false, 1},
+    {"getdata-text", "SQLGetData, text, 2 threads", getDataText, false, 2},
+    {"getdata-text", "SQLGetData, text, 4 threads", getDataText, false, 4},
+    {"getdata-text", "SQLGetData, text, 8 threads", getDataText, false, 8},
+    {"parse", "parse only (protobuf)", nullptr, true, 1},
+    {"bind-native", "bind, native C types", bindNative<true>, true, 1},
 };
 
 std::string grouped(double value)
@@ -376,27 +466,31 @@ Options parseOptions(int argc, char** argv)
 
 int run(const Options& o)
 {
-    std::printf("%-28s %12s %12s %13s %9s %10s %10s\n", "way", "rows", "rows/s", "cells/s", "of parse", "peak MiB",
-                "growth MiB");
+    std::printf("%-30s %12s %12s %13s %9s %10s %10s %11s %10s\n", "way", "rows", "rows/s", "cells/s", "of parse",
+                "peak MiB", "growth MiB", "CPU s/M", "locks/call");
     double parseRate[2] = {0, 0};
     std::int64_t parseChecksum[2] = {0, 0};
     double nativeRate = 0;
     long nativeGrowth[2] = {0, 0};
+    // The single-thread rate of each SQLGetData way, for the scaling line.
+    std::vector<std::pair<std::string, double>> singleRates;
     bool failed = false;
     for (const Case& c : kCases) {
         if (!o.only.empty() && o.only != c.key) {
             continue;
         }
         const std::int64_t rows = c.large ? o.largeRows : o.rows;
+        const std::int64_t expected = rows * c.threads;
         Measurement best;
         long peak = 0;
         long growth = 0;
         for (int r = 0; r < o.repeat; ++r) {
             Measurement m;
-            const bool ok = c.way == nullptr ? parseOnly(o, rows, m) : throughDriverManager(o, c.way, rows, m);
-            if (!ok || m.rows != rows) {
+            const bool ok =
+                c.way == nullptr ? parseOnly(o, rows, m) : throughDriverManager(o, c.way, rows, c.threads, m);
+            if (!ok || m.rows != expected) {
                 std::fprintf(stderr, "fetch_bench: %s over %lld rows failed (%lld rows read)\n", c.name,
-                             static_cast<long long>(rows), static_cast<long long>(m.rows));
+                             static_cast<long long>(expected), static_cast<long long>(m.rows));
                 failed = true;
                 break;
             }
@@ -423,10 +517,31 @@ int run(const Options& o)
                 nativeRate = rate;
             }
         }
+        if (c.way == getData || c.way == getDataText) {
+            if (c.threads == 1) {
+                singleRates.emplace_back(c.key, rate);
+            } else {
+                for (const auto& single : singleRates) {
+                    if (single.first == c.key && c.threads == 8) {
+                        std::printf("  8 threads at %.1f times one thread (goal: 4 or more): %s\n",
+                                    rate / single.second, rate >= 4 * single.second ? "met" : "missed");
+                    }
+                }
+            }
+        }
         const std::string share = parseRate[c.large] > 0 ? std::to_string(static_cast<int>(100 * rate / parseRate[c.large] + 0.5)) + "%" : "-";
-        std::printf("%-28s %12s %12s %13s %9s %10s %10s\n", c.name, grouped(static_cast<double>(rows)).c_str(),
-                    grouped(rate).c_str(), grouped(static_cast<double>(best.cells) / best.seconds).c_str(),
-                    share.c_str(), mib(peak).c_str(), mib(growth).c_str());
+        char cpu[32] = "-";
+        if (best.cpuSeconds > 0) {
+            std::snprintf(cpu, sizeof cpu, "%.2f", best.cpuSeconds * 1e6 / static_cast<double>(best.rows));
+        }
+        char locks[32] = "-";
+        if (best.locks >= 0 && best.calls > 0) {
+            std::snprintf(locks, sizeof locks, "%.2f", static_cast<double>(best.locks) / static_cast<double>(best.calls));
+        }
+        std::printf("%-30s %12s %12s %13s %9s %10s %10s %11s %10s\n", c.name,
+                    grouped(static_cast<double>(expected)).c_str(), grouped(rate).c_str(),
+                    grouped(static_cast<double>(best.cells) / best.seconds).c_str(), share.c_str(), mib(peak).c_str(),
+                    mib(growth).c_str(), cpu, locks);
         std::fflush(stdout);
     }
     if (parseRate[0] > 0 && nativeRate > 0) {
@@ -450,7 +565,7 @@ int main(int argc, char** argv)
         std::cerr << "fetch_bench: " << e.what() << "\n"
                   << "usage: fetch_bench --server HOST:PORT --connection TEXT --parse-program PATH\n"
                      "                   [--rows N] [--large-rows N] [--repeat N]\n"
-                     "                   [--only parse|bind-native|bind-native-4|bind-char|getdata]\n";
+                     "                   [--only parse|bind-native|bind-native-4|bind-char|getdata|getdata-text]\n";
         return 2;
     }
 }

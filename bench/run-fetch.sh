@@ -53,6 +53,13 @@ done >"$tmp/bench.script"
   --script "$tmp/bench.script" --batch-size 1000 >/dev/null
 endpoint=$(awk '$1 == "host" && $2 == "0" { print $3 }' "$env/ports")
 
+# PELLOX_COUNT_LOCKS=1: the fetching threads' lock acquisitions are counted
+# through the preloaded interposer (the locks/call column).
+preload=
+if [ "${PELLOX_COUNT_LOCKS:-0}" = 1 ]; then
+  preload=$build/bench/liblockcount.so
+fi
+
 echo "fetch benchmark: test server at $endpoint, rows of $columns, rowset 1,000"
-ODBCSYSINI=$env ODBCINI=$env/odbc.ini KOLVOINI=$env/PelloxODBC-unixodbc.ini \
+ODBCSYSINI=$env ODBCINI=$env/odbc.ini KOLVOINI=$env/PelloxODBC-unixodbc.ini LD_PRELOAD=$preload \
   "$bench" --server "$endpoint" --connection "DSN=pellox" --parse-program "$parse" "$@"

@@ -31,7 +31,7 @@ namespace Support
         }
         else
         {
-            m_metadata = m_factory->CreateNewSqlCTypeMetadata(in_cType);
+            m_factory->ChangeSqlCType(m_metadata, in_cType);
         }
     }
 

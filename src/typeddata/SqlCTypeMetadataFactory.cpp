@@ -10,6 +10,8 @@
 
 #include <sqlext.h>
 
+#include <typeinfo>
+
 KOLVO_TRACE_FILE("typeddata/SqlCTypeMetadataFactory");
 
 namespace Kolvo
@@ -144,6 +146,21 @@ namespace Support
         AutoPtr<SqlCTypeMetadata> metadata(new SqlCTypeMetadata(in_cType, utilities.RequiresPrecision(in_cType)));
         ResetTypeDefaults(*metadata);
         return metadata;
+    }
+
+    void SqlCTypeMetadataFactory::ChangeSqlCType(AutoPtr<SqlCTypeMetadata>& io_metadata, short in_cType)
+    {
+        const SqlCDataTypeUtilities& utilities = ProcessSingleton<SqlCDataTypeUtilities>(m_utilities);
+        const bool custom = in_cType >= FIRST_CUSTOM_C_TYPE && utilities.IsSupportedCustomType(in_cType);
+        if (custom || io_metadata.IsNull() || typeid(*io_metadata) != typeid(SqlCTypeMetadata))
+        {
+            io_metadata = CreateNewSqlCTypeMetadata(in_cType);
+            return;
+        }
+        // Built aside, so an unknown code leaves the description as it was.
+        SqlCTypeMetadata fresh(in_cType, utilities.RequiresPrecision(in_cType));
+        ResetTypeDefaults(fresh);
+        *io_metadata = fresh;
     }
 
     void SqlCTypeMetadataFactory::ResetTypeDefaults(SqlCTypeMetadata& io_metadata)

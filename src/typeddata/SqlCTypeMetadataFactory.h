@@ -30,6 +30,13 @@ namespace Support
         // code without a C type raises "InvalidArgumentParam".
         AutoPtr<SqlCTypeMetadata> CreateNewSqlCTypeMetadata(short in_cType);
 
+        // The description becomes a new one of the code, as
+        // CreateNewSqlCTypeMetadata makes it: rewritten in place when it is
+        // a plain description and the code is not custom, so that changing
+        // the C type from call to call allocates nothing. An unknown code
+        // raises "InvalidArgumentParam" and leaves it as it was.
+        void ChangeSqlCType(AutoPtr<SqlCTypeMetadata>& io_metadata, short in_cType);
+
         // Clears the type flags and applies the defaults of the description's
         // code. The octet length, the default flags and the requires-precision
         // flag stay.

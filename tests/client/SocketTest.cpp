@@ -120,6 +120,49 @@ TEST(TCPSocket, LargeWriteArrivesWhole)
     EXPECT_TRUE(received == block);
 }
 
+// A frame's header and payload in one write: in order and whole, whether the
+// system takes them at once or in pieces that end inside either part.
+TEST(TCPSocket, TwoPartWriteArrivesWholeAndInOrder)
+{
+    struct Case {
+        std::size_t head;
+        std::size_t body;
+    };
+    const Case cases[] = {{12, 30}, {12, 0}, {0, 30}, {12, 8 << 20}, {3 << 20, 5 << 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.head) + " + " + std::to_string(c.body));
+        RawPeer peer;
+        TCPSocket socket;
+        socket.connect(peer.address(), peer.port(), 1);
+        int fd = peer.accept();
+        std::string head(c.head, 'h');
+        std::string body(c.body, 'b');
+        if (!head.empty()) {
+            head.back() = 'H';
+        }
+        if (!body.empty()) {
+            body.front() = 'B';
+            body[body.size() / 2] = 'm';
+        }
+        const std::string expected = head + body;
+        std::string received;
+        std::thread reader([&] {
+            char buffer[65536];
+            while (received.size() < expected.size()) {
+                ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    break;
+                }
+                received.append(buffer, static_cast<std::size_t>(n));
+            }
+        });
+        socket.send(head.data(), static_cast<std::int32_t>(head.size()), body.data(), static_cast<std::int32_t>(body.size()));
+        reader.join();
+        EXPECT_TRUE(received == expected);
+        peer.close(fd);
+    }
+}
+
 TEST(TCPSocket, CloseTwiceIsHarmless)
 {
     TCPSocket socket;

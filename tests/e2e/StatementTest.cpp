@@ -3,7 +3,8 @@
 // row-wise and column-wise bindings with offsets, status arrays and
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
-// thread during a long fetch, and every catalog function.
+// thread during a long fetch, statements read from several threads at once,
+// and every catalog function.
 #include "DriverManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -520,6 +521,77 @@ TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
     SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
     ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
     EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+}
+
+// Statements read cell by cell from several threads at once while another
+// thread allocates and frees statements: every handle keeps finding its own
+// statement, and every row arrives whole.
+TEST_F(StatementTest, SeveralThreadsReadCellByCellWhileHandlesComeAndGo)
+{
+    DriverManager& dm = DriverManager::Get();
+    const int READERS = 4;
+    std::vector<std::string> failures(READERS);
+    std::atomic<int> finished{ 0 };
+    std::vector<std::thread> readers;
+    for (int t = 0; t < READERS; ++t)
+    {
+        readers.emplace_back([&, t] {
+            std::string& failure = failures[t];
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            if (dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement) != SQL_SUCCESS)
+            {
+                failure = "no statement";
+                ++finished;
+                return;
+            }
+            std::string sql = "SELECT order_id, quantity, channel FROM orders ORDER BY order_id";
+            if (dm.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(&sql[0]), SQL_NTS) != SQL_SUCCESS)
+            {
+                failure = Records(SQL_HANDLE_STMT, statement);
+            }
+            long long n = 0;
+            while (failure.empty() && dm.SQLFetch(statement) == SQL_SUCCESS)
+            {
+                ++n;
+                SQLBIGINT id = 0;
+                char quantity[8] = {};
+                char channel[16] = {};
+                SQLLEN lengths[3] = {};
+                // The C types change from call to call, as a scripting client's do.
+                const bool read = dm.SQLGetData(statement, 1, SQL_C_SBIGINT, &id, 0, &lengths[0]) == SQL_SUCCESS &&
+                    dm.SQLGetData(statement, 2, SQL_C_CHAR, quantity, sizeof(quantity), &lengths[1]) == SQL_SUCCESS &&
+                    dm.SQLGetData(statement, 3, SQL_C_CHAR, channel, sizeof(channel), &lengths[2]) == SQL_SUCCESS;
+                if (!read || id != 9000000000LL + n || std::string(quantity) != std::to_string(1 + n % 5) || Channel(n) != channel)
+                {
+                    failure = "row " + std::to_string(n) + ": " + std::to_string(id) + " " + quantity + " " + channel + " " +
+                        Records(SQL_HANDLE_STMT, statement);
+                }
+            }
+            if (failure.empty() && n != ORDERS)
+            {
+                failure = std::to_string(n) + " rows";
+            }
+            dm.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            ++finished;
+        });
+    }
+    int churns = 0;
+    while (finished.load() < READERS)
+    {
+        SQLHSTMT passing = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &passing));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, passing));
+        ++churns;
+    }
+    for (std::thread& reader : readers)
+    {
+        reader.join();
+    }
+    for (int t = 0; t < READERS; ++t)
+    {
+        EXPECT_EQ("", failures[t]) << "thread " << t;
+    }
+    EXPECT_GT(churns, 0);
 }
 
 // Every catalog function: its column count, and the rows it gives for the

@@ -7,12 +7,15 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/exceptions/DataWarningOrError.h"
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -248,6 +251,33 @@ TEST_F(DiagManagerTest, ClearGivesRecordsBackForReuse)
     manager->Clear();
     manager->Clear();
     EXPECT_EQ(3u, manager->GetPoolSize());
+}
+
+// Every call clears its handle's area first; most find nothing there and
+// must not wait for the lock (held here by a reader on another thread).
+// With a record posted, the clear waits for the lock as before.
+TEST_F(DiagManagerTest, ClearingAnEmptyAreaTakesNoLock)
+{
+    std::unique_ptr<DiagManager> manager = Make();
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        CriticalSectionGuard guard(manager->GetLock());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    std::future<void> cleared = std::async(std::launch::async, [&] { manager->Clear(); });
+    const bool done = cleared.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    cleared.wait();
+    EXPECT_TRUE(done);
+
+    manager->PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"W"), -1, -1);
+    manager->Clear();
+    EXPECT_EQ(0, Number<SQLINTEGER>(*manager, 0, SQL_DIAG_NUMBER));
+    EXPECT_FALSE(manager->HasWarning());
 }
 
 TEST_F(DiagManagerTest, DynamicFunctionFromTheExecutedStatement)

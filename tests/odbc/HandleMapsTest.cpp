@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -172,5 +173,61 @@ TEST(HandleMaps, ConcurrentDrawsNeverRepeatALiveValue)
         {
             ASSERT_EQ(Fake<Connection>(t), maps.m_connections.MapConnectionHandle(handle));
         }
+    }
+}
+
+// Calls look their handles up from many threads without a lock while other
+// handles come and go: a live handle always finds its object, a removed one
+// never does, whether its value lies in the first page or far beyond it.
+TEST(HandleMaps, LookupsWhileOtherHandlesComeAndGo)
+{
+    for (uint64_t first : { uint64_t{ 1 }, uint64_t{ 5000 }, uint64_t{ 1 } << 40 })
+    {
+        SCOPED_TRACE(first);
+        HandleGenerator<void*> generator(first);
+        StatementHandleMap statements(&generator);
+        std::vector<void*> stable;
+        for (uintptr_t i = 0; i < 8; ++i)
+        {
+            void* handle = statements.GenerateStatementHandle();
+            statements.AddStatement(handle, Fake<Statement>(i));
+            stable.push_back(handle);
+        }
+        std::atomic<bool> stop(false);
+        std::atomic<int> wrong(0);
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 4; ++t)
+        {
+            readers.emplace_back([&] {
+                while (!stop.load())
+                {
+                    for (uintptr_t i = 0; i < stable.size(); ++i)
+                    {
+                        if (statements.MapStatementHandle(stable[i]) != Fake<Statement>(i))
+                        {
+                            ++wrong;
+                        }
+                    }
+                }
+            });
+        }
+        for (int round = 0; round < 2000; ++round)
+        {
+            void* handle = statements.GenerateStatementHandle();
+            statements.AddStatement(handle, Fake<Statement>(100));
+            ASSERT_EQ(Fake<Statement>(100), statements.MapStatementHandle(handle));
+            statements.RemoveStatement(handle);
+            ASSERT_EQ(nullptr, statements.MapStatementHandle(handle));
+        }
+        stop = true;
+        for (std::thread& reader : readers)
+        {
+            reader.join();
+        }
+        EXPECT_EQ(0, wrong.load());
+        // Unknown values around the live ones, and far off.
+        EXPECT_EQ(nullptr, statements.MapStatementHandle(H(first + 1000)));
+        EXPECT_EQ(nullptr, statements.MapStatementHandle(H(UINTPTR_MAX)));
+        EXPECT_EQ(nullptr, statements.MapStatementHandle(H(uintptr_t{ 1 } << 20)));
     }
 }

@@ -6,6 +6,7 @@
 #include "support/InvalidArgumentException.h"
 #include "support/InvalidOperationException.h"
 #include "support/SingletonWrapperT.h"
+#include "typeddata/SqlCData.h"
 #include "typeddata/SqlCDataTypeUtilities.h"
 #include "typeddata/SqlCTypeMetadataFactory.h"
 
@@ -214,5 +215,75 @@ namespace
         EXPECT_EQ("SqlCTypeMetadataFactory::CreateNewCustomSqlCTypeMetadata", r.params[0]);
         // Below the custom range the code is an ordinary one.
         EXPECT_EQ(TDW_SQL_C_SLONG, factory.CreateNewSqlCTypeMetadata(SQL_C_SLONG)->GetTDWType());
+    }
+}
+
+namespace
+{
+    // Every field a description has, for comparing two of them.
+    void ExpectSameDescription(const SqlCTypeMetadata& in_expected, const SqlCTypeMetadata& in_actual)
+    {
+        EXPECT_EQ(in_expected.GetCType(), in_actual.GetCType());
+        EXPECT_EQ(in_expected.GetTDWType(), in_actual.GetTDWType());
+        EXPECT_EQ(in_expected.HasFixedCapacity(), in_actual.HasFixedCapacity());
+        EXPECT_EQ(in_expected.GetFixedCapacity(), in_actual.GetFixedCapacity());
+        EXPECT_EQ(in_expected.GetLengthOrIntervalPrecision(), in_actual.GetLengthOrIntervalPrecision());
+        EXPECT_EQ(in_expected.GetPrecision(), in_actual.GetPrecision());
+        EXPECT_EQ(in_expected.GetScale(), in_actual.GetScale());
+        EXPECT_EQ(in_expected.GetNumPrecRadix(), in_actual.GetNumPrecRadix());
+        EXPECT_EQ(FlagsOf(in_expected), FlagsOf(in_actual));
+        EXPECT_EQ(in_expected.IsPrecisionRequired(), in_actual.IsPrecisionRequired());
+        EXPECT_EQ(in_expected.GetEncoding(), in_actual.GetEncoding());
+        EXPECT_EQ(in_expected.GetOctetLength(), in_actual.GetOctetLength());
+        EXPECT_EQ(in_expected.IsLengthOrIntervalPrecisionDefault(), in_actual.IsLengthOrIntervalPrecisionDefault());
+        EXPECT_EQ(in_expected.IsPrecisionDefault(), in_actual.IsPrecisionDefault());
+    }
+
+    // SQLGetData changes the C type of one holder from call to call: the
+    // description is rewritten where it is, as if made new.
+    TEST(SqlCTypeMetadataTest, ChangingTheCodeRewritesTheDescriptionInPlace)
+    {
+        SqlCTypeMetadataFactory factory;
+        factory.SetCCharEncoding(ENC_UTF32_BE);
+        for (const CDefaultsCase& c : CASES)
+        {
+            SCOPED_TRACE(c.code);
+            AutoPtr<SqlCTypeMetadata> m = factory.CreateNewSqlCTypeMetadata(c.code == SQL_C_NUMERIC ? SQL_C_CHAR : SQL_C_NUMERIC);
+            m->SetPrecision(10);
+            m->SetScale(2);
+            m->SetLengthOrIntervalPrecisionOverridden();
+            m->SetPrecisionOverridden();
+            m->SetOctetLength(64);
+            m->SetIsLOBType(true);
+            const SqlCTypeMetadata* before = m.Get();
+            factory.ChangeSqlCType(m, c.code);
+            EXPECT_EQ(before, m.Get());
+            ExpectSameDescription(*factory.CreateNewSqlCTypeMetadata(c.code), *m);
+        }
+
+        SqlCData holder(factory, SQL_C_SLONG);
+        const SqlCTypeMetadata* before = holder.GetMetadata();
+        for (short code : { SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_TYPE_TIMESTAMP, SQL_C_SLONG })
+        {
+            holder.SetSqlCType(code);
+            EXPECT_EQ(before, holder.GetMetadata());
+            EXPECT_EQ(code, holder.GetMetadata()->GetCType());
+        }
+    }
+
+    TEST(SqlCTypeMetadataTest, ChangingToAnUnknownOrCustomCode)
+    {
+        SqlCTypeMetadataFactory factory;
+        AutoPtr<SqlCTypeMetadata> m = factory.CreateNewSqlCTypeMetadata(SQL_C_DOUBLE);
+        Raised r = Catch<InvalidArgumentException>([&] { factory.ChangeSqlCType(m, 12); });
+        EXPECT_EQ("InvalidArgumentParam", r.key);
+        ExpectSameDescription(*factory.CreateNewSqlCTypeMetadata(SQL_C_DOUBLE), *m);
+
+        // A custom code is made by the hook, never written over a plain one.
+        AcceptingUtilities utilities;
+        SqlCTypeMetadataFactory custom(&utilities);
+        Raised hooked = Catch<InvalidOperationException>([&] { custom.ChangeSqlCType(m, 16400); });
+        EXPECT_EQ("InvalidOperation", hooked.key);
+        EXPECT_EQ(SQL_C_DOUBLE, m->GetCType());
     }
 }

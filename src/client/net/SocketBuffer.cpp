@@ -113,8 +113,7 @@ void SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t le
         putBigEndian(header, static_cast<std::uint32_t>(length));
         putBigEndian(header + 4, lastFrame ? LAST_FRAME_FLAG : 0);
         std::memcpy(header + 8, &spare, sizeof spare);
-        socket.send(header, HEADER_SIZE);
-        socket.send(payload, static_cast<std::int32_t>(length));
+        socket.send(header, HEADER_SIZE, payload, static_cast<std::int32_t>(length));
     } catch (...) {
         rethrowAs("send", "[] Socket Buffer send: failed, reason: %s");
     }

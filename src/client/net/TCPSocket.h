@@ -12,7 +12,9 @@ namespace PelloxData {
 
 class TCPSocket {
 public:
-    // A new stream socket (a failed creation leaves -1; connect then fails).
+    // A new stream socket (a failed creation leaves -1; connect then fails),
+    // without Nagle's delay: every request is written whole and then waited
+    // on.
     TCPSocket();
     // Wraps an existing descriptor.
     explicit TCPSocket(unsigned int descriptor);
@@ -31,6 +33,10 @@ public:
     // Writes all `length` bytes (continuing partial writes, retrying
     // interrupted ones); a closed peer is an error, never a signal.
     void send(const void* data, std::int32_t length);
+    // The two parts written as one stream of bytes through one call where
+    // the system takes them whole, so a frame's header and payload leave in
+    // one segment.
+    void send(const void* head, std::int32_t headLength, const void* data, std::int32_t length);
     // One blocking read; 0 at the end of the stream.
     std::int32_t recv(void* buffer, std::int32_t size);
     // Reads what has arrived, waiting at most limitMs when nothing has: 0 with

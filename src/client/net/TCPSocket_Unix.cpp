@@ -5,10 +5,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -65,7 +69,13 @@ void fillAddr(const std::string& host, std::uint16_t port, sockaddr_in& addr)
     addr.sin_port = htons(port);
 }
 
-TCPSocket::TCPSocket() : m_descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)) {}
+TCPSocket::TCPSocket() : m_descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP))
+{
+    if (m_descriptor != -1) {
+        const int on = 1;
+        ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+}
 
 TCPSocket::TCPSocket(unsigned int descriptor) : m_descriptor(static_cast<int>(descriptor)) {}
 
@@ -129,6 +139,42 @@ void TCPSocket::send(const void* data, std::int32_t length)
         }
         p += n;
         left -= static_cast<std::size_t>(n);
+    }
+}
+
+void TCPSocket::send(const void* head, std::int32_t headLength, const void* data, std::int32_t length)
+{
+    iovec parts[2] = {{const_cast<void*>(head), headLength > 0 ? static_cast<std::size_t>(headLength) : 0},
+                      {const_cast<void*>(data), length > 0 ? static_cast<std::size_t>(length) : 0}};
+    iovec* next = parts;
+    int count = 2;
+    while (count > 0) {
+        if (next->iov_len == 0) {
+            ++next;
+            --count;
+            continue;
+        }
+        msghdr message{};
+        message.msg_iov = next;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        ssize_t n = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("send", __LINE__, "Send failed: %s", errorText());
+        }
+        // Past what was written, part by part.
+        while (n > 0) {
+            const std::size_t taken = std::min(static_cast<std::size_t>(n), next->iov_len);
+            next->iov_base = static_cast<char*>(next->iov_base) + taken;
+            next->iov_len -= taken;
+            n -= static_cast<ssize_t>(taken);
+            if (next->iov_len == 0) {
+                ++next;
+                --count;
+            }
+        }
     }
 }
 

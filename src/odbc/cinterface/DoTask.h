@@ -2,7 +2,8 @@
 // handle's asynchronous-task lock it collects a posted call, or runs the new
 // call at once, or, when the call's kind allows it and the handle has
 // asynchronous execution on, posts it as a task and answers
-// SQL_STILL_EXECUTING.
+// SQL_STILL_EXECUTING. When no task is posted and the call is not to be
+// posted, it runs the call at once without that lock.
 //
 // While a task is not collected, only a call of the same kind reaches it
 // (answered SQL_STILL_EXECUTING until the task is done, then the task's
@@ -82,6 +83,13 @@ namespace ODBC
             if (object == nullptr)
             {
                 return SQL_INVALID_HANDLE;
+            }
+            // The common case, no task posted and none to post, runs without
+            // the asynchronous-task lock: the handle's own lock orders it
+            // against a task another thread posts meanwhile.
+            if (!object->HasPendingTask() && !ShouldRunAsynchronously<Task>(object, io_parameters))
+            {
+                return Task::DoSynchronously(*object, io_parameters);
             }
             Support::CriticalSectionGuard guard(object->GetAsyncTaskLock());
             if (ODBCTaskBase* pending = object->GetPendingTask())

@@ -434,6 +434,12 @@ namespace ODBC
 
     void DiagManager::Clear()
     {
+        // Most calls find nothing to clear: no lock for them. A post that
+        // races with this is as if it came after the clear.
+        if (!m_hasError.load() && !m_hasWarning.load())
+        {
+            return;
+        }
         CriticalSectionGuard guard(m_lock);
         if (m_hasError.load() || m_hasWarning.load())
         {

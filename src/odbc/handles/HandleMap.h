@@ -1,7 +1,14 @@
 // The objects of one kind of handle, by handle value. Every map of the driver
 // draws its values from one shared generator, so no two live handles are
-// equal whatever their kinds. The map owns no object. A one-entry cache of
-// the last hit answers repeated lookups of one handle without a search.
+// equal whatever their kinds. The map owns no object.
+//
+// Every ODBC call looks its handle up, from many threads at once, so lookups
+// take no lock: the generator draws small values (released ones first), and
+// a value below DIRECT_LIMIT has its own atomic slot in pages that are made
+// on first use and kept until the map goes. Adding and removing take the
+// map's lock. A value at or above the limit (only after a million handles
+// live at once, or a generator started high) is kept in a search tree under
+// the lock.
 #ifndef KOLVO_ODBC_HANDLEMAP_H
 #define KOLVO_ODBC_HANDLEMAP_H
 
@@ -10,6 +17,9 @@
 #include "support/ErrorException.h"
 #include "support/HandleGenerator.h"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -24,12 +34,21 @@ namespace ODBC
     class HandleMap<T*>
     {
     public:
-        explicit HandleMap(Support::HandleGenerator<void*>* in_generator) :
-            m_generator(in_generator), m_cachedHandle(nullptr), m_cachedObject(nullptr)
+        explicit HandleMap(Support::HandleGenerator<void*>* in_generator) : m_generator(in_generator)
         {
+            for (std::atomic<Page*>& page : m_pages)
+            {
+                page.store(nullptr, std::memory_order_relaxed);
+            }
         }
 
-        virtual ~HandleMap() {}
+        virtual ~HandleMap()
+        {
+            for (std::atomic<Page*>& page : m_pages)
+            {
+                delete page.load(std::memory_order_relaxed);
+            }
+        }
 
         HandleMap(const HandleMap&) = delete;
         HandleMap& operator=(const HandleMap&) = delete;
@@ -64,22 +83,19 @@ namespace ODBC
             Enter(in_handle, in_object);
         }
 
-        // The object, or null (also for null).
+        // The object, or null (also for null). No lock for a value below the
+        // limit.
         T* MapObject(void* in_handle)
         {
+            const uintptr_t key = Key(in_handle);
+            if (key < DIRECT_LIMIT)
+            {
+                const Page* page = m_pages[key / PAGE_SIZE].load(std::memory_order_acquire);
+                return (page == nullptr) ? nullptr : (*page)[key % PAGE_SIZE].load(std::memory_order_acquire);
+            }
             Support::CriticalSectionGuard guard(m_lock);
-            if (in_handle == m_cachedHandle)
-            {
-                return m_cachedObject;
-            }
-            typename EntryMap::const_iterator found = m_entries.find(Key(in_handle));
-            if (found == m_entries.end())
-            {
-                return nullptr;
-            }
-            m_cachedHandle = in_handle;
-            m_cachedObject = found->second;
-            return found->second;
+            typename EntryMap::const_iterator found = m_farEntries.find(key);
+            return (found == m_farEntries.end()) ? nullptr : found->second;
         }
 
         // Erases the entry and gives the value back; the object is untouched.
@@ -88,31 +104,60 @@ namespace ODBC
         void RemoveObject(void* in_handle)
         {
             Support::CriticalSectionGuard guard(m_lock);
-            if (m_entries.erase(Key(in_handle)) != 0)
+            const uintptr_t key = Key(in_handle);
+            bool held = false;
+            if (key < DIRECT_LIMIT)
+            {
+                Page* page = m_pages[key / PAGE_SIZE].load(std::memory_order_relaxed);
+                held = (page != nullptr) && ((*page)[key % PAGE_SIZE].exchange(nullptr, std::memory_order_acq_rel) != nullptr);
+            }
+            else
+            {
+                held = (m_farEntries.erase(key) != 0);
+            }
+            if (held)
             {
                 m_generator->RemoveHandle(in_handle);
             }
-            m_cachedHandle = nullptr;
-            m_cachedObject = nullptr;
         }
 
     private:
+        static constexpr size_t PAGE_SIZE = 1024;
+        static constexpr size_t PAGE_COUNT = 1024;
+        static constexpr uintptr_t DIRECT_LIMIT = PAGE_SIZE * PAGE_COUNT;
+
+        typedef std::array<std::atomic<T*>, PAGE_SIZE> Page;
         typedef std::map<uintptr_t, T*> EntryMap;
 
         static uintptr_t Key(void* in_handle) { return reinterpret_cast<uintptr_t>(in_handle); }
 
+        // Under the lock; the object is complete before a lookup can see it.
         void Enter(void* in_handle, T* in_object)
         {
-            m_entries[Key(in_handle)] = in_object;
-            m_cachedHandle = in_handle;
-            m_cachedObject = in_object;
+            const uintptr_t key = Key(in_handle);
+            if (key >= DIRECT_LIMIT)
+            {
+                m_farEntries[key] = in_object;
+                return;
+            }
+            std::atomic<Page*>& slot = m_pages[key / PAGE_SIZE];
+            Page* page = slot.load(std::memory_order_relaxed);
+            if (page == nullptr)
+            {
+                page = new Page();
+                for (std::atomic<T*>& entry : *page)
+                {
+                    entry.store(nullptr, std::memory_order_relaxed);
+                }
+                slot.store(page, std::memory_order_release);
+            }
+            (*page)[key % PAGE_SIZE].store(in_object, std::memory_order_release);
         }
 
-        EntryMap m_entries;
+        std::array<std::atomic<Page*>, PAGE_COUNT> m_pages;
+        EntryMap m_farEntries;
         Support::CriticalSection m_lock;
         Support::HandleGenerator<void*>* m_generator;
-        void* m_cachedHandle;
-        T* m_cachedObject;
     };
 }
 }

@@ -228,7 +228,7 @@ namespace ODBC
         driver->RegisterAppDescriptor(handle, m_implicitAPD);
 
         handle = driver->GenerateDescriptorHandle();
-        m_implicitARD = new ImplicitAppDescriptor(handle, in_messageSource, m_logger, true, m_connection);
+        m_implicitARD = new ImplicitAppDescriptor(handle, in_messageSource, m_logger, true, m_connection, &m_apiLock);
         TakeSettings(m_implicitARD->GetDiagManager(), m_diagManager);
         driver->RegisterAppDescriptor(handle, m_implicitARD);
 
@@ -490,6 +490,8 @@ namespace ODBC
     SQLRETURN Statement::SQLCancel()
     {
         CriticalSectionGuard guard(m_cancelLock);
+        // The request first, then the running call read (see RunCall).
+        m_cancelRequested = true;
         const bool callRunning = m_inCancelableFunction.load();
         try
         {
@@ -499,7 +501,6 @@ namespace ODBC
             {
                 m_diagManager.Clear();
             }
-            m_cancelRequested = true;
             KOLVO_ENTRANCE();
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
             {
@@ -569,21 +570,6 @@ namespace ODBC
         // A cancel meant for an earlier call is withdrawn. A cancelable call
         // then lets SQLCancel in; a non-cancelable one keeps the cancel lock
         // until it ends, so SQLCancel waits for it.
-        std::optional<NonCancelableStatementSection> section;
-        if (in_call.m_cancelable)
-        {
-            CriticalSectionGuard cancelGuard(m_cancelLock);
-            if (m_cancelRequested.load())
-            {
-                m_dsiStatement->ClearCancel();
-                m_cancelRequested = false;
-            }
-            m_inCancelableFunction = true;
-        }
-        else
-        {
-            section.emplace(*this);
-        }
         struct CancelableEnd
         {
             Statement& m_statement;
@@ -592,11 +578,32 @@ namespace ODBC
             {
                 if (m_cancelable)
                 {
-                    CriticalSectionGuard cancelGuard(m_statement.m_cancelLock);
                     m_statement.m_inCancelableFunction = false;
                 }
             }
         } cancelableEnd{ *this, in_call.m_cancelable };
+        std::optional<NonCancelableStatementSection> section;
+        if (in_call.m_cancelable)
+        {
+            // The call is announced before the request is read, and SQLCancel
+            // sets the request before it reads the announcement: one of the
+            // two sees the other, so the cancel lock is needed only when a
+            // request is there to withdraw.
+            m_inCancelableFunction = true;
+            if (m_cancelRequested.load())
+            {
+                CriticalSectionGuard cancelGuard(m_cancelLock);
+                if (m_cancelRequested.load())
+                {
+                    m_dsiStatement->ClearCancel();
+                    m_cancelRequested = false;
+                }
+            }
+        }
+        else
+        {
+            section.emplace(*this);
+        }
         if (in_call.m_cancelableStep != nullptr)
         {
             StepUtilities::SendStepMessage(in_call.m_cancelableStep);

@@ -7,16 +7,18 @@
 //
 // Every ODBC call on the handle is one method here. All but SQLCancel run
 // in one call frame: the statement's API lock, the settling of a cancel
-// left from the previous call, the diagnostics cleared, the current state
+// left from the previous call (through atomic flags; the cancel lock only
+// when there is one to withdraw), the diagnostics cleared, the current state
 // asked to do the work, the state it returns installed, and every exception
 // turned into a record. SQLCancel runs under the cancel lock alone, so it
 // can come from another thread while a cancelable call is in the data
 // store.
 //
-// Locks, outermost first: the asynchronous-task lock (the dispatcher's),
-// the connection's lock, the API lock, the descriptors' locks (APD before
-// IPD, through DescriptorLocks; the IRD's after the API lock), the cancel
-// lock, the diagnostics' lock.
+// Locks, outermost first: the asynchronous-task lock (the dispatcher's,
+// only while a task is posted or to be posted), the connection's lock, the
+// API lock, the descriptors' locks (APD before IPD, through DescriptorLocks;
+// the IRD's and the implicit ARD's after the API lock, which descriptor
+// calls on them take first), the cancel lock, the diagnostics' lock.
 #ifndef KOLVO_ODBC_STATEMENT_H
 #define KOLVO_ODBC_STATEMENT_H
 

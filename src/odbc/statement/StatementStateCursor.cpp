@@ -25,6 +25,8 @@
 
 #include <sqlext.h>
 
+#include <optional>
+
 KOLVO_TRACE_FILE("odbc/statement/StatementStateCursor");
 
 namespace Kolvo
@@ -36,6 +38,17 @@ namespace ODBC
     namespace
     {
         const char* const CLASS_NAME = "StatementStateCursor";
+
+        // The ARD's own lock for a statement call, unless the ARD is owned by
+        // the statement's API lock, which the call holds and which every
+        // descriptor call on it takes first.
+        void LockARD(std::optional<CriticalSectionGuard>& io_guard, AppDescriptor* in_ard, Statement* in_statement)
+        {
+            if (in_ard->GetOwnerLock() != in_statement->GetCriticalSection())
+            {
+                io_guard.emplace(in_ard->GetCriticalSection());
+            }
+        }
     }
 
     StatementStateCursor::StatementStateCursor(Statement* in_statement) :
@@ -71,7 +84,8 @@ namespace ODBC
         QueryManager* manager = GetRequiredQueryManager();
         AppDescriptor* ard = m_statement->GetARD();
         const DescriptorHeader& irdHeader = m_statement->GetIRD()->GetHeader();
-        CriticalSectionGuard guard(ard->GetCriticalSection());
+        std::optional<CriticalSectionGuard> guard;
+        LockARD(guard, ard, m_statement);
         return manager->FetchRowset(
             in_fetchOrientation, in_fetchOffset, ard->GetHeader().m_arraySize, irdHeader.m_arrayStatusPtr, irdHeader.m_rowsProcessedPtr);
     }
@@ -82,7 +96,8 @@ namespace ODBC
         QueryManager* manager = GetRequiredQueryManager();
         const uint64_t rowsetSize = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ROWSET_SIZE));
         AppDescriptor* ard = m_statement->GetARD();
-        CriticalSectionGuard guard(ard->GetCriticalSection());
+        std::optional<CriticalSectionGuard> guard;
+        LockARD(guard, ard, m_statement);
         SQLULEN fetched = 0;
         const SQLRETURN result =
             manager->FetchRowset(static_cast<SQLSMALLINT>(in_fetchOrientation), in_fetchOffset, rowsetSize, out_rowStatus, &fetched);
@@ -186,7 +201,8 @@ namespace ODBC
         if (in_targetType == SQL_ARD_TYPE || in_targetType == SQL_C_DEFAULT)
         {
             AppDescriptor* ard = m_statement->GetARD();
-            CriticalSectionGuard guard(ard->GetCriticalSection());
+            std::optional<CriticalSectionGuard> guard;
+            LockARD(guard, ard, m_statement);
             const AppDescriptorRecord* record = ard->DynamicHasRecord(in_columnNumber) ? ard->GetRecordOrDefault(in_columnNumber) : nullptr;
             if (in_targetType == SQL_ARD_TYPE)
             {

@@ -1,0 +1,293 @@
+// latency_bench: how long one small statement takes through unixODBC and the
+// driver, and how much of it is the test server's. Run it through
+// bench/run-latency.sh, which starts the server with a scripted one-row
+// answer; see bench/README.md.
+//
+// Each way is run --runs times after a few unmeasured ones and reported as
+// the median and the 90th percentile in microseconds:
+// - one row: SQLPrepare, SQLExecute, SQLFetch, SQLGetData, SQLFreeStmt
+//   (SQL_CLOSE) of the scripted one-row statement;
+// - SQLTables: SQLTables with no restriction, every row fetched, closed;
+// - and for each, the server's share: the same request sent by hand on a
+//   new TCP connection (as the driver opens one per statement) and the
+//   answer read to its last frame, nothing parsed. What the driver adds is
+//   the difference.
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    std::string server;
+    std::string connection;
+    int runs = 2000;
+};
+
+void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
+{
+    if (SQL_SUCCEEDED(rc)) {
+        return;
+    }
+    std::string text = std::string(what) + " failed (" + std::to_string(rc) + ")";
+    SQLCHAR state[6];
+    SQLCHAR message[512];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length))) {
+        text += std::string(": ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
+    }
+    throw std::runtime_error(text);
+}
+
+int connectTo(const std::string& endpoint)
+{
+    const auto colon = endpoint.rfind(':');
+    if (colon == std::string::npos) {
+        throw std::invalid_argument("expected HOST:PORT, got '" + endpoint + "'");
+    }
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(colon + 1))));
+    if (::inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &addr.sin_addr) != 1) {
+        throw std::invalid_argument("not an IPv4 address: " + endpoint.substr(0, colon));
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        throw std::runtime_error("cannot connect to " + endpoint);
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+// A length-delimited field of a protobuf message (lengths under 16,384).
+std::string field(int number, const std::string& bytes)
+{
+    std::string out(1, static_cast<char>(number << 3 | 2));
+    const std::size_t n = bytes.size();
+    if (n < 128) {
+        out += static_cast<char>(n);
+    } else {
+        out += static_cast<char>((n & 0x7f) | 0x80);
+        out += static_cast<char>(n >> 7);
+    }
+    return out + bytes;
+}
+
+// A QUERY request (SQL, Force) as one frame flagged last, encoded by hand:
+// this process loads the driver, which registers the protocol's generated
+// classes itself.
+std::string queryFrame(const std::string& sql)
+{
+    const std::string query = std::string("\x08\x00", 2) + field(2, sql) + field(4, std::string("\x08\x01", 2));
+    const std::string payload = std::string("\x08\x00", 2) + field(2, query) + field(3, "bench");
+    std::string frame(12, '\0');
+    const auto n = static_cast<std::uint32_t>(payload.size());
+    frame[0] = static_cast<char>(n >> 24);
+    frame[1] = static_cast<char>(n >> 16);
+    frame[2] = static_cast<char>(n >> 8);
+    frame[3] = static_cast<char>(n);
+    frame[7] = 2;
+    return frame + payload;
+}
+
+std::uint32_t bigEndian(const unsigned char* p)
+{
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Reads whole frames until the one flagged last.
+void readAnswer(int fd)
+{
+    std::vector<unsigned char> buffer(1 << 16);
+    std::size_t have = 0;
+    for (;;) {
+        std::size_t pos = 0;
+        while (have - pos >= 12 && have - pos >= 12 + std::size_t{bigEndian(&buffer[pos])}) {
+            const bool last = (bigEndian(&buffer[pos + 4]) & 2) != 0;
+            pos += 12 + bigEndian(&buffer[pos]);
+            if (last) {
+                return;
+            }
+        }
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pos), buffer.begin() + static_cast<std::ptrdiff_t>(have),
+                  buffer.begin());
+        have -= pos;
+        if (have >= 12 && 12 + std::size_t{bigEndian(&buffer[0])} > buffer.size()) {
+            buffer.resize(12 + bigEndian(&buffer[0]));
+        }
+        const ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
+        if (n <= 0) {
+            throw std::runtime_error("the answer ended early");
+        }
+        have += static_cast<std::size_t>(n);
+    }
+}
+
+// The request sent by hand on a connection of its own, answered to its last
+// frame.
+void byHand(const std::string& endpoint, const std::string& sql)
+{
+    const int fd = connectTo(endpoint);
+    const std::string frame = queryFrame(sql);
+    try {
+        if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
+            throw std::runtime_error("cannot send the statement");
+        }
+        readAnswer(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+}
+
+class Session {
+public:
+    explicit Session(const std::string& connection)
+    {
+        check(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(ENV)");
+        check(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+              SQL_HANDLE_ENV, m_env, "SQLSetEnvAttr");
+        check(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(DBC)");
+        std::vector<SQLCHAR> text(connection.begin(), connection.end());
+        text.push_back(0);
+        check(SQLDriverConnect(m_dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+              SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
+        check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle(STMT)");
+    }
+    ~Session()
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void oneRow() const
+    {
+        SQLCHAR sql[] = "SELECT * FROM bench_one_row";
+        statement(SQLPrepare(m_stmt, sql, SQL_NTS), "SQLPrepare");
+        statement(SQLExecute(m_stmt), "SQLExecute");
+        statement(SQLFetch(m_stmt), "SQLFetch");
+        SQLINTEGER value = 0;
+        SQLLEN length = 0;
+        statement(SQLGetData(m_stmt, 1, SQL_C_SLONG, &value, 0, &length), "SQLGetData");
+        if (SQLFetch(m_stmt) != SQL_NO_DATA) {
+            throw std::runtime_error("more than one row");
+        }
+        statement(SQLFreeStmt(m_stmt, SQL_CLOSE), "SQLFreeStmt");
+    }
+
+    void tables() const
+    {
+        statement(SQLTables(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), "SQLTables");
+        SQLRETURN rc = SQL_SUCCESS;
+        while ((rc = SQLFetch(m_stmt)) != SQL_NO_DATA) {
+            statement(rc, "SQLFetch");
+        }
+        statement(SQLFreeStmt(m_stmt, SQL_CLOSE), "SQLFreeStmt");
+    }
+
+private:
+    void statement(SQLRETURN rc, const char* what) const { check(rc, SQL_HANDLE_STMT, m_stmt, what); }
+
+    SQLHENV m_env = SQL_NULL_HANDLE;
+    SQLHDBC m_dbc = SQL_NULL_HANDLE;
+    SQLHSTMT m_stmt = SQL_NULL_HANDLE;
+};
+
+// Microseconds of each run, sorted.
+std::vector<double> timed(int runs, const std::function<void()>& body)
+{
+    for (int i = 0; i < 20; ++i) {
+        body();
+    }
+    std::vector<double> micros;
+    micros.reserve(static_cast<std::size_t>(runs));
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    return micros;
+}
+
+double at(const std::vector<double>& sorted, double share)
+{
+    return sorted[static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1))];
+}
+
+void report(const char* name, int runs, const std::function<void()>& driver, const std::function<void()>& server)
+{
+    const std::vector<double> all = timed(runs, driver);
+    const std::vector<double> own = timed(runs, server);
+    std::printf("%-12s %10.0f %10.0f %12.0f %12.0f %12.0f\n", name, at(all, 0.5), at(all, 0.9), at(own, 0.5),
+                at(own, 0.9), at(all, 0.5) - at(own, 0.5));
+    std::fflush(stdout);
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            throw std::invalid_argument(arg + " needs a value");
+        }
+        const std::string value = argv[++i];
+        if (arg == "--server") {
+            o.server = value;
+        } else if (arg == "--connection") {
+            o.connection = value;
+        } else if (arg == "--runs") {
+            o.runs = std::max(1, std::stoi(value));
+        } else {
+            throw std::invalid_argument("unknown option " + arg);
+        }
+    }
+    if (o.server.empty() || o.connection.empty()) {
+        throw std::invalid_argument("--server and --connection are required");
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const Options o = parseOptions(argc, argv);
+        Session session(o.connection);
+        std::printf("%-12s %10s %10s %12s %12s %12s\n", "statement", "median us", "p90 us", "server med", "server p90",
+                    "driver med");
+        report("one row", o.runs, [&] { session.oneRow(); },
+               [&] { byHand(o.server, "SELECT * FROM bench_one_row"); });
+        report("SQLTables", o.runs, [&] { session.tables(); }, [&] { byHand(o.server, "show full tables "); });
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "latency_bench: " << e.what() << "\n"
+                  << "usage: latency_bench --server HOST:PORT --connection TEXT [--runs N]\n";
+        return 1;
+    }
+}
