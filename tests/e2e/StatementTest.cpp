@@ -59,9 +59,43 @@ namespace
         return text;
     }
 
+    // Code points as SQLWCHAR units of the manager, without a terminator:
+    // UTF-16 with surrogate pairs in 2-byte units, UTF-32 in 4-byte ones.
+    std::vector<unsigned char> Units(const std::u32string& in_text)
+    {
+        const int unit = DriverManager::Get().m_unit;
+        std::vector<unsigned char> bytes;
+        const auto add = [&bytes, unit](char32_t in_unit) {
+            for (int i = 0; i < unit; ++i)
+            {
+                bytes.push_back(static_cast<unsigned char>((in_unit >> (8 * i)) & 0xFF));
+            }
+        };
+        for (const char32_t c : in_text)
+        {
+            if (unit == 2 && c > 0xFFFF)
+            {
+                add(0xD800 + ((c - 0x10000) >> 10));
+                add(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+            else
+            {
+                add(c);
+            }
+        }
+        return bytes;
+    }
+
     class StatementTest : public DriverManagerFixture
     {
     protected:
+        SQLRETURN ExecDirectW(const std::u32string& in_sql)
+        {
+            std::vector<unsigned char> text = Units(in_sql);
+            text.resize(text.size() + DriverManager::Get().m_unit, 0);
+            return DriverManager::Get().SQLExecDirectW(m_statement, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS);
+        }
+
         SQLRETURN ExecDirect(const std::string& in_sql)
         {
             std::string text = in_sql;
@@ -444,6 +478,62 @@ TEST_F(StatementTest, GetDataInPiecesForEveryServerTypeAndCType)
         EXPECT_EQ(c.m_pieces, pieces);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
     }
+}
+
+// Wide text with characters outside the basic plane, read in pieces of
+// every size near them: each cut piece fills its buffer up to the
+// terminator (in 2-byte SQLWCHAR between the halves of a surrogate pair),
+// and the pieces make up the value exactly; a bound column likewise.
+TEST_F(StatementTest, WideTextInPiecesAroundCharactersOutsideTheBasicPlane)
+{
+    DriverManager& dm = DriverManager::Get();
+    const SQLLEN unit = dm.m_unit;
+    const std::u32string value = U"aa\U0001F600z\U0001F600\U0001F600b";
+    const std::vector<unsigned char> expected = Units(value);
+    for (SQLLEN bufferLength = 2 * unit; bufferLength <= 6 * unit + 1; ++bufferLength)
+    {
+        SCOPED_TRACE("pieces of " + std::to_string(bufferLength) + " bytes");
+        ASSERT_EQ(SQL_SUCCESS, ExecDirectW(U"SELECT '" + value + U"'")) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        const size_t full = static_cast<size_t>((bufferLength / unit - 1) * unit);
+        std::vector<unsigned char> read;
+        SQLRETURN rc = SQL_SUCCESS;
+        for (int calls = 0; calls < 100; ++calls)
+        {
+            std::vector<unsigned char> buffer(static_cast<size_t>(bufferLength) + 8, 0xEE);
+            SQLLEN indicator = 0;
+            rc = dm.SQLGetData(m_statement, 1, SQL_C_WCHAR, buffer.data(), bufferLength, &indicator);
+            if (rc == SQL_NO_DATA)
+            {
+                break;
+            }
+            ASSERT_TRUE(SQL_SUCCEEDED(rc)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(std::vector<unsigned char>(8, 0xEE), std::vector<unsigned char>(buffer.end() - 8, buffer.end()));
+            const size_t bytes = (rc == SQL_SUCCESS_WITH_INFO) ? full : static_cast<size_t>(indicator);
+            EXPECT_EQ(std::vector<unsigned char>(static_cast<size_t>(unit), 0),
+                std::vector<unsigned char>(buffer.begin() + static_cast<long>(bytes), buffer.begin() + static_cast<long>(bytes) + unit))
+                << "no terminator after the piece";
+            read.insert(read.end(), buffer.begin(), buffer.begin() + static_cast<long>(bytes));
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc);
+        EXPECT_EQ(expected, read);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    }
+
+    // Bound: room for three units and the terminator.
+    std::vector<unsigned char> buffer(static_cast<size_t>(4 * unit) + 8, 0xEE);
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_WCHAR, buffer.data(), 4 * unit, &indicator));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirectW(U"SELECT '" + value + U"'")) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("01004"));
+    EXPECT_EQ(static_cast<SQLLEN>(expected.size()), indicator);
+    std::vector<unsigned char> first(expected.begin(), expected.begin() + 3 * unit);
+    first.resize(first.size() + static_cast<size_t>(unit), 0);
+    EXPECT_EQ(first, std::vector<unsigned char>(buffer.begin(), buffer.begin() + 4 * unit));
+    EXPECT_EQ(std::vector<unsigned char>(8, 0xEE), std::vector<unsigned char>(buffer.end() - 8, buffer.end()));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
 }
 
 // SQLMoreResults after the only result: SQL_NO_DATA; the statement then

@@ -146,6 +146,23 @@ class Types(Fixture):
                     self.assertEqual(list(types[0]), [d[1] for d in self.cursor.description])
                 check_rows(self, rows, [tuple(r) for r in self.cursor.fetchall()])
 
+    def test_text_outside_the_basic_plane(self):
+        # pyodbc reads a long text in pieces as SQL_C_WCHAR: characters
+        # outside the basic plane (two UTF-16 units each) stand at every
+        # offset near the ends of its pieces.
+        for kind in (pyodbc.SQL_CHAR, pyodbc.SQL_WCHAR):
+            self.connection.setdecoding(kind, encoding="utf-16le", ctype=pyodbc.SQL_WCHAR)
+        smile = "\U0001F600"
+        texts = ["a" * prefix + smile * 3000 for prefix in range(4)]
+        texts.append("aa" + smile)
+        texts.append(("aa" + smile) * 2500)
+        texts += ["x" * k + smile + "yz" for k in list(range(2040, 2052)) + list(range(4090, 4102))]
+        for text in texts:
+            with self.subTest(length=len(text), start=text[:6]):
+                got = self.cursor.execute("SELECT '%s'" % text).fetchval()
+                self.assertEqual(len(text), len(got))
+                self.assertEqual(text, got)
+
     def test_escapes(self):
         cases = [
             ("SELECT {fn UCASE(category)}, {fn LENGTH(name)}, {fn CONCAT(sku, '!')}, {fn SUBSTRING(name, 1, 4)}"
