@@ -536,6 +536,75 @@ TEST_F(StatementTest, WideTextInPiecesAroundCharactersOutsideTheBasicPlane)
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
 }
 
+// Column-wise SQL_C_DEFAULT: a column whose default C type has a fixed size
+// steps by that size whatever the buffer length, in a query and in a
+// catalog result; nothing is written past the array.
+TEST_F(StatementTest, ColumnWiseDefaultCTypeStepsByTheSizeOfItsType)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR regions[] = "regions";
+    SQLCHAR main[] = "main";
+    SQLCHAR percent[] = "%";
+    struct Case
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_execute;
+        SQLUSMALLINT m_column;
+        size_t m_size;
+        SQLLEN m_bufferLength;
+        std::vector<long long> m_values;
+    };
+    const std::vector<long long> regionIds = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    const Case cases[] = {
+        { "SMALLINT, buffer length 100", [&] { return ExecDirect("SELECT region_id FROM regions ORDER BY region_id"); }, 1, 2, 100,
+          regionIds },
+        { "SMALLINT, buffer length 0", [&] { return ExecDirect("SELECT region_id FROM regions ORDER BY region_id"); }, 1, 2, 0, regionIds },
+        { "BIGINT, buffer length 4000", [&] { return ExecDirect("SELECT population FROM regions ORDER BY region_id"); }, 1, 8, 4000,
+          { 1553423, 22430000, 780981, 37400068, 12506468, 131136, 12271794, 4618000 } },
+        { "catalog SMALLINT, buffer length 100",
+          [&] { return dm.SQLColumns(m_statement, nullptr, 0, main, SQL_NTS, regions, SQL_NTS, percent, SQL_NTS); }, 5, 2, 100,
+          { 5, 12, 1, -5, 93 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const size_t rows = c.m_values.size();
+        std::vector<unsigned char> buffer(rows * c.m_size + 4096, 0xEE);
+        std::vector<SQLLEN> indicators(rows, 0);
+        SQLULEN fetched = 0;
+        SetAttribute(SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, rows);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, c.m_column, SQL_C_DEFAULT, buffer.data(), c.m_bufferLength, indicators.data()))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, c.m_execute()) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(rows, fetched);
+        for (size_t r = 0; r < rows; ++r)
+        {
+            long long value = 0;
+            if (c.m_size == 2)
+            {
+                SQLSMALLINT small = 0;
+                std::memcpy(&small, buffer.data() + r * c.m_size, sizeof(small));
+                value = small;
+            }
+            else
+            {
+                std::memcpy(&value, buffer.data() + r * c.m_size, sizeof(value));
+            }
+            EXPECT_EQ(c.m_values[r], value) << "row " << r;
+            EXPECT_EQ(static_cast<SQLLEN>(c.m_size), indicators[r]) << "row " << r;
+        }
+        EXPECT_EQ(std::vector<unsigned char>(4096, 0xEE), std::vector<unsigned char>(buffer.begin() + static_cast<long>(rows * c.m_size), buffer.end()))
+            << "written past the array";
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+    }
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0));
+}
+
 // SQLMoreResults after the only result: SQL_NO_DATA; the statement then
 // executes again, prepared or not.
 TEST_F(StatementTest, MoreResultsEndsAfterTheOnlyResult)
