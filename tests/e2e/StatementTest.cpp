@@ -605,6 +605,36 @@ TEST_F(StatementTest, ColumnWiseDefaultCTypeStepsByTheSizeOfItsType)
     ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0));
 }
 
+// After a rowset of two rows, bound and fetched in a block, SQLGetData is
+// HY109 for a query as for a catalog result.
+TEST_F(StatementTest, GetDataAfterABlockFetchIsAnInvalidCursorPosition)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR percent[] = "%";
+    const std::vector<std::pair<const char*, std::function<SQLRETURN()>>> cases = {
+        { "query", [&] { return ExecDirect("SELECT region_id, name FROM regions ORDER BY region_id"); } },
+        { "catalog", [&] { return dm.SQLTables(m_statement, nullptr, 0, nullptr, 0, percent, SQL_NTS, nullptr, 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        char first[2][64] = {};
+        SQLLEN lengths[2] = {};
+        SetAttribute(SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 2);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_CHAR, first, sizeof(first[0]), lengths));
+        ASSERT_EQ(SQL_SUCCESS, c.second()) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        char text[64] = {};
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_ERROR, dm.SQLGetData(m_statement, 2, SQL_C_CHAR, text, sizeof(text), &indicator));
+        EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("HY109")) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+    }
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+}
+
 // SQLMoreResults after the only result: SQL_NO_DATA; the statement then
 // executes again, prepared or not.
 TEST_F(StatementTest, MoreResultsEndsAfterTheOnlyResult)

@@ -492,7 +492,8 @@ namespace ODBC
         }
         m_currentRowNumber = m_rowsDelivered + 1;
         m_rowsDelivered += rows;
-        m_lastRowsetSize = 0;
+        // SQLGetData answers for a block as for a rowset fetched row by row.
+        m_lastRowsetSize = in_rowsetSize;
         if (rows == 0)
         {
             m_position = AFTER_END;

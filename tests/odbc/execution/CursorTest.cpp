@@ -484,6 +484,33 @@ TEST_F(CursorTest, GetDataRefusals)
     EXPECT_EQ("HY106(-1,-1)", Cells());
 }
 
+// After a rowset of several rows SQLGetData answers HY109, whether the
+// rowset came row by row or in blocks.
+TEST_F(CursorTest, GetDataAfterARowsetOfSeveralRowsWithOrWithoutBlocks)
+{
+    for (const bool bulk : { false, true })
+    {
+        SCOPED_TRACE(bulk ? "blocks" : "row by row");
+        ScriptedResult* result = NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, { { std::string("1"), std::string("a") },
+            { std::string("2"), std::string("b") }, { std::string("3"), std::string("c") } });
+        result->m_bulk = bulk;
+        AutoPtr<QueryManager> manager = Over(result);
+        SQLINTEGER numbers[2] = {};
+        SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 2);
+        Bind(1, SQL_C_SLONG, numbers, 0, nullptr);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 2));
+        EXPECT_EQ(bulk ? 1 : 0, result->m_bulkFetches);
+        char text[8] = {};
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_ERROR, GetData(*manager, 2, SQL_C_CHAR, text, 8, &indicator));
+        EXPECT_EQ("HY109(0,2)", Cells());
+        // A rowset of one row reads again.
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 1));
+        EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 2, SQL_C_CHAR, text, 8, &indicator));
+        EXPECT_STREQ("c", text);
+    }
+}
+
 // SQLGetData on a bound column reads into its own buffer and leaves the
 // binding for the next fetch.
 TEST_F(CursorTest, GetDataOnABoundColumnLeavesTheBinding)
