@@ -102,6 +102,8 @@ class Connect(unittest.TestCase):
             # Host, Port and Instance are the other names of the keys.
             "DRIVER={PelloxODBC};Host=%s;Port=%s;Instance=pellox;UID=pellox;PWD=pellox"
             % tuple(fixture_endpoint().rsplit(":", 1)),
+            # White space of any kind between the pairs and around a key.
+            connection_string(fixture_endpoint()).replace(";PWD=", ";\u3000;\u3000PWD\u2003="),
         ]
         for text in cases:
             with self.subTest(text):
