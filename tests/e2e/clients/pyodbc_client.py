@@ -276,6 +276,29 @@ class Catalog(Fixture):
                 self.assertEqual([], cursor.fetchall())
 
 
+class LongStatements(unittest.TestCase):
+    """A statement of 32,766 operands of one operator (65 KB) prepares and
+    runs: the server answers the flat text the driver makes of it."""
+
+    TERMS = 32766
+
+    def setUp(self):
+        self.script = os.path.join(os.environ["KOLVO_E2E_WORK"], "long-statements.script")
+        with open(self.script, "w") as f:
+            f.write("match: SELECT (%s)\ncolumns: total INTEGER\nrow: %d\n" % (" + ".join(["1"] * self.TERMS), self.TERMS))
+        self.server = ServerProcess("--script", self.script)
+        self.connection = pyodbc.connect(connection_string(self.server.hosts[0]), autocommit=True)
+
+    def tearDown(self):
+        self.connection.close()
+        self.server.stop()
+        os.unlink(self.script)
+
+    def test_long_chain_of_one_operator(self):
+        cursor = self.connection.cursor()
+        self.assertEqual(self.TERMS, cursor.execute("SELECT " + "+".join(["1"] * self.TERMS)).fetchval())
+
+
 class Cancel(unittest.TestCase):
     """cursor.cancel() from another thread while the main thread fetches a
     long result that the server sends slowly. unixODBC itself takes a cancel
