@@ -10,7 +10,9 @@ import datetime
 import json
 import math
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -274,6 +276,56 @@ class Catalog(Fixture):
                 cursor = call(self.cursor)
                 self.assertIn(column, [d[0].lower() for d in cursor.description])
                 self.assertEqual([], cursor.fetchall())
+
+
+class ConnectionLog(unittest.TestCase):
+    """At log level INFO the connection log shows the settings of a
+    connection string but never the password, however its key is written:
+    the string is read as meant (the server then refuses the password) or
+    refused. Run in a process of its own: the driver reads its settings
+    file once."""
+
+    SECRET = "s3cr3t-Zq"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.mkdtemp(prefix="pellox-log-")
+        settings = os.path.join(cls.directory, "PelloxODBC.ini")
+        with open(os.environ["KOLVOINI"]) as f:
+            base = f.read()
+        with open(settings, "w") as f:
+            f.write(base + "LogLevel=INFO\nLogPath=%s\n" % cls.directory)
+        os.environ["KOLVOINI"] = settings
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.directory)
+
+    def logs(self):
+        text = ""
+        for name in os.listdir(self.directory):
+            if name.endswith(".log"):
+                with open(os.path.join(self.directory, name), encoding="utf-8", errors="replace") as f:
+                    text += f.read()
+        return text
+
+    def test_password_never_logged(self):
+        base = connection_string(fixture_endpoint()).replace(";PWD=pellox", "")
+        cases = [
+            base + ";\u3000;PWD=" + self.SECRET,
+            base + ";\u3000PwD\u3000=" + self.SECRET,
+            base + ";\u00a0pwd\u0085=" + self.SECRET,
+            base + "; \u2003 ;\tPWD =" + self.SECRET,
+            base + ";x ;PWD=" + self.SECRET,
+            base + ";{PWD}=" + self.SECRET,
+        ]
+        for text in cases:
+            with self.subTest(text):
+                with self.assertRaises(pyodbc.Error):
+                    pyodbc.connect(text, autocommit=True)
+        logs = self.logs()
+        self.assertIn("ConnString setting", logs)
+        self.assertNotIn(self.SECRET, logs)
 
 
 class LongStatements(unittest.TestCase):
