@@ -488,6 +488,7 @@ TEST_F(StatementTest, WideTextInPiecesAroundCharactersOutsideTheBasicPlane)
 {
     DriverManager& dm = DriverManager::Get();
     const SQLLEN unit = dm.m_unit;
+    // In 2-byte SQLWCHAR the third unit is the high half of a pair.
     const std::u32string value = U"aa\U0001F600z\U0001F600\U0001F600b";
     const std::vector<unsigned char> expected = Units(value);
     for (SQLLEN bufferLength = 2 * unit; bufferLength <= 6 * unit + 1; ++bufferLength)
@@ -532,6 +533,20 @@ TEST_F(StatementTest, WideTextInPiecesAroundCharactersOutsideTheBasicPlane)
     first.resize(first.size() + static_cast<size_t>(unit), 0);
     EXPECT_EQ(first, std::vector<unsigned char>(buffer.begin(), buffer.begin() + 4 * unit));
     EXPECT_EQ(std::vector<unsigned char>(8, 0xEE), std::vector<unsigned char>(buffer.end() - 8, buffer.end()));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+
+    // Bound for a block of two rows, which the driver converts in bulk.
+    std::vector<unsigned char> block(static_cast<size_t>(8 * unit), 0xEE);
+    SQLLEN indicators[2] = {};
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 2);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_WCHAR, block.data(), 4 * unit, indicators));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirectW(U"SELECT '" + value + U"' FROM regions WHERE region_id <= 2"))
+        << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(first, std::vector<unsigned char>(block.begin(), block.begin() + 4 * unit));
+    EXPECT_EQ(first, std::vector<unsigned char>(block.begin() + 4 * unit, block.end()));
+    EXPECT_EQ(static_cast<SQLLEN>(expected.size()), indicators[1]);
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
     ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
 }
