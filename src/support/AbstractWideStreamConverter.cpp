@@ -60,7 +60,8 @@ namespace Support
         m_final(false),
         m_targetUnitSize(static_cast<uint8_t>(EncodingInfo::GetNumBytesInCodeUnit(in_target))),
         m_targetCodePointSize(static_cast<uint8_t>(
-            EncodingInfo::GetNumBytesInCodeUnit(in_target) * EncodingInfo::GetMaxCodeUnitsInCodePoint(in_target)))
+            EncodingInfo::GetNumBytesInCodeUnit(in_target) * EncodingInfo::GetMaxCodeUnitsInCodePoint(in_target))),
+        m_cutsSurrogatePairs(false)
     {
         CheckEncoding(in_source);
         CheckEncoding(in_target);
@@ -123,6 +124,11 @@ namespace Support
         m_dataLeft = false;
         // Whatever remains of the old source must not be taken up again.
         m_sourceConsumed = true;
+    }
+
+    void AbstractWideStreamConverter::SetCutsSurrogatePairs(bool in_cuts)
+    {
+        m_cutsSurrogatePairs = in_cuts && (m_targetEncoding == ENC_UTF16_LE || m_targetEncoding == ENC_UTF16_BE);
     }
 
     void AbstractWideStreamConverter::WriteTerminator()

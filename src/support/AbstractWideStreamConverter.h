@@ -31,6 +31,7 @@ namespace Support
         int32_t Convert(bool in_final) override;
         bool HasTargetDataLeft() const override;
         void ReInitialize() override;
+        void SetCutsSurrogatePairs(bool in_cuts) override;
 
     protected:
         virtual void DoConvert() = 0;
@@ -46,6 +47,9 @@ namespace Support
 
         // Writes a zero code unit at the write position (not counted).
         void WriteTerminator();
+
+        // in_bytes rounded down to whole target code units.
+        int64_t WholeUnits(int64_t in_bytes) const { return in_bytes - in_bytes % m_targetUnitSize; }
 
         const EncodingType m_sourceEncoding;
         const EncodingType m_targetEncoding;
@@ -66,6 +70,9 @@ namespace Support
         // point takes.
         const uint8_t m_targetUnitSize;
         const uint8_t m_targetCodePointSize;
+        // Terminated pieces of a UTF-16 target fill their buffer to the last
+        // whole unit (SetCutsSurrogatePairs).
+        bool m_cutsSurrogatePairs;
     };
 }
 }

@@ -41,6 +41,13 @@ namespace Support
         // Drops everything left from the current source, so that the next
         // SetSource starts clean.
         virtual void ReInitialize() = 0;
+
+        // For terminated pieces of a UTF-16 target: fill every piece to its
+        // last whole unit, cutting a surrogate pair where the piece ends (the
+        // next piece begins with the low surrogate), as applications that
+        // read SQLWCHAR text in pieces expect. By default pieces end after
+        // whole code points.
+        virtual void SetCutsSurrogatePairs(bool in_cuts) = 0;
     };
 }
 }

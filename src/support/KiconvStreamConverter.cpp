@@ -99,9 +99,9 @@ namespace Support
         KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
     }
 
-    void KiconvStreamConverter::DeliverHeld()
+    void KiconvStreamConverter::DeliverHeld(unsigned char* in_limit)
     {
-        const int64_t room = TargetEnd() - m_targetPos;
+        const int64_t room = in_limit - m_targetPos;
         const int64_t held = m_heldCount - m_heldPos;
         const int64_t count = (room < held) ? room : held;
         if (count > 0)
@@ -122,7 +122,7 @@ namespace Support
     {
         if (m_heldCount > 0)
         {
-            DeliverHeld();
+            DeliverHeld(TargetEnd());
             if (m_heldCount > 0)
             {
                 m_targetFull = true;
@@ -149,7 +149,7 @@ namespace Support
         // The next code point does not fit whole: its leading bytes fill the
         // target, the rest wait for the next one.
         HoldNextCodePoint();
-        DeliverHeld();
+        DeliverHeld(TargetEnd());
         m_dataLeft = true;
         m_sourceConsumed = (SourceRemaining() == 0);
     }
@@ -162,19 +162,40 @@ namespace Support
             m_dataLeft = true;
             return;
         }
+        // Whole units before the terminator.
+        unsigned char* const limit = m_targetPos + WholeUnits(TargetEnd() - m_targetPos - m_targetUnitSize);
+        if (m_heldCount > 0)
+        {
+            // The low half of a surrogate pair cut by the last piece.
+            DeliverHeld(limit);
+            if (m_heldCount > 0)
+            {
+                m_targetFull = true;
+                WriteTerminator();
+                return;
+            }
+        }
+        m_dataLeft = false;
         if (SourceRemaining() > 0)
         {
-            Run(TargetEnd() - m_targetUnitSize);
+            Run(limit);
         }
         if (SourceRemaining() == 0)
         {
             m_sourceConsumed = true;
             m_targetFull = false;
-            m_dataLeft = false;
         }
         else
         {
             m_targetFull = true;
+            if (m_cutsSurrogatePairs && m_targetPos < limit)
+            {
+                // Only a surrogate pair fails to fit a unit's room.
+                HoldNextCodePoint();
+                DeliverHeld(limit);
+                m_dataLeft = true;
+                m_sourceConsumed = (SourceRemaining() == 0);
+            }
         }
         WriteTerminator();
     }

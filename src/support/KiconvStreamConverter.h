@@ -1,7 +1,7 @@
 // The stream converter over a table-driven conversion function. Without a
 // terminator it fills every target to its end, holding back the trailing
 // bytes of a code point cut by the end; with one, targets take whole code
-// points only.
+// points only (or whole UTF-16 units, when pairs may be cut).
 #ifndef KOLVO_SUPPORT_KICONVSTREAMCONVERTER_H
 #define KOLVO_SUPPORT_KICONVSTREAMCONVERTER_H
 
@@ -31,8 +31,8 @@ namespace Support
         // Converts the next code point into the holding buffer.
         void HoldNextCodePoint();
 
-        // Copies held bytes into the target as far as it has room.
-        void DeliverHeld();
+        // Copies held bytes into the target as far as in_limit.
+        void DeliverHeld(unsigned char* in_limit);
 
         kiconv_fn m_function;
         unsigned char m_held[16];

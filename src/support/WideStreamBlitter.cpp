@@ -138,7 +138,7 @@ namespace Support
             {
                 count &= ~int64_t(1);
                 const int high = (m_sourceEncoding == ENC_UTF16_LE) ? 1 : 0;
-                if (count >= 2 && (p[count - 2 + high] & 0xFC) == 0xD8)
+                if (!m_cutsSurrogatePairs && count >= 2 && (p[count - 2 + high] & 0xFC) == 0xD8)
                 {
                     count -= 2;
                 }
@@ -168,8 +168,9 @@ namespace Support
             m_dataLeft = true;
             return;
         }
-        // A terminated piece ends after a whole code point: half a
-        // character before the terminator would be corrupt text.
+        // A terminated piece ends after a whole code point (or a whole
+        // UTF-16 unit, when asked): half a character before the terminator
+        // would be corrupt text.
         const int64_t whole = WholeCodePoints(room - m_targetUnitSize);
         Copy(whole);
         if (m_dataLeft)

@@ -32,7 +32,8 @@ namespace Support
         // Copies into at most in_room bytes.
         void Copy(int64_t in_room);
 
-        // The most of in_count source bytes that ends after a whole code point.
+        // The most of in_count source bytes that ends after a whole code point
+        // (or a whole UTF-16 unit, when pairs may be cut).
         int64_t WholeCodePoints(int64_t in_count);
 
         // The same through the decoder, which has read the current source up

@@ -144,6 +144,11 @@ namespace Support
 
     void WideStreamConverter::TakeBack(unsigned char* in_from)
     {
+        if (m_cutsSurrogatePairs)
+        {
+            // The high surrogate of a pair that does not fit whole stays.
+            in_from += WholeUnits(m_targetPos - in_from);
+        }
         const size_t count = static_cast<size_t>(m_targetPos - in_from);
         if (m_partialCount + count > m_partial.size())
         {
@@ -222,7 +227,7 @@ namespace Support
         if (!finished)
         {
             // Near the end one UTF-16 unit at a time, so that the cut falls
-            // after the last code point that fits.
+            // after the last code point (or UTF-16 unit) that fits.
             unsigned char* before = m_targetPos;
             if (!DeliverHeld(limit))
             {

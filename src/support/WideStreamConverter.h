@@ -2,7 +2,8 @@
 // source's decodes into a fixed intermediate of UTF-16 units, the target's
 // encodes from it, so an arbitrarily long source needs no allocation. Without
 // a terminator the library keeps the bytes of a code point cut by a target's
-// end for the next target; with one, no target ends inside a code point. The
+// end for the next target; with one, no target ends inside a code point
+// (unless a UTF-16 target may cut pairs). The
 // last source (a final Convert) is flushed through both: a character cut by
 // its end is an error, and a stateful target gets its closing shift.
 #ifndef KOLVO_SUPPORT_WIDESTREAMCONVERTER_H
@@ -67,7 +68,8 @@ namespace Support
         bool ConvertOneUnit(unsigned char* in_limit);
 
         // Takes the bytes written since in_from back into the partial
-        // buffer (zeroed in the target; the position returns).
+        // buffer (zeroed in the target; the position returns); a UTF-16
+        // target that may cut pairs keeps the whole units among them.
         void TakeBack(unsigned char* in_from);
 
         // Writes the terminator, with the flags of a full target. A target

@@ -122,6 +122,8 @@ namespace
             {Varchar(hello), SQL_C_DEFAULT, 7, Render(reinterpret_cast<const unsigned char*>(hello.c_str()), 7), 6, "", SAME, SAME_POSTS},
             {Varchar(hello), SQL_C_WCHAR, 12, "h\\x00\\xe9\\x00l\\x00l\\x00o\\x00\\x00\\x00", 10, "", SAME, SAME_POSTS},
             {Varchar(hello), SQL_C_WCHAR, 6, "h\\x00\\xe9\\x00\\x00\\x00", 10, "01004", 10, ""},
+            // Cut between the halves of a surrogate pair: the buffer full.
+            {Varchar("aa\xf0\x9f\x98\x80z"), SQL_C_WCHAR, 8, "a\\x00a\\x00=\\xd8\\x00\\x00", 10, "01004", 10, ""},
             {WideSource(SQL_WVARCHAR, "ab"), SQL_C_WCHAR, 6, Wide("ab"), 4, "", SAME, SAME_POSTS},
             {WideSource(SQL_WVARCHAR, "ab"), SQL_C_WCHAR, 5, Wide("a"), 4, "01004", 4, ""},
             {WideSource(SQL_WVARCHAR, "ab"), SQL_C_WCHAR, 1, "", 4, "01004", 4, ""},

@@ -140,8 +140,6 @@ TEST_F(QMQueryExecutorTest, RefusedBeforeAnythingIsSent)
         { " DROP VIEW v !!", "ParsingFailure" },
         { "DROPVIEW v", "ParsingFailure" },
         { "DROP VIEWS v !!", "ParsingFailure" },
-        // A flag without a text cannot be written to the parse-tree log.
-        { "GRANT ALL PRIVILEGES ON t TO u", "InvalidArgument" },
     };
     for (const auto& c : cases)
     {
@@ -149,6 +147,12 @@ TEST_F(QMQueryExecutorTest, RefusedBeforeAnythingIsSent)
         EXPECT_EQ(c.Key, FailureOf([&] { Prepare(c.Sql); }).Key);
     }
     EXPECT_TRUE(m_connected.Queries().empty());
+
+    // The parse-tree outline is built only for a log that writes it: a tree
+    // it could not show (a flag without a text) goes to the server as written.
+    EXPECT_EQ("no error", FailureOf([&] { Prepare("GRANT ALL PRIVILEGES ON t TO u"); }).Key);
+    ASSERT_EQ(1u, m_connected.Queries().size());
+    EXPECT_EQ("GRANT ALL PRIVILEGES ON t TO u", m_connected.Queries().back());
 }
 
 TEST_F(QMQueryExecutorTest, ExecutingAgainSendsAgainAndOpensANewResult)

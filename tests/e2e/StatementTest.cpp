@@ -60,9 +60,43 @@ namespace
         return text;
     }
 
+    // Code points as SQLWCHAR units of the manager, without a terminator:
+    // UTF-16 with surrogate pairs in 2-byte units, UTF-32 in 4-byte ones.
+    std::vector<unsigned char> Units(const std::u32string& in_text)
+    {
+        const int unit = DriverManager::Get().m_unit;
+        std::vector<unsigned char> bytes;
+        const auto add = [&bytes, unit](char32_t in_unit) {
+            for (int i = 0; i < unit; ++i)
+            {
+                bytes.push_back(static_cast<unsigned char>((in_unit >> (8 * i)) & 0xFF));
+            }
+        };
+        for (const char32_t c : in_text)
+        {
+            if (unit == 2 && c > 0xFFFF)
+            {
+                add(0xD800 + ((c - 0x10000) >> 10));
+                add(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+            else
+            {
+                add(c);
+            }
+        }
+        return bytes;
+    }
+
     class StatementTest : public DriverManagerFixture
     {
     protected:
+        SQLRETURN ExecDirectW(const std::u32string& in_sql)
+        {
+            std::vector<unsigned char> text = Units(in_sql);
+            text.resize(text.size() + DriverManager::Get().m_unit, 0);
+            return DriverManager::Get().SQLExecDirectW(m_statement, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS);
+        }
+
         SQLRETURN ExecDirect(const std::string& in_sql)
         {
             std::string text = in_sql;
@@ -445,6 +479,176 @@ TEST_F(StatementTest, GetDataInPiecesForEveryServerTypeAndCType)
         EXPECT_EQ(c.m_pieces, pieces);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
     }
+}
+
+// Wide text with characters outside the basic plane, read in pieces of
+// every size near them: each cut piece fills its buffer up to the
+// terminator (in 2-byte SQLWCHAR between the halves of a surrogate pair),
+// and the pieces make up the value exactly; a bound column likewise.
+TEST_F(StatementTest, WideTextInPiecesAroundCharactersOutsideTheBasicPlane)
+{
+    DriverManager& dm = DriverManager::Get();
+    const SQLLEN unit = dm.m_unit;
+    // In 2-byte SQLWCHAR the third unit is the high half of a pair.
+    const std::u32string value = U"aa\U0001F600z\U0001F600\U0001F600b";
+    const std::vector<unsigned char> expected = Units(value);
+    for (SQLLEN bufferLength = 2 * unit; bufferLength <= 6 * unit + 1; ++bufferLength)
+    {
+        SCOPED_TRACE("pieces of " + std::to_string(bufferLength) + " bytes");
+        ASSERT_EQ(SQL_SUCCESS, ExecDirectW(U"SELECT '" + value + U"'")) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        const size_t full = static_cast<size_t>((bufferLength / unit - 1) * unit);
+        std::vector<unsigned char> read;
+        SQLRETURN rc = SQL_SUCCESS;
+        for (int calls = 0; calls < 100; ++calls)
+        {
+            std::vector<unsigned char> buffer(static_cast<size_t>(bufferLength) + 8, 0xEE);
+            SQLLEN indicator = 0;
+            rc = dm.SQLGetData(m_statement, 1, SQL_C_WCHAR, buffer.data(), bufferLength, &indicator);
+            if (rc == SQL_NO_DATA)
+            {
+                break;
+            }
+            ASSERT_TRUE(SQL_SUCCEEDED(rc)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(std::vector<unsigned char>(8, 0xEE), std::vector<unsigned char>(buffer.end() - 8, buffer.end()));
+            const size_t bytes = (rc == SQL_SUCCESS_WITH_INFO) ? full : static_cast<size_t>(indicator);
+            EXPECT_EQ(std::vector<unsigned char>(static_cast<size_t>(unit), 0),
+                std::vector<unsigned char>(buffer.begin() + static_cast<long>(bytes), buffer.begin() + static_cast<long>(bytes) + unit))
+                << "no terminator after the piece";
+            read.insert(read.end(), buffer.begin(), buffer.begin() + static_cast<long>(bytes));
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc);
+        EXPECT_EQ(expected, read);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    }
+
+    // Bound: room for three units and the terminator.
+    std::vector<unsigned char> buffer(static_cast<size_t>(4 * unit) + 8, 0xEE);
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_WCHAR, buffer.data(), 4 * unit, &indicator));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirectW(U"SELECT '" + value + U"'")) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("01004"));
+    EXPECT_EQ(static_cast<SQLLEN>(expected.size()), indicator);
+    std::vector<unsigned char> first(expected.begin(), expected.begin() + 3 * unit);
+    first.resize(first.size() + static_cast<size_t>(unit), 0);
+    EXPECT_EQ(first, std::vector<unsigned char>(buffer.begin(), buffer.begin() + 4 * unit));
+    EXPECT_EQ(std::vector<unsigned char>(8, 0xEE), std::vector<unsigned char>(buffer.end() - 8, buffer.end()));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+
+    // Bound for a block of two rows, which the driver converts in bulk.
+    std::vector<unsigned char> block(static_cast<size_t>(8 * unit), 0xEE);
+    SQLLEN indicators[2] = {};
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 2);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_WCHAR, block.data(), 4 * unit, indicators));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirectW(U"SELECT '" + value + U"' FROM regions WHERE region_id <= 2"))
+        << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(first, std::vector<unsigned char>(block.begin(), block.begin() + 4 * unit));
+    EXPECT_EQ(first, std::vector<unsigned char>(block.begin() + 4 * unit, block.end()));
+    EXPECT_EQ(static_cast<SQLLEN>(expected.size()), indicators[1]);
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+}
+
+// Column-wise SQL_C_DEFAULT: a column whose default C type has a fixed size
+// steps by that size whatever the buffer length, in a query and in a
+// catalog result; nothing is written past the array.
+TEST_F(StatementTest, ColumnWiseDefaultCTypeStepsByTheSizeOfItsType)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR regions[] = "regions";
+    SQLCHAR main[] = "main";
+    SQLCHAR percent[] = "%";
+    struct Case
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_execute;
+        SQLUSMALLINT m_column;
+        size_t m_size;
+        SQLLEN m_bufferLength;
+        std::vector<long long> m_values;
+    };
+    const std::vector<long long> regionIds = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    const Case cases[] = {
+        { "SMALLINT, buffer length 100", [&] { return ExecDirect("SELECT region_id FROM regions ORDER BY region_id"); }, 1, 2, 100,
+          regionIds },
+        { "SMALLINT, buffer length 0", [&] { return ExecDirect("SELECT region_id FROM regions ORDER BY region_id"); }, 1, 2, 0, regionIds },
+        { "BIGINT, buffer length 4000", [&] { return ExecDirect("SELECT population FROM regions ORDER BY region_id"); }, 1, 8, 4000,
+          { 1553423, 22430000, 780981, 37400068, 12506468, 131136, 12271794, 4618000 } },
+        { "catalog SMALLINT, buffer length 100",
+          [&] { return dm.SQLColumns(m_statement, nullptr, 0, main, SQL_NTS, regions, SQL_NTS, percent, SQL_NTS); }, 5, 2, 100,
+          { 5, 12, 1, -5, 93 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const size_t rows = c.m_values.size();
+        std::vector<unsigned char> buffer(rows * c.m_size + 4096, 0xEE);
+        std::vector<SQLLEN> indicators(rows, 0);
+        SQLULEN fetched = 0;
+        SetAttribute(SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, rows);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, c.m_column, SQL_C_DEFAULT, buffer.data(), c.m_bufferLength, indicators.data()))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, c.m_execute()) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(rows, fetched);
+        for (size_t r = 0; r < rows; ++r)
+        {
+            long long value = 0;
+            if (c.m_size == 2)
+            {
+                SQLSMALLINT small = 0;
+                std::memcpy(&small, buffer.data() + r * c.m_size, sizeof(small));
+                value = small;
+            }
+            else
+            {
+                std::memcpy(&value, buffer.data() + r * c.m_size, sizeof(value));
+            }
+            EXPECT_EQ(c.m_values[r], value) << "row " << r;
+            EXPECT_EQ(static_cast<SQLLEN>(c.m_size), indicators[r]) << "row " << r;
+        }
+        EXPECT_EQ(std::vector<unsigned char>(4096, 0xEE), std::vector<unsigned char>(buffer.begin() + static_cast<long>(rows * c.m_size), buffer.end()))
+            << "written past the array";
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+    }
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0));
+}
+
+// After a rowset of two rows, bound and fetched in a block, SQLGetData is
+// HY109 for a query as for a catalog result.
+TEST_F(StatementTest, GetDataAfterABlockFetchIsAnInvalidCursorPosition)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR percent[] = "%";
+    const std::vector<std::pair<const char*, std::function<SQLRETURN()>>> cases = {
+        { "query", [&] { return ExecDirect("SELECT region_id, name FROM regions ORDER BY region_id"); } },
+        { "catalog", [&] { return dm.SQLTables(m_statement, nullptr, 0, nullptr, 0, percent, SQL_NTS, nullptr, 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        char first[2][64] = {};
+        SQLLEN lengths[2] = {};
+        SetAttribute(SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 2);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_CHAR, first, sizeof(first[0]), lengths));
+        ASSERT_EQ(SQL_SUCCESS, c.second()) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        char text[64] = {};
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_ERROR, dm.SQLGetData(m_statement, 2, SQL_C_CHAR, text, sizeof(text), &indicator));
+        EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("HY109")) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+    }
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
 }
 
 // SQLMoreResults after the only result: SQL_NO_DATA; the statement then

@@ -69,8 +69,11 @@ TEST(ConnectionSettingParser, ReadsPlainAndRawValues)
         { "A={}", false, "A=|", "A={}|" },
         { "A=", false, "A=|", "A=|" },
         { "A={x}B=1", false, "A=x|B=1|", "A={x}|B=1|" },
-        { "A={x} junk;B=1", false, "A=x|JUNK;B=1|", "A={x}|JUNK;B=1|" },
-        { "A;B=1", false, "A;B=1|", "A;B=1|" },
+        // White space is Unicode's, before, in and after keys alike.
+        { "UID=u;\xE3\x80\x80;PWD=p", false, "PWD=p|UID=u|", "PWD=p|UID=u|" },
+        { "\xE3\x80\x80pwd\xE2\x80\x83=p", false, "PWD=p|", "PWD=p|" },
+        { "\xC2\xA0PWD=p;\xC2\x85UID\xC2\xA0=\xE2\x80\x83u", false, "PWD=p|UID=u|", "PWD=p|UID=u|" },
+        { "A={x}\xE3\x80\x80;B=1", false, "A=x|B=1|", "A={x}|B=1|" },
         { "A=b{c}d", false, "A=b{c}d|", "A=b{c}d|" },
         { "A={=;{ }", false, "A==;{ |", "A={=;{ }|" },
         { "\tuid=\xC3\xA9l\xC3\xA8ve\n;", false, "UID=\xC3\xA9l\xC3\xA8ve\n|", "UID=\xC3\xA9l\xC3\xA8ve\n|" },
@@ -92,7 +95,9 @@ TEST(ConnectionSettingParser, ReadsPlainAndRawValues)
 
 TEST(ConnectionSettingParser, RefusesMalformedStrings)
 {
-    const char* const cases[] = { "PWD={abc", "A={x}}}}", "=x", "ABC", "A=1;B", "   ", "; ", "A=1;; ", " =x", "A=1;\xE2\x80\x83=2" };
+    const char* const cases[] = { "PWD={abc", "A={x}}}}", "=x", "ABC", "A=1;B", "   ", "; ", "A=1;; ", " =x", "A=1;\xE2\x80\x83=2",
+        // A key that still holds a separator or a brace.
+        "A={x} junk;B=1", "A;B=1", "UID=u;\xC2\xA0x;PWD=p", "{PWD}=p", "P{WD=p", "PW}D=p", "A={x}y{z}=1" };
     for (const char* text : cases)
     {
         SettingsMap plain;

@@ -5,7 +5,7 @@
 
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/utilities/KolvoWStringHelper.h"
-#include "support/InvalidArgumentException.h"
+#include "support/ErrorException.h"
 
 #include <gtest/gtest.h>
 
@@ -116,31 +116,26 @@ TEST_F(KolvoWStringHelperTest, NullBufferReportsTheLengthOnly)
 
 TEST_F(KolvoWStringHelperTest, NegativeBufferLengthIsRefusedAndWritesNothing)
 {
-    std::vector<unsigned char> buffer = SqlWcharBuffer(8);
-    int32_t length = 123;
-    bool truncated = true;
-    EXPECT_THROW(KolvoWStringHelper::ExtractWStringForODBCReturnValue(Text("abc"), false, reinterpret_cast<wchar_t*>(buffer.data()),
-                     static_cast<int32_t>(-5), &length, m_listener.get(), &truncated),
-        InvalidArgumentException);
-    EXPECT_EQ(123, length);
-    EXPECT_TRUE(truncated);
-    EXPECT_EQ(0, buffer[0]);
-    EXPECT_EQ(0, Warnings());
-}
-
-TEST_F(KolvoWStringHelperTest, NTSTakesTheRoomOfTheTextInTheBuffer)
-{
-    for (bool inChars : { true, false })
+    // SQL_NTS among them: the buffer is never scanned for text in it.
+    for (const int32_t bufferLength : { -5, static_cast<int32_t>(SQL_NTS), -1 })
     {
         std::vector<unsigned char> buffer = ToSqlWchar("12345");
-        buffer.resize(buffer.size() + 8 * UnitSize(), 0xAB);
-        int32_t length = 0;
-        bool truncated = false;
-        KolvoWStringHelper::ExtractWStringForODBCReturnValue(
-            Text("abcdefgh"), inChars, reinterpret_cast<wchar_t*>(buffer.data()), static_cast<int32_t>(SQL_NTS), &length, nullptr, &truncated);
-        EXPECT_EQ("abcd", ReadSqlWchar(buffer.data())) << inChars;
-        EXPECT_TRUE(truncated) << inChars;
-        EXPECT_EQ(0xAB, buffer[6 * UnitSize()]) << inChars;
+        int32_t length = 123;
+        bool truncated = true;
+        try
+        {
+            KolvoWStringHelper::ExtractWStringForODBCReturnValue(
+                Text("abc"), false, reinterpret_cast<wchar_t*>(buffer.data()), bufferLength, &length, m_listener.get(), &truncated);
+            ADD_FAILURE() << bufferLength;
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ(DIAG_INVALID_STR_OR_BUFFER_LENGTH, e.GetStateKey()) << bufferLength;
+        }
+        EXPECT_EQ(123, length);
+        EXPECT_TRUE(truncated);
+        EXPECT_EQ("12345", ReadSqlWchar(buffer.data()));
+        EXPECT_EQ(0, Warnings());
     }
 }
 

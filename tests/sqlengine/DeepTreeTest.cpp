@@ -13,6 +13,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -171,6 +173,43 @@ TEST(DeepTree, LongChainsOfOneOperatorAreWrittenFlat)
         OnSmallStack([&] { text = WalkEveryWay(c.m_text); });
         EXPECT_EQ("", Difference(c.m_text, text));
     }
+}
+
+TEST(DeepTree, TheOutlineIsIndentedToTheFullDepthOfALongChain)
+{
+    // Keeps only the indentation of the deepest line and the count.
+    class IndentLog : public RecordingLogger
+    {
+    public:
+        void LogDebug(const char*, const char*, const char*, const char* in_format, ...) override
+        {
+            // The blanks come as the field width of the format.
+            EXPECT_STREQ("%*s%s", in_format);
+            va_list args;
+            va_start(args, in_format);
+            const int blanks = va_arg(args, int);
+            va_end(args);
+            m_deepest = std::max(m_deepest, static_cast<size_t>(blanks));
+            ++m_count;
+        }
+
+        size_t m_deepest = 0;
+        size_t m_count = 0;
+    };
+    // More levels than 16 bits count.
+    std::unique_ptr<PSRootParseNode> root = ParseStatement("SELECT " + Joined("1", "+", 32766));
+    unsigned int depth = 0;
+    size_t nodes = 0;
+    for (PSTreeWalker walker(root->GetRootNode()); walker.HasMore(); ++nodes)
+    {
+        depth = std::max(depth, walker.GetNextLevel());
+        walker.GetNext();
+    }
+    ASSERT_GT(depth, 32767u);
+    IndentLog log;
+    OnSmallStack([&] { PSParseTreeLogVisitor(&log).Dump(root->GetRootNode()); });
+    EXPECT_EQ(nodes, log.m_count);
+    EXPECT_EQ(size_t(depth) * 4, log.m_deepest);
 }
 
 TEST(DeepTree, DeepNestingIsRefusedBeforeTheStackRunsOut)

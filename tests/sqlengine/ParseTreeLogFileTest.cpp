@@ -211,16 +211,29 @@ TEST(ParseTreeLogFile, NothingWithoutDebugLevelOrALogDirectory)
     }
 }
 
-TEST(ParseTreeLogFile, TreeThatCannotBeShownFailsWhetherOrNotTheLogWrites)
+TEST(ParseTreeLogFile, TheOutlineIsBuiltOnlyWhenTheLogWritesIt)
 {
+    // A tree the outline cannot show tells whether it was walked.
     std::unique_ptr<PSRootParseNode> root = ParseStatement("GRANT ALL PRIVILEGES ON t TO u");
-    for (const char* level : {"OFF", "DEBUG"})
+    const struct
     {
-        SCOPED_TRACE(level);
+        const char* m_level;
+        bool m_walked;
+    } cases[] = {{"OFF", false}, {"INFO", false}, {"DEBUG", true}, {"TRACE", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_level);
         TempDirectory directory;
-        ScopedSetting logLevel("LogLevel", level);
+        ScopedSetting logLevel("LogLevel", c.m_level);
         ScopedSetting logPath("LogPath", directory.Path().string());
         PSParseTreeLog log(Wide(FILE_NAME));
-        EXPECT_THROW(log.DumpParseTreeToLog(root->GetRootNode()), ErrorException);
+        if (c.m_walked)
+        {
+            EXPECT_THROW(log.DumpParseTreeToLog(root->GetRootNode()), ErrorException);
+        }
+        else
+        {
+            EXPECT_NO_THROW(log.DumpParseTreeToLog(root->GetRootNode()));
+        }
     }
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <set>
@@ -56,6 +57,18 @@ namespace
         return in_encoding == ENC_LATIN1 || in_encoding == ENC_CP1252 || in_encoding == ENC_IBM_5348;
     }
 
+    bool IsUtf16(EncodingType in_encoding)
+    {
+        return in_encoding == ENC_UTF16_LE || in_encoding == ENC_UTF16_BE;
+    }
+
+    // Terminated pieces of UTF-32, and of UTF-16 that may cut pairs, fill
+    // their target to the last whole unit before the terminator.
+    bool FillsEveryPiece(EncodingType in_target, bool in_terminate, bool in_cutsPairs)
+    {
+        return in_terminate && ((IsUtf16(in_target) && in_cutsPairs) || in_target == ENC_UTF32_LE || in_target == ENC_UTF32_BE);
+    }
+
     AutoPtr<IWStreamConverter> Make(EncodingType in_source, EncodingType in_target, bool in_terminate)
     {
         WideStreamConverterFactory factory;
@@ -70,6 +83,8 @@ namespace
         std::vector<Bytes> m_sources;
         Bytes m_expected;
         std::set<size_t> m_boundaries;
+        // In a UTF-16 target, the offsets between the halves of a pair.
+        std::set<size_t> m_pairMiddles;
     };
 
     Sample MakeSample(std::mt19937& io_random, EncodingType in_source, EncodingType in_target, bool in_cutAnywhere)
@@ -90,6 +105,10 @@ namespace
             const std::u16string cp = text.substr(i, width);
             const Bytes source = IcuEncode(cp, Name(in_source));
             const Bytes target = IcuEncode(cp, Name(in_target));
+            if (IsUtf16(in_target) && target.size() == 4)
+            {
+                sample.m_pairMiddles.insert(sample.m_expected.size() + 2);
+            }
             sample.m_expected.insert(sample.m_expected.end(), target.begin(), target.end());
             sample.m_boundaries.insert(sample.m_expected.size());
             all.insert(all.end(), source.begin(), source.end());
@@ -124,8 +143,10 @@ namespace
     }
 
     // Drains a sample through targets of random sizes; returns the pieces.
+    // in_fills: every piece but the last fills its target up to the
+    // terminator of in_unit bytes.
     std::vector<Bytes> Drain(IWStreamConverter& io_converter, const Sample& in_sample, std::mt19937& io_random,
-        int in_unit, int in_smallest)
+        int in_unit, int in_smallest, bool in_fills)
     {
         std::vector<Bytes> pieces;
         size_t source = 0;
@@ -162,6 +183,13 @@ namespace
             if (source + 1 == in_sample.m_sources.size() && !io_converter.HasTargetDataLeft())
             {
                 return pieces;
+            }
+            if (in_fills)
+            {
+                EXPECT_EQ((size - static_cast<size_t>(in_unit)) / static_cast<size_t>(in_unit) *
+                        static_cast<size_t>(in_unit),
+                    static_cast<size_t>(written))
+                    << "a piece left room";
             }
         }
         ADD_FAILURE() << "no end";
@@ -228,12 +256,20 @@ TEST(StreamConverterTest, PiecesMakeUpTheWholeConversion)
     std::mt19937 random(2024);
     for (const Pair& pair : PAIRS)
     {
-        for (bool terminate : {false, true})
+        for (int mode = 0; mode < 3; ++mode)
         {
+            // Without a terminator; with one; with one, UTF-16 pairs cut.
+            const bool terminate = mode > 0;
+            const bool cutsPairs = mode == 2;
+            if (cutsPairs && !IsUtf16(pair.m_target))
+            {
+                continue;
+            }
             AutoPtr<IWStreamConverter> converter = Make(pair.m_source, pair.m_target, terminate);
+            converter->SetCutsSurrogatePairs(cutsPairs);
             const Kind kind = KindOf(converter.Get());
             SCOPED_TRACE(std::string(Name(pair.m_source)) + " -> " + Name(pair.m_target) +
-                (terminate ? " terminated, kind " : ", kind ") + std::to_string(kind));
+                (terminate ? " terminated, kind " : ", kind ") + std::to_string(kind) + (cutsPairs ? ", pairs cut" : ""));
             const int unit = EncodingInfo::GetNumBytesInCodeUnit(pair.m_target);
             const int codePoint = unit * EncodingInfo::GetMaxCodeUnitsInCodePoint(pair.m_target);
             for (int round = 0; round < 12; ++round)
@@ -244,16 +280,19 @@ TEST(StreamConverterTest, PiecesMakeUpTheWholeConversion)
                 const Sample sample = MakeSample(random, pair.m_source, pair.m_target, anywhere);
                 // One converter for many values.
                 converter->ReInitialize();
-                const std::vector<Bytes> pieces =
-                    Drain(*converter, sample, random, terminate ? unit : 0, terminate ? unit + codePoint : 1);
+                const std::vector<Bytes> pieces = Drain(*converter, sample, random, terminate ? unit : 0,
+                    terminate ? unit + codePoint : 1, FillsEveryPiece(pair.m_target, terminate, cutsPairs));
                 Bytes whole;
                 for (const Bytes& piece : pieces)
                 {
                     whole.insert(whole.end(), piece.begin(), piece.end());
                     if (terminate)
                     {
-                        // A terminated piece never ends inside a code point.
-                        EXPECT_EQ(1u, sample.m_boundaries.count(whole.size())) << "after " << Hex(piece);
+                        // A terminated piece never ends inside a code point,
+                        // unless UTF-16 pairs may be cut.
+                        EXPECT_TRUE(sample.m_boundaries.count(whole.size()) == 1 ||
+                            (cutsPairs && sample.m_pairMiddles.count(whole.size()) == 1))
+                            << "after " << Hex(piece);
                     }
                 }
                 ASSERT_EQ(Hex(sample.m_expected), Hex(whole));
@@ -363,6 +402,57 @@ TEST(StreamConverterTest, TheUnicodeLibraryConverterKeepsCodePointsWholeBeforeAT
         whole.insert(whole.end(), buffer.begin(), buffer.begin() + written);
     }
     EXPECT_EQ(Hex(IcuEncode(text, "EUC-JP")), Hex(whole));
+}
+
+TEST(StreamConverterTest, ATerminatedUtf16PieceMayEndBetweenTheHalvesOfASurrogatePair)
+{
+    // Asked to, every piece but the last holds as many target units as fit
+    // before the terminator, whichever converter serves the pair; the next
+    // piece goes on with the low surrogate.
+    const std::u16string text = u"aa\U0001F600z\U0001F600\U0001F600b";
+    const Pair PAIRS[] = {
+        {ENC_UTF16_LE, ENC_UTF16_LE}, {ENC_UTF8, ENC_UTF16_LE}, {ENC_UTF8, ENC_UTF16_BE},
+        {ENC_UTF32_LE, ENC_UTF16_LE}, {ENC_UTF16_BE, ENC_UTF16_LE}, {ENC_UTF8, ENC_UTF32_LE},
+    };
+    for (const Pair& pair : PAIRS)
+    {
+        const Bytes source = IcuEncode(text, Name(pair.m_source));
+        const Bytes expected = IcuEncode(text, Name(pair.m_target));
+        const size_t unit = static_cast<size_t>(EncodingInfo::GetNumBytesInCodeUnit(pair.m_target));
+        for (size_t size = 2 * unit; size <= 5 * unit + 1; ++size)
+        {
+            AutoPtr<IWStreamConverter> converter = Make(pair.m_source, pair.m_target, true);
+            converter->SetCutsSurrogatePairs(true);
+            SCOPED_TRACE(std::string(Name(pair.m_source)) + " -> " + Name(pair.m_target) + ", kind " +
+                std::to_string(KindOf(converter.Get())) + ", target " + std::to_string(size));
+            converter->SetSource(source.data(), static_cast<int64_t>(source.size()));
+            const size_t piece = (size - unit) / unit * unit;
+            for (size_t offset = 0; offset < expected.size(); offset += piece)
+            {
+                Bytes target(size + 4, 0xEE);
+                converter->SetTarget(target.data(), static_cast<int64_t>(size));
+                const size_t count = std::min(piece, expected.size() - offset);
+                int32_t written = -1;
+                try
+                {
+                    written = converter->Convert(true);
+                }
+                catch (const ErrorException& e)
+                {
+                    FAIL() << Key(e) << " at " << offset;
+                }
+                ASSERT_EQ(static_cast<int32_t>(count), written) << "at " << offset;
+                EXPECT_EQ(Hex(Bytes(expected.begin() + static_cast<long>(offset),
+                              expected.begin() + static_cast<long>(offset + count))) +
+                        " | " + Hex(Bytes(unit, 0)),
+                    Hex(Bytes(target.begin(), target.begin() + static_cast<long>(count))) + " | " +
+                        Hex(Bytes(target.begin() + static_cast<long>(count),
+                            target.begin() + static_cast<long>(count + unit))));
+                EXPECT_EQ(Bytes(4, 0xEE), Bytes(target.begin() + static_cast<long>(size), target.end()));
+            }
+            EXPECT_FALSE(converter->HasTargetDataLeft());
+        }
+    }
 }
 
 TEST(StreamConverterTest, BadInputAndBadArguments)

@@ -49,6 +49,8 @@ namespace Support
             ReleaseResources();
             m_streamConverter =
                 SqlToCStreamConverterFactory().MakeNewWStreamConverter(m_sourceEncoding, m_targetEncoding, true).Detach();
+            // Applications take a cut value as the buffer less the terminator.
+            m_streamConverter->SetCutsSurrogatePairs(true);
         }
         m_streamConverter->SetSource(static_cast<const unsigned char*>(in_source), (in_sourceLength < 0) ? 0 : in_sourceLength);
 

@@ -1,5 +1,6 @@
 #include "odbc/cursor/ForwardOnlyCursor.h"
 
+#include "conversion/TypeConversionInfo.h"
 #include "dsi/interfaces/IBulkProcessor.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IResult.h"
@@ -17,6 +18,8 @@
 #include "support/Trace.h"
 #include "typeddata/SqlCData.h"
 #include "typeddata/SqlCTypeMetadata.h"
+#include "typeddata/SqlCTypeMetadataFactory.h"
+#include "typeddata/SqlTypeMetadata.h"
 
 #include <sqlext.h>
 
@@ -212,6 +215,14 @@ namespace ODBC
         m_boundRecords.clear();
         m_boundData.clear();
         CheckBoundColumns(in_ard, m_boundRecords, m_boundData, m_dataNeeded);
+        m_defaultCTypeSizes.assign(static_cast<size_t>(m_columnCount) + 1, 0);
+        for (unsigned short c = 1; c <= m_highestBoundColumn; ++c)
+        {
+            if (m_boundData[c] != nullptr && m_boundData[c]->GetMetadata()->GetCType() == SQL_C_DEFAULT)
+            {
+                m_defaultCTypeSizes[c] = DefaultCTypeSize(c);
+            }
+        }
         in_ard->SetModifiedBoundColumns(false);
         m_boundARD = in_ard;
         m_boundGeneration = in_ard->GetGeneration();
@@ -239,10 +250,22 @@ namespace ODBC
             }
             else
             {
+                // A fixed-size C type steps by its size whatever the buffer
+                // length; SQL_C_DEFAULT by the size of the type it stands for.
+                const long long defaultSize = m_defaultCTypeSizes[c];
                 record->m_lengthStride = sizeof(SQLLEN);
-                record->m_dataStride = static_cast<uint64_t>(data->GetTargetCapacity());
+                record->m_dataStride = static_cast<uint64_t>((defaultSize > 0) ? defaultSize : data->GetTargetCapacity());
             }
         }
+    }
+
+    long long ForwardOnlyCursor::DefaultCTypeSize(unsigned short in_column) const
+    {
+        DSI::IConnection* connection = m_statement.GetParentConnection()->GetDSIConnection();
+        const TDWType cType = TypeConversionInfo::s_instance.GetCDefaultType(m_columnTypes[in_column - 1].m_metadata->GetTDWType());
+        AutoPtr<SqlCTypeMetadata> metadata =
+            connection->GetSqlCTypeMetadataFactory()->CreateNewSqlCTypeMetadata(TypeConversionInfo::GetSqlTypeForTDWType(cType));
+        return metadata->HasFixedCapacity() ? metadata->GetFixedCapacity() : 0;
     }
 
     bool ForwardOnlyCursor::IsPiecewise(unsigned short in_column, const SqlCData& in_target) const
@@ -469,7 +492,8 @@ namespace ODBC
         }
         m_currentRowNumber = m_rowsDelivered + 1;
         m_rowsDelivered += rows;
-        m_lastRowsetSize = 0;
+        // SQLGetData answers for a block as for a rowset fetched row by row.
+        m_lastRowsetSize = in_rowsetSize;
         if (rows == 0)
         {
             m_position = AFTER_END;

@@ -75,11 +75,16 @@ namespace ODBC
         void OnTruncation(uint64_t in_row, unsigned short in_column);
         void FlushTruncationWarnings();
         void CheckForGetDataErrors(unsigned short in_column);
+        // The size of the column's default C type; 0 when that type's size
+        // is the buffer length.
+        long long DefaultCTypeSize(unsigned short in_column) const;
         // Whether the column goes to the target in pieces.
         bool IsPiecewise(unsigned short in_column, const Support::SqlCData& in_target) const;
 
         std::vector<AppDescriptorRecord*> m_boundRecords;
         std::vector<Support::SqlCData*> m_boundData;
+        // Per column bound as SQL_C_DEFAULT, DefaultCTypeSize.
+        std::vector<long long> m_defaultCTypeSizes;
         DiagManager::CellCoordinate m_truncations[TRUNCATION_BATCH];
         size_t m_truncationCount;
         // The bound columns' converters (at column - 1): one of the two.

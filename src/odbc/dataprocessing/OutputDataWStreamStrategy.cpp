@@ -40,6 +40,8 @@ namespace ODBC
         }
         m_streamConverter = GetPlatformWStreamConverterFactory().MakeNewWStreamConverter(
             m_sourceEncoding, m_targetEncoding, in_cType == SQL_C_CHAR || in_cType == SQL_C_WCHAR);
+        // Applications take a cut piece as the buffer less the terminator.
+        m_streamConverter->SetCutsSurrogatePairs(true);
     }
 
     OutputDataWStreamStrategy::~OutputDataWStreamStrategy()

@@ -3,6 +3,10 @@
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "support/Trace.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -41,17 +45,50 @@ namespace ODBC
 
     namespace
     {
-        bool IsSpace(char in_byte)
+        // The bytes of the UTF-8 character at in_position (1 for a byte that
+        // begins none), and whether it is white space. The one definition of
+        // white space of connection strings: Unicode's.
+        size_t NextCharacter(const std::string& in_bytes, size_t in_position, bool& out_space)
         {
-            return in_byte == ' ' || (in_byte >= '\t' && in_byte <= '\r');
+            const uint8_t* const start = reinterpret_cast<const uint8_t*>(in_bytes.data()) + in_position;
+            const int32_t available = static_cast<int32_t>(std::min<size_t>(in_bytes.size() - in_position, 4));
+            int32_t length = 0;
+            UChar32 character = 0;
+            U8_NEXT(start, length, available, character);
+            out_space = character >= 0 && u_isUWhiteSpace(character);
+            return static_cast<size_t>(length);
         }
 
-        void SkipSpace(const char* in_text, size_t& io_position)
+        void SkipSpace(const std::string& in_bytes, size_t& io_position)
         {
-            while (IsSpace(in_text[io_position]))
+            bool space = true;
+            while (io_position < in_bytes.size())
             {
-                ++io_position;
+                const size_t length = NextCharacter(in_bytes, io_position, space);
+                if (!space)
+                {
+                    return;
+                }
+                io_position += length;
             }
+        }
+
+        // in_bytes without white space at either end.
+        std::string TrimSpace(const std::string& in_bytes)
+        {
+            size_t start = 0;
+            SkipSpace(in_bytes, start);
+            size_t end = start;
+            for (size_t position = start; position < in_bytes.size();)
+            {
+                bool space = false;
+                position += NextCharacter(in_bytes, position, space);
+                if (!space)
+                {
+                    end = position;
+                }
+            }
+            return in_bytes.substr(start, end - start);
         }
 
         [[noreturn]] void ThrowInvalid()
@@ -78,6 +115,18 @@ namespace ODBC
         }
     }
 
+    kolvo_wstring ConnectionSettingParser::NormalizeKey(const kolvo_wstring& in_key)
+    {
+        if (in_key.IsNull())
+        {
+            return in_key;
+        }
+        const std::string trimmed = TrimSpace(in_key.GetAsAnsiString(ENC_UTF8));
+        kolvo_wstring key = FromUTF8(trimmed.data(), trimmed.size());
+        key.ToUpper();
+        return key;
+    }
+
     bool ConnectionSettingParser::ParseConnectionString(
         const kolvo_wstring& in_connectionString, SettingsMap& io_plainValues, SettingsMap& io_rawValues)
     {
@@ -96,7 +145,7 @@ namespace ODBC
         size_t position = 0;
         while (text[position] != '\0')
         {
-            SkipSpace(text, position);
+            SkipSpace(bytes, position);
             if (text[position] == ';')
             {
                 ++position;
@@ -112,16 +161,17 @@ namespace ODBC
             {
                 ThrowInvalid();
             }
-            kolvo_wstring key = FromUTF8(text + keyStart, position - keyStart);
-            ++position;
-            SkipSpace(text, position);
-            key.Trim();
-            key.ToUpper();
-            if (key.IsEmpty())
+            const std::string keyBytes = TrimSpace(std::string(text + keyStart, position - keyStart));
+            // Only white space before the "=" is no key; a separator or a
+            // brace left in one means the string is not what it seems.
+            if (keyBytes.empty() || keyBytes.find_first_of(";={}") != std::string::npos)
             {
-                // Only white space before the "=": no key.
                 ThrowInvalid();
             }
+            kolvo_wstring key = FromUTF8(keyBytes.data(), keyBytes.size());
+            key.ToUpper();
+            ++position;
+            SkipSpace(bytes, position);
             if (!driverOrDsnSeen)
             {
                 if (key == DRIVER_STR())
@@ -177,12 +227,12 @@ namespace ODBC
                 io_rawValues.emplace(key, Variant(FromUTF8(text + rawStart, position - rawStart)));
             }
 
-            SkipSpace(text, position);
+            SkipSpace(bytes, position);
             if (text[position] == ';')
             {
                 ++position;
             }
-            SkipSpace(text, position);
+            SkipSpace(bytes, position);
         }
         return driverFirst;
     }

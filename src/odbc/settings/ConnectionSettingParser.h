@@ -3,7 +3,8 @@
 // writes settings maps back as a connection string and as the browse-request
 // string of SQLBrowseConnect, and quotes single values for output. Keys are
 // compared without regard to case; the reader stores them in upper case and
-// keeps the first occurrence of a key.
+// keeps the first occurrence of a key. White space is Unicode's, around keys
+// and values alike; a key that holds ";", "=" or a brace is refused.
 #ifndef KOLVO_ODBC_CONNECTIONSETTINGPARSER_H
 #define KOLVO_ODBC_CONNECTIONSETTINGPARSER_H
 
@@ -39,6 +40,10 @@ namespace ODBC
         // "InvalidConnStr"; pairs read before the fault stay in the maps.
         static bool ParseConnectionString(
             const Support::kolvo_wstring& in_connectionString, SettingsMap& io_plainValues, SettingsMap& io_rawValues);
+
+        // The key as the reader stores it: without white space at either
+        // end, in upper case.
+        static Support::kolvo_wstring NormalizeKey(const Support::kolvo_wstring& in_key);
 
         // "KEY=value;" for each entry in map order, values as stored; the
         // first "DRIVER" (with in_driverFirst) or "DSN" (without) is moved to

@@ -1,6 +1,7 @@
 #include "odbc/settings/SettingMasker.h"
 
 #include "dsi/interfaces/IConnection.h"
+#include "odbc/settings/ConnectionSettingParser.h"
 
 namespace Kolvo
 {
@@ -10,8 +11,10 @@ namespace ODBC
 
     bool SettingMasker::IsSensitive(DSI::IConnection* in_connection, const kolvo_wstring& in_key)
     {
+        // By the name the key stands for, however it was spelt.
         static const kolvo_wstring s_password(L"PWD");
-        return in_key.IsEqual(s_password, false) || ((in_connection != nullptr) && in_connection->IsSensitiveAttribute(in_key));
+        const kolvo_wstring key = ConnectionSettingParser::NormalizeKey(in_key);
+        return key.IsEqual(s_password, false) || ((in_connection != nullptr) && in_connection->IsSensitiveAttribute(key));
     }
 
     std::string SettingMasker::ForLog(

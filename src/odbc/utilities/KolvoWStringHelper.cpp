@@ -1,17 +1,14 @@
 #include "odbc/utilities/KolvoWStringHelper.h"
 
-#include "support/EncodingInfo.h"
+#include "support/ErrorException.h"
 #include "support/ErrorLocation.h"
 #include "support/IODBCStringConverter.h"
 #include "support/IWarningListener.h"
-#include "support/InvalidArgumentException.h"
 #include "support/InvalidOperationException.h"
 #include "support/Platform.h"
 #include "support/Trace.h"
 
 #include <sql.h>
-
-#include <cstring>
 
 KOLVO_TRACE_FILE("odbc/utilities/KolvoWStringHelper");
 
@@ -34,21 +31,6 @@ namespace ODBC
 
     namespace
     {
-        // Bytes before the first zero code unit of the driver manager's
-        // encoding.
-        int32_t TerminatedByteLength(const wchar_t* in_buffer)
-        {
-            const int unitSize = EncodingInfo::GetNumBytesInCodeUnit(kolvo_wstring::s_driverManagerEncoding);
-            static const unsigned char zero[4] = { 0, 0, 0, 0 };
-            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(in_buffer);
-            int32_t length = 0;
-            while (memcmp(bytes + length, zero, unitSize) != 0)
-            {
-                length += unitSize;
-            }
-            return length;
-        }
-
         void ReportTruncation(IWarningListener* in_listener, bool* out_truncated)
         {
             if (in_listener != nullptr)
@@ -131,21 +113,14 @@ namespace ODBC
             }
             return;
         }
-        bool lengthInBytes = !in_isLengthInChars;
-        int32_t capacity = in_bufferLength;
-        if (in_bufferLength == SQL_NTS)
+        if (in_bufferLength < 0)
         {
-            // The converter takes no SQL_NTS: the room is that of the text
-            // already in the buffer, in bytes whatever the caller's unit.
-            capacity = TerminatedByteLength(out_buffer);
-            lengthInBytes = true;
-        }
-        else if (in_bufferLength < 0)
-        {
-            KOLVO_THROW(InvalidArgumentException(SupportError(ZV_ERR_INVALID_ARG), LocationErrorParams("KolvoWStringHelper", __LINE__)));
+            // SQL_NTS too: an output buffer's room is its length, never
+            // what the application left in it.
+            KOLVO_THROW(ErrorException(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR, kolvo_wstring(L"InvalidStrOrBuffLen"), -1, -1));
         }
         bool truncated = false;
-        in_converter->ConvertWStringToSQLWCHARString(in_text, out_buffer, capacity, lengthInBytes, truncated);
+        in_converter->ConvertWStringToSQLWCHARString(in_text, out_buffer, in_bufferLength, !in_isLengthInChars, truncated);
         if (truncated)
         {
             ReportTruncation(in_listener, out_truncated);

@@ -51,9 +51,8 @@ namespace ODBC
         static Support::IODBCStringConverter* GetODBCStringConverter();
 
         // The copy alone. A null buffer writes nothing and is not a cut; a
-        // negative buffer length other than SQL_NTS raises
-        // InvalidArgumentException; SQL_NTS takes the room of the text
-        // already in the buffer.
+        // negative buffer length (SQL_NTS too) raises HY090 with nothing
+        // written.
         static void DoExtract(
             Support::IODBCStringConverter* in_converter,
             const Support::kolvo_wstring& in_text,

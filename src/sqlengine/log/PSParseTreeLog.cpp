@@ -82,6 +82,12 @@ namespace SQLEngine
     void PSParseTreeLog::DumpParseTreeToLog(PSParseNode* in_node)
     {
         KOLVO_ENTRANCE();
+        if (GetLogLevel() < LOG_DEBUG)
+        {
+            // The outline costs a line per node, deeper ones wider: only
+            // for a log that writes it.
+            return;
+        }
         PSParseTreeLogVisitor visitor(this);
         visitor.Dump(in_node);
     }

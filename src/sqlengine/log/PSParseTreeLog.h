@@ -33,9 +33,8 @@ namespace SQLEngine
             const char* in_format,
             std::string& io_line) override;
 
-        // Writes the sub-tree under the node, the node included. The tree is
-        // walked whether the log writes or not, so that a tree the outline
-        // cannot show fails the same way under every setting.
+        // Writes the sub-tree under the node, the node included; nothing is
+        // built when the log does not write.
         virtual void DumpParseTreeToLog(PSParseNode* in_node);
 
     private:

@@ -14,6 +14,8 @@
 #include "support/ILogger.h"
 #include "support/Trace.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 KOLVO_TRACE_FILE("sqlengine/log/PSParseTreeLogVisitor");
@@ -60,10 +62,12 @@ namespace SQLEngine
         {
             SE_THROW_INVALID_ARG();
         }
-        std::string line(static_cast<size_t>(m_indent) * BLANKS_PER_LEVEL, ' ');
-        line += SEToUtf8(in_node->GetLogString());
-        // The line is data, never a format: node texts hold percent signs.
-        m_log->LogDebug(LOG_NAMESPACE, "PSParseTreeLogVisitor", "WriteLogString", "%s", line.c_str());
+        // The blanks are the field width, never built: a chain of one
+        // operator is a level per operand. The text is data, never a
+        // format: node texts hold percent signs.
+        const int blanks = static_cast<int>(std::min<size_t>(m_indent * BLANKS_PER_LEVEL, INT_MAX));
+        m_log->LogDebug(LOG_NAMESPACE, "PSParseTreeLogVisitor", "WriteLogString", "%*s%s", blanks, "",
+            SEToUtf8(in_node->GetLogString()).c_str());
 
         const size_t childCount = in_node->GetChildCount();
         if ((PS_DT_NONTERMINAL == in_node->GetDataType()) && (childCount > 0))

@@ -7,7 +7,7 @@
 
 #include "sqlengine/parsetree/IParseTreeVisitor.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 namespace Kolvo
@@ -48,9 +48,11 @@ namespace SQLEngine
 
     private:
         Kolvo::Support::ILogger* m_log;
-        int16_t m_indent;
+        // As deep as the tree goes: a long chain of one operator is a
+        // level per operand.
+        size_t m_indent;
         // The depths of the siblings still to be written.
-        std::vector<int16_t> m_pendingIndents;
+        std::vector<size_t> m_pendingIndents;
     };
 }
 }

@@ -10,7 +10,9 @@ import datetime
 import json
 import math
 import os
+import shutil
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -102,6 +104,8 @@ class Connect(unittest.TestCase):
             # Host, Port and Instance are the other names of the keys.
             "DRIVER={PelloxODBC};Host=%s;Port=%s;Instance=pellox;UID=pellox;PWD=pellox"
             % tuple(fixture_endpoint().rsplit(":", 1)),
+            # White space of any kind between the pairs and around a key.
+            connection_string(fixture_endpoint()).replace(";PWD=", ";\u3000;\u3000PWD\u2003="),
         ]
         for text in cases:
             with self.subTest(text):
@@ -152,6 +156,23 @@ class Types(Fixture):
                 if types is not None:
                     self.assertEqual(list(types[0]), [d[1] for d in self.cursor.description])
                 check_rows(self, rows, [tuple(r) for r in self.cursor.fetchall()])
+
+    def test_text_outside_the_basic_plane(self):
+        # pyodbc reads a long text in pieces as SQL_C_WCHAR: characters
+        # outside the basic plane (two UTF-16 units each) stand at every
+        # offset near the ends of its pieces.
+        for kind in (pyodbc.SQL_CHAR, pyodbc.SQL_WCHAR):
+            self.connection.setdecoding(kind, encoding="utf-16le", ctype=pyodbc.SQL_WCHAR)
+        smile = "\U0001F600"
+        texts = ["a" * prefix + smile * 3000 for prefix in range(4)]
+        texts.append("aa" + smile)
+        texts.append(("aa" + smile) * 2500)
+        texts += ["x" * k + smile + "yz" for k in list(range(2040, 2052)) + list(range(4090, 4102))]
+        for text in texts:
+            with self.subTest(length=len(text), start=text[:6]):
+                got = self.cursor.execute("SELECT '%s'" % text).fetchval()
+                self.assertEqual(len(text), len(got))
+                self.assertEqual(text, got)
 
     def test_escapes(self):
         cases = [
@@ -367,6 +388,79 @@ class Catalog(Fixture):
                 cursor = call(self.cursor)
                 self.assertIn(column, [d[0].lower() for d in cursor.description])
                 self.assertEqual([], cursor.fetchall())
+
+
+class ConnectionLog(unittest.TestCase):
+    """At log level INFO the connection log shows the settings of a
+    connection string but never the password, however its key is written:
+    the string is read as meant (the server then refuses the password) or
+    refused. Run in a process of its own: the driver reads its settings
+    file once."""
+
+    SECRET = "s3cr3t-Zq"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.mkdtemp(prefix="pellox-log-")
+        settings = os.path.join(cls.directory, "PelloxODBC.ini")
+        with open(os.environ["KOLVOINI"]) as f:
+            base = f.read()
+        with open(settings, "w") as f:
+            f.write(base + "LogLevel=INFO\nLogPath=%s\n" % cls.directory)
+        os.environ["KOLVOINI"] = settings
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.directory)
+
+    def logs(self):
+        text = ""
+        for name in os.listdir(self.directory):
+            if name.endswith(".log"):
+                with open(os.path.join(self.directory, name), encoding="utf-8", errors="replace") as f:
+                    text += f.read()
+        return text
+
+    def test_password_never_logged(self):
+        base = connection_string(fixture_endpoint()).replace(";PWD=pellox", "")
+        cases = [
+            base + ";\u3000;PWD=" + self.SECRET,
+            base + ";\u3000PwD\u3000=" + self.SECRET,
+            base + ";\u00a0pwd\u0085=" + self.SECRET,
+            base + "; \u2003 ;\tPWD =" + self.SECRET,
+            base + ";x ;PWD=" + self.SECRET,
+            base + ";{PWD}=" + self.SECRET,
+        ]
+        for text in cases:
+            with self.subTest(text):
+                with self.assertRaises(pyodbc.Error):
+                    pyodbc.connect(text, autocommit=True)
+        logs = self.logs()
+        self.assertIn("ConnString setting", logs)
+        self.assertNotIn(self.SECRET, logs)
+
+
+class LongStatements(unittest.TestCase):
+    """A statement of 32,766 operands of one operator (65 KB) prepares and
+    runs: the server answers the flat text the driver makes of it."""
+
+    TERMS = 32766
+
+    def setUp(self):
+        self.script = os.path.join(os.environ["KOLVO_E2E_WORK"], "long-statements.script")
+        with open(self.script, "w") as f:
+            f.write("match: SELECT (%s)\ncolumns: total INTEGER\nrow: %d\n" % (" + ".join(["1"] * self.TERMS), self.TERMS))
+        self.server = ServerProcess("--script", self.script)
+        self.connection = pyodbc.connect(connection_string(self.server.hosts[0]), autocommit=True)
+
+    def tearDown(self):
+        self.connection.close()
+        self.server.stop()
+        os.unlink(self.script)
+
+    def test_long_chain_of_one_operator(self):
+        cursor = self.connection.cursor()
+        self.assertEqual(self.TERMS, cursor.execute("SELECT " + "+".join(["1"] * self.TERMS)).fetchval())
 
 
 class Cancel(unittest.TestCase):

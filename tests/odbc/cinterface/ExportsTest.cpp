@@ -2,6 +2,9 @@
 // or of none, allocation and release, the argument checks made before any
 // text is read, and the catalog functions on the task pool.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
+#include "odbc/OdbcTestSupport.h"
+#include "odbc/datastore/OdbcTestDataEngine.h"
+#include "odbc/execution/ScriptedDataStore.h"
 #include "support/ThreadTestHelpers.h"
 
 #include "odbc/connection/Connection.h"
@@ -328,6 +331,130 @@ TEST_F(ExportsTest, NegativeTextLengthsAreRefusedBeforeAnyTextIsRead)
     }
     EXPECT_FALSE(connected);
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+}
+
+// A negative output length (SQL_NTS among them) in a wide function is HY090
+// as in the ANSI form: the output buffer is never scanned for a terminator
+// nor written, nor is the length. The diagnostic functions answer SQL_ERROR
+// and post nothing.
+TEST_F(ExportsTest, WideFormsRefuseNegativeOutputLengthsAndWriteNothing)
+{
+    KolvoTest::OdbcTestDataEngine::Prepared() = [](const std::string&, Kolvo::DSI::IConnection& in_connection) -> Kolvo::DSI::IQueryExecutor* {
+        KolvoTest::ScriptedQueryExecutor* executor = new KolvoTest::ScriptedQueryExecutor();
+        executor->m_results.Add(new KolvoTest::ScriptedResult(in_connection, { { SQL_INTEGER } }, { { std::string("1") } }));
+        return executor;
+    };
+    SQLCHAR select[] = "SELECT 1";
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(m_statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+    SQLHDESC ird = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
+    SQLHDESC ipd = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_IMP_PARAM_DESC, &ipd, 0, nullptr));
+    SQLCHAR name[] = "region";
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescField(ipd, 1, SQL_DESC_NAME, name, SQL_NTS));
+    SQLCHAR catalog[] = "sales_db";
+    ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, catalog, SQL_NTS));
+    SQLHDBC unconnected = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &unconnected));
+    const std::vector<unsigned char> connectionString = KolvoTest::ToSqlWchar("DRIVER={PelloxODBC};UID=user;PWD=secret");
+    const std::vector<unsigned char> statementText = KolvoTest::ToSqlWchar("SELECT 1");
+    SQLWCHAR* const connectText = reinterpret_cast<SQLWCHAR*>(const_cast<unsigned char*>(connectionString.data()));
+    SQLWCHAR* const sqlText = reinterpret_cast<SQLWCHAR*>(const_cast<unsigned char*>(statementText.data()));
+
+    struct OutputCall
+    {
+        const char* m_name;
+        SQLSMALLINT m_handleType;
+        SQLHANDLE m_handle;
+        // Makes the call with the output buffer, its length and the length
+        // pointer (of 32 bits, narrowed where the function takes 16).
+        std::function<SQLRETURN(SQLWCHAR*, SQLINTEGER, SQLINTEGER*)> m_call;
+        // The diagnostic functions post nothing.
+        bool m_posts;
+    };
+    auto small = [](SQLINTEGER* io_length, const std::function<SQLRETURN(SQLSMALLINT*)>& in_call) {
+        SQLSMALLINT length = static_cast<SQLSMALLINT>(*io_length);
+        const SQLRETURN result = in_call(&length);
+        *io_length = length;
+        return result;
+    };
+    const SQLHSTMT statement = m_statement;
+    const SQLHDBC connection = m_connection;
+    const std::vector<OutputCall> calls = {
+        { "SQLDescribeColW", SQL_HANDLE_STMT, statement, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) {
+                 SQLULEN size = 0;
+                 return SQLDescribeColW(statement, 1, b, static_cast<SQLSMALLINT>(n), s, nullptr, &size, nullptr, nullptr);
+             });
+         }, true },
+        { "SQLColAttributeW", SQL_HANDLE_STMT, statement, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) { return SQLColAttributeW(statement, 1, SQL_DESC_NAME, b, static_cast<SQLSMALLINT>(n), s, nullptr); });
+         }, true },
+        { "SQLGetCursorNameW", SQL_HANDLE_STMT, statement, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) { return SQLGetCursorNameW(statement, b, static_cast<SQLSMALLINT>(n), s); });
+         }, true },
+        { "SQLGetDescFieldW", SQL_HANDLE_DESC, ipd, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return SQLGetDescFieldW(ipd, 1, SQL_DESC_NAME, b, n, l);
+         }, true },
+        { "SQLGetDescRecW", SQL_HANDLE_DESC, ird, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) {
+                 return SQLGetDescRecW(ird, 1, b, static_cast<SQLSMALLINT>(n), s, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             });
+         }, true },
+        { "SQLNativeSqlW", SQL_HANDLE_DBC, connection, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return SQLNativeSqlW(connection, sqlText, SQL_NTS, b, n, l);
+         }, true },
+        { "SQLGetInfoW", SQL_HANDLE_DBC, connection, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) { return SQLGetInfoW(connection, SQL_DBMS_NAME, b, static_cast<SQLSMALLINT>(n), s); });
+         }, true },
+        { "SQLGetConnectAttrW", SQL_HANDLE_DBC, connection, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return SQLGetConnectAttrW(connection, SQL_ATTR_CURRENT_CATALOG, b, n, l);
+         }, true },
+        { "SQLDriverConnectW", SQL_HANDLE_DBC, unconnected, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) {
+                 return SQLDriverConnectW(unconnected, nullptr, connectText, SQL_NTS, b, static_cast<SQLSMALLINT>(n), s, SQL_DRIVER_NOPROMPT);
+             });
+         }, true },
+        { "SQLBrowseConnectW", SQL_HANDLE_DBC, unconnected, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) { return SQLBrowseConnectW(unconnected, connectText, SQL_NTS, b, static_cast<SQLSMALLINT>(n), s); });
+         }, true },
+        { "SQLGetDiagRecW", 0, SQL_NULL_HANDLE, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) {
+                 return SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, nullptr, nullptr, b, static_cast<SQLSMALLINT>(n), s);
+             });
+         }, false },
+        { "SQLGetDiagFieldW", 0, SQL_NULL_HANDLE, [&](SQLWCHAR* b, SQLINTEGER n, SQLINTEGER* l) {
+             return small(l, [&](SQLSMALLINT* s) {
+                 return SQLGetDiagFieldW(SQL_HANDLE_STMT, statement, 1, SQL_DIAG_MESSAGE_TEXT, b, static_cast<SQLSMALLINT>(n), s);
+             });
+         }, false },
+    };
+    for (const OutputCall& call : calls)
+    {
+        for (const SQLINTEGER length : { SQLINTEGER(SQL_NTS), SQLINTEGER(-1), SQLINTEGER(-2) })
+        {
+            SCOPED_TRACE(std::string(call.m_name) + " with a length of " + std::to_string(length));
+            // A record for the diagnostic functions to read.
+            SQLINTEGER value = 0;
+            ASSERT_EQ(SQL_ERROR, SQLGetStmtAttr(m_statement, 99999, &value, 0, nullptr));
+            // No terminator in it: a scan for one would read past its end.
+            std::vector<unsigned char> buffer(4 * sizeof(SQLWCHAR), 0x7f);
+            SQLINTEGER written = -99;
+            EXPECT_EQ(SQL_ERROR, call.m_call(reinterpret_cast<SQLWCHAR*>(buffer.data()), length, &written));
+            EXPECT_EQ(std::vector<unsigned char>(buffer.size(), 0x7f), buffer) << "written into the buffer";
+            EXPECT_EQ(-99, written);
+            if (call.m_posts)
+            {
+                EXPECT_EQ("HY090 InvalidStrOrBuffLen", RecordsOf(call.m_handleType, call.m_handle));
+            }
+            else
+            {
+                EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_STMT, m_statement));
+            }
+        }
+    }
+    KolvoTest::OdbcTestDataEngine::Prepared() = nullptr;
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, unconnected));
 }
 
 TEST_F(ExportsTest, AnsiFormsRefuseAttributeNumbersThatNameNoAttribute)

@@ -118,6 +118,47 @@ TEST_F(ConnectionSettingsTest, LoadingAConnectionString)
     }
 }
 
+// However the password's key is written, its value never reaches the log:
+// the string is read as meant, or refused.
+TEST_F(ConnectionSettingsTest, ThePasswordNeverReachesTheLog)
+{
+    const struct
+    {
+        const char* m_text;
+        bool m_accepted;
+    } cases[] = {
+        { "DSN=TestDsn;UID=u;\xE3\x80\x80;PWD=s3cr3t", true },
+        { "DSN=TestDsn;UID=u;\xE3\x80\x80PwD\xE3\x80\x80=s3cr3t", true },
+        { "DSN=TestDsn;UID=u;\xC2\xA0pwd\xC2\x85=s3cr3t", true },
+        { "DSN=TestDsn;UID=u; \xE2\x80\x83 ;\tPWD =s3cr3t", true },
+        { "DSN=TestDsn;UID=u;x ;PWD=s3cr3t", false },
+        { "DSN=TestDsn;UID=u;{PWD}=s3cr3t", false },
+        { "DSN=TestDsn;UID=u;PWD={a}b;PWD=s3cr3t", false },
+    };
+    for (const auto& c : cases)
+    {
+        TakeLogLines();
+        kolvo_wstring text;
+        text.SetFromUTF8(c.m_text);
+        try
+        {
+            ConnectionSettings settings{ text, m_connection };
+            EXPECT_TRUE(c.m_accepted) << c.m_text;
+            const SettingsMap& map = settings.RetrieveAllSettings();
+            const SettingsMap::const_iterator password = map.find(kolvo_wstring(L"PWD"));
+            ASSERT_NE(map.end(), password) << c.m_text;
+            EXPECT_EQ("s3cr3t", Utf8(password->second.GetWStringValue())) << c.m_text;
+        }
+        catch (const ODBCInternalException& e)
+        {
+            EXPECT_FALSE(c.m_accepted) << c.m_text;
+            EXPECT_EQ("InvalidConnStr", KeyOf(e)) << c.m_text;
+        }
+        const std::string log = LogText();
+        EXPECT_EQ(std::string::npos, log.find("s3cr3t")) << c.m_text << "\n" << log;
+    }
+}
+
 TEST_F(ConnectionSettingsTest, TheSQLConnectForm)
 {
     ConnectionSettings settings(kolvo_wstring("TestDsn"), kolvo_wstring("u"), kolvo_wstring("secret"), m_connection);

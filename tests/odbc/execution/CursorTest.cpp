@@ -322,6 +322,78 @@ TEST_F(CursorTest, RowWiseAndColumnWiseBindingWithAnOffset)
     }
 }
 
+// Column-wise SQL_C_DEFAULT: a column whose default C type has a fixed size
+// steps by that size whatever the buffer length, row by row and in blocks;
+// a character column steps by the buffer length. Nothing is written past
+// the array.
+TEST_F(CursorTest, ColumnWiseDefaultCTypeStepsByTheSizeOfTheTypeItStandsFor)
+{
+    const ScriptedColumn doubleColumn{ SQL_DOUBLE };
+    const ScriptedColumn shortText{ SQL_VARCHAR, 8, ENC_UTF8 };
+    struct Case
+    {
+        ScriptedColumn m_column;
+        SQLLEN m_bufferLength;
+        // The bytes of one element, and of a fixed-size value in it.
+        size_t m_stride;
+        size_t m_valueSize;
+    };
+    const Case cases[] = {
+        { INTEGER_COLUMN, 0, sizeof(SQLINTEGER), sizeof(SQLINTEGER) },
+        { INTEGER_COLUMN, 4000, sizeof(SQLINTEGER), sizeof(SQLINTEGER) },
+        { INTEGER_COLUMN, 2, sizeof(SQLINTEGER), sizeof(SQLINTEGER) },
+        { doubleColumn, 100, sizeof(double), sizeof(double) },
+        { shortText, 6, 6, 0 },
+    };
+    const int rowCount = 10;
+    for (const bool bulk : { false, true })
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(bulk ? "blocks, " : "row by row, ") + "SQL type " + std::to_string(c.m_column.m_sqlType) +
+                ", buffer length " + std::to_string(c.m_bufferLength));
+            ScriptedResult* result = NewResult({ c.m_column }, Numbers(rowCount));
+            result->m_bulk = bulk && c.m_column.m_sqlType != SQL_DOUBLE;
+            AutoPtr<QueryManager> manager = Over(result);
+            const size_t arrayBytes = c.m_stride * rowCount;
+            // Room for what a buffer-length stride would write, to see it.
+            std::vector<unsigned char> buffer(arrayBytes + 40000, 0xEE);
+            SQLLEN lengths[rowCount] = {};
+            SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, rowCount);
+            SetHeader(ARD(), SQL_DESC_BIND_TYPE, SQL_BIND_BY_COLUMN);
+            Bind(1, SQL_C_DEFAULT, buffer.data(), c.m_bufferLength, lengths);
+            SQLULEN fetched = 0;
+            ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, rowCount, nullptr, &fetched)) << Cells();
+            EXPECT_EQ(static_cast<SQLULEN>(rowCount), fetched);
+            for (int row = 0; row < rowCount; ++row)
+            {
+                const unsigned char* element = buffer.data() + c.m_stride * static_cast<size_t>(row);
+                if (c.m_column.m_sqlType == SQL_INTEGER)
+                {
+                    SQLINTEGER value = 0;
+                    memcpy(&value, element, sizeof(value));
+                    EXPECT_EQ(row + 1, value) << "row " << row;
+                }
+                else if (c.m_column.m_sqlType == SQL_DOUBLE)
+                {
+                    double value = 0;
+                    memcpy(&value, element, sizeof(value));
+                    EXPECT_EQ(row + 1, value) << "row " << row;
+                }
+                else
+                {
+                    EXPECT_EQ(std::to_string(row + 1), std::string(reinterpret_cast<const char*>(element))) << "row " << row;
+                }
+                const size_t length = (c.m_column.m_sqlType == SQL_VARCHAR) ? std::to_string(row + 1).size() : c.m_valueSize;
+                EXPECT_EQ(static_cast<SQLLEN>(length), lengths[row]) << "row " << row;
+            }
+            EXPECT_EQ(std::vector<unsigned char>(buffer.size() - arrayBytes, 0xEE),
+                std::vector<unsigned char>(buffer.begin() + static_cast<long>(arrayBytes), buffer.end()))
+                << "written past the array";
+        }
+    }
+}
+
 // SQLGetData: a fixed-width value once per row (whatever the buffer length),
 // character data in pieces, a length probe, and NULL.
 TEST_F(CursorTest, GetDataWholeAndInPieces)
@@ -410,6 +482,33 @@ TEST_F(CursorTest, GetDataRefusals)
     SQLUSMALLINT statuses[1] = {};
     EXPECT_EQ(SQL_ERROR, Fetch(*manager, 1, statuses, nullptr, SQL_FETCH_PRIOR));
     EXPECT_EQ("HY106(-1,-1)", Cells());
+}
+
+// After a rowset of several rows SQLGetData answers HY109, whether the
+// rowset came row by row or in blocks.
+TEST_F(CursorTest, GetDataAfterARowsetOfSeveralRowsWithOrWithoutBlocks)
+{
+    for (const bool bulk : { false, true })
+    {
+        SCOPED_TRACE(bulk ? "blocks" : "row by row");
+        ScriptedResult* result = NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, { { std::string("1"), std::string("a") },
+            { std::string("2"), std::string("b") }, { std::string("3"), std::string("c") } });
+        result->m_bulk = bulk;
+        AutoPtr<QueryManager> manager = Over(result);
+        SQLINTEGER numbers[2] = {};
+        SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 2);
+        Bind(1, SQL_C_SLONG, numbers, 0, nullptr);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 2));
+        EXPECT_EQ(bulk ? 1 : 0, result->m_bulkFetches);
+        char text[8] = {};
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_ERROR, GetData(*manager, 2, SQL_C_CHAR, text, 8, &indicator));
+        EXPECT_EQ("HY109(0,2)", Cells());
+        // A rowset of one row reads again.
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 1));
+        EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 2, SQL_C_CHAR, text, 8, &indicator));
+        EXPECT_STREQ("c", text);
+    }
 }
 
 // SQLGetData on a bound column reads into its own buffer and leaves the
