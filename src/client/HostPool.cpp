@@ -1,11 +1,13 @@
 #include "client/HostPool.h"
 
 #include "client/ResponseFrames.h"
+#include "client/tools/QXException.h"
 #include "client/tools/PelloxLog.h"
 #include "client/tools/xMutexLock.h"
 #include "client/tools/xThread.h"
 #include "client/tools/xxGeneral.h"
 
+#include <algorithm>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -190,15 +192,25 @@ bool HostPool::createNewSession()
         return false;
     }
     bool anyConnected = false;
+    const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < count; ++i) {
         QXSocketClient* client;
         {
             xMutexLock lock(&m_mutex);
             client = m_hosts[i].client.get();
         }
+        std::int32_t limitMs = 0;
+        if (m_loginLimitMs > 0) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            limitMs = static_cast<std::int32_t>(std::min<long long>(m_loginLimitMs - spent.count(),
+                                                                    CONNECT_TIMEOUT_SECONDS * 1000LL));
+        }
         // Each host is sent the id that the last successful connect returned.
         const bool connected =
-            client->connect(sessionId, serverVersion, m_instanceName, m_userName, m_password, m_driverVersion);
+            limitMs >= 0 &&
+            client->connect(sessionId, serverVersion, m_instanceName, m_userName, m_password, m_driverVersion,
+                            m_loginLimitMs > 0 ? std::max(limitMs, 1) : 0);
         xMutexLock lock(&m_mutex);
         m_hosts[i].active = connected;
         if (connected) {
@@ -336,6 +348,41 @@ void HostPool::pickRandomHostLocked()
     }
 }
 
+HostPool::DispatchLock::DispatchLock(xMutex& mutex, FirstFrameWait& wait) : m_mutex(mutex)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto left = [&wait, start] {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        return static_cast<long long>(wait.limitMs) -
+               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
+    };
+    for (;;) {
+        if (wait.cancel != nullptr && wait.cancel->load()) {
+            throw QXException(UserMessage::plain("Waiting for the connection stopped: the statement was canceled"),
+                              TechMessage(), "DispatchLock", "HostPool", __LINE__);
+        }
+        long long slice = WAIT_SLICE_MS;
+        if (wait.limitMs > 0) {
+            if (left() <= 0) {
+                throw QXException(UserMessage::plain("Waiting for the connection stopped: the time limit passed"),
+                                  TechMessage(), "DispatchLock", "HostPool", __LINE__);
+            }
+            slice = std::min(slice, left());
+        }
+        if (m_mutex.lockFor(static_cast<int>(std::max(slice, 1LL)))) {
+            break;
+        }
+    }
+    if (wait.limitMs > 0) {
+        wait.limitMs = static_cast<std::int32_t>(std::max(left(), 1LL));
+    }
+}
+
+HostPool::DispatchLock::~DispatchLock()
+{
+    m_mutex.unlock();
+}
+
 bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts)
 {
     return do_query(sql, results, sendHosts, FirstFrameWait());
@@ -353,9 +400,10 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
 }
 
 bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex,
-                        const FirstFrameWait& wait)
+                        const FirstFrameWait& firstFrameWait)
 {
-    xMutexLock lock(&m_mutex);
+    FirstFrameWait wait = firstFrameWait;
+    DispatchLock lock(m_mutex, wait);
     if (startIndex == -1) {
         startIndex = nextActiveAfter(m_currentHost);
         m_currentHost = startIndex;

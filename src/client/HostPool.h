@@ -49,6 +49,10 @@ public:
     // Connects every host in list order; true when at least one accepted.
     // A refusal or invalid answer throws the client's QXClientException.
     bool createNewSession();
+    // Bounds the whole of createNewSession to limitMs (0: each host alone
+    // is bounded by CONNECT_TIMEOUT_SECONDS); hosts not tried in time count
+    // as unreachable.
+    void setLoginLimit(std::int32_t limitMs) { m_loginLimitMs = limitMs; }
 
     // How long a dispatch waits for a host's first frame: until the cancel
     // flag (none: never) is set, or until the limit in milliseconds (0: no
@@ -56,6 +60,23 @@ public:
     struct FirstFrameWait {
         const std::atomic<bool>* cancel = nullptr;
         std::int32_t limitMs = 0;
+    };
+
+    // Holds the pool's lock for one dispatch. A statement queued behind
+    // another one waits for it no longer than the dispatch's wait allows:
+    // once the cancel flag is set or the limit has passed it throws, as the
+    // first frame's wait does. The limit left for the first frame is what
+    // remains of it once the lock is taken.
+    class DispatchLock {
+    public:
+        static constexpr int WAIT_SLICE_MS = 100;
+        DispatchLock(xMutex& mutex, FirstFrameWait& wait);
+        ~DispatchLock();
+        DispatchLock(const DispatchLock&) = delete;
+        DispatchLock& operator=(const DispatchLock&) = delete;
+
+    private:
+        xMutex& m_mutex;
     };
 
     // Dispatch from the current host on (start index -1), waiting for the
@@ -118,6 +139,7 @@ protected:
     xMutex m_mutex;
     std::string m_lastError;
     const std::chrono::milliseconds m_reconnectSleep;
+    std::int32_t m_loginLimitMs = 0;
     std::minstd_rand m_random;
 };
 

@@ -17,11 +17,12 @@ void note(const std::string& text)
 } // namespace
 
 bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
-                                     const FirstFrameWait& wait)
+                                     const FirstFrameWait& firstFrameWait)
 {
+    FirstFrameWait wait = firstFrameWait;
     int startIndex;
     {
-        xMutexLock lock(&m_mutex);
+        DispatchLock lock(m_mutex, wait);
         const std::string hosts = sendHosts ? m_hostList : std::string();
         startIndex = nextActiveAfter(m_currentHost);
         m_currentHost = startIndex;

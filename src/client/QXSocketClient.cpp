@@ -5,6 +5,8 @@
 #include "client/tools/QXException.h"
 #include "protocol/PelloxMessages.pb.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -83,21 +85,29 @@ QXSocketClient::QXSocketClient(std::string hostName, std::uint16_t port, std::ui
 
 bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                              const std::string& userName, const std::string& password,
-                             const std::string& driverVersion) const
+                             const std::string& driverVersion, std::int32_t limitMs) const
 {
+    const std::int32_t ownLimitMs = static_cast<std::int32_t>(m_connectTimeout) * 1000;
+    const auto start = std::chrono::steady_clock::now();
     TCPSocket socket;
     char* block = nullptr;
     std::uint64_t size = 0;
     try {
-        socket.connect(m_hostName, m_port, m_connectTimeout);
+        socket.connectWithin(m_hostName, m_port, limitMs > 0 ? limitMs : ownLimitMs);
         sendConnectRequest(block, size, sessionId, instanceName, userName, password, driverVersion, socket);
     } catch (...) {
         releaseBlock(block, size);
         socket.close();
         return false;
     }
+    std::int32_t answerLimitMs = ownLimitMs;
+    if (limitMs > 0) {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        answerLimitMs = static_cast<std::int32_t>(std::max<long long>(limitMs - spent, 1));
+    }
     try {
-        receiveConnectResponse(sessionId, serverVersion, block, size, socket);
+        receiveConnectResponse(sessionId, serverVersion, block, size, socket, answerLimitMs);
     } catch (const std::exception& e) {
         releaseBlock(block, size);
         socket.close();
@@ -155,11 +165,18 @@ void QXSocketClient::sendConnectRequest(char*& block, std::uint64_t& size, const
 bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
                                             std::uint64_t& capacity, TCPSocket& socket) const
 {
+    return receiveConnectResponse(sessionId, serverVersion, block, capacity, socket,
+                                  static_cast<std::int32_t>(m_connectTimeout) * 1000);
+}
+
+bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
+                                            std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs) const
+{
     const std::atomic<bool> neverClosed{false};
     bool last = false;
     std::uint32_t spare = 0;
-    const std::uint64_t length = SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed,
-                                                       static_cast<std::int32_t>(m_connectTimeout) * 1000);
+    const std::uint64_t length =
+        SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed, limitMs);
     Respond answer;
     if (!answer.ParseFromArray(block, static_cast<int>(length))) {
         throw QXClientException("Error from server : " + m_hostName + " , error in protobuf");

@@ -24,8 +24,11 @@ public:
     // replaced by the answer's. False when the host is unreachable or the
     // request could not be sent. Throws QXClientException for a refusal or
     // anything that goes wrong after the request was sent.
+    // With limitMs above 0 the whole exchange (TCP connect and answer) takes
+    // at most that long instead of the time-out for each.
     bool connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
-                 const std::string& userName, const std::string& password, const std::string& driverVersion) const;
+                 const std::string& userName, const std::string& password, const std::string& driverVersion,
+                 std::int32_t limitMs = 0) const;
     // As connect, but the caller's session id is kept; any standard
     // exception gives false.
     bool reconnect(const std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
@@ -40,6 +43,9 @@ public:
     // Reads and judges the connect answer; true, or throws QXClientException.
     bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
                                 std::uint64_t& capacity, TCPSocket& socket) const;
+    // The same, the answer awaited at most limitMs.
+    bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
+                                std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs) const;
 
     // 0 when the request was sent (socket then holds the connection); 1 on
     // any failure (socket then empty). Never throws.

@@ -19,6 +19,8 @@
 
 #include <boost/regex.hpp>
 
+#include <chrono>
+
 KOLVO_TRACE_FILE("datastore/QMConnection");
 
 using namespace Kolvo::DSI;
@@ -339,6 +341,14 @@ namespace Quillmarsh
                 OneParameter(pool->getLastError())));
         }
 
+        // A login timeout shorter than the bound of each host bounds the
+        // whole connect; the time it ran out is reported as such.
+        const int32_t loginLimitMs = LoginLimitMs();
+        pool->setLoginLimit(loginLimitMs);
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        const auto loginTimedOut = [&]() {
+            return (loginLimitMs > 0) && (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(loginLimitMs));
+        };
         bool connected = false;
         try
         {
@@ -354,8 +364,16 @@ namespace Quillmarsh
                 log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Exception Raised: Failed to create new session %s",
                     reason.c_str());
             }
+            if (loginTimedOut())
+            {
+                KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMLoginTimeoutExpired")));
+            }
             KOLVO_THROW(ErrorException(
                 DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnAutentication"), OneParameter(reason)));
+        }
+        if (!connected && loginTimedOut())
+        {
+            KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMLoginTimeoutExpired")));
         }
         if (!connected)
         {
@@ -404,6 +422,13 @@ namespace Quillmarsh
             log->LogTrace(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "QM_CATALOG = %s", instance.c_str());
         }
         m_hostPool = std::move(pool);
+    }
+
+    int32_t QMConnection::LoginLimitMs()
+    {
+        const unsigned long long seconds = GetProperty(DSI_CONN_LOGIN_TIMEOUT)->GetUIntNativeValue();
+        const unsigned long long perHost = PelloxData::HostPool::CONNECT_TIMEOUT_SECONDS;
+        return ((seconds > 0) && (seconds < perHost)) ? static_cast<int32_t>(seconds * 1000) : 0;
     }
 
     IStatement* QMConnection::CreateStatement()

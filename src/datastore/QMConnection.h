@@ -114,6 +114,9 @@ namespace Quillmarsh
 
     private:
         void LogEntry(const char* in_function);
+        // SQL_ATTR_LOGIN_TIMEOUT in milliseconds when it is shorter than the
+        // bound of each host, else 0.
+        int32_t LoginLimitMs();
 
         static std::atomic<int> s_counter;
 

@@ -153,9 +153,9 @@ namespace Quillmarsh
         return TakeWord(in_sql, position, "VIEW") && ((position == in_sql.size()) || IsSeparator(in_sql[position]));
     }
 
-    int32_t QMQueryExecutor::QueryTimeoutMs()
+    QMStatement::WaitLimit QMQueryExecutor::GetWaitLimit()
     {
-        return (nullptr != m_statement) ? m_statement->GetQueryTimeoutMs() : 0;
+        return (nullptr != m_statement) ? m_statement->GetWaitLimit() : QMStatement::WaitLimit();
     }
 
     void QMQueryExecutor::ThrowInterrupted(bool in_timedOut, const char* in_function)
@@ -163,7 +163,7 @@ namespace Quillmarsh
         if (in_timedOut)
         {
             LogInfo(in_function, "The query timeout passed while waiting for the server");
-            QMStatement::ThrowTimedOut();
+            QMStatement::ThrowTimedOut(GetWaitLimit());
         }
         LogInfo(in_function, "Query has been canceled");
         QMStatement::ThrowCanceled();
@@ -182,13 +182,14 @@ namespace Quillmarsh
         m_firstResponse->Reset();
 
         std::unique_ptr<PelloxData::PelloxProtobufResultSet> stream(new PelloxData::PelloxProtobufResultSet());
-        if (!QMStatement::SendQuery(*m_connection, m_sql, *stream, m_cancel.get(), QueryTimeoutMs()))
+        if (!QMStatement::SendQuery(*m_connection, m_sql, *stream, m_cancel.get(), GetWaitLimit()))
         {
             KOLVO_THROW(ErrorException(DIAG_UNABLE_TO_ESTABLISH_CONN, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnSend")));
         }
 
         std::unique_ptr<QXResult> result(new QXResult(m_log, std::move(stream), m_firstResponse.get()));
         result->SetTimestampFormat(static_cast<PelloxData::TimestampFormat>(m_connection->GetTimestampFormat()));
+        result->SetStatement(m_statement);
         QXResult* current = result.get();
         m_results->AddResult(result.release());
         std::lock_guard<std::mutex> guard(m_currentLock);
@@ -196,7 +197,7 @@ namespace Quillmarsh
         if (IsCanceled())
         {
             // A cancel that came while the result was being made.
-            m_current->RequestClose();
+            m_current->Cancel();
         }
     }
 
@@ -218,7 +219,7 @@ namespace Quillmarsh
         }
         m_answerPending = false;
 
-        const int32_t limitMs = QueryTimeoutMs();
+        const int32_t limitMs = GetWaitLimit().Ms;
         const bool signalled = m_firstResponse->Wait((limitMs > 0) ? static_cast<unsigned int>(limitMs) : 0u);
         if (IsCanceled())
         {
@@ -244,7 +245,7 @@ namespace Quillmarsh
             std::lock_guard<std::mutex> guard(m_currentLock);
             if (nullptr != m_current)
             {
-                m_current->RequestClose();
+                m_current->Cancel();
             }
         }
         m_firstResponse->Signal();

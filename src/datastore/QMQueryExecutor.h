@@ -13,6 +13,7 @@
 #ifndef KOLVO_QUILLMARSH_QMQUERYEXECUTOR_H
 #define KOLVO_QUILLMARSH_QMQUERYEXECUTOR_H
 
+#include "datastore/QMStatement.h"
 #include "dsi/interfaces/IQueryExecutor.h"
 #include "dsi/results/DSIResults.h"
 #include "support/ILogger.h"
@@ -88,7 +89,7 @@ namespace Quillmarsh
         void Send();
         // A wait for the server that a cancel or the timeout ended: raises.
         [[noreturn]] void ThrowInterrupted(bool in_timedOut, const char* in_function);
-        int32_t QueryTimeoutMs();
+        QMStatement::WaitLimit GetWaitLimit();
         bool IsCanceled() const { return m_cancel->load(); }
         void LogInfo(const char* in_function, const char* in_text);
 

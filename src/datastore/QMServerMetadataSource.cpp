@@ -53,12 +53,13 @@ namespace Quillmarsh
         }
         std::unique_ptr<PelloxData::PelloxProtobufResultSet> stream(new PelloxData::PelloxProtobufResultSet());
         const std::atomic<bool>* cancel = (nullptr != in_statement) ? in_statement->GetCancelFlag().get() : nullptr;
-        const int32_t limitMs = (nullptr != in_statement) ? in_statement->GetQueryTimeoutMs() : 0;
-        if (!QMStatement::SendQuery(*in_connection, m_command, *stream, cancel, limitMs))
+        const QMStatement::WaitLimit limit = (nullptr != in_statement) ? in_statement->GetWaitLimit() : QMStatement::WaitLimit();
+        if (!QMStatement::SendQuery(*in_connection, m_command, *stream, cancel, limit))
         {
             KOLVO_THROW(ErrorException(DIAG_STMT_COMPLETION_UNKNOWN, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnSend")));
         }
         m_answer.reset(new QXResult(m_log, std::move(stream), nullptr));
+        m_answer->SetStatement(in_statement);
     }
 
     QMServerMetadataSource::~QMServerMetadataSource()

@@ -4,6 +4,8 @@
 #include "datastore/QMDataEngine.h"
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
+#include "dsi/interfaces/IConnection.h"
+#include "dsi/properties/DSIConnPropertyKeys.h"
 #include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "support/AttributeData.h"
@@ -78,10 +80,17 @@ namespace Quillmarsh
         *m_cancel = false;
     }
 
-    int32_t QMStatement::GetQueryTimeoutMs()
+    QMStatement::WaitLimit QMStatement::GetWaitLimit()
     {
-        const unsigned long long seconds = GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
-        return (seconds >= static_cast<unsigned long long>(INT32_MAX / 1000)) ? INT32_MAX : static_cast<int32_t>(seconds * 1000);
+        WaitLimit limit;
+        unsigned long long seconds = GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
+        if (0 == seconds)
+        {
+            seconds = GetParentConnection()->GetProperty(DSI_CONN_CONNECTION_TIMEOUT)->GetUIntNativeValue();
+            limit.OfConnection = (0 != seconds);
+        }
+        limit.Ms = (seconds >= static_cast<unsigned long long>(INT32_MAX / 1000)) ? INT32_MAX : static_cast<int32_t>(seconds * 1000);
+        return limit;
     }
 
     bool QMStatement::SendQuery(
@@ -89,13 +98,13 @@ namespace Quillmarsh
         const std::string& in_sql,
         PelloxData::PelloxProtobufResultSet& io_stream,
         const std::atomic<bool>* in_cancel,
-        int32_t in_limitMs)
+        const WaitLimit& in_limit)
     {
         KOLVO_ENTRANCE();
         const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         try
         {
-            return in_connection.do_query(in_sql, io_stream, in_cancel, in_limitMs);
+            return in_connection.do_query(in_sql, io_stream, in_cancel, in_limit.Ms);
         }
         catch (...)
         {
@@ -103,9 +112,9 @@ namespace Quillmarsh
             {
                 ThrowCanceled();
             }
-            if ((in_limitMs > 0) && (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(in_limitMs)))
+            if ((in_limit.Ms > 0) && (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(in_limit.Ms)))
             {
-                ThrowTimedOut();
+                ThrowTimedOut(in_limit);
             }
             throw;
         }
@@ -116,8 +125,12 @@ namespace Quillmarsh
         KOLVO_THROW(OperationCanceledException(DATASTORE_ERROR, kolvo_wstring(L"QMOperationCanceled")));
     }
 
-    void QMStatement::ThrowTimedOut()
+    void QMStatement::ThrowTimedOut(const WaitLimit& in_limit)
     {
+        if (in_limit.OfConnection)
+        {
+            KOLVO_THROW(ErrorException(DIAG_CONN_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMConnectionTimeoutExpired")));
+        }
         KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMQueryTimeoutExpired")));
     }
 }

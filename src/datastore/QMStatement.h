@@ -40,23 +40,30 @@ namespace Quillmarsh
 
         // The flag, shared with the executors and sources of the statement.
         const std::shared_ptr<std::atomic<bool>>& GetCancelFlag() const { return m_cancel; }
-        // SQL_ATTR_QUERY_TIMEOUT in milliseconds (0: no limit), at most
-        // INT32_MAX.
-        int32_t GetQueryTimeoutMs();
+        // The limit of each wait for the server, in milliseconds (0: none,
+        // at most INT32_MAX): SQL_ATTR_QUERY_TIMEOUT, or when that is 0 the
+        // connection's SQL_ATTR_CONNECTION_TIMEOUT.
+        struct WaitLimit
+        {
+            int32_t Ms = 0;
+            bool OfConnection = false;
+        };
+        WaitLimit GetWaitLimit();
 
         // Sends a statement text through the connection, the wait for the
-        // server's first frame ended by the cancel flag (null: none) or after
-        // in_limitMs (0: no limit). True when a host took the text. A cancel
-        // raises HY008 and the limit HYT00; any other failure of the send or
-        // of the first frame passes as it is.
+        // server's first frame ended by the cancel flag (null: none) or at
+        // the limit. True when a host took the text. A cancel raises HY008
+        // and the limit HYT00 (HYT01); any other failure of the send or of
+        // the first frame passes as it is.
         static bool SendQuery(
             QMConnection& in_connection,
             const std::string& in_sql,
             PelloxData::PelloxProtobufResultSet& io_stream,
             const std::atomic<bool>* in_cancel,
-            int32_t in_limitMs);
+            const WaitLimit& in_limit);
         [[noreturn]] static void ThrowCanceled();
-        [[noreturn]] static void ThrowTimedOut();
+        // HYT00 for the query timeout, HYT01 for the connection's.
+        [[noreturn]] static void ThrowTimedOut(const WaitLimit& in_limit);
 
     private:
         std::shared_ptr<std::atomic<bool>> m_cancel;

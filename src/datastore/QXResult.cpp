@@ -8,6 +8,7 @@
 #include "datastore/QMCells.h"
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
+#include "datastore/QMStatement.h"
 #include "datastore/QXColumnSegments.h"
 #include "dsi/interfaces/IBulkProcessor.h"
 #include "dsi/columns/DSIColumnMetadata.h"
@@ -29,6 +30,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -145,6 +147,10 @@ namespace Quillmarsh
         m_nextMessageNeeded(true),
         m_lastFrameSeen(true),
         m_closeRequested(false),
+        m_canceled(false),
+        m_timedOut(false),
+        m_connectionTimedOut(false),
+        m_statement(nullptr),
         m_receiveFailed(false),
         m_reader(),
         m_readerStarted(false),
@@ -358,6 +364,66 @@ namespace Quillmarsh
         m_queue->close();
     }
 
+    void QXResult::Cancel()
+    {
+        m_canceled = true;
+        RequestClose();
+    }
+
+    void QXResult::CheckInterrupted() const
+    {
+        if (m_canceled)
+        {
+            QMStatement::ThrowCanceled();
+        }
+        if (m_timedOut)
+        {
+            QMStatement::WaitLimit limit;
+            limit.OfConnection = m_connectionTimedOut;
+            QMStatement::ThrowTimedOut(limit);
+        }
+    }
+
+    bool QXResult::TakeMessage(Message& out_message)
+    {
+        using Outcome = PelloxData::LockQueue<Message>::PopOutcome;
+        if (nullptr == m_statement)
+        {
+            return m_queue->pop(out_message);
+        }
+        const std::shared_ptr<std::atomic<bool>>& cancel = m_statement->GetCancelFlag();
+        const QMStatement::WaitLimit limit = m_statement->GetWaitLimit();
+        const int32_t limitMs = limit.Ms;
+        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        // In slices, so that the cancel flag is seen however the wait began.
+        for (;;)
+        {
+            if (cancel->load())
+            {
+                Cancel();
+                return false;
+            }
+            std::chrono::milliseconds slice(WAIT_SLICE_MS);
+            if (limitMs > 0)
+            {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0)
+                {
+                    m_connectionTimedOut = limit.OfConnection;
+                    m_timedOut = true;
+                    RequestClose();
+                    return false;
+                }
+                slice = std::min(slice, left);
+            }
+            const Outcome outcome = m_queue->popFor(out_message, slice);
+            if (Outcome::TimedOut != outcome)
+            {
+                return Outcome::Taken == outcome;
+            }
+        }
+    }
+
     size_t QXResult::GetQueuedMessages() const
     {
         return m_queue->size();
@@ -410,6 +476,7 @@ namespace Quillmarsh
         {
             ThrowReceiveFailed("MoveToNextRow");
         }
+        CheckInterrupted();
         if (m_closeRequested)
         {
             if (QMLogs(m_log, LOG_INFO))
@@ -431,7 +498,7 @@ namespace Quillmarsh
             if (m_ahead.empty())
             {
                 m_currentTimestamps.Decoded = false;
-                taken = m_queue->pop(next);
+                taken = TakeMessage(next);
             }
             else
             {
@@ -443,8 +510,9 @@ namespace Quillmarsh
             }
             if (!taken)
             {
-                // Closed while waiting: a cancel.
+                // Closed while waiting: a cancel, the timeout or a close.
                 m_currentMessage.reset();
+                CheckInterrupted();
                 if (QMLogs(m_log, LOG_INFO))
                 {
                     m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "MoveToNextRow", "Terminated - reason: Is Close Cursor is on");
@@ -607,7 +675,7 @@ namespace Quillmarsh
             if (next == m_ahead.size())
             {
                 TakenMessage ahead;
-                if (!m_queue->pop(ahead.Taken))
+                if (!TakeMessage(ahead.Taken))
                 {
                     return true;
                 }

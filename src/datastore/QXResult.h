@@ -47,6 +47,7 @@ namespace Kolvo
 namespace Quillmarsh
 {
     class QXColumnSegments;
+    class QMStatement;
 
     class QXResult : public DSI::DSISimpleResultSet
     {
@@ -65,6 +66,8 @@ namespace Quillmarsh
 
         // Messages the reader may hold ahead of the fetches.
         static constexpr std::size_t QUEUE_CAPACITY = 100;
+        // A fetch waiting for rows looks at the cancel flag this often.
+        static constexpr int WAIT_SLICE_MS = 100;
 
         // Takes the response stream, reads its first response and builds the
         // columns, then starts the reader. The event (may be null) must
@@ -110,6 +113,16 @@ namespace Quillmarsh
         // message returns at once, and every later move answers false.
         // Callable from any thread; CloseCursor ends here too.
         void RequestClose();
+        // Ends the rows as a cancel: the fetch waiting for a message and
+        // every later move raise HY008, so that a cut-short result never
+        // reads as complete. Callable from any thread.
+        void Cancel();
+
+        // The statement whose cancel flag (HY008) and wait limit (HYT00, or
+        // HYT01 for the connection timeout; per wait) also end a fetch's wait
+        // for rows the server has not sent yet; the result is then closed. It must outlive the
+        // result. Without one, only a close ends the wait.
+        void SetStatement(QMStatement* in_statement) { m_statement = in_statement; }
 
         // Decodes a TIMESTAMP cell; false, with nothing written, when the
         // format is none. A date outside the calendar's years raises a
@@ -153,6 +166,11 @@ namespace Quillmarsh
             DecodedTimestamps Timestamps;
         };
 
+        // Raises HY008 or HYT00 when a cancel or the timeout ended the rows.
+        void CheckInterrupted() const;
+        // The next message of the queue, waiting as SetStatement says; false
+        // when the result was closed.
+        bool TakeMessage(Message& out_message);
         static void ReaderMain(void* in_result);
         void ReadFirstResponse();
         void readRowstoQueue();
@@ -192,6 +210,11 @@ namespace Quillmarsh
         // Written by the reader alone once it runs.
         bool m_lastFrameSeen;
         std::atomic<bool> m_closeRequested;
+        std::atomic<bool> m_canceled;
+        std::atomic<bool> m_timedOut;
+        // Whose timeout it was: the connection's (HYT01) or the query's.
+        bool m_connectionTimedOut;
+        QMStatement* m_statement;
         std::atomic<bool> m_receiveFailed;
 
         pthread_t m_reader;

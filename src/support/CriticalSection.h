@@ -21,6 +21,8 @@ namespace Support
 
         // Waits without a time limit.
         void Enter();
+        // Waits at most in_milliseconds to enter; true when it entered.
+        bool TryEnterFor(int in_milliseconds);
         void Leave();
 
     protected:

@@ -297,7 +297,9 @@ namespace Interval
         }
 
         // Each separator is sought only after the one before it was found.
-        size_t positions[SEPARATOR_COUNT + 1];
+        // Zeroed, though only the found ones are read: an optimising build
+        // cannot always see that.
+        size_t positions[SEPARATOR_COUNT + 1] = {};
         size_t found = 0;
         for (size_t i = 0; i < length && found < SEPARATOR_COUNT && '\0' != text[i]; ++i)
         {

@@ -408,6 +408,64 @@ TEST_F(Pool, TheFirstFrameWaitEndsOnTheCancelFlagOrItsLimit)
     EXPECT_TRUE(pool->do_query("SELECT id FROM t", results, true, wait)); // the pool's lock was released
 }
 
+// A second statement of the connection waits for the pool's lock while the
+// first waits for a silent server: its own cancel flag and its limit end that
+// wait without anything sent, and the first one's cancel still ends the first.
+TEST_F(Pool, AStatementQueuedForTheLockEndsOnItsCancelOrLimit)
+{
+    auto pool = firstHostOnly();
+    server.applyHostFault(0, "never-answer");
+    const std::size_t before = server.recorder().records().size();
+    std::atomic<bool> firstCancel{false};
+    HostPool::FirstFrameWait firstWait;
+    firstWait.cancel = &firstCancel;
+    auto first = std::async(std::launch::async, [&] {
+        PelloxProtobufResultSet results;
+        return failureText([&] { pool->do_query("SELECT id FROM t", results, true, firstWait); });
+    });
+    ASSERT_TRUE(server.recorder().waitForCount(before + 1, std::chrono::seconds(30)));
+
+    std::atomic<bool> secondCancel{false};
+    HostPool::FirstFrameWait secondWait;
+    secondWait.cancel = &secondCancel;
+    const auto queued = [&] {
+        PelloxProtobufResultSet results;
+        return failureText([&] { pool->do_query("SELECT id FROM t", results, true, secondWait); });
+    };
+    auto second = std::async(std::launch::async, queued);
+    EXPECT_EQ(std::future_status::timeout, second.wait_for(std::chrono::milliseconds(50)));
+    secondCancel = true;
+    ASSERT_EQ(std::future_status::ready, second.wait_for(std::chrono::seconds(30)));
+    EXPECT_EQ("Waiting for the connection stopped: the statement was canceled\n", second.get());
+
+    secondCancel = false;
+    secondWait.limitMs = 100;
+    EXPECT_EQ("Waiting for the connection stopped: the time limit passed\n", queued());
+    EXPECT_EQ(before + 1, server.recorder().records().size()); // neither was sent
+
+    EXPECT_EQ(std::future_status::timeout, first.wait_for(std::chrono::milliseconds(0)));
+    firstCancel = true;
+    ASSERT_EQ(std::future_status::ready, first.wait_for(std::chrono::seconds(30)));
+    EXPECT_EQ("Reading stopped: the result was closed\n", first.get());
+    server.applyHostFault(0, "clear");
+    EXPECT_TRUE(query(*pool)); // the pool's lock was released
+}
+
+// A login limit below the bound of each host bounds the whole connect: the
+// wait for the answer of a host that never answers is cut to it.
+TEST_F(Pool, TheLoginLimitBoundsTheWholeConnect)
+{
+    server.applyHostFault(0, "never-answer");
+    auto pool = makePool();
+    ASSERT_TRUE(pool->insertHosts(server.hostList(), false));
+    pool->setLoginLimit(1000);
+    const std::string text = failureText([&] { pool->createNewSession(); });
+    EXPECT_TRUE(startsWith(text, "[] Socket Buffer receive: failed, reason: The remote peer sent no complete frame within "))
+        << text;
+    const std::size_t at = text.find("within ") + 7;
+    EXPECT_LE(std::stoi(text.substr(at)), 1000) << text;
+}
+
 TEST_F(Pool, ForcedDispatchAndHelpers)
 {
     HostPool pool("pellox", "pellox", "pellox", kDriverVersion);

@@ -86,3 +86,34 @@ TEST(LockQueue, CloseReleasesWaitersOnBothSidesForGood)
     EXPECT_FALSE(full.pop(out));
     EXPECT_TRUE(full.closed());
 }
+
+// The bounded take: an entry at once, nothing within the limit, a close
+// during the wait, and no limit at all.
+TEST(LockQueue, PopForEndsOnAnEntryTheLimitOrAClose)
+{
+    using Outcome = LockQueue<int>::PopOutcome;
+    LockQueue<int> queue(2);
+    int value = 0;
+    queue.push(7);
+    EXPECT_EQ(Outcome::Taken, queue.popFor(value, std::chrono::milliseconds(1)));
+    EXPECT_EQ(7, value);
+    EXPECT_EQ(Outcome::TimedOut, queue.popFor(value, std::chrono::milliseconds(1)));
+
+    auto unlimited = std::async(std::launch::async, [&] {
+        int out = 0;
+        return std::make_pair(queue.popFor(out, std::chrono::milliseconds(0)), out);
+    });
+    EXPECT_EQ(std::future_status::timeout, unlimited.wait_for(std::chrono::milliseconds(20)));
+    queue.push(8);
+    ASSERT_EQ(std::future_status::ready, unlimited.wait_for(kWatchdog));
+    EXPECT_EQ(std::make_pair(Outcome::Taken, 8), unlimited.get());
+
+    auto closed = std::async(std::launch::async, [&] {
+        int out = 0;
+        return queue.popFor(out, std::chrono::hours(1));
+    });
+    EXPECT_EQ(std::future_status::timeout, closed.wait_for(std::chrono::milliseconds(20)));
+    queue.close();
+    ASSERT_EQ(std::future_status::ready, closed.wait_for(kWatchdog));
+    EXPECT_EQ(Outcome::Closed, closed.get());
+}

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace PelloxData;
 using namespace ClientTest;
@@ -82,28 +84,31 @@ TEST_F(SocketClient, ReconnectKeepsTheSessionIdAndTakesTheVersion)
 TEST_F(SocketClient, ServerSideFailuresRaiseClientExceptions)
 {
     struct Case {
-        const char* fault;
-        const char* value;
+        std::vector<std::pair<const char*, const char*>> faults;
         std::string text;
         bool prefix;
     };
     const Case cases[] = {
-        {"refuse-login", "Login refused: bad day", "Error from server 127.0.0.2, Login refused: bad day", false},
-        {"garbage", "", "Error from server : 127.0.0.2 , error in protobuf", false},
-        {"empty-payload", "", "Error from server : 127.0.0.2 , error in protobuf", false},
-        // The frame error's display text (closed, or reset: the request was never read).
-        {"close-after-accept", "", "[] Socket Buffer receive: failed, reason: ", true},
+        {{{"refuse-login", "Login refused: bad day"}}, "Error from server 127.0.0.2, Login refused: bad day", false},
+        {{{"garbage", ""}}, "Error from server : 127.0.0.2 , error in protobuf", false},
+        {{{"empty-payload", ""}}, "Error from server : 127.0.0.2 , error in protobuf", false},
+        // Closed once the request has been read: the frame error's display
+        // text. (Closed before, the request may not be sent whole: see below.)
+        {{{"on", "connect"}, {"close-after-accept", ""}}, "[] Socket Buffer receive: failed, reason: ", true},
     };
     for (const Case& c : cases) {
         server.applyHostFault(0, "clear");
-        server.applyHostFault(0, c.fault, c.value);
+        for (const auto& fault : c.faults) {
+            server.applyHostFault(0, fault.first, fault.second);
+        }
+        const char* name = c.faults.back().first;
         sessionId = "1";
         try {
             connect(client());
-            ADD_FAILURE() << c.fault << ": no exception";
+            ADD_FAILURE() << name << ": no exception";
         } catch (const QXClientException& e) {
             const std::string text = e.what();
-            EXPECT_TRUE(c.prefix ? startsWith(text, c.text) : text == c.text) << c.fault << ": " << text;
+            EXPECT_TRUE(c.prefix ? startsWith(text, c.text) : text == c.text) << name << ": " << text;
         }
         EXPECT_EQ(sessionId, "1");
     }
@@ -111,6 +116,24 @@ TEST_F(SocketClient, ServerSideFailuresRaiseClientExceptions)
     EXPECT_EQ(connectFailure(client()).size(), 0u);
     EXPECT_EQ(failureText([&] { connect(client(), "wrong"); }),
               "Error from server 127.0.0.2, Login failed for user 'pellox'");
+}
+
+// A connection closed right after the accept, before the request was read:
+// the close may reach the client while it still sends (the host counts as
+// unreachable: false) or while it waits for the answer (the frame error).
+// Never is it taken for an answer.
+TEST_F(SocketClient, ACloseBeforeTheRequestIsReadIsNeverAnAnswer)
+{
+    server.applyHostFault(0, "close-after-accept");
+    for (int i = 0; i < 50; ++i) {
+        sessionId = "1";
+        try {
+            EXPECT_FALSE(connect(client()));
+        } catch (const QXClientException& e) {
+            EXPECT_TRUE(startsWith(e.what(), "[] Socket Buffer receive: failed, reason: ")) << e.what();
+        }
+        EXPECT_EQ(sessionId, "1");
+    }
 }
 
 TEST_F(SocketClient, UnreachableHostGivesFalse)

@@ -11,6 +11,7 @@
 #include "dsi/TestSettings.h"
 #include "dsi/interfaces/IDataEngine.h"
 #include "dsi/interfaces/IResults.h"
+#include "dsi/properties/DSIConnPropertyKeys.h"
 #include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "platform/TempDirectory.h"
 #include "support/AttributeData.h"
@@ -69,6 +70,11 @@ namespace
         void SetQueryTimeout(unsigned long long in_seconds)
         {
             m_statement->SetProperty(DSI_STMT_QUERY_TIMEOUT, AttributeData::MakeNewUIntNativeAttributeData(in_seconds));
+        }
+
+        void SetConnectionTimeout(unsigned int in_seconds)
+        {
+            m_connected.Connection().SetProperty(DSI_CONN_CONNECTION_TIMEOUT, AttributeData::MakeNewUInt32AttributeData(in_seconds));
         }
 
         // What a call that waits for the server raises once in_interrupt,
@@ -203,7 +209,8 @@ TEST_F(QMQueryExecutorTest, ACancelEndsAWaitingExecute)
     const QMTest::Failure failure = Interrupted([&] { Execute(*executor); }, [&] { executor->CancelExecute(); });
     EXPECT_EQ("QMOperationCanceled", failure.Key);
     EXPECT_EQ("HY008", failure.SqlState);
-    EXPECT_EQ("", Rows(*executor));
+    // The cancelled result never reads as an empty one.
+    EXPECT_EQ("HY008", FailureOf([&] { Rows(*executor); }).SqlState);
 }
 
 TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
@@ -248,6 +255,63 @@ TEST_F(QMQueryExecutorTest, TheQueryTimeoutBoundsBothWaits)
     std::unique_ptr<QMQueryExecutor> quick = Prepare("SELECT id FROM t WHERE id = 2");
     Execute(*quick);
     EXPECT_EQ("2\n", Rows(*quick));
+}
+
+// A fetch waiting for rows the server has not sent yet ends on a cancel
+// (through the executor, as SQLCancel does, or only by the statement's flag,
+// as in a catalog result), on the query timeout and, without one, on the
+// connection timeout; the result is closed,
+// and every later move says so again rather than end the rows.
+TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeout)
+{
+    m_connected.Server().setBatchSize(1);
+    m_connected.Server().applyHostFault(0, "stall-after", "1");
+    struct Case
+    {
+        const char* Name;
+        unsigned long long QueryTimeoutSeconds;
+        unsigned int ConnectionTimeoutSeconds;
+        std::function<void(QMQueryExecutor&)> Interrupt; // null: none, a timeout ends the wait
+        const char* Key;
+        const char* SqlState;
+    };
+    const Case cases[] = {
+        { "SQLCancel", 0, 0, [this](QMQueryExecutor& in_executor) { m_statement->OnCancel(); in_executor.CancelExecute(); },
+          "QMOperationCanceled", "HY008" },
+        { "cancel flag", 0, 0, [this](QMQueryExecutor&) { m_statement->OnCancel(); }, "QMOperationCanceled", "HY008" },
+        { "query timeout", 1, 0, nullptr, "QMQueryTimeoutExpired", "HYT00" },
+        // The query timeout, when set, wins over the connection's.
+        { "query and connection timeout", 1, 3600, nullptr, "QMQueryTimeoutExpired", "HYT00" },
+        { "connection timeout", 0, 1, nullptr, "QMConnectionTimeoutExpired", "HYT01" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        m_statement->ClearCancel();
+        SetQueryTimeout(c.QueryTimeoutSeconds);
+        SetConnectionTimeout(c.ConnectionTimeoutSeconds);
+        std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
+        Execute(*executor);
+        IResult& result = *executor->GetResults()->GetCurrentResult();
+        ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
+        const auto next = [&] { result.Move(DSI_DIR_NEXT, 0); };
+        const QMTest::Failure failure = c.Interrupt ? Interrupted(next, [&] { c.Interrupt(*executor); }) : FailureOf(next);
+        EXPECT_EQ(c.Key, failure.Key);
+        EXPECT_EQ(c.SqlState, failure.SqlState);
+        EXPECT_EQ(c.Key, FailureOf(next).Key);
+        // The stalled answer's connection is closed with the result.
+        executor.reset();
+        EXPECT_TRUE(m_connected.Server().waitForOpenConnections(0, WATCHDOG));
+    }
+
+    // Without a timeout or a cancel the rows that come are awaited.
+    m_statement->ClearCancel();
+    SetQueryTimeout(0);
+    SetConnectionTimeout(0);
+    m_connected.Server().applyHostFault(0, "clear");
+    std::unique_ptr<QMQueryExecutor> whole = Prepare("SELECT id FROM t ORDER BY id");
+    Execute(*whole);
+    EXPECT_EQ("1\n2\n3\n", Rows(*whole));
 }
 
 TEST(QMQueryExecutorLogs, StatementTextsAreLoggedAsData)

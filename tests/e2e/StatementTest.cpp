@@ -3,9 +3,10 @@
 // row-wise and column-wise bindings with offsets, status arrays and
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
-// thread during a long fetch, statements read from several threads at once,
-// and every catalog function.
+// thread during a fetch that waits for rows, statements read from several
+// threads at once, and every catalog function.
 #include "DriverManagerFixture.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -672,54 +673,29 @@ TEST_F(StatementTest, MoreResultsEndsAfterTheOnlyResult)
     EXPECT_EQ((std::vector<std::string>{ "1", "2" }), Column1());
 }
 
-// SQLCancel from another thread while SQLFetch runs ends the result: the
-// fetch loop stops long before the 180,000 rows of the cross join, and the
-// statement is usable again.
+// SQLCancel from another thread while SQLFetch waits for rows ends that
+// fetch with HY008, never as the end of the rows, and the statement is
+// usable again. The scripted "stall_probe" sends one batch and then nothing,
+// so the fetch after it waits; the cancel is sent once that fetch is seen
+// blocked (a cancel between two fetches is one the driver manager takes for
+// a close of the cursor).
 TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
 {
     DriverManager& dm = DriverManager::Get();
-    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT a.order_id, b.name FROM orders a, products b")) << Records(SQL_HANDLE_STMT, m_statement);
-    const long long ROWS = 180000;
-    SQLBIGINT ids[10];
-    char names[10][96];
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, m_statement);
+    SQLINTEGER values[10];
     SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 10);
-    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_SBIGINT, ids, sizeof(ids[0]), nullptr));
-    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 2, SQL_C_CHAR, names, sizeof(names[0]), nullptr));
-    std::atomic<bool> fetching{ false };
-    std::atomic<bool> done{ false };
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_SLONG, values, sizeof(values[0]), nullptr));
     const SQLHSTMT statement = m_statement;
-    // The cancel reaches the data store only while a fetch runs, so it is
-    // sent until the loop ends.
-    std::thread canceller([&] {
-        while (!fetching.load())
-        {
-            std::this_thread::yield();
-        }
-        while (!done.load())
-        {
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement));
-            std::this_thread::yield();
-        }
-    });
-    long long fetches = 0;
-    SQLRETURN rc = SQL_SUCCESS;
-    while ((rc = dm.SQLFetch(m_statement)) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
-    {
-        if (++fetches == 10)
-        {
-            fetching.store(true);
-        }
-    }
-    fetching.store(true);
-    done.store(true);
-    canceller.join();
-    EXPECT_TRUE(rc == SQL_NO_DATA || rc == SQL_ERROR) << rc;
-    if (rc == SQL_ERROR)
-    {
-        EXPECT_EQ(0u, Records(SQL_HANDLE_STMT, m_statement).find("HY008")) << Records(SQL_HANDLE_STMT, m_statement);
-    }
-    EXPECT_GE(fetches, 10);
-    EXPECT_LT(fetches * 10, ROWS);
+    std::atomic<pid_t> fetcher{ 0 };
+    std::atomic<long long> fetched{ 0 };
+    std::future<FetchEnd> fetch = OnAnotherThread(fetcher, [statement, &fetched] { return FetchUntilEnd(statement, &fetched); });
+    ASSERT_TRUE(WaitUntilBlocked(fetcher, [&fetched] { return fetched.load() == STALL_PROBE_ROWS / 10; }));
+    CancelUntilReady(m_statement, fetch);
+    const FetchEnd end = fetch.get();
+    EXPECT_EQ(SQL_ERROR, end.Code);
+    EXPECT_EQ(STALL_PROBE_ROWS / 10, end.Rows);
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE));
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
     SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);

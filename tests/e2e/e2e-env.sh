@@ -36,6 +36,11 @@ start() {
 [PelloxODBC]
 Description=PelloxODBC
 Driver=$driver
+
+[PelloxODBC-threading0]
+Description=PelloxODBC without the driver manager's thread protection
+Driver=$driver
+Threading=0
 INI
   cat >"$dir/odbc.ini" <<INI
 [pellox]

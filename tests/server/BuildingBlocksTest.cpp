@@ -179,7 +179,7 @@ TEST(LoopbackAddress, OnlyIPv4LoopbackIsAccepted)
 TEST(Faults, SettingsByNameAndMergeOfStatementOverHost)
 {
     Faults f;
-    for (const char* spec : {"busy=nonforce", "refuse-login=No = entry", "delay=5", "silence=7",
+    for (const char* spec : {"busy=nonforce", "refuse-login=No = entry", "delay=5", "silence=7", "stall-after=4",
                              "error-after=2:It broke: badly", "cut=3:header", "serial=9", "bad-type=BINARY",
                              "unpacked", "missing-number=on", "oversize=4096:2", "on=query"}) {
         applyFaultSpec(f, spec);
@@ -188,6 +188,7 @@ TEST(Faults, SettingsByNameAndMergeOfStatementOverHost)
     EXPECT_EQ(f.refuseLogin, "No = entry");
     EXPECT_EQ(f.delayFirstMs, 5);
     EXPECT_EQ(f.silenceMs, 7);
+    EXPECT_EQ(f.stallAfterBatches, 4);
     EXPECT_EQ(f.errorAfterBatches, 2);
     EXPECT_EQ(f.errorText, "It broke: badly");
     EXPECT_EQ(f.cutAtFrame, 3);
@@ -288,7 +289,7 @@ TEST(ServerOptions, UsageTextNamesEveryOptionFaultAndCommand)
           "--timestamp-format", "--strict-sessions", "--database", "--sql", "--script", "--batch-size", "--record",
           "--idle-timeout", "(default 60000)", "--max-connections", "(default 1000)",
           "--fault", "busy=", "refuse-login=", "close-after-accept", "never-answer", "garbage", "empty-payload",
-          "delay=", "silence=", "error-after=", "cut=", "serial=", "bad-type", "missing-number", "unpacked",
+          "delay=", "silence=", "stall-after=", "error-after=", "cut=", "serial=", "bad-type", "missing-number", "unpacked",
           "oversize=", "wait-records", "stop-host", "start-host", "load-script", "shutdown", "ready"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }

@@ -139,6 +139,24 @@ TEST_F(Fault, DelayBeforeTheFirstFrameAndSilenceBetweenFrames)
     EXPECT_TRUE(e.endedWithLast);
 }
 
+TEST_F(Fault, StallAfterKBatchesHoldsTheRestUntilTheClientCloses)
+{
+    fault("stall-after", "1");
+    int fd = connectTo(server.endpoint(0));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendRequest(fd, queryRequest(kSelect)));
+    Exchange e = readFrames(fd, std::chrono::seconds(1)); // the description and one batch, then nothing
+    EXPECT_TRUE(e.timedOut);
+    ASSERT_EQ(e.frames.size(), 2u);
+    EXPECT_EQ(e.frames[1].flags, 0u);
+    EXPECT_EQ(e.respond(1).rows().size(), 2);
+    ::close(fd);
+    EXPECT_TRUE(server.waitForOpenConnections(0, std::chrono::seconds(20)));
+
+    fault("stall-after", "-1");
+    EXPECT_EQ(query().frames.size(), 4u);
+}
+
 TEST_F(Fault, ErrorAfterKBatches)
 {
     fault("error-after", "1:Disk full");

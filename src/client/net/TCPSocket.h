@@ -27,6 +27,8 @@ public:
     // Waits at most timeoutSeconds for the TCP connection; the socket is
     // blocking again afterwards.
     void connect(const std::string& host, std::uint16_t port, std::uint16_t timeoutSeconds);
+    // The same, waiting at most limitMs milliseconds.
+    void connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs);
     // Blocking connect without a time-out.
     void connect(const std::string& host, std::uint16_t port);
 

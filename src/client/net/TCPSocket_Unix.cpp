@@ -94,6 +94,11 @@ void TCPSocket::close()
 
 void TCPSocket::connect(const std::string& host, std::uint16_t port, std::uint16_t timeoutSeconds)
 {
+    connectWithin(host, port, static_cast<std::int32_t>(timeoutSeconds) * 1000);
+}
+
+void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs)
+{
     sockaddr_in addr;
     fillAddr(host, port, addr);
     setBlocking(m_descriptor, false);
@@ -101,7 +106,7 @@ void TCPSocket::connect(const std::string& host, std::uint16_t port, std::uint16
         fail("connect", __LINE__, "Connect failed: %s", errorText());
     }
     pollfd p{m_descriptor, POLLOUT, 0};
-    if (::poll(&p, 1, static_cast<int>(timeoutSeconds) * 1000) == 1) {
+    if (::poll(&p, 1, limitMs) == 1) {
         int pending = 0;
         socklen_t size = sizeof pending;
         if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending == 0) {

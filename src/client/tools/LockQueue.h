@@ -5,6 +5,7 @@
 // side can be left waiting for a partner that has gone.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -44,14 +45,23 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_notEmpty.wait(lock, [this] { return m_closed || !m_entries.empty(); });
-        if (m_closed) {
-            return false;
+        return takeFront(lock, out);
+    }
+
+    enum class PopOutcome { Taken, Closed, TimedOut };
+
+    // As pop, but waits at most `limit` for an entry (a limit of 0 or less:
+    // no limit).
+    PopOutcome popFor(T& out, std::chrono::milliseconds limit)
+    {
+        if (limit.count() <= 0) {
+            return pop(out) ? PopOutcome::Taken : PopOutcome::Closed;
         }
-        out = std::move(m_entries.front());
-        m_entries.pop_front();
-        lock.unlock();
-        m_notFull.notify_one();
-        return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_notEmpty.wait_for(lock, limit, [this] { return m_closed || !m_entries.empty(); })) {
+            return PopOutcome::TimedOut;
+        }
+        return takeFront(lock, out) ? PopOutcome::Taken : PopOutcome::Closed;
     }
 
     // Wakes every waiter and drops the entries; irreversible.
@@ -80,6 +90,19 @@ public:
     std::size_t capacity() const { return m_capacity; }
 
 private:
+    // After a wait that ended: the oldest entry, or false once closed.
+    bool takeFront(std::unique_lock<std::mutex>& lock, T& out)
+    {
+        if (m_closed) {
+            return false;
+        }
+        out = std::move(m_entries.front());
+        m_entries.pop_front();
+        lock.unlock();
+        m_notFull.notify_one();
+        return true;
+    }
+
     const std::size_t m_capacity;
     mutable std::mutex m_mutex;
     std::condition_variable m_notEmpty;

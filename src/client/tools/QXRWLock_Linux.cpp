@@ -64,7 +64,8 @@ void QXRWLock::rdunlock(QXRWTicket* t)
 
 int QXRWLock::trywrlock(QXRWTicket* t)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The loads and the exchange are sequentially consistent: no fence is
+    // needed (and ThreadSanitizer refuses one).
     std::uint32_t u = t->users.load();
     if (u != t->write.load()) {
         return 1;
@@ -74,7 +75,8 @@ int QXRWLock::trywrlock(QXRWTicket* t)
 
 int QXRWLock::tryrdlock(QXRWTicket* t)
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The loads and the exchange are sequentially consistent: no fence is
+    // needed (and ThreadSanitizer refuses one).
     std::uint32_t u = t->users.load();
     if (u != t->read.load()) {
         return 1;

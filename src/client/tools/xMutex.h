@@ -13,6 +13,8 @@ public:
     void lock();
     void unlock();
     bool tryLock(); // true when the lock was taken
+    // Waits at most limitMs for the lock; true when it was taken.
+    bool lockFor(int limitMs);
 
 private:
     pthread_mutex_t m_mutex;

@@ -324,9 +324,31 @@ namespace ODBC
     }
 
     template <typename Body>
-    SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body)
+    SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement)
     {
-        CriticalSectionGuard connectionGuard(m_connectionLock);
+        if (in_statement == nullptr)
+        {
+            m_connectionLock.Enter();
+        }
+        else
+        {
+            try
+            {
+                in_statement->EnterConnectionLock(m_connectionLock);
+            }
+            catch (...)
+            {
+                // The statement's call ends before it began: its own records.
+                in_statement->GetDiagManager().Clear();
+                in_statement->PostCurrentException(CLASS_NAME, in_function);
+                return SQL_ERROR;
+            }
+        }
+        struct Release
+        {
+            CriticalSection& m_lock;
+            ~Release() { m_lock.Leave(); }
+        } connectionGuard{ m_connectionLock };
         if (in_stepName != nullptr)
         {
             StepUtilities::SendStepMessage((std::string("GetConnectionLock_") + in_stepName).c_str());
@@ -552,14 +574,14 @@ namespace ODBC
     {
         return RunCancelable("SQLExecute", "SQLExecute", false, [&]() {
             return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement));
-        });
+        }, in_statement);
     }
 
     SQLRETURN Connection::SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         return RunCancelable("SQLExecDirectW", "SQLExecDirect", false, [&]() {
             return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length));
-        });
+        }, in_statement);
     }
 
     SQLRETURN Connection::ExecuteCatalogFunction(Statement* in_statement, CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
@@ -576,7 +598,7 @@ namespace ODBC
                     CatalogArgumentsText(io_arguments).c_str());
             }
             return WithWarnings(GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments));
-        });
+        }, in_statement);
     }
 
     SQLRETURN Connection::SQLCancelHandle()

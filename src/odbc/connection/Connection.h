@@ -212,7 +212,9 @@ namespace ODBC
         template <typename Body>
         SQLRETURN RunNonCancelable(const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, Body in_body);
         template <typename Body>
-        SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body);
+        // A statement's call (in_statement) waits for the connection's lock
+        // only until that statement is cancelled or its query timeout passes.
+        SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement = nullptr);
 
         // Inside a catch block: the exception as a record, or SQL_NO_DATA.
         SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer);

@@ -22,6 +22,7 @@
 #include "odbc/querymanager/QueryManager.h"
 #include "odbc/statement/NonCancelableStatementSection.h"
 #include "odbc/statement/StatementState1.h"
+#include "odbc/utilities/AttributeUtilities.h"
 #include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
@@ -31,6 +32,8 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -454,6 +457,33 @@ namespace ODBC
     }
 
     // Cancellation and failures.
+
+    void Statement::EnterConnectionLock(CriticalSection& io_lock)
+    {
+        {
+            CriticalSectionGuard cancelGuard(m_cancelLock);
+            if (m_cancelRequested.load())
+            {
+                m_dsiStatement->ClearCancel();
+                m_cancelRequested = false;
+            }
+        }
+        const uint64_t seconds = AttributeUtilities::ToUInt64(m_attributes->GetAttribute(SQL_ATTR_QUERY_TIMEOUT));
+        const std::chrono::steady_clock::time_point deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(std::min<uint64_t>(seconds, 1000000000ULL));
+        const int SLICE_MS = 100;
+        while (!io_lock.TryEnterFor(SLICE_MS))
+        {
+            if (m_cancelRequested.load())
+            {
+                KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+            }
+            if (seconds > 0 && std::chrono::steady_clock::now() >= deadline)
+            {
+                KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, kolvo_wstring(L"QueryTimeoutExpired")));
+            }
+        }
+    }
 
     void Statement::CheckAndThrowCanceledOperation()
     {

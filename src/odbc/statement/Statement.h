@@ -220,6 +220,12 @@ namespace ODBC
         // HY008 "OperationCanceled" when SQLCancel came during this
         // cancelable call; under the cancel lock.
         void CheckAndThrowCanceledOperation();
+        // Enters the connection's lock for a call of this statement, which
+        // waits there behind the calls of the connection's other statements.
+        // The wait ends on a cancel of this statement (HY008) and at its
+        // query timeout (HYT00). A cancel from before the call is withdrawn
+        // first, as the call itself would withdraw it.
+        void EnterConnectionLock(Support::CriticalSection& io_lock);
 
         // Inside a catch block: the exception being handled posted to the
         // statement's diagnostics (bad_alloc as "MemAllocErr", anything

@@ -18,6 +18,7 @@
 #include "odbc/utilities/AttributeUtilities.h"
 #include "support/AttributeData.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ErrorException.h"
 #include "support/Trace.h"
 #include "typeddata/SqlCData.h"
 #include "typeddata/SqlCDataPool.h"
@@ -79,33 +80,80 @@ namespace ODBC
         return AutoPtr<StatementState>(new StatementState1(m_statement));
     }
 
+    template <typename Fetch>
+    SQLRETURN StatementStateCursor::NoteInterruption(Fetch in_fetch)
+    {
+        try
+        {
+            return in_fetch();
+        }
+        catch (const ErrorException& e)
+        {
+            const DiagState state = e.HasCustomState() ? DIAG_GENERAL_ERROR : e.GetStateKey();
+            if ((state == DIAG_OPERATION_CANCELED) || (state == DIAG_TIMEOUT_EXPIRED) || (state == DIAG_CONN_TIMEOUT_EXPIRED))
+            {
+                m_executionClosesCursor = true;
+            }
+            throw;
+        }
+    }
+
+    template <typename Call>
+    StateResult StatementStateCursor::AfterInterruptedFetch(const char* in_function, Call in_call)
+    {
+        if (!m_executionClosesCursor.load())
+        {
+            RefuseCursorState();
+        }
+        AutoPtr<StatementState> closed = CloseCursorState();
+        try
+        {
+            StateResult outcome = in_call(*closed);
+            if (outcome.m_next.IsNull())
+            {
+                outcome.m_next = std::move(closed);
+            }
+            return outcome;
+        }
+        catch (...)
+        {
+            // The cursor is closed whatever the call did.
+            m_statement->PostCurrentException(CLASS_NAME, in_function);
+            return Next(std::move(closed), SQL_ERROR);
+        }
+    }
+
     SQLRETURN StatementStateCursor::DoFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset)
     {
-        QueryManager* manager = GetRequiredQueryManager();
-        AppDescriptor* ard = m_statement->GetARD();
-        const DescriptorHeader& irdHeader = m_statement->GetIRD()->GetHeader();
-        std::optional<CriticalSectionGuard> guard;
-        LockARD(guard, ard, m_statement);
-        return manager->FetchRowset(
-            in_fetchOrientation, in_fetchOffset, ard->GetHeader().m_arraySize, irdHeader.m_arrayStatusPtr, irdHeader.m_rowsProcessedPtr);
+        return NoteInterruption([&]() {
+            QueryManager* manager = GetRequiredQueryManager();
+            AppDescriptor* ard = m_statement->GetARD();
+            const DescriptorHeader& irdHeader = m_statement->GetIRD()->GetHeader();
+            std::optional<CriticalSectionGuard> guard;
+            LockARD(guard, ard, m_statement);
+            return manager->FetchRowset(
+                in_fetchOrientation, in_fetchOffset, ard->GetHeader().m_arraySize, irdHeader.m_arrayStatusPtr, irdHeader.m_rowsProcessedPtr);
+        });
     }
 
     SQLRETURN StatementStateCursor::DoExtendedFetch(
         SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus)
     {
-        QueryManager* manager = GetRequiredQueryManager();
-        const uint64_t rowsetSize = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ROWSET_SIZE));
-        AppDescriptor* ard = m_statement->GetARD();
-        std::optional<CriticalSectionGuard> guard;
-        LockARD(guard, ard, m_statement);
-        SQLULEN fetched = 0;
-        const SQLRETURN result =
-            manager->FetchRowset(static_cast<SQLSMALLINT>(in_fetchOrientation), in_fetchOffset, rowsetSize, out_rowStatus, &fetched);
-        if (out_rowCount != nullptr)
-        {
-            *out_rowCount = fetched;
-        }
-        return result;
+        return NoteInterruption([&]() {
+            QueryManager* manager = GetRequiredQueryManager();
+            const uint64_t rowsetSize = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ROWSET_SIZE));
+            AppDescriptor* ard = m_statement->GetARD();
+            std::optional<CriticalSectionGuard> guard;
+            LockARD(guard, ard, m_statement);
+            SQLULEN fetched = 0;
+            const SQLRETURN result =
+                manager->FetchRowset(static_cast<SQLSMALLINT>(in_fetchOrientation), in_fetchOffset, rowsetSize, out_rowStatus, &fetched);
+            if (out_rowCount != nullptr)
+            {
+                *out_rowCount = fetched;
+            }
+            return result;
+        });
     }
 
     AutoPtr<StatementState> StatementStateCursor::SQLCancel()
@@ -121,6 +169,7 @@ namespace ODBC
             m_statement->GetDiagManager().PostWarning(DIAG_CANCEL_TREATED_AS_CLOSE, ODBC_ERROR, kolvo_wstring(L"CancelTreatedAsCloseWarn"), -1, -1);
             return CloseCursorState();
         }
+        m_executionClosesCursor = true;
         return AutoPtr<StatementState>();
     }
 
@@ -166,10 +215,10 @@ namespace ODBC
         return Keep(SQL_SUCCESS);
     }
 
-    StateResult StatementStateCursor::SQLExecDirectW(SQLWCHAR*, SQLINTEGER)
+    StateResult StatementStateCursor::SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExecDirectW");
-        RefuseCursorState();
+        return AfterInterruptedFetch("SQLExecDirectW", [&](StatementState& in_closed) { return in_closed.SQLExecDirectW(in_text, in_length); });
     }
 
     StateResult StatementStateCursor::SQLExecute()
@@ -177,7 +226,7 @@ namespace ODBC
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExecute");
         if (m_statement->GetPreparedBySQLPrepare())
         {
-            RefuseCursorState();
+            return AfterInterruptedFetch("SQLExecute", [](StatementState& in_closed) { return in_closed.SQLExecute(); });
         }
         RefuseSequence();
     }
@@ -258,10 +307,10 @@ namespace ODBC
         return DoMoreResults(true);
     }
 
-    StateResult StatementStateCursor::SQLPrepareW(SQLWCHAR*, SQLINTEGER)
+    StateResult StatementStateCursor::SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLPrepareW");
-        RefuseCursorState();
+        return AfterInterruptedFetch("SQLPrepareW", [&](StatementState& in_closed) { return in_closed.SQLPrepareW(in_text, in_length); });
     }
 
     void StatementStateCursor::SQLSetCursorNameW(SQLWCHAR*, SQLSMALLINT)
@@ -295,10 +344,11 @@ namespace ODBC
         StatementState::SQLSetStmtAttrW(in_attribute, in_value, in_length);
     }
 
-    StateResult StatementStateCursor::ExecuteCatalogFunction(CatalogFunctionId, std::vector<Variant>&)
+    StateResult StatementStateCursor::ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "ExecuteCatalogFunction");
-        RefuseCursorState();
+        return AfterInterruptedFetch(
+            "ExecuteCatalogFunction", [&](StatementState& in_closed) { return in_closed.ExecuteCatalogFunction(in_functionId, io_arguments); });
     }
 }
 }

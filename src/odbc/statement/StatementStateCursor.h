@@ -7,6 +7,8 @@
 
 #include "odbc/statement/StatementState.h"
 
+#include <atomic>
+
 namespace Kolvo
 {
 namespace Support
@@ -24,7 +26,8 @@ namespace ODBC
 
         // Inside a cancelable call: the data store and the query manager
         // are told. Otherwise an ODBC 2 application's cancel closes the
-        // cursor with 01S05.
+        // cursor with 01S05, and an ODBC 3 application's lets the next
+        // execution close it.
         Support::AutoPtr<StatementState> SQLCancel() override;
         Support::AutoPtr<StatementState> SQLCloseCursor() override;
         void SQLColAttributeW(
@@ -61,7 +64,20 @@ namespace ODBC
         SQLRETURN DoExtendedFetch(SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
 
     private:
+        // A new execution after a fetch that a cancel or a timeout ended, or
+        // after a cancel between calls: the driver manager may have taken
+        // the cancel for a close, so the cursor is closed here and the call
+        // goes to the state that follows. Otherwise the call is refused
+        // (24000).
+        template <typename Call>
+        StateResult AfterInterruptedFetch(const char* in_function, Call in_call);
+        // Runs a fetch; notes whether a cancel or the timeout ended it.
+        template <typename Fetch>
+        SQLRETURN NoteInterruption(Fetch in_fetch);
+
         Support::AutoPtr<Support::SqlCData> m_cData;
+        // Set by SQLCancel from another thread, read by the statement's calls.
+        std::atomic<bool> m_executionClosesCursor{ false };
     };
 }
 }

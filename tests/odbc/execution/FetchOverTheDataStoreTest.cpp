@@ -399,8 +399,8 @@ TEST_F(FetchOverTheDataStore, ExecutingAgainAndRowCounts)
     EXPECT_EQ("", TakeStates());
 }
 
-// A cancel from another thread ends a long fetch: the fetches that follow
-// find no more rows.
+// A cancel from another thread ends a long fetch: the fetch it reaches fails
+// with HY008, never as the end of the rows.
 TEST_F(FetchOverTheDataStore, CancelDuringALongFetch)
 {
     m_server->addScriptedAnswer(PelloxTest::ScriptedAnswer::synthetic(".*\"big\".*", "INTEGER, VARCHAR(16)", 50000000).asRegex());
@@ -426,7 +426,9 @@ TEST_F(FetchOverTheDataStore, CancelDuringALongFetch)
         }
     }
     canceller.join();
-    EXPECT_EQ(SQL_NO_DATA, rc);
+    EXPECT_EQ(SQL_ERROR, rc);
+    const std::string canceled = TakeStates();
+    EXPECT_EQ(0u, canceled.find("HY008")) << canceled;
     EXPECT_GT(rows, 1000);
     EXPECT_LT(rows, 50000000);
     EXPECT_TRUE(m_manager->GetQueryExecutor()->IsCancelRequested());

@@ -273,6 +273,11 @@ void ConnectionHandler::send(const Plan& plan, const Faults& faults)
     std::string own;
     std::string_view shared;
     for (std::size_t i = 0; i < total; ++i) {
+        if (plan.streamsRows() && faults.stallAfterBatches >= 0 &&
+            i == 1 + static_cast<std::size_t>(faults.stallAfterBatches)) {
+            waitForClose();
+            return;
+        }
         const int wait = i == 0 ? faults.delayFirstMs : faults.silenceMs;
         if (wait > 0 && !stop.sleepMs(wait)) {
             return;

@@ -94,6 +94,8 @@ const std::vector<FaultEntry>& faultTable()
          [](Faults& f, const std::string& n, const std::string& v) { f.delayFirstMs = toInt(n, v, 0, 3600000); }},
         {"silence", "=MS", "wait between frames",
          [](Faults& f, const std::string& n, const std::string& v) { f.silenceMs = toInt(n, v, 0, 3600000); }},
+        {"stall-after", "=K", "after K row batches send nothing more, until the client closes (-1: off)",
+         [](Faults& f, const std::string& n, const std::string& v) { f.stallAfterBatches = toInt(n, v, -1, 1 << 30); }},
         {"error-after", "=K[:TEXT]", "a FAILURE frame (with TEXT) after K row batches",
          [](Faults& f, const std::string& n, const std::string& v) {
              auto [k, text] = splitColon(v);
@@ -185,6 +187,9 @@ Faults mergeFaults(const Faults& host, const Faults& statement)
     }
     if (statement.silenceMs != none.silenceMs) {
         r.silenceMs = statement.silenceMs;
+    }
+    if (statement.stallAfterBatches != none.stallAfterBatches) {
+        r.stallAfterBatches = statement.stallAfterBatches;
     }
     if (statement.errorAfterBatches != none.errorAfterBatches) {
         r.errorAfterBatches = statement.errorAfterBatches;

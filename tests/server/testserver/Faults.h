@@ -27,6 +27,7 @@ struct Faults {
     bool emptyPayload = false;              // answer one frame of length 0
     int delayFirstMs = 0;                   // before the first frame
     int silenceMs = 0;                      // between frames
+    int stallAfterBatches = -1;             // after this many row batches, send nothing until the client closes
     int errorAfterBatches = -1;             // FAILURE after this many row batches
     std::string errorText = "Injected failure";
     int cutAtFrame = -1;                    // frame index cut short, then the connection closes

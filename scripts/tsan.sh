@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the driver library, the test server and the unixODBC end-to-end test
+# program with ThreadSanitizer (optimised: -O2) in build/tsan, and runs the
+# concurrency cases through unixODBC against that server: eight threads each
+# with its own connection, eight threads sharing one connection, SQLCancel
+# during fetches, and statements freed with their cursors open. Any report of
+# ThreadSanitizer, in the tests or in the server, fails the run. The
+# suppressions (tsan.supp, beside this script) cover only Boost.Regex's
+# internal cache, which is not instrumented. Not part of scripts/test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=${BUILD_DIR:-build/tsan}
+JOBS=${JOBS:-3}
+FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests
+
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
+environment="$PWD/$BUILD_DIR/tsan-e2e"
+tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-testserver" \
+  "$PWD/tests/server/sample/analytics.sql" "$PWD/$BUILD_DIR/driver/libPelloxODBC64.so" \
+  --host 127.0.0.1 --host 127.0.0.9 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script"
+trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
+
+status=0
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch' \
+  2>&1 | tee "$environment/tests.log" || status=$?
+tests/e2e/e2e-env.sh stop "$environment"
+trap - EXIT
+
+reports=$(cat "$environment/tests.log" "$environment/server.log" | grep -c "WARNING: ThreadSanitizer" || true)
+if [ "$reports" -ne 0 ]; then
+  echo "tsan: $reports report(s) of ThreadSanitizer (see $environment/tests.log and server.log)" >&2
+  exit 1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "tsan: the tests failed" >&2
+  exit "$status"
+fi
+echo "tsan: no reports"

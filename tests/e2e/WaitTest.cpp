@@ -1,0 +1,261 @@
+// Waits for the server that the application ends, through unixODBC against
+// the test environment's server: its scripted statements "stall_probe" (one
+// batch of 1000 rows, then nothing) and "mute_probe" (no answer), and its
+// host 1, which accepts connections and never answers. A cancelled fetch
+// fails with HY008 and the statement runs again however the manager took the
+// cancel (with its thread protection and without); the query and connection
+// timeouts end a fetch; a statement queued behind a silent one ends on its own cancel and
+// timeout; the login timeout bounds a connect.
+#include "Waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using namespace KolvoE2E;
+
+    std::string ConnectionString(const std::string& in_driver, int in_host)
+    {
+        return "DRIVER={" + in_driver + "};SERVER=" + Endpoint(in_host) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+    }
+
+    // An ODBC 3 environment and a connection of its own.
+    class Connection
+    {
+    public:
+        Connection()
+        {
+            DriverManager& dm = DriverManager::Get();
+            dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment);
+            dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection);
+        }
+        ~Connection()
+        {
+            DriverManager& dm = DriverManager::Get();
+            for (SQLHSTMT statement : m_statements)
+            {
+                EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+            }
+            if (m_connected)
+            {
+                EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(m_connection));
+            }
+            dm.SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
+            dm.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
+        }
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
+
+        SQLRETURN Connect(const std::string& in_text)
+        {
+            std::string text = in_text;
+            const SQLRETURN rc = DriverManager::Get().SQLDriverConnect(
+                m_connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+            m_connected = SQL_SUCCEEDED(rc);
+            return rc;
+        }
+        SQLHSTMT NewStatement()
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement));
+            m_statements.push_back(statement);
+            return statement;
+        }
+        SQLHDBC Handle() const { return m_connection; }
+
+    private:
+        SQLHENV m_environment = SQL_NULL_HENV;
+        SQLHDBC m_connection = SQL_NULL_HDBC;
+        std::vector<SQLHSTMT> m_statements;
+        bool m_connected = false;
+    };
+
+    SQLRETURN ExecDirect(SQLHSTMT in_statement, const std::string& in_sql)
+    {
+        std::string text = in_sql;
+        return DriverManager::Get().SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS);
+    }
+
+    void SetQueryTimeout(SQLHSTMT in_statement, SQLULEN in_seconds)
+    {
+        ASSERT_EQ(SQL_SUCCESS,
+            DriverManager::Get().SQLSetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0));
+    }
+
+    // "8", the regions of the sample database: the statement works.
+    std::string CountRegions(SQLHSTMT in_statement)
+    {
+        DriverManager& dm = DriverManager::Get();
+        if (ExecDirect(in_statement, "SELECT count(*) FROM regions") != SQL_SUCCESS || dm.SQLFetch(in_statement) != SQL_SUCCESS)
+        {
+            return Records(SQL_HANDLE_STMT, in_statement);
+        }
+        char text[32] = {};
+        SQLLEN indicator = 0;
+        dm.SQLGetData(in_statement, 1, SQL_C_CHAR, text, sizeof(text), &indicator);
+        dm.SQLFreeStmt(in_statement, SQL_CLOSE);
+        return text;
+    }
+}
+
+// Many times in a row, with the manager's default thread protection and
+// without it: the fetch waiting for rows that do not come ends with HY008
+// (never as the end of the rows), and after SQLCloseCursor (which the manager
+// may answer itself, having taken the cancel for a close) or
+// SQLFreeStmt(SQL_CLOSE) the statement runs again.
+TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
+    {
+        SCOPED_TRACE(driver);
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString(driver, 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+        const SQLHSTMT statement = connection.NewStatement();
+        for (int round = 0; round < 10; ++round)
+        {
+            SCOPED_TRACE(round);
+            ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, statement);
+            std::atomic<pid_t> fetcher{ 0 };
+            std::atomic<long long> fetched{ 0 };
+            std::future<FetchEnd> fetch = OnAnotherThread(fetcher, [statement, &fetched] { return FetchUntilEnd(statement, &fetched); });
+            // Every row of the first batch, then the wait for the next one.
+            ASSERT_TRUE(WaitUntilBlocked(fetcher, [&fetched] { return fetched.load() == STALL_PROBE_ROWS; }));
+            CancelUntilReady(statement, fetch);
+            const FetchEnd end = fetch.get();
+            EXPECT_EQ(SQL_ERROR, end.Code);
+            EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
+            EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+            if (round % 2 == 0)
+            {
+                const SQLRETURN closed = dm.SQLCloseCursor(statement);
+                if (closed != SQL_SUCCESS)
+                {
+                    EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+                }
+            }
+            else
+            {
+                ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, statement);
+            }
+        }
+        EXPECT_EQ("8", CountRegions(statement));
+    }
+}
+
+// A fetch waiting for rows the server does not send ends at the query
+// timeout with HYT00, or without one at the connection timeout with HYT01;
+// the statement closes and runs again.
+TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
+{
+    DriverManager& dm = DriverManager::Get();
+    struct Case
+    {
+        SQLINTEGER Attribute;
+        const char* State;
+    };
+    for (const Case& c : { Case{ SQL_ATTR_QUERY_TIMEOUT, "HYT00" }, Case{ SQL_ATTR_CONNECTION_TIMEOUT, "HYT01" } })
+    {
+        SCOPED_TRACE(c.State);
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+        const SQLHSTMT statement = connection.NewStatement();
+        if (c.Attribute == SQL_ATTR_QUERY_TIMEOUT)
+        {
+            SetQueryTimeout(statement, 1);
+        }
+        else
+        {
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0))
+                << Records(SQL_HANDLE_DBC, connection.Handle());
+        }
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, statement);
+        const FetchEnd end = FetchUntilEnd(statement);
+        EXPECT_EQ(SQL_ERROR, end.Code);
+        EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
+        EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        // The result is closed: a further fetch says so again.
+        EXPECT_EQ(SQL_ERROR, dm.SQLFetch(statement));
+        EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(statement)) << Records(SQL_HANDLE_STMT, statement);
+        SetQueryTimeout(statement, 0);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
+        EXPECT_EQ("8", CountRegions(statement));
+    }
+}
+
+// Two statements of one connection: while the first waits for a server that
+// never answers, the second waits for the connection; its query timeout and
+// its cancel end that wait, and the first one's cancel still ends the first.
+TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
+{
+    Connection connection;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-threading0", 0))))
+        << Records(SQL_HANDLE_DBC, connection.Handle());
+    const SQLHSTMT first = connection.NewStatement();
+    const SQLHSTMT second = connection.NewStatement();
+    std::atomic<pid_t> firstThread{ 0 };
+    std::future<SQLRETURN> silent = OnAnotherThread(firstThread, [first] { return ExecDirect(first, "SELECT * FROM mute_probe"); });
+    ASSERT_TRUE(WaitUntilBlocked(firstThread));
+
+    SetQueryTimeout(second, 1);
+    EXPECT_EQ(SQL_ERROR, ExecDirect(second, "SELECT count(*) FROM regions"));
+    EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+
+    SetQueryTimeout(second, 0);
+    std::atomic<pid_t> secondThread{ 0 };
+    std::future<SQLRETURN> queued = OnAnotherThread(secondThread, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
+    ASSERT_TRUE(WaitUntilBlocked(secondThread));
+    CancelUntilReady(second, queued);
+    EXPECT_EQ(SQL_ERROR, queued.get());
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+
+    CancelUntilReady(first, silent);
+    EXPECT_EQ(SQL_ERROR, silent.get());
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
+    EXPECT_EQ("8", CountRegions(second));
+}
+
+// A login timeout shorter than the five seconds each host may take bounds a
+// connect to a host that accepts and never answers: HYT00.
+TEST(Waits, TheLoginTimeoutBoundsTheConnect)
+{
+    Connection connection;
+    ASSERT_EQ(SQL_SUCCESS,
+        DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
+    EXPECT_EQ(SQL_ERROR, connection.Connect(ConnectionString("PelloxODBC", 1)));
+    EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_DBC, connection.Handle())) << Records(SQL_HANDLE_DBC, connection.Handle());
+}
+
+// A cancel while no call runs: the manager takes it for a close of the
+// cursor (its next fetch is a function sequence error and it answers
+// SQLCloseCursor itself); the driver, which keeps its cursor for an
+// application that goes on fetching, closes it for the next execution.
+TEST(Waits, ACancelBetweenCallsLeavesTheStatementUsable)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
+    {
+        SCOPED_TRACE(driver);
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString(driver, 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+        const SQLHSTMT statement = connection.NewStatement();
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT region_id FROM regions")) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(statement));
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+        const SQLRETURN closed = dm.SQLCloseCursor(statement);
+        if (closed != SQL_SUCCESS)
+        {
+            EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        }
+        EXPECT_EQ("8", CountRegions(statement));
+    }
+}
