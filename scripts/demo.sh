@@ -17,7 +17,7 @@ JOBS=${JOBS:-$(nproc)}
 PYTHON=${PYTHON:-/usr/bin/python3}
 
 # The test server lives with the tests: the build names it (test.sh builds
-# the same folder without the tests).
+# the same folder, the whole tree).
 echo "demo: building the driver in $BUILD_DIR"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_SANITIZE=OFF -DKOLVO_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test. Compiles the Release configuration of the libraries, the
-# driver and the benchmarks too, so that warnings that only optimisation
-# raises in that code fail here; the tests' sources (four fifths of a Release
-# build's time) are compiled optimised only by those who build them so.
+# runs every test. Compiles the whole tree in the Release configuration too
+# (the tests included, as a developer builds it), so that warnings that only
+# optimisation raises fail here; the tests run once, in the sanitizer build.
 # Installs what is missing first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +19,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLVO_SANITIZE=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
-cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_BUILD_TESTS=OFF
+cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_BUILD_TESTS=ON -DKOLVO_BUILD_BENCH=ON
 cmake --build "$RELEASE_DIR" -j "$JOBS"
 
 cd "$BUILD_DIR"

@@ -179,6 +179,12 @@ namespace Quillmarsh
         try
         {
             RequestClose();
+            // Closing the queue dropped the rows nobody fetched and released
+            // the reader, which ends now.
+            if (!m_endOfRowsTaken && QMLogs(m_log, LOG_TRACE))
+            {
+                m_log->LogTrace(QM_LOG_NAMESPACE, CLASS_NAME, "~QXResult", "pop result");
+            }
             if (m_readerStarted)
             {
                 xThread::WaitForTermination(m_reader);

@@ -1,6 +1,7 @@
 // The data store's log files at TRACE: the driver log, one numbered log per
-// connection, what Connect and UpdateConnectionSettings write, and that no
-// line shows a password or user name, whatever the case of their keys.
+// connection, what Connect and UpdateConnectionSettings write, what a result
+// set's destruction writes, and that no line shows a password or user name,
+// whatever the case of their keys.
 #include "DataStoreTestSupport.h"
 #include "dsi/TestSettings.h"
 #include "platform/TempDirectory.h"
@@ -123,4 +124,46 @@ TEST(QMLogs, FailuresAreLogged)
     EXPECT_TRUE(Has(text, "Exception Raised: Failed to create new session")) << text;
     EXPECT_TRUE(Has(text, "Maintenance %n window")) << text;
     EXPECT_TRUE(Has(text, "QMConnection::Connect: Failed to create new session\n")) << text;
+}
+
+// Destroying a result with rows nobody took writes "pop result" after
+// closing its queue and before deleting it; a result read to its end does
+// not.
+TEST(QMLogs, ResultDestructionTellsOfRowsLeft)
+{
+    TempDirectory directory;
+    ScopedSetting level("LogLevel", "TRACE");
+    ScopedSetting path("LogPath", directory.Path());
+    QMTest::Connected connected;
+    connected.Server().addScriptedAnswer(PelloxTest::ScriptedAnswer::synthetic("SELECT many", "INTEGER", 10));
+    const std::string name = ConnectionLogs(directory).at(0);
+    for (bool readToTheEnd : { false, true })
+    {
+        SCOPED_TRACE(readToTheEnd);
+        std::unique_ptr<QXResult> result = QMTest::OpenResult(connected.Connection(), "SELECT many");
+        if (readToTheEnd)
+        {
+            QMTest::FetchAll(*result);
+        }
+        else
+        {
+            ASSERT_TRUE(result->Move(DSI_DIR_NEXT, 0));
+        }
+        const size_t before = TempDirectory::Read(directory / name).size();
+        result.reset();
+        const std::string text = TempDirectory::Read(directory / name).substr(before);
+        const size_t closed = text.find("QXResult::RequestClose: isCloseCursor is false\n");
+        const size_t popped = text.find("QXResult::~QXResult: pop result\n");
+        const size_t deleted = text.find("QXResult::~QXResult: delete m_queue\n");
+        EXPECT_NE(std::string::npos, deleted) << text;
+        if (readToTheEnd)
+        {
+            EXPECT_EQ(std::string::npos, popped) << text;
+        }
+        else
+        {
+            EXPECT_LT(closed, popped) << text;
+            EXPECT_LT(popped, deleted) << text;
+        }
+    }
 }

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <set>
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Quillmarsh;
@@ -84,6 +85,27 @@ namespace
 
         Connected m_connected;
     };
+}
+
+// A query result offers blocks of rows for any set of its columns (the
+// fetch tests over the data store hold the blocks equal to the rows one by
+// one), and none for a column it does not have.
+TEST_F(QXResultTest, OffersBlocksOfRowsForItsColumns)
+{
+    Script("SELECT every", EveryType(), {});
+    std::unique_ptr<QXResult> result = Open("SELECT every");
+    struct Case
+    {
+        std::set<unsigned int> Columns;
+        bool Offered;
+    };
+    const Case cases[] = { { { 0 }, true }, { { 0, 1, 2, 3, 4, 5, 6, 7 }, true }, { { 7 }, true }, { { 8 }, false },
+        { { 0, 8 }, false } };
+    for (const Case& c : cases)
+    {
+        std::set<unsigned int> columns = c.Columns;
+        EXPECT_EQ(c.Offered, result->IsBulkFetchSupported(columns)) << *c.Columns.rbegin();
+    }
 }
 
 TEST_F(QXResultTest, ColumnDescriptionsFollowTheServerTypes)

@@ -24,6 +24,15 @@ namespace Impl
         constexpr int CUSTOM_KIND_LINE = 306;
     }
 
+    SegmentRows RowsOf(const AbstractColumnSegment& in_segment)
+    {
+        if (DATA_LENGTH_SEGMENT == in_segment.m_kind)
+        {
+            return SegmentRows(static_cast<const DataLengthColumnSegment&>(in_segment));
+        }
+        return SegmentRows(static_cast<const FixedRowSizeColumnSegment&>(in_segment));
+    }
+
     void ThrowInvalidSegmentKind()
     {
         std::vector<kolvo_wstring> msgParams;

@@ -104,6 +104,13 @@ namespace Impl
         uintptr_t m_lengthStride;
         bool m_isDataInEntry;
     };
+
+    // The rows of a segment of either layout, read as its kind
+    // (FIXED_ROW_SIZE_SEGMENT or DATA_LENGTH_SEGMENT) says. Out of line: where
+    // a caller's segment object is visible, the optimiser would otherwise
+    // follow the layout the kind rules out into that object and report reads
+    // beyond it.
+    SegmentRows RowsOf(const AbstractColumnSegment& in_segment);
 }
 
     template <typename F>
@@ -136,14 +143,9 @@ namespace Impl
             IBulkConversionListener& in_listener) override
         {
             const uint32_t kind = in_segment.m_kind;
-            if (DATA_LENGTH_SEGMENT == kind)
+            if (DATA_LENGTH_SEGMENT == kind || FIXED_ROW_SIZE_SEGMENT == kind)
             {
-                return ConvertDataLength(static_cast<const DataLengthColumnSegment&>(in_segment),
-                    io_output, in_bufferLength, in_outputStride, io_lengths, in_lengthStride, in_listener);
-            }
-            if (FIXED_ROW_SIZE_SEGMENT == kind)
-            {
-                return ConvertFixRowSize(static_cast<const FixedRowSizeColumnSegment&>(in_segment),
+                return ConvertRows(Impl::RowsOf(in_segment), in_segment.m_rowCount,
                     io_output, in_bufferLength, in_outputStride, io_lengths, in_lengthStride, in_listener);
             }
             if (kind >= CUSTOM_SEGMENT)

@@ -61,6 +61,68 @@ namespace Support
             }
         }
 
+        // Reads the digits at io_position into out_value, at most
+        // in_maxDigits of them; false when one more digit follows.
+        bool ReadDigits(const char* in_text, unsigned long in_length, unsigned long& io_position,
+                        unsigned int in_maxDigits, unsigned int& out_value, unsigned int& out_digits)
+        {
+            out_value = 0;
+            out_digits = 0;
+            for (; io_position < in_length && IsDigit(in_text[io_position]); ++io_position)
+            {
+                if (out_digits == in_maxDigits)
+                {
+                    return false;
+                }
+                out_value = out_value * 10 + static_cast<unsigned int>(in_text[io_position] - '0');
+                ++out_digits;
+            }
+            return true;
+        }
+
+        // A field: the leading one of up to nine digits (a tenth is too
+        // long, by the sign), any later one of up to two (a third is a
+        // syntax error); at least one digit.
+        CharToIntervalTypesConversion::ParseStatus ParseIntervalField(const char* in_text, unsigned long in_length,
+                                                                      unsigned long& io_position, bool in_isLeading,
+                                                                      bool in_isNegative, unsigned int& out_value)
+        {
+            unsigned int digits = 0;
+            if (!ReadDigits(in_text, in_length, io_position, in_isLeading ? 9 : 2, out_value, digits))
+            {
+                if (!in_isLeading)
+                {
+                    return CharToIntervalTypesConversion::PARSE_SYNTAX_ERROR;
+                }
+                return in_isNegative ? CharToIntervalTypesConversion::PARSE_LEADING_TOO_LONG_NEGATIVE
+                                     : CharToIntervalTypesConversion::PARSE_LEADING_TOO_LONG_POSITIVE;
+            }
+            return (0 == digits) ? CharToIntervalTypesConversion::PARSE_SYNTAX_ERROR : CharToIntervalTypesConversion::PARSE_OK;
+        }
+
+        // The fraction after the point: one to nine digits, scaled up to
+        // in_precision digits (0 to 9) when it has fewer.
+        CharToIntervalTypesConversion::ParseStatus ParseFractionalSeconds(const char* in_text, unsigned long in_length,
+                                                                          unsigned long& io_position, short in_precision,
+                                                                          unsigned int& out_value)
+        {
+            unsigned int digits = 0;
+            if (!ReadDigits(in_text, in_length, io_position, 9, out_value, digits))
+            {
+                return CharToIntervalTypesConversion::PARSE_FRACTION_TOO_LONG;
+            }
+            if (0 == digits)
+            {
+                return CharToIntervalTypesConversion::PARSE_SYNTAX_ERROR;
+            }
+            const unsigned int precision = static_cast<unsigned int>(std::clamp<short>(in_precision, 0, 9));
+            if (digits < precision)
+            {
+                out_value *= static_cast<unsigned int>(kolvo_pow10(precision - digits));
+            }
+            return CharToIntervalTypesConversion::PARSE_OK;
+        }
+
         // Fraction digits written after the point of a read text.
         unsigned int FractionDigits(const char* in_text, uint64_t in_length)
         {
@@ -123,36 +185,13 @@ namespace Support
         unsigned long position = 0;
         for (bool first = true;; first = false)
         {
-            const unsigned int maxDigits = (first || FRACTION == field) ? 9 : 2;
-            unsigned int digits = 0;
-            unsigned int value = 0;
-            while (position < length && IsDigit(text[position]))
+            const ParseStatus status = (FRACTION == field)
+                ? ParseFractionalSeconds(text, length, position, in_secondsPrecision, *targets[field])
+                : ParseIntervalField(text, length, position, first, 0 != io_value.isNegative, *targets[field]);
+            if (PARSE_OK != status)
             {
-                if (digits == maxDigits)
-                {
-                    if (first)
-                    {
-                        return io_value.isNegative ? PARSE_LEADING_TOO_LONG_NEGATIVE : PARSE_LEADING_TOO_LONG_POSITIVE;
-                    }
-                    return (FRACTION == field) ? PARSE_FRACTION_TOO_LONG : PARSE_SYNTAX_ERROR;
-                }
-                value = value * 10 + static_cast<unsigned int>(text[position] - '0');
-                ++digits;
-                ++position;
+                return status;
             }
-            if (0 == digits)
-            {
-                return PARSE_SYNTAX_ERROR;
-            }
-            if (FRACTION == field)
-            {
-                const unsigned int precision = static_cast<unsigned int>(std::clamp<short>(in_secondsPrecision, 0, 9));
-                if (digits < precision)
-                {
-                    value *= static_cast<unsigned int>(kolvo_pow10(precision - digits));
-                }
-            }
-            *targets[field] = value;
             ++io_value.numFields;
             if (position == length)
             {
@@ -178,18 +217,10 @@ namespace Support
             --length;
         }
         unsigned long position = 0;
-        unsigned int digits = 0;
-        for (; position < length && IsDigit(text[position]); ++position, ++digits)
+        ParseStatus status = ParseIntervalField(text, length, position, true, 0 != io_value.isNegative, io_value.year);
+        if (PARSE_OK != status)
         {
-            if (9 == digits)
-            {
-                return io_value.isNegative ? PARSE_LEADING_TOO_LONG_NEGATIVE : PARSE_LEADING_TOO_LONG_POSITIVE;
-            }
-            io_value.year = io_value.year * 10 + static_cast<unsigned int>(text[position] - '0');
-        }
-        if (0 == digits)
-        {
-            return PARSE_SYNTAX_ERROR;
+            return status;
         }
         if (position == length)
         {
@@ -200,16 +231,12 @@ namespace Support
         {
             return PARSE_SYNTAX_ERROR;
         }
-        digits = 0;
-        for (; position < length && IsDigit(text[position]); ++position, ++digits)
+        status = ParseIntervalField(text, length, position, false, 0 != io_value.isNegative, io_value.month);
+        if (PARSE_OK != status)
         {
-            if (2 == digits)
-            {
-                return PARSE_SYNTAX_ERROR;
-            }
-            io_value.month = io_value.month * 10 + static_cast<unsigned int>(text[position] - '0');
+            return status;
         }
-        return (0 == digits || position != length || io_value.month > 11) ? PARSE_SYNTAX_ERROR : PARSE_OK;
+        return (position != length || io_value.month > 11) ? PARSE_SYNTAX_ERROR : PARSE_OK;
     }
 
     bool CharToIntervalTypesConversion::ParseSqlInterval(const char* in_text, uint64_t in_length, TDWType in_sqlType,

@@ -25,7 +25,7 @@ namespace Support
             {
                 return AutoPtr<ConversionResult>();
             }
-            return SqlToSqlDetail::StoreApproxInterval<F>(SqlToSqlDetail::Record<F>(in_source), io_target, isSecond);
+            return SqlToSqlDetail::ConvertToInterval<F>(SqlToSqlDetail::Record<F>(in_source), io_target, isSecond);
         }
     };
 }

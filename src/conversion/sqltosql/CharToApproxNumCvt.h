@@ -1,7 +1,7 @@
 // Narrow text into REAL (F float), FLOAT or DOUBLE (F double): the special
 // words give the infinities and NaN, magnitudes below the smallest normal
 // number 0, beyond the type's range 22003 by the text's sign, anything that
-// does not read 22018. ConvertTextToApproxNum serves wide text too.
+// does not read 22018. StringToApproxNum serves wide text too.
 #ifndef KOLVO_CONVERSION_SQLTOSQL_CHARTOAPPROXNUMCVT_H
 #define KOLVO_CONVERSION_SQLTOSQL_CHARTOAPPROXNUMCVT_H
 
@@ -17,7 +17,7 @@ namespace Kolvo
 namespace Support
 {
     template <typename C, typename F>
-    AutoPtr<ConversionResult> ConvertTextToApproxNum(SqlData& in_source, SqlData& io_target)
+    AutoPtr<ConversionResult> StringToApproxNum(SqlData& in_source, SqlData& io_target)
     {
         F& target = SqlToSqlDetail::TargetRecord<F>(io_target);
         return SqlToSqlDetail::WithSourceText<C>(in_source, [&target](const char* in_text, uint64_t in_length) {
@@ -39,7 +39,7 @@ namespace Support
             {
                 return AutoPtr<ConversionResult>();
             }
-            return ConvertTextToApproxNum<char*, F>(in_source, io_target);
+            return StringToApproxNum<char*, F>(in_source, io_target);
         }
     };
 }

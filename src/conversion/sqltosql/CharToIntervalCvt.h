@@ -8,6 +8,7 @@
 #include "conversion/sqltosql/SqlToSqlCvtSupport.h"
 #include "conversion/shared/CharToIntervalTypesConversion.h"
 #include "conversion/shared/IntervalFields.h"
+#include "conversion/shared/IntervalShape.h"
 #include "typeddata/SingleRowConversionListener.h"
 #include "typeddata/TDWType.h"
 #include "typeddata/TDWTypeMapping.h"
@@ -16,6 +17,38 @@ namespace Kolvo
 {
 namespace Support
 {
+namespace SqlToSqlDetail
+{
+    // Narrow text into the record of the interval type K with seconds (DAY
+    // TO SECOND, HOUR TO SECOND, MINUTE TO SECOND, SECOND), its fraction at
+    // in_secondsPrecision digits.
+    template <TDWType K>
+    AutoPtr<ConversionResult> ConvertToIntervalSeconds(
+        const char* in_text, uint64_t in_length, short in_secondsPrecision, SqlData& io_target)
+    {
+        typedef typename TDWTypeMapping<K>::DataType Record;
+        Record& target = TargetRecord<Record>(io_target);
+        SingleRowConversionListener listener;
+        IntervalFields fields;
+        if (CharToIntervalTypesConversion::ParseSqlIntervalText(in_text, in_length, K, in_secondsPrecision,
+                io_target.GetMetadata()->GetLengthOrIntervalPrecision(), CharToIntervalTypesConversion::SQL_TO_SQL_RULES,
+                fields, listener))
+        {
+            target = Record();
+            fields.StoreInto(target);
+            target.IsNegative = fields.m_isNegative;
+        }
+        return listener.TakeResult();
+    }
+
+    // Narrow text into the record of an interval type K without seconds.
+    template <TDWType K>
+    AutoPtr<ConversionResult> ConvertToInterval(const char* in_text, uint64_t in_length, SqlData& io_target)
+    {
+        return ConvertToIntervalSeconds<K>(in_text, in_length, 0, io_target);
+    }
+}
+
     template <typename C, TDWType K>
     class CharToIntervalCvt : public ISqlToSqlConverter
     {
@@ -26,23 +59,19 @@ namespace Support
             {
                 return AutoPtr<ConversionResult>();
             }
-            typedef typename TDWTypeMapping<K>::DataType Record;
-            Record& target = SqlToSqlDetail::TargetRecord<Record>(io_target);
-            const SqlTypeMetadata& metadata = *io_target.GetMetadata();
-            return SqlToSqlDetail::WithSourceText<C>(
-                in_source, [&target, &metadata](const char* in_text, uint64_t in_length) {
-                    SingleRowConversionListener listener;
-                    IntervalFields fields;
-                    if (CharToIntervalTypesConversion::ParseSqlIntervalText(
-                            in_text, in_length, K, metadata.GetPrecision(), metadata.GetLengthOrIntervalPrecision(),
-                            CharToIntervalTypesConversion::SQL_TO_SQL_RULES, fields, listener))
-                    {
-                        target = Record();
-                        fields.StoreInto(target);
-                        target.IsNegative = fields.m_isNegative;
-                    }
-                    return listener.TakeResult();
-                });
+            // The record's length also for wide text that does not narrow.
+            SqlToSqlDetail::TargetRecord<typename TDWTypeMapping<K>::DataType>(io_target);
+            return SqlToSqlDetail::WithSourceText<C>(in_source, [&io_target](const char* in_text, uint64_t in_length) {
+                if constexpr (IntervalShapeOf(K).HasFraction())
+                {
+                    return SqlToSqlDetail::ConvertToIntervalSeconds<K>(
+                        in_text, in_length, io_target.GetMetadata()->GetPrecision(), io_target);
+                }
+                else
+                {
+                    return SqlToSqlDetail::ConvertToInterval<K>(in_text, in_length, io_target);
+                }
+            });
         }
     };
 }

@@ -23,7 +23,7 @@ namespace Support
             {
                 return AutoPtr<ConversionResult>();
             }
-            return SqlToSqlDetail::StoreIntegerText(SqlToSqlDetail::Record<S>(in_source), io_target, W);
+            return SqlToSqlDetail::ConvertHelper(SqlToSqlDetail::Record<S>(in_source), io_target, W);
         }
     };
 

@@ -34,6 +34,31 @@ namespace SqlToSqlDetail
             return NumberConverter::GetNumberOfDigits<unsigned long long>(in_value);
         }
 
+        // The text of the value in the record of the interval type.
+        AutoArrayPtr<char> IntervalText(const void* in_record, TDWType in_type, unsigned long long in_leadingPrecision,
+                                        short in_secondsPrecision, const char*& out_text)
+        {
+            const IntervalShape shape = IntervalShapeOf(in_type);
+            const IntervalFields fields = IntervalFields::ReadRecord(in_record, shape);
+            const short secondsPrecision = shape.HasFraction() ? in_secondsPrecision : 0;
+            if (shape.HasFraction() && secondsPrecision > 0 &&
+                Digits(fields.m_fraction) > static_cast<unsigned long long>(secondsPrecision))
+            {
+                KOLVO_THROW(NumberConversionInvalidDataException(kolvo_wstring("NumToStrConvFailed")));
+            }
+            unsigned int lower[LEVEL_COUNT] = {};
+            unsigned int count = 0;
+            for (int level = shape.m_leading + 1; level <= shape.m_last; ++level)
+            {
+                lower[count++] = static_cast<unsigned int>(fields.m_values[level]);
+            }
+            AutoArrayPtr<char> array;
+            out_text = IntervalTextLayout::Write(shape.m_textKind, static_cast<unsigned int>(fields.GetLeading(shape)),
+                                                 lower, static_cast<unsigned int>(fields.m_fraction),
+                                                 fields.m_isNegative, in_leadingPrecision, secondsPrecision, array);
+            return array;
+        }
+
         // Writes the fields into the target's record, whose type is known at
         // run time only.
         void StoreRecord(const IntervalFields& in_fields, SqlData& io_target)
@@ -72,11 +97,10 @@ namespace SqlToSqlDetail
     AutoPtr<ConversionResult> StoreIntervalText(SqlData& in_source, SqlData& io_target, bool in_isWide)
     {
         const IntervalShape shape = ShapeOf(in_source);
-        IntervalFields fields = IntervalFields::ReadRecord(in_source.GetBuffer(), shape);
         // The fraction is no part of a value's validity.
-        IntervalFields checked = fields;
-        checked.m_fraction = 0;
-        if (!checked.IsValid(shape))
+        IntervalFields fields = IntervalFields::ReadRecord(in_source.GetBuffer(), shape);
+        fields.m_fraction = 0;
+        if (!fields.IsValid(shape))
         {
             return IntervalOverflow(CONV_OVERFLOW_UNSPECIFIED);
         }
@@ -86,23 +110,92 @@ namespace SqlToSqlDetail
         {
             return ConversionResult::INVALID_LEADING_PRECISION_CONV_RESULT();
         }
-        const short secondsPrecision = shape.HasFraction() ? in_source.GetMetadata()->GetPrecision() : 0;
-        if (shape.HasFraction() && secondsPrecision > 0 &&
-            Digits(fields.m_fraction) > static_cast<unsigned long long>(secondsPrecision))
-        {
-            KOLVO_THROW(NumberConversionInvalidDataException(kolvo_wstring("NumToStrConvFailed")));
-        }
-        unsigned int lower[LEVEL_COUNT] = {};
-        unsigned int count = 0;
-        for (int level = shape.m_leading + 1; level <= shape.m_last; ++level)
-        {
-            lower[count++] = static_cast<unsigned int>(fields.m_values[level]);
-        }
+        const short secondsPrecision = in_source.GetMetadata()->GetPrecision();
+        const char* text = nullptr;
         AutoArrayPtr<char> array;
-        const char* text = IntervalTextLayout::Write(shape.m_textKind, static_cast<unsigned int>(leading), lower,
-                                                     static_cast<unsigned int>(fields.m_fraction), fields.m_isNegative,
-                                                     leadingPrecision, secondsPrecision, array);
+        switch (shape.m_textKind)
+        {
+            case IntervalTextLayout::YEAR_TO_MONTH:
+                array = STSIntervalYearMonthCvt_ConvertToChar(Record<TDWYearMonthInterval>(in_source), leadingPrecision, text);
+                break;
+            case IntervalTextLayout::DAY_TO_HOUR:
+                array = STSIntervalDayHourCvt_ConvertToChar(Record<TDWDayHourInterval>(in_source), leadingPrecision, text);
+                break;
+            case IntervalTextLayout::DAY_TO_MINUTE:
+                array = STSIntervalDayMinuteCvt_ConvertToChar(Record<TDWDayMinuteInterval>(in_source), leadingPrecision, text);
+                break;
+            case IntervalTextLayout::DAY_TO_SECOND:
+                array = STSIntervalDaySecondCvt_ConvertToChar(
+                    Record<TDWDaySecondInterval>(in_source), leadingPrecision, secondsPrecision, text);
+                break;
+            case IntervalTextLayout::HOUR_TO_MINUTE:
+                array = STSIntervalHourMinuteCvt_ConvertToChar(Record<TDWHourMinuteInterval>(in_source), leadingPrecision, text);
+                break;
+            case IntervalTextLayout::HOUR_TO_SECOND:
+                array = STSIntervalHourSecondCvt_ConvertToChar(
+                    Record<TDWHourSecondInterval>(in_source), leadingPrecision, secondsPrecision, text);
+                break;
+            case IntervalTextLayout::MINUTE_TO_SECOND:
+                array = STSIntervalMinuteSecondCvt_ConvertToChar(
+                    Record<TDWMinuteSecondInterval>(in_source), leadingPrecision, secondsPrecision, text);
+                break;
+            case IntervalTextLayout::SECOND:
+                array = STSIntervalSecondCvt_ConvertToChar(
+                    Record<TDWSecondInterval>(in_source), leadingPrecision, secondsPrecision, text);
+                break;
+            case IntervalTextLayout::SINGLE_FIELD:
+                array = IntervalText(in_source.GetBuffer(), in_source.GetMetadata()->GetTDWType(), leadingPrecision, 0, text);
+                break;
+        }
         return StoreText(io_target, text, std::strlen(text), in_isWide);
+    }
+
+    AutoArrayPtr<char> STSIntervalYearMonthCvt_ConvertToChar(
+        const TDWYearMonthInterval& in_value, unsigned long long in_leadingPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_YEAR_TO_MONTH, in_leadingPrecision, 0, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalDayHourCvt_ConvertToChar(
+        const TDWDayHourInterval& in_value, unsigned long long in_leadingPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_DAY_TO_HOUR, in_leadingPrecision, 0, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalDayMinuteCvt_ConvertToChar(
+        const TDWDayMinuteInterval& in_value, unsigned long long in_leadingPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_DAY_TO_MINUTE, in_leadingPrecision, 0, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalDaySecondCvt_ConvertToChar(const TDWDaySecondInterval& in_value,
+        unsigned long long in_leadingPrecision, short in_secondsPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_DAY_TO_SECOND, in_leadingPrecision, in_secondsPrecision, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalHourMinuteCvt_ConvertToChar(
+        const TDWHourMinuteInterval& in_value, unsigned long long in_leadingPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_HOUR_TO_MINUTE, in_leadingPrecision, 0, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalHourSecondCvt_ConvertToChar(const TDWHourSecondInterval& in_value,
+        unsigned long long in_leadingPrecision, short in_secondsPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_HOUR_TO_SECOND, in_leadingPrecision, in_secondsPrecision, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalMinuteSecondCvt_ConvertToChar(const TDWMinuteSecondInterval& in_value,
+        unsigned long long in_leadingPrecision, short in_secondsPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_MINUTE_TO_SECOND, in_leadingPrecision, in_secondsPrecision, out_text);
+    }
+
+    AutoArrayPtr<char> STSIntervalSecondCvt_ConvertToChar(const TDWSecondInterval& in_value,
+        unsigned long long in_leadingPrecision, short in_secondsPrecision, const char*& out_text)
+    {
+        return IntervalText(&in_value, TDW_SQL_INTERVAL_SECOND, in_leadingPrecision, in_secondsPrecision, out_text);
     }
 
     AutoPtr<ConversionResult> StoreSingleFieldExact(SqlData& in_source, SqlData& io_target)

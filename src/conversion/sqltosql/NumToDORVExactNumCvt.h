@@ -17,6 +17,23 @@ namespace Kolvo
 {
 namespace Support
 {
+namespace SqlToSqlDetail
+{
+    // REAL (float) or FLOAT and DOUBLE (double) into the target's exact
+    // value at its scale, as application values are.
+    template <typename F>
+    AutoPtr<ConversionResult> ApproxNumToNumeric(F in_value, SqlData& io_target)
+    {
+        SingleRowConversionListener listener;
+        int64_t length = 0;
+        const SqlTypeMetadata& metadata = *io_target.GetMetadata();
+        ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<F>(in_value, &Record<TDWExactNumericType>(io_target),
+            length, metadata.GetScale(), metadata.GetPrecision(), listener);
+        io_target.SetConvertedLength(length);
+        return listener.TakeResult();
+    }
+}
+
     template <typename S>
     class NumToDORVExactNumCvt : public ISqlToSqlConverter
     {
@@ -35,14 +52,7 @@ namespace Support
             }
             else
             {
-                SingleRowConversionListener listener;
-                int64_t length = 0;
-                const SqlTypeMetadata& metadata = *io_target.GetMetadata();
-                ApproxNumTypesConversion::ConvertCApproxNumToSqlNumeric<S>(
-                    value, &SqlToSqlDetail::Record<TDWExactNumericType>(io_target), length, metadata.GetScale(),
-                    metadata.GetPrecision(), listener);
-                io_target.SetConvertedLength(length);
-                return listener.TakeResult();
+                return SqlToSqlDetail::ApproxNumToNumeric<S>(value, io_target);
             }
         }
     };

@@ -104,7 +104,7 @@ namespace SqlToSqlDetail
     }
 
     template <typename F>
-    AutoPtr<ConversionResult> StoreApproxInterval(F in_value, SqlData& io_target, bool in_isSecond)
+    AutoPtr<ConversionResult> ConvertToInterval(F in_value, SqlData& io_target, bool in_isSecond)
     {
         const bool isNegative = in_value < 0;
         if (std::isnan(in_value))
@@ -135,8 +135,8 @@ namespace SqlToSqlDetail
         return result;
     }
 
-    template AutoPtr<ConversionResult> StoreApproxInterval<float>(float, SqlData&, bool);
-    template AutoPtr<ConversionResult> StoreApproxInterval<double>(double, SqlData&, bool);
+    template AutoPtr<ConversionResult> ConvertToInterval<float>(float, SqlData&, bool);
+    template AutoPtr<ConversionResult> ConvertToInterval<double>(double, SqlData&, bool);
 }
 }
 }

@@ -26,6 +26,29 @@ namespace SqlToSqlDetail
     AutoPtr<ConversionResult> StoreIntegerInterval(
         unsigned long long in_magnitude, bool in_isNegative, SqlData& io_target, bool in_isSecond);
 
+    // The magnitude of an integer, the minimum of a signed type included.
+    template <typename S>
+    unsigned long long MagnitudeOf(S in_value)
+    {
+        return (in_value < 0) ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(in_value))
+                              : static_cast<unsigned long long>(in_value);
+    }
+
+    // An integer (BIT as unsigned char) as the one field of a single-field
+    // interval.
+    template <typename S>
+    AutoPtr<ConversionResult> ConvertNumToSingleFieldInterval(S in_value, SqlData& io_target)
+    {
+        return StoreIntegerInterval(MagnitudeOf(in_value), in_value < 0, io_target, false);
+    }
+
+    // An integer as INTERVAL SECOND.
+    template <typename S>
+    AutoPtr<ConversionResult> ConvertNumToSecondInterval(S in_value, SqlData& io_target)
+    {
+        return StoreIntegerInterval(MagnitudeOf(in_value), in_value < 0, io_target, true);
+    }
+
     // The integer part of an exact number; SECOND takes the first fraction
     // digits of its seconds precision (01S07 when the number has more
     // digits after the point, unless the precision is 0 and they are all
@@ -36,7 +59,7 @@ namespace SqlToSqlDetail
     // precision, truncated toward zero; SECOND takes the fraction digits of
     // its seconds precision without a result. NaN is 22015 (invalid).
     template <typename F>
-    AutoPtr<ConversionResult> StoreApproxInterval(F in_value, SqlData& io_target, bool in_isSecond);
+    AutoPtr<ConversionResult> ConvertToInterval(F in_value, SqlData& io_target, bool in_isSecond);
 }
 }
 }

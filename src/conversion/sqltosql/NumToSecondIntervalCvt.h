@@ -34,11 +34,7 @@ namespace Support
             }
             else if constexpr (std::is_integral<S>::value)
             {
-                const bool isNegative = value < 0;
-                const unsigned long long magnitude = isNegative
-                    ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(value))
-                    : static_cast<unsigned long long>(value);
-                return SqlToSqlDetail::StoreIntegerInterval(magnitude, isNegative, io_target, true);
+                return SqlToSqlDetail::ConvertNumToSecondInterval(value, io_target);
             }
             else
             {

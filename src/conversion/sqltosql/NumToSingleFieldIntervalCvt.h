@@ -35,11 +35,7 @@ namespace Support
             }
             else if constexpr (std::is_integral<S>::value)
             {
-                const bool isNegative = value < 0;
-                const unsigned long long magnitude = isNegative
-                    ? 0ULL - static_cast<unsigned long long>(static_cast<long long>(value))
-                    : static_cast<unsigned long long>(value);
-                return SqlToSqlDetail::StoreIntegerInterval(magnitude, isNegative, io_target, false);
+                return SqlToSqlDetail::ConvertNumToSingleFieldInterval(value, io_target);
             }
             else
             {

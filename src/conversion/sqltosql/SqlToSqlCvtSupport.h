@@ -131,7 +131,7 @@ namespace SqlToSqlDetail
     // The decimal text of an integer ("-" before a negative value, no
     // leading zeros) into a character holder, as StoreText writes it.
     template <typename S>
-    AutoPtr<ConversionResult> StoreIntegerText(S in_value, SqlData& io_target, bool in_isWide)
+    AutoPtr<ConversionResult> ConvertHelper(S in_value, SqlData& io_target, bool in_isWide)
     {
         char text[24];
         const std::to_chars_result end = std::to_chars(text, text + sizeof(text), in_value);

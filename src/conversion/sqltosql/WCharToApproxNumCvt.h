@@ -21,7 +21,7 @@ namespace Support
             {
                 return AutoPtr<ConversionResult>();
             }
-            return ConvertTextToApproxNum<wchar_t*, F>(in_source, io_target);
+            return StringToApproxNum<wchar_t*, F>(in_source, io_target);
         }
     };
 }

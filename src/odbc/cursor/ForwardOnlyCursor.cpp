@@ -392,9 +392,15 @@ namespace ODBC
                 columns.insert(static_cast<unsigned int>(c - 1));
             }
         }
+        // The result first: one without blocks needs no factory built.
+        if (columns.empty() || !m_result->IsBulkFetchSupported(columns))
+        {
+            m_bulkActive = false;
+            return false;
+        }
         DSI::ISqlToCBulkConverterFactory* factory =
             m_statement.GetParentConnection()->GetDSIConnection()->GetSqlToCBulkConverterFactory();
-        m_bulkActive = factory != nullptr && !columns.empty() && m_result->IsBulkFetchSupported(columns);
+        m_bulkActive = factory != nullptr;
         if (!m_bulkActive)
         {
             return false;

@@ -12,6 +12,7 @@
 #include "dsi/TestDataStore.h"
 #include "dsi/interfaces/ITransactionStateListener.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -106,6 +107,14 @@ namespace KolvoTest
         Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;
         void SetCustomProperty(int in_key, Kolvo::Support::AttributeData* in_value) override;
 
+        // Counts the requests, then builds the factory as every connection does.
+        Kolvo::DSI::ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override
+        {
+            ++m_bulkFactoryRequests;
+            return DSIConnection::GetSqlToCBulkConverterFactory();
+        }
+        int BulkFactoryRequests() const { return m_bulkFactoryRequests; }
+
         OdbcTestConnectionHooks& Hooks() { return m_hooks; }
         // The settings of the last connect.
         const Kolvo::DSI::DSIConnSettingRequestMap& ConnectedWith() { return GetConnectionSettings(); }
@@ -132,6 +141,7 @@ namespace KolvoTest
     private:
         Kolvo::DSI::ITransactionStateListener* m_listener = nullptr;
         OdbcTestConnectionHooks m_hooks;
+        std::atomic<int> m_bulkFactoryRequests{ 0 };
         Kolvo::Support::AutoValueMap<int, Kolvo::Support::AttributeData> m_customProperties;
     };
 

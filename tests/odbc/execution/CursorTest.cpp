@@ -5,6 +5,7 @@
 #include "odbc/execution/ExecutionFixture.h"
 
 #include "odbc/OdbcTestSupport.h"
+#include "odbc/datastore/OdbcTestDataStore.h"
 
 #include "conversion/bulk/ISqlToCBulkConverter.h"
 #include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
@@ -720,6 +721,32 @@ TEST_F(CursorTest, BulkFetch)
     SQLLEN indicator = 0;
     EXPECT_EQ(SQL_SUCCESS, GetData(*third, 1, SQL_C_SLONG, &value, 0, &indicator));
     EXPECT_EQ(4, value);
+}
+
+// The cursor asks the result whether it takes blocks before it asks the
+// connection for the bulk converter factory: a result without blocks
+// builds no factory.
+TEST_F(CursorTest, BulkAsksTheResultBeforeTheFactory)
+{
+    OdbcTestConnection& connection = dynamic_cast<OdbcTestConnection&>(DataStoreConnection());
+    SQLINTEGER numbers[3] = {};
+    SQLLEN indicators[3] = {};
+    SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+    Bind(1, SQL_C_SLONG, numbers, 0, indicators);
+    SQLULEN fetched = 0;
+    for (bool bulk : { false, true })
+    {
+        SCOPED_TRACE(bulk);
+        ScriptedResult* result = NewResult({ INTEGER_COLUMN }, Numbers(4));
+        result->m_bulk = bulk;
+        AutoPtr<QueryManager> manager = Over(result);
+        const int requests = connection.BulkFactoryRequests();
+        ASSERT_EQ(SQL_SUCCESS, Fetch(*manager, 3, nullptr, &fetched));
+        EXPECT_EQ(3u, fetched);
+        EXPECT_EQ((std::vector<SQLINTEGER>{ 1, 2, 3 }), std::vector<SQLINTEGER>(numbers, numbers + 3));
+        EXPECT_EQ(bulk ? 1 : 0, result->m_bulkFetches);
+        EXPECT_EQ(bulk, connection.BulkFactoryRequests() > requests);
+    }
 }
 
 // A pair the bulk factory has no converter for is refused by name.
