@@ -9,6 +9,7 @@
 // table shows the fastest run and the highest peak.
 
 #include "BenchMeasurement.h"
+#include "OdbcSession.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -49,73 +50,27 @@ struct Options {
     std::string only; // a case key: run only those cases (for profiling)
 };
 
-// Throws with the diagnostics of the handle when the call failed.
-void checkHandle(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
-{
-    if (SQL_SUCCEEDED(rc)) {
-        return;
-    }
-    std::string text = std::string(what) + " failed (" + std::to_string(rc) + ")";
-    SQLCHAR state[6];
-    SQLCHAR message[512];
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    for (SQLSMALLINT i = 1;
-         SQL_SUCCEEDED(SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length)); ++i) {
-        text += std::string(": ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
-    }
-    throw std::runtime_error(text);
-}
-
-// An environment, a connection and a statement of the driver manager.
-class Session {
+// The driver manager's session with the ways the fetch cases set it up.
+class Session : public PelloxBench::OdbcSession {
 public:
-    explicit Session(const std::string& connection)
-    {
-        checkHandle(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(ENV)");
-        checkHandle(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-              SQL_HANDLE_ENV, m_env, "SQLSetEnvAttr");
-        checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(DBC)");
-        std::vector<SQLCHAR> text(connection.begin(), connection.end());
-        text.push_back(0);
-        checkHandle(SQLDriverConnect(m_dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-              SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
-        checkHandle(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle(STMT)");
-    }
-    ~Session()
-    {
-        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    SQLHSTMT statement() const { return m_stmt; }
-    void check(SQLRETURN rc, const char* what) const { checkHandle(rc, SQL_HANDLE_STMT, m_stmt, what); }
+    using OdbcSession::OdbcSession;
 
     void execute(std::int64_t rows) const
     {
         std::string sql = PelloxBench::statementFor(rows);
         std::vector<SQLCHAR> text(sql.begin(), sql.end());
         text.push_back(0);
-        check(SQLExecDirect(m_stmt, text.data(), SQL_NTS), "SQLExecDirect");
+        check(SQLExecDirect(statement(), text.data(), SQL_NTS), "SQLExecDirect");
     }
 
     void rowWise(SQLULEN rowSize, SQLULEN* fetched, SQLUSMALLINT* statuses) const
     {
-        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(rowSize), 0), "row bind type");
-        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRowsetSize), 0),
+        check(SQLSetStmtAttr(statement(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(rowSize), 0), "row bind type");
+        check(SQLSetStmtAttr(statement(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRowsetSize), 0),
               "row array size");
-        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROWS_FETCHED_PTR, fetched, 0), "rows fetched pointer");
-        check(SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, statuses, 0), "row status pointer");
+        check(SQLSetStmtAttr(statement(), SQL_ATTR_ROWS_FETCHED_PTR, fetched, 0), "rows fetched pointer");
+        check(SQLSetStmtAttr(statement(), SQL_ATTR_ROW_STATUS_PTR, statuses, 0), "row status pointer");
     }
-
-private:
-    SQLHENV m_env = SQL_NULL_HANDLE;
-    SQLHDBC m_dbc = SQL_NULL_HANDLE;
-    SQLHSTMT m_stmt = SQL_NULL_HANDLE;
 };
 
 // Calls the fetch until it answers SQL_NO_DATA; rows are counted by the body.

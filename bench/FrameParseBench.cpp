@@ -7,6 +7,7 @@
 // registers the same protocol descriptors.
 
 #include "BenchMeasurement.h"
+#include "Endpoint.h"
 #include "QueryFrame.h"
 
 #include "protocol/PelloxMessages.pb.h"
@@ -25,24 +26,7 @@
 
 namespace {
 
-int connectTo(const std::string& endpoint)
-{
-    const auto colon = endpoint.rfind(':');
-    if (colon == std::string::npos) {
-        throw std::invalid_argument("expected HOST:PORT, got '" + endpoint + "'");
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(colon + 1))));
-    if (::inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &addr.sin_addr) != 1) {
-        throw std::invalid_argument("not an IPv4 address: " + endpoint.substr(0, colon));
-    }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        throw std::runtime_error("cannot connect to " + endpoint);
-    }
-    return fd;
-}
+using PelloxBench::connectTo;
 
 void sendQuery(int fd, const std::string& sql)
 {

@@ -13,6 +13,9 @@
 //   answer read to its last frame, nothing parsed. What the driver adds is
 //   the difference.
 
+#include "Endpoint.h"
+#include "OdbcSession.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -40,42 +43,7 @@ struct Options {
     int runs = 2000;
 };
 
-void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const char* what)
-{
-    if (SQL_SUCCEEDED(rc)) {
-        return;
-    }
-    std::string text = std::string(what) + " failed (" + std::to_string(rc) + ")";
-    SQLCHAR state[6];
-    SQLCHAR message[512];
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (SQL_SUCCEEDED(SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length))) {
-        text += std::string(": ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
-    }
-    throw std::runtime_error(text);
-}
-
-int connectTo(const std::string& endpoint)
-{
-    const auto colon = endpoint.rfind(':');
-    if (colon == std::string::npos) {
-        throw std::invalid_argument("expected HOST:PORT, got '" + endpoint + "'");
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(colon + 1))));
-    if (::inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &addr.sin_addr) != 1) {
-        throw std::invalid_argument("not an IPv4 address: " + endpoint.substr(0, colon));
-    }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        throw std::runtime_error("cannot connect to " + endpoint);
-    }
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
-}
+using PelloxBench::connectTo;
 
 // A length-delimited field of a protobuf message (lengths under 16,384).
 std::string field(int number, const std::string& bytes)
@@ -159,61 +127,34 @@ void byHand(const std::string& endpoint, const std::string& sql)
     ::close(fd);
 }
 
-class Session {
+class Session : public PelloxBench::OdbcSession {
 public:
-    explicit Session(const std::string& connection)
-    {
-        check(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(ENV)");
-        check(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-              SQL_HANDLE_ENV, m_env, "SQLSetEnvAttr");
-        check(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(DBC)");
-        std::vector<SQLCHAR> text(connection.begin(), connection.end());
-        text.push_back(0);
-        check(SQLDriverConnect(m_dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-              SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
-        check(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle(STMT)");
-    }
-    ~Session()
-    {
-        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-        SQLDisconnect(m_dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    using OdbcSession::OdbcSession;
 
     void oneRow() const
     {
         SQLCHAR sql[] = "SELECT * FROM bench_one_row";
-        statement(SQLPrepare(m_stmt, sql, SQL_NTS), "SQLPrepare");
-        statement(SQLExecute(m_stmt), "SQLExecute");
-        statement(SQLFetch(m_stmt), "SQLFetch");
+        check(SQLPrepare(statement(), sql, SQL_NTS), "SQLPrepare");
+        check(SQLExecute(statement()), "SQLExecute");
+        check(SQLFetch(statement()), "SQLFetch");
         SQLINTEGER value = 0;
         SQLLEN length = 0;
-        statement(SQLGetData(m_stmt, 1, SQL_C_SLONG, &value, 0, &length), "SQLGetData");
-        if (SQLFetch(m_stmt) != SQL_NO_DATA) {
+        check(SQLGetData(statement(), 1, SQL_C_SLONG, &value, 0, &length), "SQLGetData");
+        if (SQLFetch(statement()) != SQL_NO_DATA) {
             throw std::runtime_error("more than one row");
         }
-        statement(SQLFreeStmt(m_stmt, SQL_CLOSE), "SQLFreeStmt");
+        check(SQLFreeStmt(statement(), SQL_CLOSE), "SQLFreeStmt");
     }
 
     void tables() const
     {
-        statement(SQLTables(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), "SQLTables");
+        check(SQLTables(statement(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0), "SQLTables");
         SQLRETURN rc = SQL_SUCCESS;
-        while ((rc = SQLFetch(m_stmt)) != SQL_NO_DATA) {
-            statement(rc, "SQLFetch");
+        while ((rc = SQLFetch(statement())) != SQL_NO_DATA) {
+            check(rc, "SQLFetch");
         }
-        statement(SQLFreeStmt(m_stmt, SQL_CLOSE), "SQLFreeStmt");
+        check(SQLFreeStmt(statement(), SQL_CLOSE), "SQLFreeStmt");
     }
-
-private:
-    void statement(SQLRETURN rc, const char* what) const { check(rc, SQL_HANDLE_STMT, m_stmt, what); }
-
-    SQLHENV m_env = SQL_NULL_HANDLE;
-    SQLHDBC m_dbc = SQL_NULL_HANDLE;
-    SQLHSTMT m_stmt = SQL_NULL_HANDLE;
 };
 
 // Microseconds of each run, sorted.
