@@ -163,20 +163,14 @@ void QXSocketClient::sendConnectRequest(char*& block, std::uint64_t& size, const
 }
 
 bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
-                                            std::uint64_t& capacity, TCPSocket& socket) const
-{
-    return receiveConnectResponse(sessionId, serverVersion, block, capacity, socket,
-                                  static_cast<std::int32_t>(m_connectTimeout) * 1000);
-}
-
-bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
                                             std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs) const
 {
     const std::atomic<bool> neverClosed{false};
     bool last = false;
     std::uint32_t spare = 0;
     const std::uint64_t length =
-        SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed, limitMs);
+        SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed,
+                              limitMs > 0 ? limitMs : static_cast<std::int32_t>(m_connectTimeout) * 1000);
     Respond answer;
     if (!answer.ParseFromArray(block, static_cast<int>(length))) {
         throw QXClientException("Error from server : " + m_hostName + " , error in protobuf");

@@ -40,12 +40,10 @@ public:
     void sendConnectRequest(char*& block, std::uint64_t& size, const std::string& sessionId,
                             const std::string& instanceName, const std::string& userName,
                             const std::string& password, const std::string& driverVersion, TCPSocket& socket) const;
-    // Reads and judges the connect answer; true, or throws QXClientException.
+    // Reads and judges the connect answer, awaited at most limitMs (0: the
+    // connect time-out); true, or throws QXClientException.
     bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
-                                std::uint64_t& capacity, TCPSocket& socket) const;
-    // The same, the answer awaited at most limitMs.
-    bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
-                                std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs) const;
+                                std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs = 0) const;
 
     // 0 when the request was sent (socket then holds the connection); 1 on
     // any failure (socket then empty). Never throws.

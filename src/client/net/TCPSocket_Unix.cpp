@@ -132,19 +132,7 @@ void TCPSocket::connect(const std::string& host, std::uint16_t port)
 
 void TCPSocket::send(const void* data, std::int32_t length)
 {
-    const char* p = static_cast<const char*>(data);
-    std::size_t left = length > 0 ? static_cast<std::size_t>(length) : 0;
-    while (left > 0) {
-        ssize_t n = ::send(m_descriptor, p, left, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("send", __LINE__, "Send failed: %s", errorText());
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    send(nullptr, 0, data, length);
 }
 
 void TCPSocket::send(const void* head, std::int32_t headLength, const void* data, std::int32_t length)
