@@ -10,6 +10,7 @@
 
 #include <sqlext.h>
 
+#include <cstddef>
 #include <typeinfo>
 
 KOLVO_TRACE_FILE("typeddata/SqlCTypeMetadataFactory");
@@ -51,7 +52,7 @@ namespace Support
     {code, type, INTERVAL_SIZE, 2, precision, precision, 0, INTERVAL}
 
         // clang-format off
-        const CTypeDefaults C_TYPE_DEFAULTS[] = {
+        constexpr CTypeDefaults C_TYPE_DEFAULTS[] = {
             {SQL_C_CHAR, TDW_SQL_C_CHAR, VARIABLE, 1, 1, 0, 0, TypeMetadata::TF_CHARACTER},
             {SQL_C_WCHAR, TDW_SQL_C_WCHAR, VARIABLE, 0, 0, 0, 0, TypeMetadata::TF_WIDE_CHARACTER},
             {SQL_C_BINARY, TDW_SQL_C_BINARY, VARIABLE, 1, 1, 0, 0, TypeMetadata::TF_BINARY},
@@ -97,18 +98,49 @@ namespace Support
         // clang-format on
 #undef KOLVO_C_INTERVAL_ROW
 
-        static_assert(sizeof(C_TYPE_DEFAULTS) / sizeof(C_TYPE_DEFAULTS[0]) == 39, "39 C type codes");
+        constexpr std::size_t C_TYPE_COUNT = sizeof(C_TYPE_DEFAULTS) / sizeof(C_TYPE_DEFAULTS[0]);
+        static_assert(C_TYPE_COUNT == 39, "39 C type codes");
+
+        // The row of each code from the lowest to the highest, -1 for none:
+        // the description is reset at every SQLGetData, so no search.
+        struct DefaultsIndex
+        {
+            short m_lowest;
+            short m_highest;
+            signed char m_rows[256];
+        };
+
+        constexpr DefaultsIndex MakeDefaultsIndex()
+        {
+            DefaultsIndex index{ C_TYPE_DEFAULTS[0].m_code, C_TYPE_DEFAULTS[0].m_code, {} };
+            for (std::size_t i = 0; i < C_TYPE_COUNT; ++i)
+            {
+                index.m_lowest = C_TYPE_DEFAULTS[i].m_code < index.m_lowest ? C_TYPE_DEFAULTS[i].m_code : index.m_lowest;
+                index.m_highest = C_TYPE_DEFAULTS[i].m_code > index.m_highest ? C_TYPE_DEFAULTS[i].m_code : index.m_highest;
+            }
+            for (signed char& row : index.m_rows)
+            {
+                row = -1;
+            }
+            for (std::size_t i = C_TYPE_COUNT; i > 0; --i)
+            {
+                // The first row of a code wins, as a search from the top would find it.
+                index.m_rows[C_TYPE_DEFAULTS[i - 1].m_code - index.m_lowest] = static_cast<signed char>(i - 1);
+            }
+            return index;
+        }
+
+        constexpr DefaultsIndex DEFAULTS_INDEX = MakeDefaultsIndex();
+        static_assert(DEFAULTS_INDEX.m_highest - DEFAULTS_INDEX.m_lowest < 256, "C codes fit the index");
 
         const CTypeDefaults* FindDefaults(short in_cType)
         {
-            for (const CTypeDefaults& row : C_TYPE_DEFAULTS)
+            if (in_cType < DEFAULTS_INDEX.m_lowest || in_cType > DEFAULTS_INDEX.m_highest)
             {
-                if (row.m_code == in_cType)
-                {
-                    return &row;
-                }
+                return nullptr;
             }
-            return nullptr;
+            const int row = DEFAULTS_INDEX.m_rows[in_cType - DEFAULTS_INDEX.m_lowest];
+            return row < 0 ? nullptr : &C_TYPE_DEFAULTS[row];
         }
 
         void SetupInterval(SqlCTypeMetadata& io_metadata, short in_precision)
@@ -157,10 +189,22 @@ namespace Support
             io_metadata = CreateNewSqlCTypeMetadata(in_cType);
             return;
         }
-        // Built aside, so an unknown code leaves the description as it was.
-        SqlCTypeMetadata fresh(in_cType, utilities.RequiresPrecision(in_cType));
-        ResetTypeDefaults(fresh);
-        *io_metadata = fresh;
+        if (FindDefaults(in_cType) == nullptr)
+        {
+            // Built aside, so an unknown code leaves the description as it was.
+            SqlCTypeMetadata fresh(in_cType, utilities.RequiresPrecision(in_cType));
+            ResetTypeDefaults(fresh);
+            *io_metadata = fresh;
+            return;
+        }
+        // What the constructor sets and the defaults do not.
+        SqlCTypeMetadata& metadata = *io_metadata;
+        metadata.m_cType = in_cType;
+        metadata.m_requiresPrecision = utilities.RequiresPrecision(in_cType);
+        metadata.m_isLengthDefault = true;
+        metadata.m_isPrecisionDefault = true;
+        metadata.SetOctetLength(0);
+        ResetTypeDefaults(metadata);
     }
 
     void SqlCTypeMetadataFactory::ResetTypeDefaults(SqlCTypeMetadata& io_metadata)

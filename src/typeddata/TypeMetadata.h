@@ -44,30 +44,30 @@ namespace Support
         EncodingType GetEncoding() const { return m_encoding; }
         void SetEncoding(EncodingType in_encoding) { m_encoding = in_encoding; }
 
-        bool IsApproximateNumericType() const { return m_isApproximateNumeric; }
-        bool IsBinaryType() const { return m_isBinary; }
-        bool IsCharacterType() const { return m_isCharacter; }
-        bool IsDatetimeType() const { return m_isDatetime; }
-        bool IsExactNumericType() const { return m_isExactNumeric; }
-        bool IsIntegerType() const { return m_isInteger; }
-        bool IsIntervalType() const { return m_isInterval; }
-        bool IsLOBType() const { return m_isLOB; }
+        bool IsApproximateNumericType() const { return (m_typeFlags & TF_APPROXIMATE_NUMERIC) != 0; }
+        bool IsBinaryType() const { return (m_typeFlags & TF_BINARY) != 0; }
+        bool IsCharacterType() const { return (m_typeFlags & TF_CHARACTER) != 0; }
+        bool IsDatetimeType() const { return (m_typeFlags & TF_DATETIME) != 0; }
+        bool IsExactNumericType() const { return (m_typeFlags & TF_EXACT_NUMERIC) != 0; }
+        bool IsIntegerType() const { return (m_typeFlags & TF_INTEGER) != 0; }
+        bool IsIntervalType() const { return (m_typeFlags & TF_INTERVAL) != 0; }
+        bool IsLOBType() const { return (m_typeFlags & TF_LOB) != 0; }
         // A value with a time part (TIME, TIMESTAMP; not DATE).
-        bool IsTimeType() const { return m_isTime; }
-        bool IsWideCharacterType() const { return m_isWideCharacter; }
+        bool IsTimeType() const { return (m_typeFlags & TF_TIME) != 0; }
+        bool IsWideCharacterType() const { return (m_typeFlags & TF_WIDE_CHARACTER) != 0; }
 
-        void SetIsApproximateNumericType(bool in_flag) { m_isApproximateNumeric = in_flag; }
-        void SetIsBinaryType(bool in_flag) { m_isBinary = in_flag; }
-        void SetIsCharacterType(bool in_flag) { m_isCharacter = in_flag; }
-        void SetIsDatetimeType(bool in_flag) { m_isDatetime = in_flag; }
-        void SetIsExactNumericType(bool in_flag) { m_isExactNumeric = in_flag; }
-        void SetIsIntegerType(bool in_flag) { m_isInteger = in_flag; }
-        void SetIsIntervalType(bool in_flag) { m_isInterval = in_flag; }
-        void SetIsLOBType(bool in_flag) { m_isLOB = in_flag; }
-        void SetIsTimeType(bool in_flag) { m_isTime = in_flag; }
-        void SetIsWideCharacterType(bool in_flag) { m_isWideCharacter = in_flag; }
+        void SetIsApproximateNumericType(bool in_flag) { SetTypeFlag(TF_APPROXIMATE_NUMERIC, in_flag); }
+        void SetIsBinaryType(bool in_flag) { SetTypeFlag(TF_BINARY, in_flag); }
+        void SetIsCharacterType(bool in_flag) { SetTypeFlag(TF_CHARACTER, in_flag); }
+        void SetIsDatetimeType(bool in_flag) { SetTypeFlag(TF_DATETIME, in_flag); }
+        void SetIsExactNumericType(bool in_flag) { SetTypeFlag(TF_EXACT_NUMERIC, in_flag); }
+        void SetIsIntegerType(bool in_flag) { SetTypeFlag(TF_INTEGER, in_flag); }
+        void SetIsIntervalType(bool in_flag) { SetTypeFlag(TF_INTERVAL, in_flag); }
+        void SetIsLOBType(bool in_flag) { SetTypeFlag(TF_LOB, in_flag); }
+        void SetIsTimeType(bool in_flag) { SetTypeFlag(TF_TIME, in_flag); }
+        void SetIsWideCharacterType(bool in_flag) { SetTypeFlag(TF_WIDE_CHARACTER, in_flag); }
 
-        void ClearTypeFlags();
+        void ClearTypeFlags() { SetTypeFlags(0); }
 
         // Bits of the type-class flags, for the set-up tables.
         enum TypeFlag : unsigned int
@@ -84,7 +84,7 @@ namespace Support
             TF_WIDE_CHARACTER = 1u << 9
         };
         // Sets exactly the flags of the bits.
-        void SetTypeFlags(unsigned int in_flags);
+        void SetTypeFlags(unsigned int in_flags) { m_typeFlags = in_flags; }
 
     protected:
         // TDW type no type, radix 0, octet length 0, no encoding, no flag.
@@ -97,16 +97,10 @@ namespace Support
         int m_numPrecRadix;
         long long m_octetLength;
         EncodingType m_encoding;
-        bool m_isApproximateNumeric;
-        bool m_isBinary;
-        bool m_isCharacter;
-        bool m_isDatetime;
-        bool m_isExactNumeric;
-        bool m_isInteger;
-        bool m_isInterval;
-        bool m_isLOB;
-        bool m_isTime;
-        bool m_isWideCharacter;
+        // TypeFlag bits.
+        unsigned int m_typeFlags;
+
+        void SetTypeFlag(unsigned int in_flag, bool in_on) { m_typeFlags = in_on ? (m_typeFlags | in_flag) : (m_typeFlags & ~in_flag); }
     };
 }
 }

@@ -79,7 +79,7 @@ namespace ODBC
         ProfileLogger logger(in_functionName);
         try
         {
-            Handle* object = GetHandleObject<Handle>(in_handle, in_functionName);
+            Handle* object = GetHandleObject<Handle>(in_handle, in_functionName, logger.GetDriver());
             if (object == nullptr)
             {
                 return SQL_INVALID_HANDLE;

@@ -42,7 +42,7 @@ namespace ODBC
         EventHandlerHelper events(in_functionId);
         try
         {
-            T* object = GetHandleObject<T>(in_handle, in_functionName);
+            T* object = GetHandleObject<T>(in_handle, in_functionName, logger.GetDriver());
             if (object == nullptr)
             {
                 return SQL_INVALID_HANDLE;

@@ -26,9 +26,9 @@ namespace ODBC
 
     // Environments.
     template <>
-    Environment* HandleKind<Environment>::Lookup(void* in_handle)
+    Environment* HandleKind<Environment>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return Driver::GetDriver()->GetEnvironment(in_handle);
+        return in_driver.GetEnvironment(in_handle);
     }
     template <>
     const char* HandleKind<Environment>::InvalidHandleText()
@@ -48,9 +48,9 @@ namespace ODBC
 
     // Connections.
     template <>
-    Connection* HandleKind<Connection>::Lookup(void* in_handle)
+    Connection* HandleKind<Connection>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return Driver::GetDriver()->GetConnection(in_handle);
+        return in_driver.GetConnection(in_handle);
     }
     template <>
     const char* HandleKind<Connection>::InvalidHandleText()
@@ -70,9 +70,9 @@ namespace ODBC
 
     // Statements.
     template <>
-    Statement* HandleKind<Statement>::Lookup(void* in_handle)
+    Statement* HandleKind<Statement>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return Driver::GetDriver()->GetStatement(in_handle);
+        return in_driver.GetStatement(in_handle);
     }
     template <>
     const char* HandleKind<Statement>::InvalidHandleText()
@@ -92,9 +92,9 @@ namespace ODBC
 
     // Descriptors: implementation descriptors first, then application ones.
     template <>
-    Descriptor* HandleKind<Descriptor>::Lookup(void* in_handle)
+    Descriptor* HandleKind<Descriptor>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return Driver::GetDriver()->GetDescriptor(in_handle);
+        return in_driver.GetDescriptor(in_handle);
     }
     template <>
     const char* HandleKind<Descriptor>::InvalidHandleText()
@@ -113,9 +113,9 @@ namespace ODBC
     }
 
     template <typename T>
-    T* GetHandleObject(void* in_handle, const char* in_functionName)
+    T* GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver)
     {
-        Driver* driver = Driver::GetDriver();
+        Driver* driver = (in_driver != nullptr) ? in_driver : Driver::GetDriver();
         ILogger* log = driver->GetDSILog();
         if (std::is_same<T, Descriptor>::value)
         {
@@ -128,7 +128,7 @@ namespace ODBC
                 log->LogFunctionEntrance("", "CInterface", in_functionName);
             }
         }
-        T* object = HandleKind<T>::Lookup(in_handle);
+        T* object = HandleKind<T>::Lookup(*driver, in_handle);
         if (object == nullptr && log != nullptr && log->GetLogLevel() >= LOG_ERROR)
         {
             log->LogError("", "CInterface", in_functionName, "%s", HandleKind<T>::InvalidHandleText());
@@ -141,12 +141,13 @@ namespace ODBC
     {
         try
         {
-            ILogger* log = Driver::GetDriver()->GetDSILog();
+            Driver* driver = Driver::GetDriver();
+            ILogger* log = driver->GetDSILog();
             if (log != nullptr)
             {
                 log->LogError("", "CInterface", in_functionName, in_error);
             }
-            T* object = HandleKind<T>::Lookup(in_handle);
+            T* object = HandleKind<T>::Lookup(*driver, in_handle);
             if (object != nullptr)
             {
                 DiagManager& diagnostics = HandleKind<T>::Diagnostics(*object);
@@ -224,7 +225,7 @@ namespace ODBC
     }
 
 #define KOLVO_HANDLE_KIND(T) \
-    template T* GetHandleObject<T>(void*, const char*); \
+    template T* GetHandleObject<T>(void*, const char*, Driver*); \
     template void LogErrorMessage<T>(void*, ErrorException&, const char*) noexcept; \
     template void LogErrorMessage<T>(void*, DiagState, const wchar_t*, const char*) noexcept; \
     template short MapEntryException<T>(void*, const char*, bool) noexcept

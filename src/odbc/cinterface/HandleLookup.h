@@ -18,6 +18,7 @@ namespace Support
 namespace ODBC
 {
     class DiagManager;
+    class Driver;
     class EventHandlerHelper;
 
     // What the frames need of one kind of handle; defined for Environment,
@@ -26,7 +27,7 @@ namespace ODBC
     struct HandleKind
     {
         // The object registered under the handle, or null; nothing logged.
-        static T* Lookup(void* in_handle);
+        static T* Lookup(Driver& in_driver, void* in_handle);
         // "Invalid statement handle." and its siblings.
         static const char* InvalidHandleText();
         static DiagManager& Diagnostics(T& in_object);
@@ -36,9 +37,9 @@ namespace ODBC
 
     // The object, or null after logging the kind's "Invalid ... handle."
     // error line under the calling function's name. A descriptor lookup also
-    // traces and logs the caller's entrance.
+    // traces and logs the caller's entrance. A null driver: the process's.
     template <typename T>
-    T* GetHandleObject(void* in_handle, const char* in_functionName);
+    T* GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver = nullptr);
 
     // Logs the error, then, when the handle is still registered, clears its
     // diagnostics and posts the error as their only record. Never throws.

@@ -33,11 +33,12 @@ namespace ODBC
         }
     }
 
-    ProfileLogger::ProfileLogger(const char* in_functionName) noexcept : m_functionName(in_functionName), m_log(nullptr)
+    ProfileLogger::ProfileLogger(const char* in_functionName) noexcept : m_functionName(in_functionName), m_driver(nullptr), m_log(nullptr)
     {
         try
         {
-            m_log = Driver::GetDriver()->GetDSILog();
+            m_driver = Driver::GetDriver();
+            m_log = m_driver->GetDSILog();
             if (kolvo_trace_mode != 0)
             {
                 kolvo_trace(1, "ProfileLogger", kolvo_trace_src, __LINE__, "Entering function");

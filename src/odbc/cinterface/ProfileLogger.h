@@ -15,6 +15,8 @@ namespace Support
 
 namespace ODBC
 {
+    class Driver;
+
     class ProfileLogger
     {
     public:
@@ -26,9 +28,11 @@ namespace ODBC
 
         // Null when the driver could not be initialised.
         Support::ILogger* GetLog() const { return m_log; }
+        Driver* GetDriver() const { return m_driver; }
 
     private:
         const char* m_functionName;
+        Driver* m_driver;
         Support::ILogger* m_log;
     };
 }

@@ -701,8 +701,12 @@ namespace ODBC
         }
         else
         {
-            CheckForIllegalConversion(column.m_sqlType, cType, in_column);
             AutoPtr<FixedWidthCellConverter>& fixedWidth = m_getDataFixedWidthConverters[in_column - 1];
+            // A converter kept for the C type passed the check when it was made.
+            if (fixedWidth.IsNull() || !fixedWidth->ConvertsTo(cType))
+            {
+                CheckForIllegalConversion(column.m_sqlType, cType, in_column);
+            }
             if (fixedWidth.IsNull())
             {
                 fixedWidth.Attach(new FixedWidthCellConverter(

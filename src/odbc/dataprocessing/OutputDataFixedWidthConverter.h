@@ -35,6 +35,8 @@ namespace ODBC
         void ConvertFixedWidthType(SQLLEN* out_length, SQLLEN* out_indicator, uint64_t in_rowNumber);
         // Forgets the SQL-to-C converter.
         void Clear();
+        // A converter to the C type is kept.
+        bool ConvertsTo(short in_cType) const { return !m_converter.IsNull() && m_converterCType == in_cType; }
 
     protected:
         OutputDataFixedWidthConverter(

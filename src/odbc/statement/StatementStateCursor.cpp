@@ -59,7 +59,27 @@ namespace ODBC
 
     StatementStateCursor::~StatementStateCursor()
     {
-        m_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Release(std::move(m_cData));
+        SqlCDataPool* pool = m_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool();
+        pool->Release(std::move(m_cData));
+        for (TypedHolder& typed : m_typedData)
+        {
+            pool->Release(std::move(typed.m_holder));
+        }
+    }
+
+    SqlCData* StatementStateCursor::HolderOfType(SQLSMALLINT in_cType)
+    {
+        for (const TypedHolder& typed : m_typedData)
+        {
+            if (typed.m_cType == in_cType)
+            {
+                return typed.m_holder.Get();
+            }
+        }
+        m_typedData.reserve(m_typedData.size() + 1);
+        m_typedData.push_back(
+            TypedHolder{ in_cType, m_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Get(in_cType) });
+        return m_typedData.back().m_holder.Get();
     }
 
     bool StatementStateCursor::HasCursor()
@@ -246,9 +266,10 @@ namespace ODBC
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLGetData");
         QueryManager* manager = GetRequiredQueryManager();
-        SqlCData* holder = m_cData.Get();
+        SqlCData* holder = nullptr;
         if (in_targetType == SQL_ARD_TYPE || in_targetType == SQL_C_DEFAULT)
         {
+            holder = m_cData.Get();
             AppDescriptor* ard = m_statement->GetARD();
             std::optional<CriticalSectionGuard> guard;
             LockARD(guard, ard, m_statement);
@@ -276,6 +297,7 @@ namespace ODBC
         }
         else
         {
+            holder = HolderOfType(in_targetType);
             holder->SetSqlCType(in_targetType);
             if (in_targetType == SQL_C_CHAR || in_targetType == SQL_C_WCHAR)
             {

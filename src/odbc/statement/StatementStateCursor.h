@@ -8,6 +8,7 @@
 #include "odbc/statement/StatementState.h"
 
 #include <atomic>
+#include <vector>
 
 namespace Kolvo
 {
@@ -75,7 +76,19 @@ namespace ODBC
         template <typename Fetch>
         SQLRETURN NoteInterruption(Fetch in_fetch);
 
+        // The holder of a C type for SQLGetData: one per C type asked for, so
+        // that reading the columns of a row in turn never changes a holder's
+        // type.
+        Support::SqlCData* HolderOfType(SQLSMALLINT in_cType);
+
+        struct TypedHolder
+        {
+            SQLSMALLINT m_cType;
+            Support::AutoPtr<Support::SqlCData> m_holder;
+        };
+
         Support::AutoPtr<Support::SqlCData> m_cData;
+        std::vector<TypedHolder> m_typedData;
         // Set by SQLCancel from another thread, read by the statement's calls.
         std::atomic<bool> m_executionClosesCursor{ false };
     };

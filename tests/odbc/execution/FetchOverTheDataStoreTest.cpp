@@ -290,6 +290,41 @@ TEST_F(FetchOverTheDataStore, ValuesInTheirCTypes)
     EXPECT_STREQ("42", text);
 }
 
+// One result read row by row while the C types change: the columns of a row
+// in turn in several types, a column asked for in a type it cannot take
+// after one it can (07006 on that row only), and back.
+TEST_F(FetchOverTheDataStore, CTypesChangingFromRowToRow)
+{
+    ASSERT_EQ(SQL_SUCCESS, Run("SELECT n, name FROM nums WHERE n <= 4 ORDER BY n"));
+    const short cTypes[] = { SQL_C_SLONG, SQL_C_TYPE_DATE, SQL_C_CHAR, SQL_C_SLONG }; // of column 1, row by row
+    int n = 0;
+    for (const short cType : cTypes)
+    {
+        ++n;
+        SCOPED_TRACE("row " + std::to_string(n));
+        ASSERT_EQ(SQL_SUCCESS, Fetch());
+        SQLLEN indicator = 0;
+        char name[16] = {};
+        EXPECT_EQ(SQL_SUCCESS, GetData(2, SQL_C_CHAR, name, sizeof(name), &indicator));
+        EXPECT_EQ("n" + std::to_string(n), name);
+        union
+        {
+            SQLINTEGER integer;
+            SQL_DATE_STRUCT date;
+            char text[16];
+        } value = {};
+        const SQLRETURN rc = GetData(1, cType, &value, sizeof(value), &indicator);
+        if (cType == SQL_C_TYPE_DATE)
+        {
+            EXPECT_EQ(SQL_ERROR, rc);
+            EXPECT_EQ("07006 DataConvNotSupported", TakeStates());
+            continue;
+        }
+        EXPECT_EQ(SQL_SUCCESS, rc) << TakeStates();
+        EXPECT_EQ(std::to_string(n), cType == SQL_C_CHAR ? std::string(value.text) : std::to_string(value.integer));
+    }
+}
+
 // Rowsets of 1,000 rows, column-wise and row-wise behind a bind offset,
 // with statuses and counts; the last rowset ends at the result's end.
 TEST_F(FetchOverTheDataStore, RowsetsOfAThousandRows)
