@@ -128,6 +128,29 @@ TEST_F(ResultSet, FramesLargerThanTheBufferAreRead)
     EXPECT_EQ(readAll(results), (Seen{{1, false}, {2, false}, {3, false}, {4, true}}));
 }
 
+TEST_F(ResultSet, FramesSentTogetherAroundALargeOneAreReadInOrder)
+{
+    // Arriving together, the frames behind a frame larger than the usual
+    // buffer are read ahead with it and must survive its buffer being
+    // given back.
+    RawPeer peer("127.0.0.6");
+    PelloxProtobufResultSet results;
+    const int end = openRaw(results, peer);
+    const std::size_t sizes[] = {10, 3000000, 10, 1500000, 10};
+    std::string bytes;
+    for (std::size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i) {
+        Respond response;
+        response.set_type(Respond::RESULT);
+        response.set_serialno(static_cast<int>(i) + 2);
+        response.set_sessionid(std::string(sizes[i], 's'));
+        bytes += frame(response.SerializeAsString(), i + 1 == sizeof sizes / sizeof sizes[0]);
+    }
+    auto writer = std::async(std::launch::async, [&] { writeAll(end, bytes); });
+    Seen seen = readAll(results);
+    writer.get();
+    EXPECT_EQ(seen, (Seen{{0, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, true}}));
+}
+
 TEST_F(ResultSet, StreamCutShortFails)
 {
     server.applyHostFault(0, "cut", "2:payload");
