@@ -27,34 +27,49 @@ public:
             message.release(), [self](PelloxDataMessage::Respond* given) { self->giveBack(given); });
     }
 
+    // No response is kept from now on: those given back later are freed.
+    void retire()
+    {
+        std::vector<std::unique_ptr<PelloxDataMessage::Respond>> dropped;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_retired = true;
+        dropped.swap(m_spares);
+    }
+
 private:
     void giveBack(PelloxDataMessage::Respond* message)
     {
         std::unique_ptr<PelloxDataMessage::Respond> owned(message);
-        if (!hasRoom()) {
+        if (isRetired()) {
             return;
         }
         // Cleared by its last reader, in whose cache its cells still are,
         // rather than by the thread that parses into it next.
         owned->Clear();
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_spares.size() < SPARE_RESPONSES) {
+        if (!m_retired) {
             m_spares.push_back(std::move(owned));
         }
     }
 
-    bool hasRoom()
+    bool isRetired()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_spares.size() < SPARE_RESPONSES;
+        return m_retired;
     }
 
     std::mutex m_mutex;
+    bool m_retired = false;
     std::vector<std::unique_ptr<PelloxDataMessage::Respond>> m_spares;
 };
 
 PelloxProtobufResultSet::PelloxProtobufResultSet() : m_spares(std::make_shared<SpareResponses>())
 {
+}
+
+PelloxProtobufResultSet::~PelloxProtobufResultSet()
+{
+    m_spares->retire();
 }
 
 void PelloxProtobufResultSet::addTcpSocketResults(std::unique_ptr<TCPSocket> socket,
@@ -84,8 +99,8 @@ std::shared_ptr<const PelloxDataMessage::Respond> PelloxProtobufResultSet::getNe
         receiveResponse(*stream.socket, stream.buffer, *next, lastFrame, closeFlag, "getNextMsg");
         response = std::move(next);
     }
-    if (lastFrame) {
-        ++m_readPosition;
+    if (lastFrame && static_cast<std::size_t>(++m_readPosition) == m_streams.size()) {
+        m_spares->retire();
     }
     return response;
 }

@@ -5,6 +5,9 @@
 // Responses given back by their last holder are parsed into again: a parse
 // into a used message reuses its strings and arrays, which spares an
 // allocation per text cell and frees nothing in the thread that read it.
+// Every response given back is kept until the last stream ends: there are
+// never more than the reader had out at once, which its consumer bounds, and
+// a consumer whose backlog drains and fills again finds them all reused.
 #pragma once
 
 #include "client/ResponseFrames.h"
@@ -26,11 +29,8 @@ public:
         bool last = false;
     };
 
-    // At most this many given-back responses wait to be parsed into again.
-    static constexpr std::size_t SPARE_RESPONSES = 8;
-
     PelloxProtobufResultSet();
-    ~PelloxProtobufResultSet() = default;
+    ~PelloxProtobufResultSet();
     PelloxProtobufResultSet(const PelloxProtobufResultSet&) = delete;
     PelloxProtobufResultSet& operator=(const PelloxProtobufResultSet&) = delete;
 

@@ -2,6 +2,7 @@
 // reads the first frame of a query, and the response streams.
 #pragma once
 
+#include "client/net/SocketBuffer.h"
 #include "client/net/TCPSocket.h"
 #include "protocol/PelloxMessages.pb.h"
 
@@ -16,9 +17,10 @@ namespace PelloxData {
 // The peer's dotted address, or "" when the connection no longer has one.
 std::string peerAddress(TCPSocket& socket);
 
-// The buffer frames are received into, kept from one frame to the next of a
-// stream. Only a buffer of the usual size is kept: one that a larger frame
-// made grow is given back after that frame.
+// The buffer a stream's frames are received into, kept from one frame to the
+// next together with the bytes read ahead of them. Only a block of the usual
+// size is kept: one that a larger frame made grow is given back after that
+// frame, unless more than the usual size has been read ahead.
 class ReceiveBuffer {
 public:
     static constexpr std::uint64_t USUAL_SIZE = 1048576;
@@ -26,17 +28,15 @@ public:
     ReceiveBuffer() = default;
     ReceiveBuffer(const ReceiveBuffer&) = delete;
     ReceiveBuffer& operator=(const ReceiveBuffer&) = delete;
-    ~ReceiveBuffer() { std::free(m_block); }
+    ~ReceiveBuffer() { std::free(m_ahead.block); }
 
-    // The block for the next frame; throws std::bad_alloc.
-    char*& block();
-    std::uint64_t& capacity() { return m_capacity; }
-    // After a frame: drops a block that grew beyond the usual size.
+    // The block and the bytes read ahead; throws std::bad_alloc.
+    SocketBuffer::ReadAhead& ahead();
+    // After a frame: brings a block that grew back to the usual size.
     void trim();
 
 private:
-    char* m_block = nullptr;
-    std::uint64_t m_capacity = 0;
+    SocketBuffer::ReadAhead m_ahead;
 };
 
 // Receives one frame into a 1 MiB buffer (grown as the frame needs) and parses it into `response`
@@ -47,7 +47,8 @@ private:
 // has not completed the frame within limitMs milliseconds (0: no limit).
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
                      const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs = 0);
-// The same into the stream's own buffer, kept for its next frame.
+// The same for a stream that owns its socket: the frames that have arrived
+// are read ahead into the stream's buffer, kept for its next frames.
 void receiveResponse(TCPSocket& socket, ReceiveBuffer& buffer, PelloxDataMessage::Respond& response, bool& lastFrame,
                      const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs = 0);
 

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <future>
+#include <set>
 #include <thread>
 
 using namespace PelloxData;
@@ -126,6 +127,64 @@ TEST_F(ResultSet, FramesLargerThanTheBufferAreRead)
     PelloxProtobufResultSet results;
     open(results, kSelect);
     EXPECT_EQ(readAll(results), (Seen{{1, false}, {2, false}, {3, false}, {4, true}}));
+}
+
+TEST_F(ResultSet, FramesSentTogetherAroundALargeOneAreReadInOrder)
+{
+    // Arriving together, the frames behind a frame larger than the usual
+    // buffer are read ahead with it and must survive its buffer being
+    // given back.
+    RawPeer peer("127.0.0.6");
+    PelloxProtobufResultSet results;
+    const int end = openRaw(results, peer);
+    const std::size_t sizes[] = {10, 3000000, 10, 1500000, 10};
+    std::string bytes;
+    for (std::size_t i = 0; i < sizeof sizes / sizeof sizes[0]; ++i) {
+        Respond response;
+        response.set_type(Respond::RESULT);
+        response.set_serialno(static_cast<int>(i) + 2);
+        response.set_sessionid(std::string(sizes[i], 's'));
+        bytes += frame(response.SerializeAsString(), i + 1 == sizeof sizes / sizeof sizes[0]);
+    }
+    auto writer = std::async(std::launch::async, [&] { writeAll(end, bytes); });
+    Seen seen = readAll(results);
+    writer.get();
+    EXPECT_EQ(seen, (Seen{{0, false}, {2, false}, {3, false}, {4, false}, {5, false}, {6, true}}));
+}
+
+TEST_F(ResultSet, ResponsesGivenBackAreParsedIntoAgain)
+{
+    // However many the consumer held and gave back at once, the reader
+    // parses into those before it makes new ones.
+    RawPeer peer("127.0.0.6");
+    PelloxProtobufResultSet results;
+    const int end = openRaw(results, peer);
+    constexpr int kHeld = 20;
+    std::string bytes;
+    for (int i = 0; i < 2 * kHeld; ++i) {
+        Respond response;
+        response.set_type(Respond::RESULT);
+        response.set_serialno(i + 2);
+        bytes += frame(response.SerializeAsString(), i + 1 == 2 * kHeld);
+    }
+    writeAll(end, bytes);
+    bool last = false;
+    ASSERT_NE(results.getNextMsg(last, closeFlag), nullptr); // the first response, read by the dispatch
+    std::vector<std::shared_ptr<const Respond>> held;
+    std::set<const Respond*> made;
+    for (int i = 0; i < kHeld; ++i) {
+        held.push_back(results.getNextMsg(last, closeFlag));
+        ASSERT_NE(held.back(), nullptr);
+        made.insert(held.back().get());
+    }
+    held.clear();
+    for (int i = 0; i < kHeld; ++i) {
+        held.push_back(results.getNextMsg(last, closeFlag));
+        ASSERT_NE(held.back(), nullptr);
+        EXPECT_EQ(held.back()->serialno(), kHeld + i + 2);
+        EXPECT_EQ(made.count(held.back().get()), 1u) << "response " << i << " was made anew";
+    }
+    EXPECT_TRUE(last);
 }
 
 TEST_F(ResultSet, StreamCutShortFails)

@@ -180,3 +180,146 @@ TEST_F(Frames, SendToAClosedPeerFails)
     }
     EXPECT_TRUE(startsWith(text, "[] Socket Buffer send: failed, reason: Send failed: ")) << text;
 }
+
+namespace {
+
+// The read-ahead receive over a small block, so that frames straddle its end,
+// get moved to its front and make it grow.
+class FramesAhead : public Frames {
+protected:
+    void SetUp() override
+    {
+        Frames::SetUp();
+        ahead.block = static_cast<char*>(std::malloc(32));
+        ahead.capacity = 32;
+    }
+    void TearDown() override
+    {
+        std::free(ahead.block);
+        Frames::TearDown();
+    }
+    std::string receiveAhead(std::int32_t limitMs = 0)
+    {
+        const char* at = nullptr;
+        const std::uint64_t length = SocketBuffer::receiveAhead(socket, ahead, at, last, spare, closeFlag, limitMs);
+        return at == nullptr ? std::string("<none>") : std::string(at, length);
+    }
+
+    SocketBuffer::ReadAhead ahead;
+};
+
+} // namespace
+
+TEST_F(FramesAhead, FramesSentTogetherAreHandedOutOneAtATime)
+{
+    struct Case {
+        std::string payload;
+        bool last;
+        std::uint64_t capacityAfter;
+    };
+    // 32 bytes of block: the first two frames arrive in one read, the third
+    // straddles the end and moves to the front, the fourth makes it grow to
+    // its header and payload, the rest fit behind it.
+    const Case cases[] = {
+        {"one", false, 32},
+        {"", false, 32},
+        {"three-is-longer", false, 32},
+        {std::string(40, 'x'), false, 52},
+        {"five", false, 52},
+        {"six", true, 52},
+    };
+    std::string bytes;
+    for (const Case& c : cases) {
+        bytes += frame(c.payload, c.last);
+    }
+    writeAll(fd, bytes);
+    for (const Case& c : cases) {
+        last = !c.last;
+        EXPECT_EQ(receiveAhead(), c.payload);
+        EXPECT_EQ(last, c.last) << c.payload;
+        EXPECT_EQ(ahead.capacity, c.capacityAfter) << c.payload;
+    }
+    EXPECT_EQ(ahead.start, ahead.end) << "nothing was read beyond the last frame";
+}
+
+TEST_F(FramesAhead, PiecesWithQuietGapsAreAssembled)
+{
+    const std::string bytes = frame("slow payload", false) + frame("next", true);
+    const std::size_t cuts[] = {0, 5, 12, 15, 26, 30, bytes.size()};
+    std::thread writer([&] {
+        for (std::size_t i = 0; i + 1 < sizeof cuts / sizeof cuts[0]; ++i) {
+            writeAll(fd, bytes.substr(cuts[i], cuts[i + 1] - cuts[i]));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150)); // longer than one wait slice
+        }
+    });
+    EXPECT_EQ(receiveAhead(), "slow payload");
+    EXPECT_EQ(receiveAhead(), "next");
+    EXPECT_TRUE(last);
+    writer.join();
+}
+
+TEST_F(FramesAhead, FailuresAreThoseOfAOneFrameReceive)
+{
+    const std::string prefix = "[] Socket Buffer receive: failed, reason: ";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool peerCloses;
+        std::int32_t limitMs;
+        std::string text;
+        std::uint64_t capacityAfter;
+    };
+    const Case cases[] = {
+        // Grown for the announced frame before its payload is waited for.
+        {"cut in the payload", frame("whole", false) + frameHeader(100, 2) + "only part", true, 0,
+         prefix + "The remote peer closed socket", 112},
+        {"cut in the header", frame("whole", false) + frameHeader(5, 2).substr(0, 7), true, 0,
+         prefix + "The remote peer closed socket", 32},
+        // Refused without allocating.
+        {"length above the cap",
+         frame("whole", false) + frameHeader(static_cast<std::uint32_t>(SocketBuffer::MAX_PAYLOAD_LENGTH + 1), 2),
+         false, 0, prefix + "frame length 268435457 is above the limit", 32},
+        {"silent peer", frame("whole", false) + frameHeader(10, 2) + "part", false, 300,
+         prefix + "The remote peer sent no complete frame within 300 ms", 32},
+    };
+    for (const Case& c : cases) {
+        RawPeer other;
+        TCPSocket client;
+        client.connect(other.address(), other.port(), 1);
+        const int end = other.accept();
+        ASSERT_GE(end, 0);
+        writeAll(end, c.bytes);
+        if (c.peerCloses) {
+            other.close(end);
+        }
+        SocketBuffer::ReadAhead own;
+        own.block = static_cast<char*>(std::malloc(32));
+        own.capacity = 32;
+        const char* at = nullptr;
+        EXPECT_EQ(SocketBuffer::receiveAhead(client, own, at, last, spare, closeFlag, c.limitMs), 5u) << c.name;
+        EXPECT_EQ(std::string(at, 5), "whole") << c.name;
+        EXPECT_EQ(failureText([&] { SocketBuffer::receiveAhead(client, own, at, last, spare, closeFlag, c.limitMs); }),
+                  c.text)
+            << c.name;
+        EXPECT_EQ(own.capacity, c.capacityAfter) << c.name;
+        std::free(own.block);
+    }
+}
+
+TEST_F(FramesAhead, CloseFlagStopsReading)
+{
+    writeAll(fd, frame("unread", true));
+    closeFlag = true;
+    EXPECT_EQ(receiveAhead(), "<none>");
+    EXPECT_EQ(ahead.end, 0u) << "nothing taken from the socket";
+    closeFlag = false;
+    writeAll(fd, frameHeader(100, 2).substr(0, 5));
+    std::thread closer([&] {
+        // Gives the reader time to block; the read must end either way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        closeFlag = true;
+    });
+    EXPECT_EQ(receiveAhead(), "unread");
+    EXPECT_EQ(receiveAhead(), "<none>");
+    closer.join();
+}

@@ -100,6 +100,47 @@ bool readFully(TCPSocket& socket, char* into, std::uint64_t size, const std::ato
     return true;
 }
 
+// Makes the block hold `size` bytes from `start` on: moves the bytes not
+// yet handed out to the front when the room behind them is short, and grows
+// the block when it is.
+void makeRoom(SocketBuffer::ReadAhead& ahead, std::uint64_t size)
+{
+    if (ahead.capacity - ahead.start >= size) {
+        return;
+    }
+    if (ahead.capacity < size) {
+        char* grown = static_cast<char*>(std::realloc(ahead.block, size));
+        if (grown == nullptr) {
+            innerError("receive", __LINE__, "[] Socket Buffer receive: malloc failed, size: %llu",
+                       size - SocketBuffer::HEADER_SIZE);
+        }
+        ahead.block = grown;
+        ahead.capacity = size;
+    }
+    std::memmove(ahead.block, ahead.block + ahead.start, ahead.end - ahead.start);
+    ahead.end -= ahead.start;
+    ahead.start = 0;
+}
+
+// Reads until `size` bytes from `start` on are in, each read taking what
+// has arrived up to the end of the block. False when the close flag stopped it.
+bool fillAhead(TCPSocket& socket, SocketBuffer::ReadAhead& ahead, std::uint64_t size,
+               const std::atomic<bool>& closeFlag, const Deadline& deadline)
+{
+    makeRoom(ahead, size);
+    while (ahead.end - ahead.start < size) {
+        if (closeFlag.load()) {
+            return false;
+        }
+        const std::uint64_t room = ahead.capacity - ahead.end;
+        const auto chunk = static_cast<std::int32_t>(room > INT_MAX ? INT_MAX : room);
+        bool timedOut = false;
+        ahead.end += static_cast<std::uint64_t>(
+            socket.recvWithTimeOut(ahead.block + ahead.end, chunk, deadline.nextWait(), timedOut));
+    }
+    return true;
+}
+
 } // namespace
 
 void SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
@@ -145,6 +186,37 @@ std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint6
         if (length != 0 && !readFully(socket, buffer, length, closeFlag, deadline)) {
             return 0;
         }
+        return length;
+    } catch (...) {
+        rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s");
+    }
+}
+
+std::uint64_t SocketBuffer::receiveAhead(TCPSocket& socket, ReadAhead& ahead, const char*& payload, bool& lastFrame,
+                                         std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs)
+{
+    try {
+        payload = nullptr;
+        lastFrame = false;
+        if (ahead.start == ahead.end) {
+            ahead.start = ahead.end = 0;
+        }
+        const Deadline deadline(limitMs);
+        if (closeFlag.load() || !fillAhead(socket, ahead, HEADER_SIZE, closeFlag, deadline)) {
+            return 0;
+        }
+        const auto* header = reinterpret_cast<const unsigned char*>(ahead.block + ahead.start);
+        const std::uint64_t length = getBigEndian(header);
+        if (length > MAX_PAYLOAD_LENGTH) {
+            innerError("receive", __LINE__, "frame length %llu is above the limit", length);
+        }
+        lastFrame = (getBigEndian(header + 4) & LAST_FRAME_FLAG) != 0;
+        std::memcpy(&spare, header + 8, sizeof spare);
+        if (!fillAhead(socket, ahead, HEADER_SIZE + length, closeFlag, deadline)) {
+            return 0;
+        }
+        payload = ahead.block + ahead.start + HEADER_SIZE;
+        ahead.start += HEADER_SIZE + length;
         return length;
     } catch (...) {
         rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s");

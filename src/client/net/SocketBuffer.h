@@ -31,6 +31,27 @@ public:
     // Throws "[] Socket Buffer receive: failed, reason: ...".
     static std::uint64_t receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
                                  std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs = 0);
+
+    // The bytes a reader has taken from its socket: a malloc'd block of
+    // `capacity` bytes, of which those from `start` to `end` are not yet
+    // handed out.
+    struct ReadAhead {
+        char* block = nullptr;
+        std::uint64_t capacity = 0;
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+    };
+
+    // As receive, for a socket whose bytes all belong to this reader until
+    // its answer ends: each read takes whatever has arrived, as far as the
+    // block has room, so frames that are already there need no read of their
+    // own. The payload is left at `payload`, inside the block, until the next
+    // call. The block grows as receive's buffer does (with room for the
+    // header); when it cannot, it stays as it was. Errors and the close flag
+    // as receive.
+    static std::uint64_t receiveAhead(TCPSocket& socket, ReadAhead& ahead, const char*& payload, bool& lastFrame,
+                                      std::uint32_t& spare, const std::atomic<bool>& closeFlag,
+                                      std::int32_t limitMs = 0);
 };
 
 } // namespace PelloxData
