@@ -14,6 +14,7 @@
 //   the difference.
 
 #include "Endpoint.h"
+#include "Frames.h"
 #include "OdbcSession.h"
 
 #include <sql.h>
@@ -66,47 +67,7 @@ std::string queryFrame(const std::string& sql)
 {
     const std::string query = std::string("\x08\x00", 2) + field(2, sql) + field(4, std::string("\x08\x01", 2));
     const std::string payload = std::string("\x08\x00", 2) + field(2, query) + field(3, "bench");
-    std::string frame(12, '\0');
-    const auto n = static_cast<std::uint32_t>(payload.size());
-    frame[0] = static_cast<char>(n >> 24);
-    frame[1] = static_cast<char>(n >> 16);
-    frame[2] = static_cast<char>(n >> 8);
-    frame[3] = static_cast<char>(n);
-    frame[7] = 2;
-    return frame + payload;
-}
-
-std::uint32_t bigEndian(const unsigned char* p)
-{
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-// Reads whole frames until the one flagged last.
-void readAnswer(int fd)
-{
-    std::vector<unsigned char> buffer(1 << 16);
-    std::size_t have = 0;
-    for (;;) {
-        std::size_t pos = 0;
-        while (have - pos >= 12 && have - pos >= 12 + std::size_t{bigEndian(&buffer[pos])}) {
-            const bool last = (bigEndian(&buffer[pos + 4]) & 2) != 0;
-            pos += 12 + bigEndian(&buffer[pos]);
-            if (last) {
-                return;
-            }
-        }
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(pos), buffer.begin() + static_cast<std::ptrdiff_t>(have),
-                  buffer.begin());
-        have -= pos;
-        if (have >= 12 && 12 + std::size_t{bigEndian(&buffer[0])} > buffer.size()) {
-            buffer.resize(12 + bigEndian(&buffer[0]));
-        }
-        const ssize_t n = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
-        if (n <= 0) {
-            throw std::runtime_error("the answer ended early");
-        }
-        have += static_cast<std::size_t>(n);
-    }
+    return PelloxBench::lastFrame(payload);
 }
 
 // The request sent by hand on a connection of its own, answered to its last
@@ -119,7 +80,8 @@ void byHand(const std::string& endpoint, const std::string& sql)
         if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size())) {
             throw std::runtime_error("cannot send the statement");
         }
-        readAnswer(fd);
+        std::vector<unsigned char> buffer(1 << 16);
+        PelloxBench::readFrames(fd, buffer, [](const unsigned char*, std::uint32_t) {});
     } catch (...) {
         ::close(fd);
         throw;

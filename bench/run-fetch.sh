@@ -11,28 +11,12 @@
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../build/release}
+. "$here/bench-env.sh"
+bench_tree run-fetch "${1:-}" fetch_bench frame_parse_bench
 [ $# -gt 0 ] && shift
-build=$(cd "$build" && pwd)
-
-server=$build/tests/server/pellox-testserver
-driver=$build/driver/libPelloxODBC64.so
 bench=$build/bench/fetch_bench
 parse=$build/bench/frame_parse_bench
-for f in "$server" "$driver" "$bench" "$parse"; do
-  if [ ! -f "$f" ]; then
-    echo "run-fetch: $f is missing; build the tree first (see bench/README.md)" >&2
-    exit 1
-  fi
-done
-
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/pellox-fetch-bench.XXXXXX")
-env=$tmp/environment
-cleanup() {
-  "$here/../tests/e2e/e2e-env.sh" stop "$env" || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT INT TERM
+bench_folder fetch
 
 # The row counts fetch_bench will ask for: its defaults unless given.
 rows=1000000 large=10000000 previous=
@@ -49,9 +33,7 @@ for count in $rows $large; do
   printf 'regex: .*bench_rows_%s\\b.*\nsynthetic: %s %s\n\n' "$count" "$count" "$columns"
 done >"$tmp/bench.script"
 
-"$here/../tests/e2e/e2e-env.sh" start "$env" "$server" "$here/../tests/server/sample/analytics.sql" "$driver" \
-  --script "$tmp/bench.script" --batch-size 1000 >/dev/null
-endpoint=$(awk '$1 == "host" && $2 == "0" { print $3 }' "$env/ports")
+bench_start --batch-size 1000
 
 # PELLOX_COUNT_LOCKS=1: the fetching threads' lock acquisitions are counted
 # through the preloaded interposer (the locks/call column).

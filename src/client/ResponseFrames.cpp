@@ -72,18 +72,12 @@ void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bo
 {
     // One frame and no more: the bytes behind it belong to whoever reads the
     // socket next.
-    std::uint64_t capacity = ReceiveBuffer::USUAL_SIZE;
-    struct Block {
-        char* bytes;
-        ~Block() { std::free(bytes); }
-    } block{static_cast<char*>(std::malloc(capacity))};
-    if (block.bytes == nullptr) {
-        throw std::bad_alloc();
-    }
+    ReceiveBuffer buffer;
+    SocketBuffer::ReadAhead& block = buffer.ahead();
     std::uint32_t spare = 0;
     const std::uint64_t length =
-        SocketBuffer::receive(socket, block.bytes, capacity, lastFrame, spare, closeFlag, limitMs);
-    parseResponse(socket, block.bytes, length, response, closeFlag, function);
+        SocketBuffer::receive(socket, block.block, block.capacity, lastFrame, spare, closeFlag, limitMs);
+    parseResponse(socket, block.block, length, response, closeFlag, function);
 }
 
 void receiveResponse(TCPSocket& socket, ReceiveBuffer& buffer, PelloxDataMessage::Respond& response, bool& lastFrame,

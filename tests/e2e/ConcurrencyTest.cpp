@@ -96,36 +96,35 @@ namespace
         EXPECT_EQ(ORDERS, Query(in_connection, ORDERS_SQL, -1));
         EXPECT_EQ(10, Query(in_connection, CROSS_SQL, 10));
     }
+
+    // The work on THREADS threads at once, each given its number.
+    template <typename Body>
+    void OnThreads(Body in_work)
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < THREADS; ++t)
+        {
+            threads.emplace_back(in_work, t);
+        }
+        for (std::thread& thread : threads)
+        {
+            thread.join();
+        }
+    }
 }
 
 TEST(Concurrency, EightThreadsEachWithItsOwnConnection)
 {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t)
-    {
-        threads.emplace_back([] {
-            Session session;
-            Work(session.Connection);
-        });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+    OnThreads([](int) {
+        Session session;
+        Work(session.Connection);
+    });
 }
 
 TEST(Concurrency, EightThreadsSharingOneConnection)
 {
     Session session;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t)
-    {
-        threads.emplace_back([&session] { Work(session.Connection); });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+    OnThreads([&session](int) { Work(session.Connection); });
 }
 
 // Statements freed with their cursors open, and the connection closed after
@@ -133,18 +132,10 @@ TEST(Concurrency, EightThreadsSharingOneConnection)
 TEST(Concurrency, StatementsFreedWithOpenCursors)
 {
     Session session;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; ++t)
-    {
-        threads.emplace_back([&session, t] {
-            for (int i = 0; i < 2; ++i)
-            {
-                EXPECT_EQ(t % 3, Query(session.Connection, CROSS_SQL, t % 3));
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-    {
-        thread.join();
-    }
+    OnThreads([&session](int t) {
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(t % 3, Query(session.Connection, CROSS_SQL, t % 3));
+        }
+    });
 }

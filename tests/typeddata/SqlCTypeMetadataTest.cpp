@@ -119,16 +119,23 @@ namespace
         }
     }
 
+    // What an application sets on a description: precision, scale, their
+    // overrides, a buffer length, and a type flag of its own.
+    void TakeApplicationChoices(SqlCTypeMetadata& io_metadata)
+    {
+        io_metadata.SetPrecision(10);
+        io_metadata.SetScale(2);
+        io_metadata.SetLengthOrIntervalPrecisionOverridden();
+        io_metadata.SetPrecisionOverridden();
+        io_metadata.SetOctetLength(64);
+        io_metadata.SetIsLOBType(true);
+    }
+
     TEST(SqlCTypeMetadataTest, ResetKeepsTheApplicationsChoicesAndBufferLength)
     {
         SqlCTypeMetadataFactory factory;
         AutoPtr<SqlCTypeMetadata> m = factory.CreateNewSqlCTypeMetadata(SQL_C_NUMERIC);
-        m->SetPrecision(10);
-        m->SetScale(2);
-        m->SetLengthOrIntervalPrecisionOverridden();
-        m->SetPrecisionOverridden();
-        m->SetOctetLength(64);
-        m->SetIsLOBType(true);
+        TakeApplicationChoices(*m);
         factory.ResetTypeDefaults(*m);
         EXPECT_EQ(38, m->GetPrecision());
         EXPECT_EQ(0, m->GetScale());
@@ -249,12 +256,7 @@ namespace
         {
             SCOPED_TRACE(c.code);
             AutoPtr<SqlCTypeMetadata> m = factory.CreateNewSqlCTypeMetadata(c.code == SQL_C_NUMERIC ? SQL_C_CHAR : SQL_C_NUMERIC);
-            m->SetPrecision(10);
-            m->SetScale(2);
-            m->SetLengthOrIntervalPrecisionOverridden();
-            m->SetPrecisionOverridden();
-            m->SetOctetLength(64);
-            m->SetIsLOBType(true);
+            TakeApplicationChoices(*m);
             const SqlCTypeMetadata* before = m.Get();
             factory.ChangeSqlCType(m, c.code);
             EXPECT_EQ(before, m.Get());

@@ -100,6 +100,31 @@ bool readFully(TCPSocket& socket, char* into, std::uint64_t size, const std::ato
     return true;
 }
 
+// The payload's length from a frame header (refused above the limit), with
+// its last-frame flag and spare word.
+std::uint64_t decodeHeader(const unsigned char* header, bool& lastFrame, std::uint32_t& spare)
+{
+    const std::uint64_t length = getBigEndian(header);
+    if (length > SocketBuffer::MAX_PAYLOAD_LENGTH) {
+        innerError("receive", __LINE__, "frame length %llu is above the limit", length);
+    }
+    lastFrame = (getBigEndian(header + 4) & SocketBuffer::LAST_FRAME_FLAG) != 0;
+    std::memcpy(&spare, header + 8, sizeof spare);
+    return length;
+}
+
+// Grows the block to `size` bytes for a payload of `payloadLength`, keeping
+// what it holds.
+void growBlock(char*& block, std::uint64_t& capacity, std::uint64_t size, std::uint64_t payloadLength)
+{
+    char* grown = static_cast<char*>(std::realloc(block, size));
+    if (grown == nullptr) {
+        innerError("receive", __LINE__, "[] Socket Buffer receive: malloc failed, size: %llu", payloadLength);
+    }
+    block = grown;
+    capacity = size;
+}
+
 // Makes the block hold `size` bytes from `start` on: moves the bytes not
 // yet handed out to the front when the room behind them is short, and grows
 // the block when it is.
@@ -109,13 +134,7 @@ void makeRoom(SocketBuffer::ReadAhead& ahead, std::uint64_t size)
         return;
     }
     if (ahead.capacity < size) {
-        char* grown = static_cast<char*>(std::realloc(ahead.block, size));
-        if (grown == nullptr) {
-            innerError("receive", __LINE__, "[] Socket Buffer receive: malloc failed, size: %llu",
-                       size - SocketBuffer::HEADER_SIZE);
-        }
-        ahead.block = grown;
-        ahead.capacity = size;
+        growBlock(ahead.block, ahead.capacity, size, size - SocketBuffer::HEADER_SIZE);
     }
     std::memmove(ahead.block, ahead.block + ahead.start, ahead.end - ahead.start);
     ahead.end -= ahead.start;
@@ -169,20 +188,10 @@ std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint6
         if (!closeFlag.load() && !readFully(socket, reinterpret_cast<char*>(header), HEADER_SIZE, closeFlag, deadline)) {
             return 0;
         }
-        const std::uint64_t length = getBigEndian(header);
-        if (length > MAX_PAYLOAD_LENGTH) {
-            innerError("receive", __LINE__, "frame length %llu is above the limit", length);
-        }
+        const std::uint64_t length = decodeHeader(header, lastFrame, spare);
         if (length > capacity) {
-            char* grown = static_cast<char*>(std::realloc(buffer, length));
-            if (grown == nullptr) {
-                innerError("receive", __LINE__, "[] Socket Buffer receive: malloc failed, size: %llu", length);
-            }
-            buffer = grown;
-            capacity = length;
+            growBlock(buffer, capacity, length, length);
         }
-        lastFrame = (getBigEndian(header + 4) & LAST_FRAME_FLAG) != 0;
-        std::memcpy(&spare, header + 8, sizeof spare);
         if (length != 0 && !readFully(socket, buffer, length, closeFlag, deadline)) {
             return 0;
         }
@@ -205,13 +214,8 @@ std::uint64_t SocketBuffer::receiveAhead(TCPSocket& socket, ReadAhead& ahead, co
         if (closeFlag.load() || !fillAhead(socket, ahead, HEADER_SIZE, closeFlag, deadline)) {
             return 0;
         }
-        const auto* header = reinterpret_cast<const unsigned char*>(ahead.block + ahead.start);
-        const std::uint64_t length = getBigEndian(header);
-        if (length > MAX_PAYLOAD_LENGTH) {
-            innerError("receive", __LINE__, "frame length %llu is above the limit", length);
-        }
-        lastFrame = (getBigEndian(header + 4) & LAST_FRAME_FLAG) != 0;
-        std::memcpy(&spare, header + 8, sizeof spare);
+        const std::uint64_t length =
+            decodeHeader(reinterpret_cast<const unsigned char*>(ahead.block + ahead.start), lastFrame, spare);
         if (!fillAhead(socket, ahead, HEADER_SIZE + length, closeFlag, deadline)) {
             return 0;
         }
