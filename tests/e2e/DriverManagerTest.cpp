@@ -242,6 +242,27 @@ TEST_F(DriverManagerTest, AutocommitOffIsRefusedWithAWarning)
     EXPECT_EQ(SQL_AUTOCOMMIT_ON, value);
 }
 
+// Autocommit takes SQL_AUTOCOMMIT_ON and SQL_AUTOCOMMIT_OFF only: any other
+// value is refused with HY024 (by the driver, or by a manager that checks it
+// first) and nothing is stored, so statements still run.
+TEST_F(DriverManagerTest, AutocommitRefusesOtherValues)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const SQLULEN value : { SQLULEN(2), SQLULEN(99), SQLULEN(0xFFFFFFFF) })
+    {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(SQL_ERROR, dm.SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER));
+        EXPECT_EQ(0u, Records(SQL_HANDLE_DBC, m_connection).find("HY024 ")) << Records(SQL_HANDLE_DBC, m_connection);
+        SQLUINTEGER read = 99;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, &read, sizeof(read), nullptr));
+        EXPECT_EQ(SQL_AUTOCOMMIT_ON, read);
+    }
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+        dm.SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
+    SQLCHAR sql[] = "SELECT COUNT(*) FROM regions";
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLExecDirect(m_statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+}
+
 // ODBC 2 applications set statement attributes on the connection; both
 // forms take them, and the connection's new statements start from them.
 TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
