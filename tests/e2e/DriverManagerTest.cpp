@@ -303,3 +303,44 @@ TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     }
 }
+
+// An ODBC 2 application sets SQL_BIND_TYPE on its connection and binds the
+// connection's new statements row-wise into an array of structures of that
+// size.
+TEST_F(DriverManagerTest, BindTypeSetOnTheConnectionIsTheRowSizeOfNewStatements)
+{
+    DriverManager& dm = DriverManager::Get();
+    struct Row
+    {
+        SQLINTEGER m_id;
+        SQLLEN m_idLength;
+        SQLCHAR m_country[8];
+        SQLLEN m_countryLength;
+    };
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(m_connection, SQL_BIND_TYPE, reinterpret_cast<SQLPOINTER>(sizeof(Row)), SQL_IS_UINTEGER))
+        << Records(SQL_HANDLE_DBC, m_connection);
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement));
+    SQLULEN bindType = 0;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE, &bindType, sizeof(bindType), nullptr));
+    EXPECT_EQ(sizeof(Row), bindType);
+    Row rows[3] = {};
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(3), 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(statement, 1, SQL_C_SLONG, &rows[0].m_id, 0, &rows[0].m_idLength));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(statement, 2, SQL_C_CHAR, rows[0].m_country, sizeof(rows[0].m_country), &rows[0].m_countryLength));
+    SQLCHAR sql[] = "SELECT region_id, country FROM regions ORDER BY region_id";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(3u, fetched);
+    const char* const countries[] = { "CH", "BR", "PL" };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(i + 1, rows[i].m_id) << i;
+        EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLINTEGER)), rows[i].m_idLength) << i;
+        EXPECT_STREQ(countries[i], reinterpret_cast<const char*>(rows[i].m_country)) << i;
+        EXPECT_EQ(2, rows[i].m_countryLength) << i;
+    }
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
