@@ -2,10 +2,11 @@
 // with the sample database: connecting to the data source of the test
 // environment, the ANSI and wide forms agreeing through the manager, a
 // catalog function run and fetched asynchronously, what a statement the
-// server refuses and a request for transactions answer, and statement
-// attributes set on the connection. The same source runs under unixODBC
-// (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR): KOLVO_E2E_DM names the
-// manager's library, which is bound at run time.
+// server refuses and a request for transactions answer, autocommit values
+// other than on and off, statement attributes set on the connection (a row
+// size among them), and quoted identifiers in catalog calls. The same source
+// runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
+// KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "DriverManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -194,8 +195,9 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
         result = dm.SQLTables(m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
     }
     EXPECT_EQ(SQL_SUCCESS, result) << Records(SQL_HANDLE_STMT, m_statement);
-    // The six tables of the sample database, each fetched on the pool too.
-    for (int table = 1; table <= 6; ++table)
+    // The six tables of the sample database and the two of identifiers.sql,
+    // each fetched on the pool too.
+    for (int table = 1; table <= 8; ++table)
     {
         result = dm.SQLFetch(m_statement);
         while (result == SQL_STILL_EXECUTING)
@@ -343,4 +345,44 @@ TEST_F(DriverManagerTest, BindTypeSetOnTheConnectionIsTheRowSizeOfNewStatements)
         EXPECT_EQ(2, rows[i].m_countryLength) << i;
     }
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
+
+// With SQL_ATTR_METADATA_ID on, a quoted identifier is read as SQL reads it:
+// a doubled quote is one quote of the name, and its case counts. An
+// unquoted identifier matches without regard to case.
+TEST_F(DriverManagerTest, QuotedIdentifiersInCatalogCallsAreTakenLiterally)
+{
+    DriverManager& dm = DriverManager::Get();
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_TRUE), SQL_IS_UINTEGER));
+    const struct
+    {
+        const char* m_table;
+        std::vector<std::string> m_found;
+    } cases[] = {
+        { "\"q\"\"t\"", { "q\"t" } },
+        { "\"mixedcase\"", {} },
+        { "\"MixedCase\"", { "MixedCase" } },
+        { "mixedcase", { "MixedCase" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_table);
+        std::string catalog = "pellox";
+        std::string schema = "main";
+        std::string table = c.m_table;
+        ASSERT_EQ(SQL_SUCCESS,
+            dm.SQLTables(m_statement, reinterpret_cast<SQLCHAR*>(&catalog[0]), SQL_NTS, reinterpret_cast<SQLCHAR*>(&schema[0]), SQL_NTS,
+                reinterpret_cast<SQLCHAR*>(&table[0]), SQL_NTS, nullptr, 0))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        std::vector<std::string> found;
+        while (dm.SQLFetch(m_statement) == SQL_SUCCESS)
+        {
+            char name[64] = {};
+            SQLLEN indicator = 0;
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 3, SQL_C_CHAR, name, sizeof(name), &indicator));
+            found.push_back(name);
+        }
+        EXPECT_EQ(c.m_found, found);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    }
 }
