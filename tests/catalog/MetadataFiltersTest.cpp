@@ -95,8 +95,16 @@ namespace
 TEST(MetadataFilters, RowsPassByKind)
 {
     const std::vector<Case> cases = {
-        { "identifier in quotes", Identifier(L"\"My Table\""), { { L"my table", true }, { L"My Table ", false }, { NULL_CELL, false } } },
-        { "identifier between others", Identifier(L"ab\"cd\"ef"), { { L"CD", true }, { L"abcdef", false } } },
+        // A quoted identifier is taken literally: its case counts, and a
+        // doubled quote stands for one quote.
+        { "identifier in quotes", Identifier(L"\"My Table\""),
+          { { L"My Table", true }, { L"my table", false }, { L"My Table ", false }, { NULL_CELL, false } } },
+        { "identifier between others", Identifier(L"ab\"cd\"ef"), { { L"cd", true }, { L"CD", false }, { L"abcdef", false } } },
+        { "quoted identifier with a doubled quote", Identifier(L"\"q\"\"t\""), { { L"q\"t", true }, { L"q", false }, { L"Q\"T", false } } },
+        { "quoted identifier of quotes", Identifier(L"\"\"\"\"\"\""), { { L"\"\"", true }, { L"\"", false } } },
+        { "quoted identifier in lower case", Identifier(L"\"mixedcase\""), { { L"MixedCase", false }, { L"mixedcase", true } } },
+        { "unquoted identifier in lower case", Identifier(L"mixedcase"), { { L"MixedCase", true }, { L"mixedcase", true } } },
+        { "quote without its end", Identifier(L"\"ab\"\""), { { L"\"AB\"\"", true }, { L"ab\"", false }, { L"ab", false } } },
         { "identifier with trailing blanks", Identifier(L"MyTable  \t"), { { L"MYTABLE", true }, { L"MyTable  ", false } } },
         { "identifier with leading blanks", Identifier(L"  MyTable"), { { L"MyTable", false }, { L"  mytable", true } } },
         { "identifier without a quote text", Identifier(L"\"x\"", NONE), { { L"\"X\"", true }, { L"x", false } } },

@@ -1,6 +1,6 @@
 // Catalog calls through the data engine against the test server: the
 // commands sent at each schema level, names that are not plain kept out of
-// them, the rows of tables, schemas, columns, the catalog and the type
+// them, quoted identifiers, the rows of tables, schemas, columns, the catalog and the type
 // information, the kinds that need no server, and the failures.
 #include "DataStoreTestSupport.h"
 
@@ -120,6 +120,33 @@ TEST(QMCatalogSources, CommandsByLevelAndRestriction)
         Catalog catalog(c.Version);
         catalog.Call(c.Kind, c.Arguments, c.IsMetadataID);
         EXPECT_EQ(c.Command, catalog.LastCommand());
+    }
+}
+
+// Identifiers (SQL_ATTR_METADATA_ID on): a quoted one is read as SQL reads
+// it and matched with its case; a name that is not plain never reaches the
+// command, whatever it holds.
+TEST(QMCatalogSources, QuotedIdentifiersAreTakenLiterally)
+{
+    Catalog catalog;
+    catalog.m_connected.Server().database().execute("CREATE TABLE \"q\"\"t\"(id INTEGER); CREATE TABLE q(id INTEGER); CREATE TABLE MixedCase(id INTEGER);");
+    const struct
+    {
+        const wchar_t* m_table;
+        const char* m_rows;
+        const char* m_command;
+    } cases[] = {
+        { L"\"q\"\"t\"", "pellox|main|q\"t|TABLE|NULL\n", "show full tables " },
+        { L"\"mixedcase\"", "", "show full tables *.mixedcase" },
+        { L"\"MixedCase\"", "pellox|main|MixedCase|TABLE|NULL\n", "show full tables *.MixedCase" },
+        { L"mixedcase", "pellox|main|MixedCase|TABLE|NULL\n", "show full tables *.mixedcase" },
+        { L"\"q`; show full schemas\"\"\"", "", "show full tables " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_command);
+        EXPECT_EQ(c.m_rows, FetchAll(*catalog.Call(DSI_TABLES_METADATA, Texts({ nullptr, nullptr, c.m_table, nullptr }), true)));
+        EXPECT_EQ(c.m_command, catalog.LastCommand());
     }
 }
 

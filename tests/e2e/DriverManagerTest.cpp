@@ -2,10 +2,11 @@
 // with the sample database: connecting to the data source of the test
 // environment, the ANSI and wide forms agreeing through the manager, a
 // catalog function run and fetched asynchronously, what a statement the
-// server refuses and a request for transactions answer, and statement
-// attributes set on the connection. The same source runs under unixODBC
-// (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR): KOLVO_E2E_DM names the
-// manager's library, which is bound at run time.
+// server refuses and a request for transactions answer, autocommit values
+// other than on and off, statement attributes set on the connection (a row
+// size among them), and quoted identifiers in catalog calls. The same source
+// runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
+// KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "DriverManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -194,8 +195,9 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
         result = dm.SQLTables(m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
     }
     EXPECT_EQ(SQL_SUCCESS, result) << Records(SQL_HANDLE_STMT, m_statement);
-    // The six tables of the sample database, each fetched on the pool too.
-    for (int table = 1; table <= 6; ++table)
+    // The six tables of the sample database and the two of identifiers.sql,
+    // each fetched on the pool too.
+    for (int table = 1; table <= 8; ++table)
     {
         result = dm.SQLFetch(m_statement);
         while (result == SQL_STILL_EXECUTING)
@@ -242,6 +244,27 @@ TEST_F(DriverManagerTest, AutocommitOffIsRefusedWithAWarning)
     EXPECT_EQ(SQL_AUTOCOMMIT_ON, value);
 }
 
+// Autocommit takes SQL_AUTOCOMMIT_ON and SQL_AUTOCOMMIT_OFF only: any other
+// value is refused with HY024 (by the driver, or by a manager that checks it
+// first) and nothing is stored, so statements still run.
+TEST_F(DriverManagerTest, AutocommitRefusesOtherValues)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const SQLULEN value : { SQLULEN(2), SQLULEN(99), SQLULEN(0xFFFFFFFF) })
+    {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(SQL_ERROR, dm.SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER));
+        EXPECT_EQ(0u, Records(SQL_HANDLE_DBC, m_connection).find("HY024 ")) << Records(SQL_HANDLE_DBC, m_connection);
+        SQLUINTEGER read = 99;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, &read, sizeof(read), nullptr));
+        EXPECT_EQ(SQL_AUTOCOMMIT_ON, read);
+    }
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+        dm.SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER));
+    SQLCHAR sql[] = "SELECT COUNT(*) FROM regions";
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLExecDirect(m_statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+}
+
 // ODBC 2 applications set statement attributes on the connection; both
 // forms take them, and the connection's new statements start from them.
 TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
@@ -280,5 +303,86 @@ TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
         }
         EXPECT_EQ(form.m_rows, rows);
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    }
+}
+
+// An ODBC 2 application sets SQL_BIND_TYPE on its connection and binds the
+// connection's new statements row-wise into an array of structures of that
+// size.
+TEST_F(DriverManagerTest, BindTypeSetOnTheConnectionIsTheRowSizeOfNewStatements)
+{
+    DriverManager& dm = DriverManager::Get();
+    struct Row
+    {
+        SQLINTEGER m_id;
+        SQLLEN m_idLength;
+        SQLCHAR m_country[8];
+        SQLLEN m_countryLength;
+    };
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(m_connection, SQL_BIND_TYPE, reinterpret_cast<SQLPOINTER>(sizeof(Row)), SQL_IS_UINTEGER))
+        << Records(SQL_HANDLE_DBC, m_connection);
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement));
+    SQLULEN bindType = 0;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, SQL_ATTR_ROW_BIND_TYPE, &bindType, sizeof(bindType), nullptr));
+    EXPECT_EQ(sizeof(Row), bindType);
+    Row rows[3] = {};
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(3), 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(statement, 1, SQL_C_SLONG, &rows[0].m_id, 0, &rows[0].m_idLength));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(statement, 2, SQL_C_CHAR, rows[0].m_country, sizeof(rows[0].m_country), &rows[0].m_countryLength));
+    SQLCHAR sql[] = "SELECT region_id, country FROM regions ORDER BY region_id";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(3u, fetched);
+    const char* const countries[] = { "CH", "BR", "PL" };
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(i + 1, rows[i].m_id) << i;
+        EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLINTEGER)), rows[i].m_idLength) << i;
+        EXPECT_STREQ(countries[i], reinterpret_cast<const char*>(rows[i].m_country)) << i;
+        EXPECT_EQ(2, rows[i].m_countryLength) << i;
+    }
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
+
+// With SQL_ATTR_METADATA_ID on, a quoted identifier is read as SQL reads it:
+// a doubled quote is one quote of the name, and its case counts. An
+// unquoted identifier matches without regard to case.
+TEST_F(DriverManagerTest, QuotedIdentifiersInCatalogCallsAreTakenLiterally)
+{
+    DriverManager& dm = DriverManager::Get();
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_METADATA_ID, reinterpret_cast<SQLPOINTER>(SQL_TRUE), SQL_IS_UINTEGER));
+    const struct
+    {
+        const char* m_table;
+        std::vector<std::string> m_found;
+    } cases[] = {
+        { "\"q\"\"t\"", { "q\"t" } },
+        { "\"mixedcase\"", {} },
+        { "\"MixedCase\"", { "MixedCase" } },
+        { "mixedcase", { "MixedCase" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_table);
+        std::string catalog = "pellox";
+        std::string schema = "main";
+        std::string table = c.m_table;
+        ASSERT_EQ(SQL_SUCCESS,
+            dm.SQLTables(m_statement, reinterpret_cast<SQLCHAR*>(&catalog[0]), SQL_NTS, reinterpret_cast<SQLCHAR*>(&schema[0]), SQL_NTS,
+                reinterpret_cast<SQLCHAR*>(&table[0]), SQL_NTS, nullptr, 0))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        std::vector<std::string> found;
+        while (dm.SQLFetch(m_statement) == SQL_SUCCESS)
+        {
+            char name[64] = {};
+            SQLLEN indicator = 0;
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 3, SQL_C_CHAR, name, sizeof(name), &indicator));
+            found.push_back(name);
+        }
+        EXPECT_EQ(c.m_found, found);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
     }
 }

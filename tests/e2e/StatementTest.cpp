@@ -796,8 +796,8 @@ TEST_F(StatementTest, EveryCatalogFunction)
     const Case cases[] = {
         { "SQLTables", [&](SQLHSTMT s) { return dm.SQLTables(s, nullptr, 0, nullptr, 0, percent, SQL_NTS, nullptr, 0); }, 5,
           { 1, 2, 3, 4 },
-          { "pellox|main|customers|TABLE", "pellox|main|daily_revenue|VIEW", "pellox|main|orders|TABLE", "pellox|main|products|TABLE",
-              "pellox|main|regions|TABLE", "pellox|reporting|monthly_summary|TABLE" } },
+          { "pellox|main|MixedCase|TABLE", "pellox|main|customers|TABLE", "pellox|main|daily_revenue|VIEW", "pellox|main|orders|TABLE",
+              "pellox|main|products|TABLE", "pellox|main|q\"t|TABLE", "pellox|main|regions|TABLE", "pellox|reporting|monthly_summary|TABLE" } },
         { "SQLTables, all catalogs", [&](SQLHSTMT s) { return dm.SQLTables(s, percent, SQL_NTS, empty, 0, empty, 0, nullptr, 0); }, 5,
           { 1, 2, 3, 4 }, { "pellox|NULL|NULL|NULL" } },
         { "SQLTables, all schemas", [&](SQLHSTMT s) { return dm.SQLTables(s, empty, 0, percent, SQL_NTS, empty, 0, nullptr, 0); }, 5,

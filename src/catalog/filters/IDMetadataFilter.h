@@ -1,6 +1,7 @@
-// An identifier argument (SQL_ATTR_METADATA_ID on): the cell must equal the
-// identifier without regard to case. A quoted identifier loses its quotes;
-// an unquoted one its trailing blanks.
+// An identifier argument (SQL_ATTR_METADATA_ID on). A quoted identifier is
+// read as SQL reads it (a doubled quote stands for one quote) and the cell
+// must equal it exactly; an unquoted one loses its trailing blanks and the
+// cell must equal it without regard to case.
 #ifndef KOLVO_CATALOG_IDMETADATAFILTER_H
 #define KOLVO_CATALOG_IDMETADATAFILTER_H
 
@@ -33,11 +34,16 @@ namespace DSI
 
         void GetStringFilterValue(Support::kolvo_wstring& out_value) const { out_value = m_filter; }
 
-        // The text between the first two quotes, when the quote is not empty
-        // and occurs twice; else the text less its trailing spaces and tabs.
-        static Support::kolvo_wstring ProcessFilter(const Support::kolvo_wstring& in_filter, const Support::kolvo_wstring& in_identifierQuote);
+        // When the quote is not empty and the text holds a quoted
+        // identifier from its first quote on: that identifier, a doubled
+        // quote inside it read as one quote (what lies outside is dropped),
+        // and out_isQuoted set. Else the text less its trailing spaces and
+        // tabs, and out_isQuoted cleared.
+        static Support::kolvo_wstring ProcessFilter(
+            const Support::kolvo_wstring& in_filter, const Support::kolvo_wstring& in_identifierQuote, bool& out_isQuoted);
 
     private:
+        bool m_isQuoted;
         Support::kolvo_wstring m_filter;
     };
 }

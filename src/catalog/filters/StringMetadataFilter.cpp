@@ -61,14 +61,15 @@ namespace DSI
         return kolvo_wstring(static_cast<const unsigned char*>(m_data->GetBuffer()), static_cast<int>(length), m_encoding);
     }
 
-    bool StringMetadataFilter::CellEqualsOneOf(const kolvo_wstring* in_values, size_t in_count) const
+    bool StringMetadataFilter::CellEqualsOneOf(const kolvo_wstring* in_values, size_t in_count, bool in_isCaseSensitive) const
     {
         if (IsCellNull())
         {
             return false;
         }
         const kolvo_wstring cell = GetCellText();
-        return std::any_of(in_values, in_values + in_count, [&cell](const kolvo_wstring& in_value) { return cell.IsEqual(in_value, false); });
+        return std::any_of(in_values, in_values + in_count,
+            [&cell, in_isCaseSensitive](const kolvo_wstring& in_value) { return cell.IsEqual(in_value, in_isCaseSensitive); });
     }
 
     Support::IWStringConverter* StringMetadataFilter::GetPlatformConverter()

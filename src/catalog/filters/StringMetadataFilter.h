@@ -48,9 +48,9 @@ namespace DSI
         // value of length 0); only for a cell that is not NULL.
         Support::kolvo_wstring GetCellText() const;
 
-        // Whether the row's value, not NULL, equals one of the texts without
-        // regard to case.
-        bool CellEqualsOneOf(const Support::kolvo_wstring* in_values, size_t in_count) const;
+        // Whether the row's value, not NULL, equals one of the texts, with
+        // or without regard to case.
+        bool CellEqualsOneOf(const Support::kolvo_wstring* in_values, size_t in_count, bool in_isCaseSensitive) const;
 
     private:
         Support::AutoPtr<Support::SqlTypeMetadata> m_metadata;

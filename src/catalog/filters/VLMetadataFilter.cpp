@@ -117,7 +117,7 @@ namespace DSI
     bool VLMetadataFilter::Filter() const
     {
         KOLVO_ENTRANCE();
-        return m_filterList.empty() || CellEqualsOneOf(m_filterList.data(), m_filterList.size());
+        return m_filterList.empty() || CellEqualsOneOf(m_filterList.data(), m_filterList.size(), false);
     }
 
     void VLMetadataFilter::LogFilter(Support::ILogger* in_log) const

@@ -262,6 +262,11 @@ namespace ODBC
         {
             ThrowReadOnly();
         }
+        if (statementInfo.IsDescHandleAttribute(in_attribute))
+        {
+            // A descriptor handle is no starting value of new statements.
+            ThrowInvalidIdentifier(NumberConverter::ConvertInt32ToWString(in_attribute));
+        }
 
         const bool isConnectionAttribute = connectionInfo.IsConnectionAttribute(in_attribute);
         const bool isStatementAttribute = !isConnectionAttribute && statementInfo.IsStatementAttribute(in_attribute);

@@ -85,6 +85,12 @@ namespace ODBC
 
     bool StatementAttributes::IsValueSupported(int in_attribute, const AttributeData* in_value)
     {
+        // Only the values of attributes held here are ruled on; the others
+        // include pointers.
+        if (!Info().IsNonDSIAttribute(in_attribute))
+        {
+            return true;
+        }
         const unsigned long long value = in_value->GetUIntNativeValue();
         switch (in_attribute)
         {
@@ -168,6 +174,26 @@ namespace ODBC
             {
                 dsiStatement->SetProperty(key, copy.Detach());
             }
+        }
+    }
+
+    void StatementAttributes::SetDescHeaderDefaults()
+    {
+        size_t count = 0;
+        const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const int attribute = table[i].m_attribute;
+            if (!Info().IsDescHeaderAttribute(attribute) || !m_connectionAttributes->IsConnectionAttributeSet(attribute))
+            {
+                continue;
+            }
+            // Read before the set's own lock: the connection's set comes first.
+            const AttributeData* value = m_connectionAttributes->GetAttribute(attribute);
+            const uintptr_t bits =
+                static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue());
+            CriticalSectionGuard guard(m_lock);
+            SetDescHeaderAttr(attribute, reinterpret_cast<void*>(bits));
         }
     }
 

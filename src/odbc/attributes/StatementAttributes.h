@@ -51,6 +51,10 @@ namespace ODBC
         void GetDescHandleAttr(int in_attribute, void* out_value);
         void SetDescHandleAttr(int in_attribute, void* in_value);
 
+        // The header attributes set on the connection, written into this
+        // statement's descriptors; called once the descriptors exist.
+        void SetDescHeaderDefaults();
+
         // Puts back, in ascending order, the data-store values that were
         // replaced by similar ones since the last call.
         void RevertToSavedSettings();

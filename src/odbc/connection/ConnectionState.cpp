@@ -318,6 +318,11 @@ namespace ODBC
     {
         LogEntry(in_connection, CLASS_NAME, "SQLSetConnectAttr");
         const uint32_t value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(in_value));
+        // Any other value would be stored and taken for autocommit off.
+        if (in_attribute == SQL_ATTR_AUTOCOMMIT && value != SQL_AUTOCOMMIT_ON && value != SQL_AUTOCOMMIT_OFF)
+        {
+            ThrowError(DIAG_INVALID_ATTR_VAL, L"InvalidAttrVal");
+        }
         if (in_attribute == SQL_ATTR_AUTOCOMMIT && value == SQL_AUTOCOMMIT_OFF && !in_connection->IsTransactionsSupported())
         {
             if (in_connection->IsConnected())

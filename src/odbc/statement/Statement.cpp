@@ -183,6 +183,7 @@ namespace ODBC
             m_dsiStatement->RegisterWarningListener(&m_diagManager);
             TakeSettings(m_diagManager, in_connection->GetDiagManager());
             InitializeDescriptors(messageSource);
+            m_attributes->SetDescHeaderDefaults();
             m_cursorName = kolvo_wstring(L"SQL_CUR");
             m_cursorName += NumberConverter::ConvertUIntNativeToWString(reinterpret_cast<uintptr_t>(in_handle));
             m_dsiStatement->NotifyCursorNameChange(m_cursorName);

@@ -141,6 +141,9 @@ TEST_F(ConnectionAttributesTest, RefusedIdentifiersAndValues)
         { SQL_ATTR_ROW_NUMBER, 0, "HY092 CannotSetReadOnlyAttr" },
         { SQL_ATTR_IMP_ROW_DESC, 0, "HY092 CannotSetReadOnlyAttr" },
         { SQL_ATTR_IMP_PARAM_DESC, 0, "HY092 CannotSetReadOnlyAttr" },
+        // Descriptor handles are statement attributes without a connection-level default.
+        { SQL_ATTR_APP_ROW_DESC, 0, "HY092 InvalidAttrIdent" },
+        { SQL_ATTR_APP_PARAM_DESC, 0, "HY092 InvalidAttrIdent" },
         { SQL_ATTR_CONCURRENCY, SQL_CONCUR_LOCK, "HY024 InvalidAttrVal" },
         { SQL_ATTR_USE_BOOKMARKS, SQL_UB_VARIABLE, "HY024 InvalidAttrVal" },
         { SQL_ATTR_RESET_CONNECTION, 0, "HY024 InvalidAttrVal" },

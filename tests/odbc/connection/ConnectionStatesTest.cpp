@@ -384,6 +384,27 @@ TEST_F(ConnectionStates, AutocommitOffWithoutTransactions)
     EXPECT_EQ("HYC00 TransNotSupported", Records(connection->GetDiagManager()));
 }
 
+// Autocommit takes SQL_AUTOCOMMIT_ON and SQL_AUTOCOMMIT_OFF only; any other
+// value is refused before anything is stored, connected or not.
+TEST_F(ConnectionStates, AutocommitRefusesOtherValues)
+{
+    for (const bool connected : { false, true })
+    {
+        Connection* connection = connected ? InState(4) : NewConnection();
+        for (const uintptr_t value : { uintptr_t(2), uintptr_t(99), uintptr_t(0xFFFFFFFF) })
+        {
+            SCOPED_TRACE(std::to_string(value) + (connected ? " connected" : " not connected"));
+            EXPECT_EQ(SQL_ERROR, connection->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0));
+            EXPECT_EQ("HY024 InvalidAttrVal", Records(connection->GetDiagManager()));
+            EXPECT_TRUE(connection->IsAutocommitEnabled());
+            EXPECT_FALSE(connection->IsDelayedAutocommitOff());
+            SQLUINTEGER read = 9;
+            EXPECT_EQ(SQL_SUCCESS, connection->SQLGetConnectAttr(SQL_ATTR_AUTOCOMMIT, &read, sizeof(read), nullptr));
+            EXPECT_EQ(SQL_AUTOCOMMIT_ON, read);
+        }
+    }
+}
+
 TEST_F(ConnectionStates, StatementsDescriptorsAndCursorNames)
 {
     Connection* connection = InState(4);

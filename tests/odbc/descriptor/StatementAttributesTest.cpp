@@ -300,3 +300,58 @@ TEST_F(StatementAttributesTest, ConnectionLevelValuesReachStatements)
     connection.SetAttribute(SQL_ROWSET_SIZE, reinterpret_cast<void*>(30), SQL_IS_UINTEGER);
     EXPECT_EQ(30u, Value(SQL_ROWSET_SIZE, later));
 }
+
+// The attributes kept in descriptor headers, set on the connection, are the
+// starting values of the connection's new statements: an ODBC 2 application
+// sets SQL_BIND_TYPE there and binds row-wise.
+TEST_F(StatementAttributesTest, NewStatementsTakeTheHeaderAttributesSetOnTheConnection)
+{
+    SQLULEN counts[4] = {};
+    SQLUSMALLINT statuses[4] = {};
+    SQLLEN offsets[2] = {};
+    typedef Descriptor* (*Which)(Statement&);
+    const Which ard = [](Statement& in_statement) -> Descriptor* { return in_statement.GetARD(); };
+    const Which ird = [](Statement& in_statement) -> Descriptor* { return in_statement.GetIRD(); };
+    const Which apd = [](Statement& in_statement) -> Descriptor* { return in_statement.GetAPD(); };
+    const Which ipd = [](Statement& in_statement) -> Descriptor* { return in_statement.GetIPD(); };
+    const struct
+    {
+        int m_attribute;
+        intptr_t m_value;
+        Which m_descriptor;
+        short m_field;
+    } cases[] = {
+        { SQL_BIND_TYPE, 48, ard, SQL_DESC_BIND_TYPE },
+        { SQL_ATTR_ROW_ARRAY_SIZE, 4, ard, SQL_DESC_ARRAY_SIZE },
+        { SQL_ATTR_ROW_BIND_OFFSET_PTR, reinterpret_cast<intptr_t>(&offsets[0]), ard, SQL_DESC_BIND_OFFSET_PTR },
+        { SQL_ATTR_ROW_OPERATION_PTR, reinterpret_cast<intptr_t>(&statuses[0]), ard, SQL_DESC_ARRAY_STATUS_PTR },
+        { SQL_ATTR_ROW_STATUS_PTR, reinterpret_cast<intptr_t>(&statuses[1]), ird, SQL_DESC_ARRAY_STATUS_PTR },
+        { SQL_ATTR_ROWS_FETCHED_PTR, reinterpret_cast<intptr_t>(&counts[0]), ird, SQL_DESC_ROWS_PROCESSED_PTR },
+        { SQL_ATTR_PARAM_BIND_TYPE, 24, apd, SQL_DESC_BIND_TYPE },
+        { SQL_ATTR_PARAMSET_SIZE, 3, apd, SQL_DESC_ARRAY_SIZE },
+        { SQL_ATTR_PARAM_BIND_OFFSET_PTR, reinterpret_cast<intptr_t>(&offsets[1]), apd, SQL_DESC_BIND_OFFSET_PTR },
+        { SQL_ATTR_PARAM_OPERATION_PTR, reinterpret_cast<intptr_t>(&statuses[2]), apd, SQL_DESC_ARRAY_STATUS_PTR },
+        { SQL_ATTR_PARAM_STATUS_PTR, reinterpret_cast<intptr_t>(&statuses[3]), ipd, SQL_DESC_ARRAY_STATUS_PTR },
+        { SQL_ATTR_PARAMS_PROCESSED_PTR, reinterpret_cast<intptr_t>(&counts[1]), ipd, SQL_DESC_ROWS_PROCESSED_PTR },
+    };
+    ConnectionAttributes& connection = *m_connection->GetAttributes();
+    for (const auto& c : cases)
+    {
+        connection.SetAttribute(c.m_attribute, reinterpret_cast<void*>(c.m_value), SQL_IS_UINTEGER);
+    }
+    Statement* later = NewStatement();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(StatementAttributesInfo::GetAttributeName(c.m_attribute));
+        EXPECT_EQ(static_cast<unsigned long long>(c.m_value), Value(c.m_attribute, later));
+        Descriptor& descriptor = *c.m_descriptor(*later);
+        if (c.m_field == SQL_DESC_BIND_TYPE || c.m_field == SQL_DESC_ARRAY_SIZE)
+        {
+            EXPECT_EQ(static_cast<SQLULEN>(c.m_value), Read<SQLULEN>(descriptor, 0, c.m_field));
+        }
+        else
+        {
+            EXPECT_EQ(reinterpret_cast<void*>(c.m_value), Read<void*>(descriptor, 0, c.m_field));
+        }
+    }
+}
