@@ -943,7 +943,8 @@ namespace Quillmarsh
             }
             catch (const std::out_of_range& e)
             {
-                KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"TimestampOutOfRange"), OneParameter(e.what())));
+                KOLVO_THROW(ErrorException(
+                    DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"TimestampOutOfRange"), OneParameter(e.what())));
             }
             return true;
         }

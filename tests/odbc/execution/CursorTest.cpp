@@ -829,7 +829,8 @@ TEST_F(CursorTest, RowStatusesFollowTheWorstCell)
             SetHeader(ARD(), SQL_DESC_BIND_TYPE, ROW);
             for (unsigned short col = 0; col < c.m_columns.size(); ++col)
             {
-                Bind(col + 1, c.m_cType, &rows[col * SLOT], 5 * UnitSize(), reinterpret_cast<SQLLEN*>(&rows[2 * SLOT + col * sizeof(SQLLEN)]));
+                Bind(col + 1, c.m_cType, &rows[col * SLOT], 5 * UnitSize(),
+                    reinterpret_cast<SQLLEN*>(&rows[2 * SLOT + col * sizeof(SQLLEN)]));
             }
             SQLUSMALLINT statuses[3] = { 99, 99, 99 };
             EXPECT_EQ(c.m_expected, Fetch(*manager, 3, statuses));

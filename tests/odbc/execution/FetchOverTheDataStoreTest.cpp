@@ -797,7 +797,8 @@ TEST_F(FetchOverTheDataStore, UndecodableTextFailsItsRowOnly)
     std::string script = "regex: .*FROM \"undecodable\".*\ncolumns: id INTEGER, v VARCHAR\n";
     for (int row = 1; row <= 8; ++row)
     {
-        script += "row: " + std::to_string(row) + " | " + ((row == 2) ? "b\\xFFd" : (row == 7) ? "\\xC3(" : "v" + std::to_string(row)) + "\n";
+        const std::string text = (row == 2) ? "b\\xFFd" : (row == 7) ? "\\xC3(" : "v" + std::to_string(row);
+        script += "row: " + std::to_string(row) + " | " + text + "\n";
     }
     m_server->addScriptedAnswers(PelloxTest::parseScript(script));
     m_server->setBatchSize(3);
