@@ -706,7 +706,7 @@ TEST_F(CursorTest, BulkFetch)
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(*second, 3, statuses, &fetched));
     EXPECT_EQ(2u, fetched);
     EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_NOROW }), std::vector<SQLUSMALLINT>(statuses, statuses + 3));
-    // The record of a row fetched alone: its message, not its bare key.
+    // The record of the row path: the message with its code, not the bare key.
     EXPECT_EQ("22002/1061", Diag(m_statement->GetDiagManager()));
     EXPECT_EQ("22002(2,1)", Cells());
     EXPECT_EQ(SQL_NO_DATA, Fetch(*second, 3, statuses, &fetched));
