@@ -2,6 +2,7 @@
 
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
+#include "support/NumberConverter.h"
 #include "support/Trace.h"
 #include "typeddata/SqlData.h"
 #include "typeddata/SqlTypeMetadata.h"
@@ -17,6 +18,12 @@ namespace Quillmarsh
     void QMThrowReceiveFailed()
     {
         KOLVO_THROW(ErrorException(DIAG_STMT_COMPLETION_UNKNOWN, DATASTORE_ERROR, kolvo_wstring(L"Recievefailed")));
+    }
+
+    void QMThrowSmallintOutOfRange(int32_t in_value)
+    {
+        KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"SmallintOutOfRange"),
+            std::vector<kolvo_wstring>(1, NumberConverter::ConvertInt32ToWString(in_value))));
     }
 
     void* QMFixedBuffer(SqlData* io_data, unsigned int in_size)

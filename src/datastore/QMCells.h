@@ -34,6 +34,26 @@ namespace Quillmarsh
 
     // "Recievefailed" (40003, component 101).
     [[noreturn]] void QMThrowReceiveFailed();
+
+    // Whether a SMALLINT cell (32 bits on the wire) holds a value of the type.
+    inline bool QMFitsSmallint(int32_t in_value)
+    {
+        return (in_value >= INT16_MIN) && (in_value <= INT16_MAX);
+    }
+
+    // "SmallintOutOfRange" (HY000, component 101) naming the value: a server
+    // that breaks its own type gets an error for the cell, not a wrapped value.
+    [[noreturn]] void QMThrowSmallintOutOfRange(int32_t in_value);
+
+    // A SMALLINT cell's value; one outside the type's range raises.
+    inline int16_t QMSmallint(int32_t in_value)
+    {
+        if (!QMFitsSmallint(in_value))
+        {
+            QMThrowSmallintOutOfRange(in_value);
+        }
+        return static_cast<int16_t>(in_value);
+    }
 }
 }
 

@@ -1,5 +1,6 @@
 #include "datastore/QXColumnSegments.h"
 
+#include "datastore/QMCells.h"
 #include "protocol/PelloxMessages.pb.h"
 
 #include <sql.h>
@@ -58,11 +59,14 @@ namespace Quillmarsh
                 return Fixed(scratch, in_cells, in_cells.valuedouble().data() + in_first, in_first, in_count);
             case SQL_SMALLINT:
             {
-                // As a row fetch reads it: the low 16 bits of the cell.
+                // As a row fetch reads it; a cell outside the type's range
+                // fails the block, whose rows are asked about first
+                // (CanBulkFetchNextRows), so that it does not come here.
                 scratch.m_smallints.resize(static_cast<size_t>(in_count));
                 for (int i = 0; i < in_count; ++i)
                 {
-                    scratch.m_smallints[static_cast<size_t>(i)] = static_cast<int16_t>(in_cells.value32(in_first + i));
+                    const int32_t value = in_cells.value32(in_first + i);
+                    scratch.m_smallints[static_cast<size_t>(i)] = in_cells.isnull(in_first + i) ? 0 : QMSmallint(value);
                 }
                 return Fixed(scratch, in_cells, scratch.m_smallints.data(), in_first, in_count);
             }

@@ -575,6 +575,7 @@ namespace Quillmarsh
     bool QXResult::IsBulkFetchSupported(std::set<unsigned int>& in_columns)
     {
         std::vector<unsigned short> timestamps;
+        std::vector<unsigned short> smallints;
         for (unsigned int column : in_columns)
         {
             if (column >= m_cells.size())
@@ -585,11 +586,16 @@ namespace Quillmarsh
             {
                 timestamps.push_back(static_cast<unsigned short>(column));
             }
+            else if (SQL_SMALLINT == m_cells[column].SqlType)
+            {
+                smallints.push_back(static_cast<unsigned short>(column));
+            }
         }
-        if (timestamps != m_bulkTimestamps)
+        if ((timestamps != m_bulkTimestamps) || (smallints != m_bulkSmallints))
         {
             // What was decoded was for other columns.
             m_bulkTimestamps = std::move(timestamps);
+            m_bulkSmallints = std::move(smallints);
             m_currentTimestamps.Decoded = false;
             for (TakenMessage& ahead : m_ahead)
             {
@@ -635,6 +641,18 @@ namespace Quillmarsh
                 }
             }
         }
+        for (unsigned short column : m_bulkSmallints)
+        {
+            const Column& cells = rows.column(static_cast<int>(column));
+            for (size_t row = 0; row < size; ++row)
+            {
+                const int at = static_cast<int>(row);
+                if (!QMFitsSmallint(cells.value32(at)) && !cells.isnull(at))
+                {
+                    io_timestamps.Undecodable[row] = 1;
+                }
+            }
+        }
         io_timestamps.Decoded = true;
     }
 
@@ -646,7 +664,7 @@ namespace Quillmarsh
 
     bool QXResult::CanBulkFetchNextRows(unsigned long long in_rowCount)
     {
-        if (m_bulkTimestamps.empty() || m_receiveFailed || m_closeRequested || m_endOfRowsTaken)
+        if ((m_bulkTimestamps.empty() && m_bulkSmallints.empty()) || m_receiveFailed || m_closeRequested || m_endOfRowsTaken)
         {
             return true;
         }
@@ -810,7 +828,7 @@ namespace Quillmarsh
             case SQL_INTEGER:
                 return Written(io_data, static_cast<int32_t>(cells.value32(row)));
             case SQL_SMALLINT:
-                return Written(io_data, static_cast<int16_t>(cells.value32(row)));
+                return Written(io_data, QMSmallint(cells.value32(row)));
             case SQL_REAL:
                 return Written(io_data, cells.valuefloat(row));
             case SQL_DOUBLE:
@@ -925,7 +943,8 @@ namespace Quillmarsh
             }
             catch (const std::out_of_range& e)
             {
-                KOLVO_THROW(ErrorException(true, DIAG_GENERAL_ERROR, 0, kolvo_wstring(e.what())));
+                KOLVO_THROW(ErrorException(
+                    DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"TimestampOutOfRange"), OneParameter(e.what())));
             }
             return true;
         }

@@ -94,9 +94,11 @@ namespace Quillmarsh
         DSI::IColumns* GetSelectColumns() override { return &m_columns; }
         // Bulk fetch serves the result's own columns.
         bool IsBulkFetchSupported(std::set<unsigned int>& in_columns) override;
-        // False when a bound TIMESTAMP cell of the next rows does not decode:
-        // that error belongs to its row alone, which only a fetch row by row
-        // can tell. Takes the messages those rows lie in from the queue.
+        // False when a bound cell of the next rows cannot be read (a
+        // TIMESTAMP that does not decode, a SMALLINT outside the type's
+        // range): that error belongs to its row alone, which only a fetch
+        // row by row can tell. Takes the messages those rows lie in from the
+        // queue.
         bool CanBulkFetchNextRows(unsigned long long in_rowCount) override;
 
         // Readers by the column's position in the server's answer, for the
@@ -151,7 +153,8 @@ namespace Quillmarsh
 
         // A message's bound TIMESTAMP cells, decoded for the block fetch:
         // Cells[k * rows + row] for the k-th of m_bulkTimestamps, and per
-        // row whether one of them does not decode.
+        // row whether one of them does not decode or one of its bound
+        // SMALLINT cells is outside the type's range.
         struct DecodedTimestamps
         {
             bool Decoded = false;
@@ -179,7 +182,8 @@ namespace Quillmarsh
         // exactly size cells in its null flags and in its type's array.
         void CheckRowSet(const PelloxDataMessage::Respond& in_message);
         bool IsConsistentRowSet(const PelloxDataMessage::Respond& in_message) const;
-        // Decodes the message's bound TIMESTAMP cells once.
+        // Decodes the message's bound TIMESTAMP cells and checks its bound
+        // SMALLINT cells, once.
         void Decode(const PelloxDataMessage::Respond& in_message, DecodedTimestamps& io_timestamps) const;
         // Whether rows in_first to in_first + in_count - 1 all decode.
         static bool AllDecode(const DecodedTimestamps& in_timestamps, int in_first, int in_count);
@@ -202,8 +206,9 @@ namespace Quillmarsh
         std::deque<TakenMessage> m_ahead;
         DecodedTimestamps m_currentTimestamps;
         DecodedTimestamps m_spareTimestamps;
-        // The bound TIMESTAMP columns of the block fetch.
+        // The bound TIMESTAMP and SMALLINT columns of the block fetch.
         std::vector<unsigned short> m_bulkTimestamps;
+        std::vector<unsigned short> m_bulkSmallints;
         int32_t m_rowNumber;
 
         bool m_nextMessageNeeded;

@@ -58,7 +58,8 @@ namespace
             {Real(2147483648.0f), SQL_C_SLONG, 0, "", 4, "22003(0)", SAME, SAME_POSTS},
             {Real(9223372036854775808.0f), SQL_C_SBIGINT, 0, "", 8, "22003(0)", SAME, SAME_POSTS},
             {Real(-9223372036854775808.0f), SQL_C_SBIGINT, 0, Bytes(std::numeric_limits<long long>::min()), 8, "", SAME, SAME_POSTS},
-            {Real(FLOAT_NAN), SQL_C_USHORT, 0, Bytes(static_cast<unsigned short>(0)), 2, "01S07(1)", SAME, SAME_POSTS},
+            // No integer holds NaN.
+            {Real(FLOAT_NAN), SQL_C_USHORT, 0, "", 2, "22003(2)", SAME, SAME_POSTS},
             {Real(static_cast<float>(INF)), SQL_C_UBIGINT, 0, "", 8, "22003(0)", SAME, SAME_POSTS},
             {Real(0.1f), SQL_C_FLOAT, 0, Bytes(0.1f), 4, "", SAME, SAME_POSTS},
             {Real(0.1f), SQL_C_DOUBLE, 0, Bytes(static_cast<double>(0.1f)), 8, "", SAME, SAME_POSTS},
@@ -101,6 +102,8 @@ namespace
             {Double(18446744073709549568.0), SQL_C_UBIGINT, 0, Bytes(18446744073709549568ULL), 8, "", SAME, SAME_POSTS},
             {Double(18446744073709551616.0), SQL_C_UBIGINT, 0, "", 8, "22003(0)", SAME, SAME_POSTS},
             {Double(2147483647.5), SQL_C_SLONG, 0, "", 4, "22003(0)", SAME, SAME_POSTS},
+            {Double(std::numeric_limits<double>::quiet_NaN()), SQL_C_SLONG, 0, "", 4, "22003(2)", SAME, SAME_POSTS},
+            {Double(-std::numeric_limits<double>::quiet_NaN()), SQL_C_UBIGINT, 0, "", 8, "22003(2)", SAME, SAME_POSTS},
             {Double(4294967295.0), SQL_C_ULONG, 0, Bytes(4294967295u), 4, "", SAME, SAME_POSTS},
             {Double(-0.0), SQL_C_ULONG, 0, Bytes(0u), 4, "", SAME, SAME_POSTS},
             {Double(0.1), SQL_C_NUMERIC, 0, NumericBytes(38, 0, true, 0), 19, "01S07(1)", SAME, SAME_POSTS},

@@ -195,9 +195,9 @@ TEST_F(QXResultTest, ValuesAndNullsOfEveryTypeOverSeveralFrames)
             { std::string("-7"), std::string("-3"), std::string("9007199254740993"), std::string("1.5"),
               std::string("-0.125"), std::string("c"), std::string("gr\xC3\xB6\xC3\x9F" "e"), std::string("2012-02-01 01:02:03.000001") },
             { std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt },
-            { std::string("2147483647"), std::string("65537"), std::string("-9223372036854775808"), std::string("3e38"),
+            { std::string("2147483647"), std::string("32767"), std::string("-9223372036854775808"), std::string("3e38"),
               std::string("1e308"), std::string(""), std::string("a|b"), std::string("1400-01-01 00:00:00") },
-            { std::string("0"), std::string("70000"), std::string("0"), std::string("0"), std::string("0"), std::string("x"),
+            { std::string("0"), std::string("-1"), std::string("0"), std::string("0"), std::string("0"), std::string("x"),
               std::string(""), std::string("9999-12-31 23:59:59.999999") },
             { std::string("1"), std::string("-32768"), std::string("1"), std::string("-1"), std::string("2"), std::string("y"),
               std::string("z"), std::string("1970-01-01 00:00:00") },
@@ -206,14 +206,58 @@ TEST_F(QXResultTest, ValuesAndNullsOfEveryTypeOverSeveralFrames)
     EXPECT_EQ(
         "-7|-3|9007199254740993|1.5|-0.125|c|gr\xC3\xB6\xC3\x9F" "e|2012-02-01 01:02:03.000001\n"
         "NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\n"
-        "2147483647|1|-9223372036854775808|3e+38|1e+308||a|b|1400-01-01 00:00:00.000000\n"
-        // SMALLINT keeps the low 16 bits of the server's 32.
-        "0|4464|0|0|0|x||9999-12-31 23:59:59.999999\n"
+        "2147483647|32767|-9223372036854775808|3e+38|1e+308||a|b|1400-01-01 00:00:00.000000\n"
+        "0|-1|0|0|0|x||9999-12-31 23:59:59.999999\n"
         "1|-32768|1|-1|2|y|z|1970-01-01 00:00:00.000000\n",
         FetchAll(*result));
     EXPECT_EQ(5, result->GetRowsDelivered());
     // The end stays the end.
     EXPECT_FALSE(result->Move(DSI_DIR_NEXT, 0));
+}
+
+// A SMALLINT cell outside the type's range breaks the server's own type:
+// reading it is an error of that cell that names the value, never a wrapped
+// number; the cells around it read as sent. A block of rows that holds one
+// is left to the fetch row by row, which alone can fail that row.
+TEST_F(QXResultTest, ASmallintOutsideItsRangeIsAnErrorOfItsCell)
+{
+    m_connected.Server().setBatchSize(2);
+    Script("SELECT small", { Column("I", PelloxDataMessage::INTEGER), Column("S", PelloxDataMessage::SMALLINT) },
+        { { std::string("1"), std::string("32767") }, { std::string("2"), std::string("40000") },
+          { std::string("3"), std::string("-32768") }, { std::string("4"), std::string("-32769") },
+          { std::string("5"), std::string("5") }, { std::string("6"), std::string("-70000") } });
+    std::unique_ptr<QXResult> result = Open("SELECT small");
+    std::set<unsigned int> both{ 0, 1 };
+    ASSERT_TRUE(result->IsBulkFetchSupported(both));
+    AutoPtr<SqlTypeMetadata> metadata;
+    AutoPtr<SqlData> small = HolderFor(SQL_SMALLINT, metadata);
+    const char* const cells[] = { "32767", "40000", "-32768", "-32769" };
+    for (const char* cell : cells)
+    {
+        SCOPED_TRACE(cell);
+        // Each pair of rows holds one cell out of range.
+        EXPECT_FALSE(result->CanBulkFetchNextRows(2));
+        ASSERT_TRUE(result->Move(DSI_DIR_NEXT, 0));
+        const QMTest::Failure failure = FailureOf([&] { result->RetrieveData(1, small.Get(), 0, -1); });
+        const int value = std::stoi(cell);
+        if (value >= -32768 && value <= 32767)
+        {
+            EXPECT_EQ("no error", failure.Key);
+            EXPECT_EQ(value, *static_cast<const int16_t*>(small->GetBuffer()));
+            continue;
+        }
+        EXPECT_EQ("SmallintOutOfRange", failure.Key);
+        EXPECT_EQ("HY000", failure.SqlState);
+        EXPECT_EQ(101, failure.Component);
+        EXPECT_EQ(std::vector<std::string>{ cell }, failure.Params);
+    }
+    // Without the SMALLINT column the blocks need no check.
+    std::set<unsigned int> first{ 0 };
+    ASSERT_TRUE(result->IsBulkFetchSupported(first));
+    EXPECT_TRUE(result->CanBulkFetchNextRows(2));
+    ASSERT_TRUE(result->IsBulkFetchSupported(both));
+    EXPECT_TRUE(result->CanBulkFetchNextRows(1));
+    EXPECT_FALSE(result->CanBulkFetchNextRows(2));
 }
 
 TEST_F(QXResultTest, ANullCellLeavesTheHolderUntouched)
@@ -284,8 +328,10 @@ TEST(QXResultTimestamps, Decoding)
     {
         int Format;
         int64_t Value;
-        const char* Expected; // the text, or the error's text or key
+        const char* Expected; // the text, or the error's key and parameters
     };
+    // The data store's message, carrying the calendar's text.
+    const char* const OUTSIDE = "TimestampOutOfRange(Year is out of valid range: 1400..9999)";
     const Case cases[] = {
         { 1, 123456, "1970-01-01 00:00:00.123456" },
         { 1, (int64_t(1328058123) << 32) | 1, "2012-02-01 01:02:03.000001" },
@@ -297,15 +343,15 @@ TEST(QXResultTimestamps, Decoding)
         // The calendar's first and last day.
         { 2, 2232400LL * 86400000000LL, "1400-01-01 00:00:00.000000" },
         { 2, 5373484LL * 86400000000LL + 86399999999LL, "9999-12-31 23:59:59.999999" },
-        { 2, 2232399LL * 86400000000LL, "Year is out of valid range: 1400..9999" },
-        { 2, 5373485LL * 86400000000LL, "Year is out of valid range: 1400..9999" },
+        { 2, 2232399LL * 86400000000LL, OUTSIDE },
+        { 2, 5373485LL * 86400000000LL, OUTSIDE },
         // Negative infinity, positive infinity and not-a-date-time.
-        { 2, INT64_MIN, "Year is out of valid range: 1400..9999" },
-        { 2, INT64_MAX, "Year is out of valid range: 1400..9999" },
-        { 2, INT64_MAX - 1, "Year is out of valid range: 1400..9999" },
-        { 2, -1, "Year is out of valid range: 1400..9999" },
+        { 2, INT64_MIN, OUTSIDE },
+        { 2, INT64_MAX, OUTSIDE },
+        { 2, INT64_MAX - 1, OUTSIDE },
+        { 2, -1, OUTSIDE },
         // Year 67536, which must not wrap into the calendar's years.
-        { 2, 26388243LL * 86400000000LL, "Year is out of valid range: 1400..9999" },
+        { 2, 26388243LL * 86400000000LL, OUTSIDE },
     };
     for (const Case& c : cases)
     {
@@ -316,10 +362,20 @@ TEST(QXResultTimestamps, Decoding)
             ASSERT_TRUE(QXResult::DecodeTimestamp(c.Value, static_cast<PelloxData::TimestampFormat>(c.Format), value));
             text = value.ToString(6, true);
         });
-        EXPECT_EQ(c.Expected, failure.Key == "no error" ? text : failure.Key);
+        std::string key = failure.Key;
+        for (const std::string& param : failure.Params)
+        {
+            key += "(" + param + ")";
+        }
+        EXPECT_EQ(c.Expected, failure.Key == "no error" ? text : key);
         if (failure.Key != "no error")
         {
             EXPECT_EQ(c.Format == 1 ? "22007" : "HY000", failure.SqlState);
+            if (c.Format == 2)
+            {
+                // Raised by the data store, so that its message has the prefix and code.
+                EXPECT_EQ(101, failure.Component);
+            }
         }
     }
 

@@ -22,7 +22,7 @@ namespace KolvoE2E
 #define KOLVO_E2E_FUNCTIONS(X) \
     X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLDriverConnect) X(SQLDriverConnectW) X(SQLDisconnect) \
     X(SQLGetInfo) X(SQLGetInfoW) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLNativeSql) X(SQLNativeSqlW) \
-    X(SQLGetDiagRec) X(SQLGetDiagRecW) X(SQLSetCursorName) X(SQLGetCursorName) X(SQLGetCursorNameW) X(SQLExecDirect) \
+    X(SQLGetDiagRec) X(SQLGetDiagRecW) X(SQLGetDiagField) X(SQLSetCursorName) X(SQLGetCursorName) X(SQLGetCursorNameW) X(SQLExecDirect) \
     X(SQLTables) X(SQLSetStmtAttr) X(SQLSetConnectAttr) X(SQLExecDirectW) X(SQLPrepare) X(SQLExecute) X(SQLFetch) \
     X(SQLFetchScroll) X(SQLBindCol) X(SQLGetData) X(SQLMoreResults) X(SQLCloseCursor) X(SQLCancel) X(SQLNumResultCols) \
     X(SQLRowCount) X(SQLFreeStmt) X(SQLColumns) X(SQLGetTypeInfo) X(SQLPrimaryKeys) X(SQLForeignKeys) X(SQLStatistics) \

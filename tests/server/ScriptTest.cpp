@@ -21,6 +21,7 @@ columns: ID INTEGER, NAME VARCHAR table=people schema=hr, TS TIMESTAMP, W TIMEST
 row: 7 | Zoë | 2012-02-01 01:02:03.000001 | 123456 | 70000
 row: NULL | \NULL | NULL | NULL | NULL
 row: 8 | a \| b \\ c |  1970-01-01  | -1 | -5
+row: 9 | b\xFFd\x41 \xg |  1970-01-01  | 0 | 40000
 
 regex: ^DROP VIEW .*$
 ok
@@ -42,13 +43,17 @@ TEST(ScriptFile, ParsesEveryKindOfEntry)
     std::vector<ScriptedAnswer> answers = PelloxTest::parseScript(kScript);
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0].kind(), ScriptedAnswer::Kind::Rows);
-    EXPECT_EQ(answers[0].table().rowCount(), 3u);
+    EXPECT_EQ(answers[0].table().rowCount(), 4u);
     EXPECT_EQ(answers[0].table().columns()[1].tableName, "people");
     EXPECT_EQ(answers[0].table().columns()[1].schemaName, "hr");
     EXPECT_TRUE(answers[0].table().columns()[3].rawTimestamps);
-    EXPECT_EQ(answers[0].table().cells(1).valueString, (std::vector<std::string>{"Zoë", "NULL", "a | b \\ c"}));
-    EXPECT_EQ(answers[0].table().cells(1).isNull, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(answers[0].table().cells(0).isNull, (std::vector<bool>{false, true, false}));
+    // \xHH is any byte; a backslash before anything else stays.
+    EXPECT_EQ(answers[0].table().cells(1).valueString,
+              (std::vector<std::string>{"Zoë", "NULL", "a | b \\ c", "b\xFF" "dA \\xg"}));
+    EXPECT_EQ(answers[0].table().cells(1).isNull, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(answers[0].table().cells(0).isNull, (std::vector<bool>{false, true, false, false}));
+    // A SMALLINT cell is sent as given, also outside the type's range.
+    EXPECT_EQ(answers[0].table().cells(4).value32, (std::vector<std::int32_t>{70000, 0, -5, 40000}));
 
     EXPECT_EQ(answers[1].kind(), ScriptedAnswer::Kind::NoResult);
     EXPECT_TRUE(answers[1].isRegex());
@@ -117,7 +122,8 @@ TEST_F(Scripted, RowsAreSentAsScripted)
     EXPECT_EQ(result.rows, (std::vector<std::vector<std::string>>{
                                {"7", "Zoë", "212194861323000001", "123456", "70000"},
                                {"NULL", "NULL", "NULL", "NULL", "NULL"},
-                               {"8", "a | b \\ c", "210866803200000000", "-1", "-5"}}));
+                               {"8", "a | b \\ c", "210866803200000000", "-1", "-5"},
+                               {"9", "b\xFF" "dA \\xg", "210866803200000000", "0", "40000"}}));
     // The raw column is sent as written whatever the version; the other follows it.
     server.setServerVersion("PelloxServer 3.2.9 - rev 1");
     result = decodeResult(run("SELECT 1"));

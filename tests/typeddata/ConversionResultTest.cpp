@@ -74,7 +74,7 @@ namespace
         {"INVALID_LEADING_PRECISION", PAIR(MAKE_INVALID_LEADING_PRECISION, INVALID_LEADING_PRECISION_CONV_RESULT), 10, "InvalidLeadingPrecision", 3, false, 2, 2, "error", 36, "22015"},
         {"INVALID_CHAR_VAL_FOR_CAST", PAIR(MAKE_INVALID_CHAR_VAL_FOR_CAST, INVALID_CHAR_VAL_FOR_CAST), 11, "InvalidCharValForCast", 3, false, 2, 2, "error", 37, "22018"},
         {"OUT_OF_MEMORY", PAIR(MAKE_OUT_OF_MEMORY, OUT_OF_MEMORY_CONV_RESULT), 12, "OutOfMemoryError", 3, false, 2, 2, "error", 73, "HY013"},
-        {"INDICATOR_VAR_NOT_SUPPLIED", PAIR(MAKE_INDICATOR_VAR_NOT_SUPPLIED, INDICATOR_VAR_NOT_SUPPLIED_CONV_RESULT), 13, "NullIndPtrNotSupplied", 1, true, 2, 2, "preformatted error", 31, "22002"},
+        {"INDICATOR_VAR_NOT_SUPPLIED", PAIR(MAKE_INDICATOR_VAR_NOT_SUPPLIED, INDICATOR_VAR_NOT_SUPPLIED_CONV_RESULT), 13, "NullIndPtrNotSupplied", 1, false, 2, 2, "error", 31, "22002"},
         {"RETRIEVAL_ERROR", PAIR(MAKE_RETRIEVAL_ERROR, RETRIEVAL_ERROR_CONV_RESULT), 14, "InvalidMultiFieldIntervalConversion", 2, false, 2, 2, "", -1, ""},
     };
     // clang-format on

@@ -52,5 +52,10 @@ namespace Support
     {
         m_rowsWithWarnings.insert(m_rowNumber);
     }
+
+    void MultiRowsConversionListener::OnError()
+    {
+        m_rowsWithErrors.insert(m_rowNumber);
+    }
 }
 }

@@ -37,8 +37,10 @@ namespace Support
         // Forgets the recorded rows.
         void Reset() override;
 
-        // Records the current row as one with a warning, posting nothing.
+        // Records the current row as one with a warning, or with an error,
+        // posting nothing.
         void OnWarning();
+        void OnError();
 
         unsigned short GetColumnNumber() const { return m_columnNumber; }
         const std::set<unsigned long long>& GetRowsWithWarnings() const { return m_rowsWithWarnings; }

@@ -148,7 +148,8 @@ namespace Support
     };
 
     // Truncated toward zero within the type's range; a lost fraction is
-    // posted first (01S07 by sign). NaN loses its fraction and gives 0.
+    // posted first (01S07 by sign). No integer holds NaN: 22003, as out of
+    // range, nothing written.
     template <typename Float, TDWType C>
     struct ApproxNumToCFunctor<Float, C, SqlToCTarget::INTEGER> : SqlToCSettings<>
     {
@@ -160,8 +161,7 @@ namespace Support
             const double value = ReadSource<Float>(in_source);
             if (std::isnan(value))
             {
-                in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRACTION_ROUNDED_DOWN));
-                StoreValue(out_target, T(0));
+                PostInvalidOutOfRange(in_listener);
                 return;
             }
             // Up to 32 bits the largest value is exact; 2^63 and 2^64 are the

@@ -315,7 +315,8 @@ namespace ODBC
     SQLUSMALLINT ForwardOnlyCursor::FetchRow(uint64_t in_row)
     {
         SQLUSMALLINT status = SQL_ROW_SUCCESS;
-        bool truncated = false;
+        // A cut cell or a warning of a conversion.
+        bool warned = false;
         for (unsigned short c = 1; c <= m_highestBoundColumn; ++c)
         {
             AppDescriptorRecord* record = m_boundRecords[c];
@@ -335,12 +336,12 @@ namespace ODBC
                     if (multipart->GetStrategy()->Convert(length, indicator))
                     {
                         OnTruncation(in_row, c);
-                        truncated = true;
+                        warned = true;
                     }
                 }
                 else if (!m_fixedWidthConverters[c - 1].IsNull())
                 {
-                    m_fixedWidthConverters[c - 1]->ConvertFixedWidthType(length, indicator, in_row);
+                    warned = m_fixedWidthConverters[c - 1]->ConvertFixedWidthType(length, indicator, in_row) || warned;
                 }
             }
             catch (DataWarningOrError& e)
@@ -357,7 +358,7 @@ namespace ODBC
                 m_diagnostics->PostError(e);
                 status = SQL_ROW_ERROR;
             }
-            if (truncated && status == SQL_ROW_SUCCESS)
+            if (warned && status == SQL_ROW_SUCCESS)
             {
                 status = SQL_ROW_SUCCESS_WITH_INFO;
             }
@@ -523,9 +524,10 @@ namespace ODBC
         for (DSI::IBulkProcessor* processor : m_bulkProcessors)
         {
             SqlToCBulkConverterWrapper::DiagnosticListener& listener = static_cast<SqlToCBulkConverterWrapper&>(*processor).GetListener();
+            // An error outranks a warning of an earlier column, as row by row.
             for (unsigned long long row : listener.GetRowsWithErrors())
             {
-                if (row >= 1 && row <= rows && statuses[row - 1] == SQL_ROW_SUCCESS)
+                if (row >= 1 && row <= rows && statuses[row - 1] != SQL_ROW_ERROR)
                 {
                     statuses[row - 1] = SQL_ROW_ERROR;
                     ++errorRows;

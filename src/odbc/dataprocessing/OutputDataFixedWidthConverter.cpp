@@ -52,7 +52,7 @@ namespace ODBC
         }
     }
 
-    void OutputDataFixedWidthConverter::ConvertFixedWidthType(SQLLEN* out_length, SQLLEN* out_indicator, uint64_t in_rowNumber)
+    bool OutputDataFixedWidthConverter::ConvertFixedWidthType(SQLLEN* out_length, SQLLEN* out_indicator, uint64_t in_rowNumber)
     {
         m_rowNumber = in_rowNumber;
         m_adaptor->SetHasMore(true);
@@ -62,7 +62,9 @@ namespace ODBC
         {
             LengthPointer::Write(out_length, static_cast<SQLLEN>(m_target->GetConvertedLength()));
         }
-        if (!result.IsNull())
+        // An error is raised here; a result that returns was a warning.
+        const bool warned = !result.IsNull();
+        if (warned)
         {
             ConversionUtilities::CheckConversionResultUnsafe(m_diagnostics, result.Get(), static_cast<short>(m_column),
                 static_cast<long long>(in_rowNumber));
@@ -71,6 +73,7 @@ namespace ODBC
         {
             SetTargetNull(out_indicator);
         }
+        return warned;
     }
 
     void OutputDataFixedWidthConverter::Clear()

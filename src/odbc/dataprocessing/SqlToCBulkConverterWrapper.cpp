@@ -2,9 +2,12 @@
 
 #include "conversion/TypeConversionInfo.h"
 #include "conversion/bulk/AbstractColumnSegment.h"
+#include "conversion/bulk/DataLengthColumnSegment.h"
+#include "conversion/bulk/FixedRowSizeColumnSegment.h"
 #include "conversion/bulk/ISqlToCBulkConverter.h"
 #include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
 #include "odbc/dataprocessing/LengthPointer.h"
+#include "support/ErrorException.h"
 #include "support/InvalidTypeConversionException.h"
 #include "support/SupportError.h"
 #include "support/Trace.h"
@@ -78,6 +81,7 @@ namespace ODBC
         DiagManager& io_diagnostics,
         DSI::ISqlToCBulkConverterFactory& in_factory) :
         m_converter(in_factory.Create(in_sqlType, in_cType, io_diagnostics)),
+        m_diagnostics(io_diagnostics),
         m_columnIndex(in_columnIndex),
         m_binding(in_binding),
         m_rowNumber(1),
@@ -104,12 +108,33 @@ namespace ODBC
         }
         const unsigned long long firstRow = m_rowNumber;
         m_lengths.resize(static_cast<size_t>(in_segment.m_rowCount));
-        unsigned char* data = (m_binding.m_data == nullptr)
-            ? nullptr
-            : static_cast<unsigned char*>(m_binding.m_data) + m_binding.m_dataStride * static_cast<int64_t>(m_rowsProcessed);
-        const int64_t converted = m_converter->Convert(
-            in_segment, data, m_binding.m_bufferLength, m_binding.m_dataStride, m_lengths.data(), sizeof(int64_t), m_listener);
-        const uint64_t rows = static_cast<uint64_t>(std::max<int64_t>(converted, 0));
+        uint64_t rows = 0;
+        const bool divisible = (in_segment.m_kind == FIXED_ROW_SIZE_SEGMENT) || (in_segment.m_kind == DATA_LENGTH_SEGMENT);
+        while (rows < in_segment.m_rowCount)
+        {
+            try
+            {
+                rows += static_cast<uint64_t>(std::max<int64_t>(Convert(in_segment, rows), 0));
+                break;
+            }
+            catch (ErrorException& e)
+            {
+                // The converter stopped at the failed row without counting
+                // it: that row alone fails, and the rest go on.
+                rows = m_rowNumber - firstRow;
+                if (!divisible || rows >= in_segment.m_rowCount)
+                {
+                    throw;
+                }
+                e.SetRowNumber(static_cast<long long>(m_rowNumber));
+                e.SetColumnNumber(m_listener.GetColumnNumber());
+                m_diagnostics.PostError(e);
+                m_listener.OnError();
+                m_lengths[static_cast<size_t>(rows)] = LAST_RETRIEVAL_ERROR_LENGTH;
+                ++m_rowNumber;
+                ++rows;
+            }
+        }
 
         if (m_binding.m_octetLength != nullptr && m_binding.m_indicator != nullptr)
         {
@@ -147,6 +172,36 @@ namespace ODBC
         }
         m_rowsProcessed += rows;
         return rows;
+    }
+
+    int64_t SqlToCBulkConverterWrapper::Convert(const AbstractColumnSegment& in_segment, uint64_t in_first)
+    {
+        unsigned char* data = (m_binding.m_data == nullptr)
+            ? nullptr
+            : static_cast<unsigned char*>(m_binding.m_data) + m_binding.m_dataStride * static_cast<int64_t>(m_rowsProcessed + in_first);
+        int64_t* lengths = m_lengths.data() + in_first;
+        const auto convert = [&](const AbstractColumnSegment& in_rows) {
+            return m_converter->Convert(
+                in_rows, data, m_binding.m_bufferLength, m_binding.m_dataStride, lengths, sizeof(int64_t), m_listener);
+        };
+        if (in_first == 0)
+        {
+            return convert(in_segment);
+        }
+        // The rest of the segment as a segment of its own.
+        if (in_segment.m_kind == FIXED_ROW_SIZE_SEGMENT)
+        {
+            FixedRowSizeColumnSegment rest = static_cast<const FixedRowSizeColumnSegment&>(in_segment);
+            rest.m_rowCount -= in_first;
+            rest.m_data = static_cast<const unsigned char*>(rest.m_data) + rest.m_dataStride * static_cast<int64_t>(in_first);
+            rest.m_lengths = reinterpret_cast<const int64_t*>(
+                reinterpret_cast<const unsigned char*>(rest.m_lengths) + rest.m_lengthStride * static_cast<int64_t>(in_first));
+            return convert(rest);
+        }
+        DataLengthColumnSegment rest = static_cast<const DataLengthColumnSegment&>(in_segment);
+        rest.m_rowCount -= in_first;
+        rest.m_rows += in_first;
+        return convert(rest);
     }
 
     void SqlToCBulkConverterWrapper::Reset(const Binding& in_binding)

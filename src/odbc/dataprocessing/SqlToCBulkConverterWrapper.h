@@ -84,7 +84,9 @@ namespace ODBC
 
         unsigned short GetColumnIndex() override { return m_columnIndex; }
         // Converts the segment's rows after those already processed; the
-        // rows converted.
+        // rows converted. A cell whose conversion raises is an error of its
+        // row alone, posted with its row and column, as row by row; the
+        // rows after it are converted still.
         unsigned long long Process(const Support::AbstractColumnSegment& in_segment) override;
         // The binding of the next rowset, from its first row.
         void Reset(const Binding& in_binding);
@@ -93,7 +95,12 @@ namespace ODBC
         uint64_t GetRowsProcessed() const { return m_rowsProcessed; }
 
     private:
+        // Rows in_first on of the segment into their buffers; the rows
+        // converted, up to the first whose cell raises.
+        int64_t Convert(const Support::AbstractColumnSegment& in_segment, uint64_t in_first);
+
         Support::AutoPtr<Support::ISqlToCBulkConverter> m_converter;
+        DiagManager& m_diagnostics;
         unsigned short m_columnIndex;
         Binding m_binding;
         unsigned long long m_rowNumber;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Support;
@@ -294,10 +295,11 @@ TEST(SqlToCBulkColumns, ApproximateSources)
             {3, 7, NUL, 6, 5},
             "2:01S07(1) 4:22003(2) 5:retrieval"},
         {"DOUBLE into SLONG", SQL_DOUBLE, false, SQL_C_SLONG, 0, nullptr,
-            {Row::Value(Raw(2.75)), Row::Null(), Row::Value(Raw(-1e10)), Row::Failed(2)},
-            {Bytes(2), "", "", ""},
-            {4, NUL, 4, 4},
-            "1:01S07(1) 3:22003(1) 4:retrieval"},
+            {Row::Value(Raw(2.75)), Row::Null(), Row::Value(Raw(-1e10)), Row::Failed(2),
+                Row::Value(Raw(std::numeric_limits<double>::quiet_NaN())), Row::Value(Raw(7.0))},
+            {Bytes(2), "", "", "", "", Bytes(7)},
+            {4, NUL, 4, 4, 4, 4},
+            "1:01S07(1) 3:22003(1) 4:retrieval 5:22003(2)"},
         {"FLOAT into REAL", SQL_FLOAT, false, SQL_C_FLOAT, 0, nullptr,
             {Row::Value(Raw(0.5)), Row::Value(Raw(1e300)), Row::Null(), Row::Failed(3)},
             {Bytes(0.5f), "", "", ""},

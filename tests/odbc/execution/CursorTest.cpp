@@ -706,6 +706,8 @@ TEST_F(CursorTest, BulkFetch)
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(*second, 3, statuses, &fetched));
     EXPECT_EQ(2u, fetched);
     EXPECT_EQ((std::vector<SQLUSMALLINT>{ SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_NOROW }), std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+    // The record of the row path: the message with its code, not the bare key.
+    EXPECT_EQ("22002/1061", Diag(m_statement->GetDiagManager()));
     EXPECT_EQ("22002(2,1)", Cells());
     EXPECT_EQ(SQL_NO_DATA, Fetch(*second, 3, statuses, &fetched));
 
@@ -771,5 +773,70 @@ TEST_F(CursorTest, BulkWrapperWithoutConverter)
     {
         EXPECT_EQ(kolvo_wstring(L"DataConvAlgorithmNotSupported"), e.GetMessageKeyOrText());
         EXPECT_EQ(2u, e.GetMessageParams().size());
+    }
+}
+
+// A row's status follows its worst cell, row by row and in blocks alike: a
+// warning (a cut text, a lost fraction) makes it SQL_ROW_SUCCESS_WITH_INFO,
+// an error SQL_ROW_ERROR whichever column warned before or after it; a
+// rowset whose every row failed is SQL_ERROR.
+TEST_F(CursorTest, RowStatusesFollowTheWorstCell)
+{
+    const ScriptedColumn DOUBLE_COLUMN{ SQL_DOUBLE };
+    // Wide text of five units: a name of four characters, a number of four
+    // digits at most.
+    struct Case
+    {
+        const char* m_name;
+        std::vector<ScriptedColumn> m_columns;
+        std::vector<ScriptedRow> m_rows;
+        short m_cType;
+        bool m_blocks;
+        SQLRETURN m_expected;
+        std::vector<SQLUSMALLINT> m_statuses;
+        std::string m_cells;
+    };
+    const Case cases[] = {
+        { "warning, then error", { TEXT_COLUMN, INTEGER_COLUMN },
+            { { std::string("a long name"), std::string("123456") }, { std::string("ab"), std::string("12") },
+                { std::string("a long name"), std::string("12") } },
+            SQL_C_WCHAR, true, SQL_SUCCESS_WITH_INFO, { 5, 0, 6 }, "22003(1,2) 01004(1,1) 01004(3,1)" },
+        { "error, then warning", { INTEGER_COLUMN, TEXT_COLUMN },
+            { { std::string("123456"), std::string("a long name") }, { std::string("12"), std::string("ab") } },
+            SQL_C_WCHAR, true, SQL_SUCCESS_WITH_INFO, { 5, 0, 3 }, "22003(1,1) 01004(1,2)" },
+        { "every row failed", { TEXT_COLUMN, INTEGER_COLUMN }, { { std::string("a long name"), std::string("123456") } },
+            SQL_C_WCHAR, true, SQL_ERROR, { 5, 3, 3 }, "22003(1,2) 01004(1,1)" },
+        { "lost fraction", { DOUBLE_COLUMN }, { { std::string("1") }, { std::string("1.5") }, { std::string("2") } },
+            SQL_C_SLONG, false, SQL_SUCCESS_WITH_INFO, { 0, 6, 0 }, "01S07(2,1)" },
+    };
+    // A row: two buffers of 24 bytes, then their lengths.
+    constexpr size_t SLOT = 24;
+    constexpr size_t ROW = 2 * SLOT + 2 * sizeof(SQLLEN);
+    for (const Case& c : cases)
+    {
+        for (bool blocks : { false, true })
+        {
+            if (blocks && !c.m_blocks)
+            {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.m_name) + (blocks ? ", blocks" : ", row by row"));
+            ScriptedResult* result = NewResult(c.m_columns, c.m_rows);
+            result->m_bulk = blocks;
+            AutoPtr<QueryManager> manager = Over(result);
+            std::vector<unsigned char> rows(3 * ROW);
+            SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+            SetHeader(ARD(), SQL_DESC_BIND_TYPE, ROW);
+            for (unsigned short col = 0; col < c.m_columns.size(); ++col)
+            {
+                Bind(col + 1, c.m_cType, &rows[col * SLOT], 5 * UnitSize(),
+                    reinterpret_cast<SQLLEN*>(&rows[2 * SLOT + col * sizeof(SQLLEN)]));
+            }
+            SQLUSMALLINT statuses[3] = { 99, 99, 99 };
+            EXPECT_EQ(c.m_expected, Fetch(*manager, 3, statuses));
+            EXPECT_EQ(c.m_statuses, std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+            EXPECT_EQ(c.m_cells, Cells());
+            EXPECT_EQ(blocks, result->m_bulkFetches > 0);
+        }
     }
 }

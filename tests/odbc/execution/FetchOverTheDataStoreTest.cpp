@@ -164,6 +164,30 @@ namespace
             return states;
         }
 
+        // The records of the last call as "row R, column C: SQLSTATE key",
+        // the row counted in the result (in_rowsBefore rows came before the
+        // call's rowset); cleared afterwards.
+        std::vector<std::string> TakeCells(size_t in_rowsBefore)
+        {
+            DiagManager& diagnostics = m_statement->GetDiagManager();
+            const std::string states = Records(diagnostics);
+            std::vector<std::string> cells;
+            for (size_t at = 0, record = 1; at < states.size(); ++record)
+            {
+                const size_t end = std::min(states.find(", ", at), states.size());
+                SQLLEN row = 0;
+                SQLINTEGER column = 0;
+                diagnostics.SQLGetDiagFieldW(static_cast<int16_t>(record), SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+                diagnostics.SQLGetDiagFieldW(static_cast<int16_t>(record), SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr);
+                const long long inResult = (row > 0) ? static_cast<long long>(in_rowsBefore) + row : row;
+                cells.push_back("row " + std::to_string(inResult) + ", column " + std::to_string(column) + ": " +
+                    states.substr(at, end - at));
+                at = end + 2;
+            }
+            diagnostics.Clear();
+            return cells;
+        }
+
         std::unique_ptr<PelloxTest::TestServer> m_server;
         Driver* m_driver = nullptr;
         void* m_environmentHandle = nullptr;
@@ -568,10 +592,15 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 // Rowsets of several rows take the result's blocks of rows; every cell, its
-// length, the row statuses and the diagnostics are as when the same rows are
-// fetched one at a time. Blocks cross the server's frames of 3 rows; the
-// cases bind every column in its own C type, as text (some cut), and as
-// wide text; the timestamps travel in each of the two encodings.
+// length, the row statuses and the diagnostics with their rows and columns
+// are as when the same rows are fetched one at a time. Blocks cross the
+// server's frames of 3 rows. Two results: the database's rows of every
+// type, and scripted rows with the edges (NaN and infinities, text that is
+// not UTF-8, values that do not fit, and SMALLINTs outside the type's range
+// in the second rowset, which therefore goes row by row), which give
+// warnings and errors in several columns of a row. The cases
+// bind every column in its own C type, as text (some cut), as wide text
+// and as integers; the timestamps travel in each of the two encodings.
 TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
 {
     m_server->setBatchSize(3);
@@ -584,6 +613,16 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
         "INSERT INTO mixed VALUES (NULL, 5, 5, 5, 5, '5', NULL, '1970-01-01 00:00:00');"
         "INSERT INTO mixed VALUES (6, 6, NULL, 6, NULL, 'six', 'six', NULL);"
         "INSERT INTO mixed VALUES (7, 7, 7, 7, 7, 'seven', 'seven', '2001-09-09 01:46:40');");
+    m_server->addScriptedAnswers(PelloxTest::parseScript(
+        "regex: .*FROM \"edges\".*\n"
+        "columns: i INTEGER, s SMALLINT, b BIGINT, r REAL, d DOUBLE, c CHAR, v VARCHAR, t TIMESTAMP\n"
+        "row: 1 | -32768 | 1 | 1.5 | nan | abc | b\\xFFd | 2012-02-01 00:00:00\n"
+        "row: 2 | 2 | -2 | nan | 1.5 | a long text | ok | NULL\n"
+        "row: NULL | 32767 | 3 | -2.5 | 1e300 | \\xC3 | gr\xC3\xB6\xC3\x9F" "e | 1999-12-31 23:59:59\n"
+        "row: 4 | 4 | 4 | 4 | -0.75 | 12 | \\xFE\\xFF | 2001-01-01 00:00:00\n"
+        "row: 5 | -40000 | 9223372036854775807 | inf | -inf | NULL | fine | NULL\n"
+        "row: 6 | 6 | 6 | 6 | 6 | 6 | 6 | 2012-02-29 12:00:00\n"
+        "row: 7 | 70000 | 7 | -nan | 7.25 | 7 | \\xC3\\xA9 | 2001-09-09 01:46:40\n"));
     const short native[] = { SQL_C_SLONG, SQL_C_SSHORT, SQL_C_SBIGINT, SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_CHAR,
         SQL_C_TYPE_TIMESTAMP };
     struct Case
@@ -597,6 +636,7 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
         { "text", [](unsigned short) { return short(SQL_C_CHAR); }, 40 },
         { "cut text", [](unsigned short) { return short(SQL_C_CHAR); }, 6 },
         { "wide text", [](unsigned short) { return short(SQL_C_WCHAR); }, 64 },
+        { "integers", [&](unsigned short c) { return (c == 7) ? native[c] : short(SQL_C_SLONG); }, 40 },
     };
     constexpr unsigned short COLUMNS = 8;
     constexpr SQLULEN ROWSET = 4;
@@ -606,9 +646,10 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
     // The server version before 3.3 sends timestamps as seconds and
     // microseconds, the later ones as Julian days and microseconds.
     for (const char* version : { "PelloxServer 3.3.0", "PelloxServer 3.2.1" })
+    for (const char* table : { "mixed", "edges" })
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(version) + ", " + c.name);
+        SCOPED_TRACE(std::string(version) + ", " + table + ", " + c.name);
         if (m_server->config().serverVersion != version)
         {
             m_server->setServerVersion(version);
@@ -616,12 +657,14 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
             Connect();
         }
         // Each row as text: its status, then per column the length and the
-        // bytes written; and every diagnostic record of the calls.
+        // bytes written (those of a failed row are not the application's
+        // to read); and every diagnostic record of the calls with its row
+        // in the result and its column.
         const auto fetchAll = [&](SQLULEN in_rowset, std::vector<std::string>& out_records) {
             std::vector<unsigned char> rows(ROWSET * ROW);
             std::vector<SQLUSMALLINT> statuses(ROWSET);
             std::vector<std::string> text;
-            EXPECT_EQ(SQL_SUCCESS, Run("SELECT i, s, b, r, d, c, v, t FROM mixed")) << TakeStates();
+            EXPECT_EQ(SQL_SUCCESS, Run(std::string("SELECT i, s, b, r, d, c, v, t FROM ") + table)) << TakeStates();
             SetARD(SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(in_rowset));
             SetARD(SQL_DESC_BIND_TYPE, static_cast<intptr_t>(ROW));
             for (unsigned short col = 0; col < COLUMNS; ++col)
@@ -632,25 +675,24 @@ TEST_F(FetchOverTheDataStore, BlocksOfRowsAsRowByRow)
             for (int calls = 0; calls < 20; ++calls)
             {
                 std::fill(rows.begin(), rows.end(), 0xAB);
-                SQLULEN fetched = 0;
+                std::fill(statuses.begin(), statuses.end(), 99);
+                SQLULEN fetched = 99;
                 const SQLRETURN rc = Fetch(in_rowset, statuses.data(), &fetched);
-                const std::string records = TakeStates();
-                for (size_t at = 0; at < records.size();)
+                for (const std::string& record : TakeCells(text.size()))
                 {
-                    const size_t end = std::min(records.find(", ", at), records.size());
-                    out_records.push_back(records.substr(at, end - at));
-                    at = end + 2;
+                    out_records.push_back(record);
                 }
                 if (rc == SQL_NO_DATA)
                 {
                     std::sort(out_records.begin(), out_records.end());
                     return text;
                 }
-                for (SQLULEN row = 0; row < fetched; ++row)
+                EXPECT_GE(in_rowset, fetched);
+                for (SQLULEN row = 0; row < std::min(fetched, in_rowset); ++row)
                 {
                     const unsigned char* at = &rows[row * ROW];
                     std::string line = "status " + std::to_string(statuses[row]);
-                    for (unsigned short col = 0; col < COLUMNS; ++col)
+                    for (unsigned short col = 0; col < COLUMNS && statuses[row] != SQL_ROW_ERROR; ++col)
                     {
                         SQLLEN length = 0;
                         std::memcpy(&length, at + COLUMNS * STRIDE + col * sizeof(SQLLEN), sizeof(length));
@@ -693,7 +735,7 @@ TEST_F(FetchOverTheDataStore, UndecodableTimestampFailsItsRowOnly)
         const char* state;
     };
     const Case cases[] = {
-        { "PelloxServer 3.3.0", 2, PelloxTest::encodeTimestampJulian(day), 9000000000000000000LL, "HY000 0" },
+        { "PelloxServer 3.3.0", 2, PelloxTest::encodeTimestampJulian(day), 9000000000000000000LL, "HY000 TimestampOutOfRange" },
         { "PelloxServer 3.2.1", 1, goodSeconds, (goodSeconds & ~int64_t(0xFFFFFFFF)) | 1000000, "22007 InvalidDatetimeValue" },
     };
     for (const Case& c : cases)
@@ -744,5 +786,58 @@ TEST_F(FetchOverTheDataStore, UndecodableTimestampFailsItsRowOnly)
         EXPECT_EQ(15, numbers[3]);
         EXPECT_EQ(c.state, TakeStates());
         EXPECT_EQ(SQL_NO_DATA, Fetch(4, statuses.data(), &fetched));
+    }
+}
+
+// Text that is not UTF-8 fails its own row when read as wide characters: in
+// a rowset the rows around it are delivered with their values, and the next
+// rowset starts right after it, as when the rows are fetched one at a time.
+TEST_F(FetchOverTheDataStore, UndecodableTextFailsItsRowOnly)
+{
+    std::string script = "regex: .*FROM \"undecodable\".*\ncolumns: id INTEGER, v VARCHAR\n";
+    for (int row = 1; row <= 8; ++row)
+    {
+        const std::string text = (row == 2) ? "b\\xFFd" : (row == 7) ? "\\xC3(" : "v" + std::to_string(row);
+        script += "row: " + std::to_string(row) + " | " + text + "\n";
+    }
+    m_server->addScriptedAnswers(PelloxTest::parseScript(script));
+    m_server->setBatchSize(3);
+    for (SQLULEN rowset : { 1, 4 })
+    {
+        SCOPED_TRACE(rowset);
+        ASSERT_EQ(SQL_SUCCESS, Run("SELECT id, v FROM undecodable")) << TakeStates();
+        SQLINTEGER numbers[4] = {};
+        SQLLEN numberLengths[4] = {};
+        std::vector<unsigned char> texts = SqlWcharBuffer(4 * 8);
+        SQLLEN textLengths[4] = {};
+        SetARD(SQL_DESC_ARRAY_SIZE, static_cast<intptr_t>(rowset));
+        Bind(1, SQL_C_SLONG, numbers, 0, numberLengths);
+        Bind(2, SQL_C_WCHAR, texts.data(), 8 * UnitSize(), textLengths);
+        std::vector<SQLUSMALLINT> statuses;
+        std::string values;
+        std::string records;
+        SQLRETURN rc = SQL_SUCCESS;
+        for (int calls = 0; calls < 10 && rc != SQL_NO_DATA; ++calls)
+        {
+            SQLUSMALLINT rowStatuses[4] = {};
+            SQLULEN fetched = 0;
+            rc = Fetch(rowset, rowStatuses, &fetched);
+            EXPECT_EQ(rc == SQL_NO_DATA, fetched == 0);
+            for (SQLULEN row = 0; row < fetched && row < rowset; ++row)
+            {
+                statuses.push_back(rowStatuses[row]);
+                if (rowStatuses[row] != SQL_ROW_ERROR)
+                {
+                    values += std::to_string(numbers[row]) + ":" + ReadSqlWchar(texts.data() + row * 8 * UnitSize()) + " ";
+                }
+            }
+            for (const std::string& record : TakeCells(statuses.size() - fetched))
+            {
+                records += record + "; ";
+            }
+        }
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{ 0, 5, 0, 0, 0, 0, 5, 0 }), statuses);
+        EXPECT_EQ("1:v1 3:v3 4:v4 5:v5 6:v6 8:v8 ", values);
+        EXPECT_EQ("row 2, column 2: HY000 ICUConvErrNotRecog; row 7, column 2: HY000 ICUConvErrNotRecog; ", records);
     }
 }

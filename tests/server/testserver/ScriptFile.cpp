@@ -3,6 +3,7 @@
 #include "ColumnTypes.h"
 #include "TextTools.h"
 
+#include <cctype>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -71,6 +72,13 @@ std::vector<std::optional<std::string>> parseRow(const std::string& text)
             if (next == '|' || next == '\\') {
                 cell.push_back(next);
                 ++i;
+                continue;
+            }
+            if (next == 'x' && i + 3 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+                std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+                // Any byte, also one that is no text (invalid UTF-8).
+                cell.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+                i += 3;
                 continue;
             }
             if (text.compare(i + 1, 4, "NULL") == 0) {

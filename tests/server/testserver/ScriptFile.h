@@ -9,7 +9,8 @@
 //                          TYPE: a protocol type name (INTEGER, VARCHAR,
 //                          TIMESTAMP, DATE, ...); raw: TIMESTAMP cells are
 //                          wire values, not "YYYY-MM-DD HH:MM:SS.ffffff" text
-//   row: CELL | CELL | ... NULL is a null; \NULL, \| and \\ stand for the texts
+//   row: CELL | CELL | ... NULL is a null; \NULL, \| and \\ stand for the texts,
+//                          \xHH for the byte HH (hex)
 //   error: TEXT            FAILURE with this text as the first response
 //   ok                     success without a result set
 //   synthetic: ROWS SPEC   ROWS generated rows of SPEC, e.g.
