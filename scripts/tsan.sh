@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the driver library, the test server and the unixODBC end-to-end test
-# program with ThreadSanitizer (optimised: -O2) in build/tsan, and runs the
+# Builds the driver library, the test server, the unixODBC end-to-end test
+# program and the ODBC layer's unit tests with ThreadSanitizer (optimised:
+# -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
+# lock and of diagnostics cleared while another thread posts, then the
 # concurrency cases through unixODBC against that server: eight threads each
 # with its own connection, eight threads sharing one connection, SQLCancel
 # during fetches, and statements freed with their cursors open. Any report of
 # ThreadSanitizer, in the tests or in the server, fails the run. The
-# suppressions (tsan.supp, beside this script) cover only Boost.Regex's
-# internal cache, which is not instrumented. Not part of scripts/test.sh.
+# suppressions (tsan.supp, beside this script) hide only the races one of
+# whose accesses lays out a backtracking state of Boost.Regex, in blocks of
+# its uninstrumented cache. Not part of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +20,7 @@ FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests odbc_tests
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
 environment="$PWD/$BUILD_DIR/tsan-e2e"
@@ -27,15 +30,17 @@ tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-t
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
+  2>&1 | tee "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch' \
   2>&1 | tee "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
 
-reports=$(cat "$environment/tests.log" "$environment/server.log" | grep -c "WARNING: ThreadSanitizer" || true)
+reports=$(cat "$environment/unit.log" "$environment/tests.log" "$environment/server.log" | grep -c "WARNING: ThreadSanitizer" || true)
 if [ "$reports" -ne 0 ]; then
-  echo "tsan: $reports report(s) of ThreadSanitizer (see $environment/tests.log and server.log)" >&2
+  echo "tsan: $reports report(s) of ThreadSanitizer (see unit.log, tests.log and server.log in $environment)" >&2
   exit 1
 fi
 if [ "$status" -ne 0 ]; then

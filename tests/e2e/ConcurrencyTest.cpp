@@ -127,8 +127,8 @@ TEST(Concurrency, EightThreadsSharingOneConnection)
     OnThreads([&session](int) { Work(session.Connection); });
 }
 
-// Statements freed with their cursors open, and the connection closed after
-// them, while other statements of it still run.
+// Statements freed with their cursors open while other statements of the
+// connection still run; the connection is closed after every thread ended.
 TEST(Concurrency, StatementsFreedWithOpenCursors)
 {
     Session session;

@@ -15,10 +15,12 @@
 #include <sqlext.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 using namespace Kolvo::ODBC;
 using namespace Kolvo::Support;
@@ -253,31 +255,73 @@ TEST_F(DiagManagerTest, ClearGivesRecordsBackForReuse)
     EXPECT_EQ(3u, manager->GetPoolSize());
 }
 
-// Every call clears its handle's area first; most find nothing there and
-// must not wait for the lock (held here by a reader on another thread).
-// With a record posted, the clear waits for the lock as before.
-TEST_F(DiagManagerTest, ClearingAnEmptyAreaTakesNoLock)
+// Every call clears its handle's area first, while another thread may post
+// into it. A post stays whole unless a clear ran after it began: with every
+// clear begun before the post ended before it, its record is there. Read
+// under its lock, the area is never half cleared: its records are a run of
+// consecutive posts and the error flag says whether there are any. A clear
+// or a post that never returns fails the test at once.
+TEST_F(DiagManagerTest, AClearRacingAPostLosesNoRecordAndLeavesNoHalf)
 {
     std::unique_ptr<DiagManager> manager = Make();
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder([&] {
+    const int POSTS = 3000;
+    // Whether the area holds row in_row (0: any), and whether it is whole.
+    const auto read = [&manager](SQLLEN in_row, bool& out_whole) {
         CriticalSectionGuard guard(manager->GetLock());
-        held.set_value();
-        release.get_future().wait();
+        const int count = Number<SQLINTEGER>(*manager, 0, SQL_DIAG_NUMBER);
+        out_whole = (manager->HasError() == (count > 0));
+        bool found = false;
+        SQLLEN previous = 0;
+        for (int record = 1; record <= count; ++record)
+        {
+            const SQLLEN row = Number<SQLLEN>(*manager, record, SQL_DIAG_ROW_NUMBER);
+            out_whole = out_whole && (record == 1 || row == previous + 1);
+            found = found || (row == in_row);
+            previous = row;
+        }
+        return found;
+    };
+    std::atomic<bool> stop(false);
+    std::atomic<long> begun(0);
+    std::atomic<long> ended(0);
+    std::future<int> clearer = std::async(std::launch::async, [&] {
+        int halves = 0;
+        bool whole = true;
+        while (!stop.load())
+        {
+            ++begun;
+            manager->Clear();
+            ++ended;
+            read(0, whole);
+            halves += whole ? 0 : 1;
+        }
+        return halves;
     });
-    held.get_future().wait();
-    std::future<void> cleared = std::async(std::launch::async, [&] { manager->Clear(); });
-    const bool done = cleared.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-    release.set_value();
-    holder.join();
-    cleared.wait();
-    EXPECT_TRUE(done);
-
-    manager->PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"W"), -1, -1);
-    manager->Clear();
-    EXPECT_EQ(0, Number<SQLINTEGER>(*manager, 0, SQL_DIAG_NUMBER));
-    EXPECT_FALSE(manager->HasWarning());
+    std::future<std::pair<int, int>> poster = std::async(std::launch::async, [&] {
+        std::pair<int, int> lostAndHalves(0, 0);
+        bool whole = true;
+        for (int row = 1; row <= POSTS; ++row)
+        {
+            const long clearsBefore = ended.load();
+            manager->PostError(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"E"), row, 1);
+            const bool found = read(row, whole);
+            lostAndHalves.first += (!found && begun.load() == clearsBefore) ? 1 : 0;
+            lostAndHalves.second += whole ? 0 : 1;
+        }
+        return lostAndHalves;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const bool posted = poster.wait_until(deadline) == std::future_status::ready;
+    stop = true;
+    if (!posted || clearer.wait_until(deadline) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "a post or a clear never returned";
+        std::abort();
+    }
+    const std::pair<int, int> lostAndHalves = poster.get();
+    EXPECT_EQ(0, lostAndHalves.first) << "records lost";
+    EXPECT_EQ(0, lostAndHalves.second + clearer.get()) << "half-cleared areas seen";
+    EXPECT_GT(ended.load(), 0);
 }
 
 TEST_F(DiagManagerTest, DynamicFunctionFromTheExecutedStatement)

@@ -1,7 +1,8 @@
 // The driver object: start-up once under concurrent first calls, the
-// start-up error of an illegal driver-manager encoding, the start-up log,
-// environments and the services they start, handle values, and unload in a
-// forked child. Every case runs in a process of its own.
+// start-up error of an illegal driver-manager encoding, a malformed settings
+// file named on standard error, the start-up log, environments and the
+// services they start, handle values, and unload in a forked child. Every
+// case runs in a process of its own.
 #include "odbc/DriverProcess.h"
 #include "odbc/OdbcTestSupport.h"
 #include "odbc/datastore/OdbcTestDataStore.h"
@@ -172,6 +173,20 @@ TEST(Driver, FailedStartUpIsTriedAgain)
         return text;
     });
     EXPECT_EQ("not initialised\n[ODBC] Driver initialization error: Broken\nthen initialised after 2 drivers", report);
+}
+
+// The line on standard error names the settings file and the malformed line.
+TEST(Driver, MalformedSettingsFileIsNamedOnStandardError)
+{
+    const std::string report = RunDriverCase("[Driver]\nLogLevel=OFF\n[Driver\n", [] {
+        std::string errors;
+        std::string text = CaptureStandardError(
+            [] { return std::string(Driver::GetDriver()->IsInitialized() ? "initialised\n" : "not initialised\n"); }, errors);
+        const std::string settings = getenv("KOLVOINI");
+        const size_t at = errors.find(settings);
+        return text + (at == std::string::npos ? errors : errors.replace(at, settings.size(), "SETTINGS"));
+    });
+    EXPECT_EQ("not initialised\n[ODBC] Driver initialization error: IniParseError (SETTINGS, 3)\n", report);
 }
 
 TEST(Driver, StartUpLogFollowsTheLogLevel)

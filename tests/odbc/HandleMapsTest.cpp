@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -177,56 +178,102 @@ TEST(HandleMaps, ConcurrentDrawsNeverRepeatALiveValue)
 }
 
 // Calls look their handles up from many threads without a lock while other
-// handles come and go: a live handle always finds its object, a removed one
-// never does, whether its value lies in the first page or far beyond it.
+// handles come and go, in the first page, in pages made during the run, and
+// far beyond the pages. Each round a churned handle goes, its value comes
+// back at once as a lasting handle, and the next churned handle draws a new
+// value, so the values walk into new pages. A lookup finds the object
+// entered under that very value or nothing, never another's; a lasting
+// handle is found from the moment its add returned. A race in the lookups
+// shows under ThreadSanitizer (scripts/tsan.sh runs this test), a torn or
+// stale page as a wrong object or a freed page under AddressSanitizer.
 TEST(HandleMaps, LookupsWhileOtherHandlesComeAndGo)
 {
+    const size_t ROUNDS = 3000;
+    const int READERS = 4;
     for (uint64_t first : { uint64_t{ 1 }, uint64_t{ 5000 }, uint64_t{ 1 } << 40 })
     {
         SCOPED_TRACE(first);
         HandleGenerator<void*> generator(first);
         StatementHandleMap statements(&generator);
-        std::vector<void*> stable;
-        for (uintptr_t i = 0; i < 8; ++i)
+        // The two objects a value is entered with: churned, then lasting.
+        const auto churned = [](void* in_handle) { return Fake<Statement>(2 * reinterpret_cast<uintptr_t>(in_handle)); };
+        const auto lasting = [](void* in_handle) { return Fake<Statement>(2 * reinterpret_cast<uintptr_t>(in_handle) + 1); };
+        std::vector<void*> lastings(ROUNDS + 8);
+        for (size_t i = 0; i < 8; ++i)
         {
-            void* handle = statements.GenerateStatementHandle();
-            statements.AddStatement(handle, Fake<Statement>(i));
-            stable.push_back(handle);
+            lastings[i] = statements.GenerateStatementHandle();
+            statements.AddStatement(lastings[i], lasting(lastings[i]));
         }
+        std::atomic<size_t> published(8);
         std::atomic<bool> stop(false);
-        std::atomic<int> wrong(0);
+        std::atomic<long> passes(0);
+        std::atomic<int> missing(0);
+        std::atomic<int> foreign(0);
         std::vector<std::thread> readers;
-        for (int t = 0; t < 4; ++t)
+        for (int t = 0; t < READERS; ++t)
         {
             readers.emplace_back([&] {
                 while (!stop.load())
                 {
-                    for (uintptr_t i = 0; i < stable.size(); ++i)
+                    const size_t count = published.load(std::memory_order_acquire);
+                    for (size_t i = 0; i < count; ++i)
                     {
-                        if (statements.MapStatementHandle(stable[i]) != Fake<Statement>(i))
+                        if (statements.MapStatementHandle(lastings[i]) != lasting(lastings[i]))
                         {
-                            ++wrong;
+                            ++missing;
                         }
                     }
+                    // Every value drawn during the run, and some not yet drawn.
+                    for (uintptr_t value = first; value < first + ROUNDS + 32; ++value)
+                    {
+                        Statement* found = statements.MapStatementHandle(H(value));
+                        if (found != nullptr && found != churned(H(value)) && found != lasting(H(value)))
+                        {
+                            ++foreign;
+                        }
+                    }
+                    ++passes;
                 }
             });
         }
-        for (int round = 0; round < 2000; ++round)
+        int writerWrong = 0;
+        void* churn = statements.GenerateStatementHandle();
+        statements.AddStatement(churn, churned(churn));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (size_t round = 0; round < ROUNDS; ++round)
         {
-            void* handle = statements.GenerateStatementHandle();
-            statements.AddStatement(handle, Fake<Statement>(100));
-            ASSERT_EQ(Fake<Statement>(100), statements.MapStatementHandle(handle));
-            statements.RemoveStatement(handle);
-            ASSERT_EQ(nullptr, statements.MapStatementHandle(handle));
+            // Now and then, let the readers pass over the map as it is.
+            if (round % 128 == 0)
+            {
+                const long seen = passes.load();
+                while (passes.load() < seen + READERS && std::chrono::steady_clock::now() < deadline)
+                {
+                    std::this_thread::yield();
+                }
+            }
+            statements.RemoveStatement(churn);
+            writerWrong += (statements.MapStatementHandle(churn) != nullptr);
+            void* kept = statements.GenerateStatementHandle();
+            writerWrong += (kept != churn);
+            statements.AddStatement(kept, lasting(kept));
+            lastings[8 + round] = kept;
+            published.store(9 + round, std::memory_order_release);
+            churn = statements.GenerateStatementHandle();
+            statements.AddStatement(churn, churned(churn));
+            writerWrong += (statements.MapStatementHandle(churn) != churned(churn));
         }
         stop = true;
         for (std::thread& reader : readers)
         {
             reader.join();
         }
-        EXPECT_EQ(0, wrong.load());
-        // Unknown values around the live ones, and far off.
-        EXPECT_EQ(nullptr, statements.MapStatementHandle(H(first + 1000)));
+        EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the readers stalled";
+        EXPECT_EQ(0, writerWrong);
+        EXPECT_EQ(0, missing.load());
+        EXPECT_EQ(0, foreign.load());
+        // The values walked three pages on; unknown values stay unknown.
+        EXPECT_EQ(H(first + 8 + ROUNDS), churn);
+        EXPECT_EQ(nullptr, statements.MapStatementHandle(H(first + ROUNDS + 9)));
         EXPECT_EQ(nullptr, statements.MapStatementHandle(H(UINTPTR_MAX)));
         EXPECT_EQ(nullptr, statements.MapStatementHandle(H(uintptr_t{ 1 } << 20)));
     }

@@ -85,6 +85,20 @@ namespace ODBC
             return in_text.GetAsAnsiString(ENC_UTF8);
         }
 
+        // The prefix, the key or text, and the parameters that complete it
+        // (such as the settings file and line of "IniParseError"): no message
+        // file can be read before the start-up succeeds.
+        std::string StartupErrorLine(const ErrorException& in_error)
+        {
+            std::string line = STARTUP_ERROR_PREFIX + Utf8(in_error.GetMessageKeyOrText());
+            const std::vector<kolvo_wstring>& params = in_error.GetMessageParams();
+            for (size_t i = 0; i < params.size(); ++i)
+            {
+                line += (i == 0 ? " (" : ", ") + Utf8(params[i]);
+            }
+            return params.empty() ? line : line + ")";
+        }
+
         std::string CurrentExceptionText()
         {
             return Utf8(ErrorException::GetCurrentExceptionMessage(nullptr, std::string()));
@@ -193,14 +207,14 @@ namespace ODBC
             dsiDriver = nullptr;
             m_driverLog = DSI::DSIDriverSingleton::GetDriverLog();
             Platform::SetLogToStdErr(true);
-            Platform::LogToStdErr(STARTUP_ERROR_PREFIX + Utf8(e.GetMessageKeyOrText()));
+            Platform::LogToStdErr(StartupErrorLine(e));
             m_startupError = true;
             m_fallbackMessageSource = new DSI::DSIMessageSource(true);
         }
         catch (const ErrorException& e)
         {
             Platform::SetLogToStdErr(true);
-            Platform::LogToStdErr(STARTUP_ERROR_PREFIX + Utf8(e.GetMessageKeyOrText()));
+            Platform::LogToStdErr(StartupErrorLine(e));
             return;
         }
         catch (...)

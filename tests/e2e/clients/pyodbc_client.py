@@ -19,7 +19,7 @@ import unittest
 
 import pyodbc
 
-from serverprocess import ServerProcess, connection_string, fixture_endpoint
+from serverprocess import ServerProcess, closed_endpoint, connection_string, fixture_endpoint
 
 pyodbc.pooling = False
 
@@ -118,13 +118,14 @@ class Connect(unittest.TestCase):
 
     def test_refused_log_in(self):
         # The server's reason for a refusal, never the password; no host to
-        # reach at all (nothing listens on 127.0.0.9) is another state.
-        port = fixture_endpoint().rsplit(":", 1)[1]
+        # reach at all (a port where nothing listens) is another state.
+        closed, endpoint = closed_endpoint()
+        self.addCleanup(closed.close)
         cases = [
             (dict(PWD="Wr0ngSecret"), "28000", "Login failed for user 'pellox'"),
             (dict(PWD=""), "28000", "Login ID name or Password are missing"),
             (dict(DATABASE="pelox", PWD="Wr0ngSecret"), "28000", "Unknown instance 'pelox'"),
-            (dict(SERVER="127.0.0.9:" + port), "08001", "No server host accepted the request."),
+            (dict(SERVER=endpoint), "08001", "No server host accepted the request."),
         ]
         for keys, state, reason in cases:
             with self.subTest(keys):
@@ -227,7 +228,7 @@ class QueryForms(Fixture):
     """SQL-92 forms the driver writes that the server's SQLite needs
     translated: each gives the rows of a statement of the same meaning in
     words SQLite takes; aggregates keep their column's type; a parameter
-    marker that reaches the server is refused."""
+    marker goes to the server as written."""
 
     CASES = [
         # Set operations with parenthesised operands (the driver writes every
@@ -308,9 +309,9 @@ class QueryForms(Fixture):
         last = self.cursor.execute("SELECT ordered_at FROM orders ORDER BY ordered_at DESC LIMIT 1").fetchval()
         self.assertEqual((first, last, 3000, 1, "web"), row)
 
-    def test_parameter_marker_refused(self):
-        # Bound or not, the value never reaches the server, which would
-        # otherwise match nothing.
+    def test_parameter_marker_goes_to_the_server_as_written(self):
+        # Bound or not, the driver sends the text with its marker and no
+        # value: the refusal is the test server's.
         for parameters in [(), ("web",)]:
             with self.subTest(parameters):
                 with self.assertRaises(pyodbc.Error) as caught:

@@ -22,6 +22,15 @@ def fixture_endpoint():
     raise RuntimeError("no host in the ports file")
 
 
+def closed_endpoint():
+    """A socket bound to a free loopback port that never listens, and its
+    "host:port": while the socket stays open, nothing else can listen there
+    and every connect to it is refused."""
+    closed = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    closed.bind(("127.0.0.1", 0))
+    return closed, "%s:%d" % closed.getsockname()
+
+
 def connection_string(servers, **extra):
     """A connection string that names the driver and every key itself."""
     keys = {"DRIVER": "{PelloxODBC}", "SERVER": servers, "DATABASE": "pellox", "UID": "pellox", "PWD": "pellox"}

@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serverprocess import connection_string, fixture_endpoint  # noqa: E402
+from serverprocess import closed_endpoint, connection_string, fixture_endpoint  # noqa: E402
 
 SEPARATOR = "\x1f"
 
@@ -33,14 +33,13 @@ class Case:
         self.connect = None  # the keys of a connect case
 
 
-def connect_keys(text):
-    """The keys of a "connect:" line; "{port}" stands for the port of the
-    shared test server."""
-    port = fixture_endpoint().rsplit(":", 1)[1]
-    return dict(item.replace("{port}", port).split("=", 1) for item in text.split(";"))
+def connect_keys(text, closed):
+    """The keys of a "connect:" line; "{closed}" stands for a host:port where
+    nothing listens."""
+    return dict(item.replace("{closed}", closed).split("=", 1) for item in text.split(";"))
 
 
-def read_cases(path):
+def read_cases(path, closed):
     cases = []
     case = None
     with open(path, encoding="utf-8") as f:
@@ -55,7 +54,7 @@ def read_cases(path):
                 cases.append(case)
             elif line.startswith("connect: "):
                 case = Case("", number)
-                case.connect = connect_keys(line[9:])
+                case.connect = connect_keys(line[9:], closed)
                 cases.append(case)
             elif case is None:
                 raise SystemExit("%s:%d: a line outside a case" % (path, number))
@@ -188,7 +187,9 @@ def run(client, connect, case):
 def main():
     name, path = sys.argv[1], sys.argv[2]
     client = CLIENTS[name]()
-    cases = read_cases(path)
+    # Kept open until the end: the endpoint stays closed.
+    closed, endpoint = closed_endpoint()
+    cases = read_cases(path, endpoint)
     statements = [case for case in cases if case.connect is None]
     runs = [("pellox", case) for case in statements]
     if client.connection_strings:
@@ -204,6 +205,7 @@ def main():
         else:
             print("ok %s" % label)
     print("%d of %d runs failed" % (failed, len(runs)))
+    closed.close()
     return 1 if failed else 0
 
 
