@@ -366,8 +366,9 @@ namespace Quillmarsh
         }
         if (!connected)
         {
-            // No host could be used: unreachable, silent, or unreadable.
-            const std::string reasons = WithoutPassword(pool->getLastError(), password->GetStringValue());
+            // No host could be used: unreachable, silent, or unreadable. The
+            // reasons are the driver's own texts, never the server's.
+            const std::string reasons = pool->getLastError();
             if (QMLogs(log, LOG_ERROR))
             {
                 log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Failed to create new session");
