@@ -180,12 +180,16 @@ TEST_F(SocketClient, TheTcpConnectAndTheAnswerShareOneLimit)
         peer.accept(); // the filler: the client's next SYN gets in
     });
     std::string failure;
+    bool connected = true;
     const auto start = std::chrono::steady_clock::now();
-    const bool connected = QXSocketClient(peer.address(), peer.port(), 4)
-                               .connect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion, Deadline(), &failure);
+    const std::string thrown = failureText([&] {
+        connected = QXSocketClient(peer.address(), peer.port(), 4)
+                        .connect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion, Deadline(), &failure);
+    });
     const auto took = std::chrono::steady_clock::now() - start;
     acceptor.join();
     ::close(filler);
+    EXPECT_EQ(thrown, "");
     EXPECT_FALSE(connected);
     EXPECT_EQ(failure, "no answer within 4000 ms");
     // Four seconds in all, not the connect's seconds and four more.
