@@ -150,6 +150,8 @@ TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
             // Every row of the first batch, then the wait for the next one.
             ASSERT_TRUE(WaitUntilBlocked(fetcher, [&fetched] { return fetched.load() == STALL_PROBE_ROWS; }));
             CancelOnce(statement, fetch);
+            // One round that fails is enough to tell.
+            ASSERT_FALSE(::testing::Test::HasFailure());
             const FetchEnd end = fetch.get();
             EXPECT_EQ(SQL_ERROR, end.Code);
             EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
