@@ -133,13 +133,17 @@ bool HostPool::insertHosts(const std::string& hostList, bool active)
             const std::size_t second = item.find(':', colon + 1);
             portText = item.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
         }
+        if (portText.find_first_not_of(" \t") == std::string::npos) {
+            m_lastError = "no port given for host " + name;
+            return false;
+        }
         if (!portTextIsNumber(portText)) {
             m_lastError = "port value isn't number";
             return false;
         }
         const long long port = portValue(portText);
         if (port < 1024 || port > 65535) {
-            m_lastError = "Port number should be between 1024 and 65536";
+            m_lastError = "Port number should be between 1024 and 65535";
             return false;
         }
         Host host;
@@ -189,28 +193,22 @@ bool HostPool::createNewSession()
         serverVersion = m_serverVersion;
     }
     if (count == 0) {
+        m_lastError = "the host list names no host";
         return false;
     }
     bool anyConnected = false;
-    const auto start = std::chrono::steady_clock::now();
+    std::string failures;
     for (std::size_t i = 0; i < count; ++i) {
         QXSocketClient* client;
         {
             xMutexLock lock(&m_mutex);
             client = m_hosts[i].client.get();
         }
-        std::int32_t limitMs = 0;
-        if (m_loginLimitMs > 0) {
-            const auto spent =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-            limitMs = static_cast<std::int32_t>(std::min<long long>(m_loginLimitMs - spent.count(),
-                                                                    CONNECT_TIMEOUT_SECONDS * 1000LL));
-        }
         // Each host is sent the id that the last successful connect returned.
+        std::string failure = "not tried: the login timeout had passed";
         const bool connected =
-            limitMs >= 0 &&
-            client->connect(sessionId, serverVersion, m_instanceName, m_userName, m_password, m_driverVersion,
-                            m_loginLimitMs > 0 ? std::max(limitMs, 1) : 0);
+            !m_loginDeadline.passed() && client->connect(sessionId, serverVersion, m_instanceName, m_userName,
+                                                         m_password, m_driverVersion, m_loginDeadline, &failure);
         xMutexLock lock(&m_mutex);
         m_hosts[i].active = connected;
         if (connected) {
@@ -218,9 +216,13 @@ bool HostPool::createNewSession()
             m_sessionId = sessionId;
             m_serverVersion = serverVersion;
             anyConnected = true;
+        } else {
+            failures += (failures.empty() ? "" : "; ") + m_hosts[i].name + ":" + std::to_string(m_hosts[i].port) + ": " +
+                        failure;
         }
     }
     if (!anyConnected) {
+        m_lastError = failures;
         xMutexLock lock(&m_mutex);
         m_sessionId = "1";
         return false;
@@ -348,33 +350,17 @@ void HostPool::pickRandomHostLocked()
     }
 }
 
-HostPool::DispatchLock::DispatchLock(xMutex& mutex, FirstFrameWait& wait) : m_mutex(mutex)
+HostPool::DispatchLock::DispatchLock(xMutex& mutex, const FirstFrameWait& wait) : m_mutex(mutex)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const auto left = [&wait, start] {
-        const auto waited = std::chrono::steady_clock::now() - start;
-        return static_cast<long long>(wait.limitMs) -
-               static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count());
-    };
-    for (;;) {
-        if (wait.cancel != nullptr && wait.cancel->load()) {
-            throw QXException(UserMessage::plain("Waiting for the connection stopped: the statement was canceled"),
-                              TechMessage(), "DispatchLock", "HostPool", __LINE__);
-        }
-        long long slice = WAIT_SLICE_MS;
-        if (wait.limitMs > 0) {
-            if (left() <= 0) {
-                throw QXException(UserMessage::plain("Waiting for the connection stopped: the time limit passed"),
-                                  TechMessage(), "DispatchLock", "HostPool", __LINE__);
-            }
-            slice = std::min(slice, left());
-        }
-        if (m_mutex.lockFor(static_cast<int>(std::max(slice, 1LL)))) {
-            break;
-        }
+    const WaitEnd end =
+        waitInSlices(wait.deadline, wait.cancel, WAIT_SLICE_MS, [this](std::int32_t slice) { return m_mutex.lockFor(slice); });
+    if (end == WaitEnd::Stopped) {
+        throw QXException(UserMessage::plain("Waiting for the connection stopped: the statement was canceled"),
+                          TechMessage(), "DispatchLock", "HostPool", __LINE__);
     }
-    if (wait.limitMs > 0) {
-        wait.limitMs = static_cast<std::int32_t>(std::max(left(), 1LL));
+    if (end == WaitEnd::TimedOut) {
+        throw QXException(UserMessage::plain("Waiting for the connection stopped: the time limit passed"),
+                          TechMessage(), "DispatchLock", "HostPool", __LINE__);
     }
 }
 
@@ -400,9 +386,8 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
 }
 
 bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex,
-                        const FirstFrameWait& firstFrameWait)
+                        const FirstFrameWait& wait)
 {
-    FirstFrameWait wait = firstFrameWait;
     DispatchLock lock(m_mutex, wait);
     if (startIndex == -1) {
         startIndex = nextActiveAfter(m_currentHost);
@@ -438,7 +423,7 @@ int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFram
 {
     const std::atomic<bool> neverClosed{false};
     receiveResponse(socket, response, lastFrame, wait.cancel != nullptr ? *wait.cancel : neverClosed,
-                    "verifyQueryFirstMessage", wait.limitMs);
+                    "verifyQueryFirstMessage", wait.deadline);
     return response.type() == Respond::STATUS && response.status() == Respond::SERVER_BUSY ? 2 : 0;
 }
 

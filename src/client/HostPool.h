@@ -6,6 +6,7 @@
 
 #include "client/PelloxProtobufResultSet.h"
 #include "client/QXSocketClient.h"
+#include "client/tools/Deadline.h"
 #include "client/tools/xMutex.h"
 #include "protocol/PelloxMessages.pb.h"
 
@@ -47,30 +48,35 @@ public:
     bool insertHosts(const std::string& hostList, bool active);
     bool hostNameValidity();
     // Connects every host in list order; true when at least one accepted.
-    // A refusal or invalid answer throws the client's QXClientException.
+    // A host that cannot be reached, does not answer within its limit, breaks
+    // the connection or answers something unreadable stays inactive (the
+    // reconnect thread tries it again); when no host accepted, the last
+    // error names each host with its reason. A refusal of the log-in throws
+    // the client's QXClientException at once: every host shares the
+    // credentials.
     bool createNewSession();
-    // Bounds the whole of createNewSession to limitMs (0: each host alone
-    // is bounded by CONNECT_TIMEOUT_SECONDS); hosts not tried in time count
-    // as unreachable.
-    void setLoginLimit(std::int32_t limitMs) { m_loginLimitMs = limitMs; }
+    // Ends createNewSession by the deadline (none: no bound beyond
+    // CONNECT_TIMEOUT_SECONDS for each host, which always holds); hosts not
+    // tried in time count as unreachable.
+    void setLoginDeadline(const Deadline& deadline) { m_loginDeadline = deadline; }
 
-    // How long a dispatch waits for a host's first frame: until the cancel
-    // flag (none: never) is set, or until the limit in milliseconds (0: no
-    // limit) has passed; the wait then throws, as a broken frame does.
+    // How long a dispatch waits, for the pool's lock and for a host's first
+    // frame: until the cancel flag (none: never) is set, or until the
+    // deadline (none: no limit) has passed; the wait then throws, as a broken
+    // frame does. One deadline serves every wait of the dispatch.
     struct FirstFrameWait {
         const std::atomic<bool>* cancel = nullptr;
-        std::int32_t limitMs = 0;
+        Deadline deadline;
     };
 
     // Holds the pool's lock for one dispatch. A statement queued behind
     // another one waits for it no longer than the dispatch's wait allows:
-    // once the cancel flag is set or the limit has passed it throws, as the
-    // first frame's wait does. The limit left for the first frame is what
-    // remains of it once the lock is taken.
+    // once the cancel flag is set or the deadline has passed it throws, as
+    // the first frame's wait does.
     class DispatchLock {
     public:
         static constexpr int WAIT_SLICE_MS = 100;
-        DispatchLock(xMutex& mutex, FirstFrameWait& wait);
+        DispatchLock(xMutex& mutex, const FirstFrameWait& wait);
         ~DispatchLock();
         DispatchLock(const DispatchLock&) = delete;
         DispatchLock& operator=(const DispatchLock&) = delete;
@@ -139,7 +145,7 @@ protected:
     xMutex m_mutex;
     std::string m_lastError;
     const std::chrono::milliseconds m_reconnectSleep;
-    std::int32_t m_loginLimitMs = 0;
+    Deadline m_loginDeadline;
     std::minstd_rand m_random;
 };
 

@@ -17,9 +17,8 @@ void note(const std::string& text)
 } // namespace
 
 bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
-                                     const FirstFrameWait& firstFrameWait)
+                                     const FirstFrameWait& wait)
 {
-    FirstFrameWait wait = firstFrameWait;
     int startIndex;
     {
         DispatchLock lock(m_mutex, wait);

@@ -2,11 +2,10 @@
 
 #include "client/QXClientException.h"
 #include "client/net/SocketBuffer.h"
+#include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
 #include "protocol/PelloxMessages.pb.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -76,6 +75,46 @@ std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Reque
     return connection;
 }
 
+// The display text of the exception being handled.
+std::string currentFailureText()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QXException::getDisplayMessage(e);
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
+// Reads the connect answer into the block (grown as needed) and parses it.
+// Throws the frame error, or QXClientException when it does not parse.
+Respond readConnectAnswer(const std::string& hostName, char*& block, std::uint64_t& capacity, TCPSocket& socket,
+                          const Deadline& deadline)
+{
+    const std::atomic<bool> neverClosed{false};
+    bool last = false;
+    std::uint32_t spare = 0;
+    const std::uint64_t length = SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed, deadline);
+    Respond answer;
+    if (!answer.ParseFromArray(block, static_cast<int>(length))) {
+        throw QXClientException("Error from server : " + hostName + " , error in protobuf");
+    }
+    return answer;
+}
+
+// Takes the session id and server version of an answer that accepted;
+// throws QXClientException with the server's reason for a refusal.
+void acceptConnectAnswer(const std::string& hostName, const Respond& answer, std::string& sessionId,
+                         std::string& serverVersion)
+{
+    if (answer.status() == Respond::FAILURE) {
+        throw QXClientException("Error from server " + hostName + ", " + answer.error().errormessage());
+    }
+    sessionId = answer.sessionid();
+    serverVersion = answer.serverversion();
+}
+
 } // namespace
 
 QXSocketClient::QXSocketClient(std::string hostName, std::uint16_t port, std::uint16_t connectTimeoutSeconds)
@@ -85,38 +124,29 @@ QXSocketClient::QXSocketClient(std::string hostName, std::uint16_t port, std::ui
 
 bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                              const std::string& userName, const std::string& password,
-                             const std::string& driverVersion, std::int32_t limitMs) const
+                             const std::string& driverVersion, const Deadline& limit, std::string* failure) const
 {
-    const std::int32_t ownLimitMs = static_cast<std::int32_t>(m_connectTimeout) * 1000;
-    const auto start = std::chrono::steady_clock::now();
+    // One limit for the TCP connect and the answer together.
+    const Deadline own(static_cast<std::int32_t>(m_connectTimeout) * 1000);
+    const Deadline& deadline = Deadline::earlier(own, limit);
     TCPSocket socket;
     char* block = nullptr;
     std::uint64_t size = 0;
+    Respond answer;
     try {
-        socket.connectWithin(m_hostName, m_port, limitMs > 0 ? limitMs : ownLimitMs);
+        socket.connectWithin(m_hostName, m_port, deadline.waitMs());
         sendConnectRequest(block, size, sessionId, instanceName, userName, password, driverVersion, socket);
+        answer = readConnectAnswer(m_hostName, block, size, socket, deadline);
     } catch (...) {
         releaseBlock(block, size);
-        socket.close();
+        if (failure != nullptr) {
+            *failure = deadline.passed() ? "no answer within " + std::to_string(deadline.limitMs()) + " ms"
+                                         : currentFailureText();
+        }
         return false;
     }
-    std::int32_t answerLimitMs = ownLimitMs;
-    if (limitMs > 0) {
-        const auto spent =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        answerLimitMs = static_cast<std::int32_t>(std::max<long long>(limitMs - spent, 1));
-    }
-    try {
-        receiveConnectResponse(sessionId, serverVersion, block, size, socket, answerLimitMs);
-    } catch (const std::exception& e) {
-        releaseBlock(block, size);
-        socket.close();
-        throw QXClientException(QXException::getDisplayMessage(e));
-    } catch (...) {
-        releaseBlock(block, size);
-        throw;
-    }
     releaseBlock(block, size);
+    acceptConnectAnswer(m_hostName, answer, sessionId, serverVersion);
     return true;
 }
 
@@ -165,22 +195,16 @@ void QXSocketClient::sendConnectRequest(char*& block, std::uint64_t& size, const
 bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
                                             std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs) const
 {
-    const std::atomic<bool> neverClosed{false};
-    bool last = false;
-    std::uint32_t spare = 0;
-    const std::uint64_t length =
-        SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed,
-                              limitMs > 0 ? limitMs : static_cast<std::int32_t>(m_connectTimeout) * 1000);
-    Respond answer;
-    if (!answer.ParseFromArray(block, static_cast<int>(length))) {
-        throw QXClientException("Error from server : " + m_hostName + " , error in protobuf");
+    const Deadline deadline(limitMs > 0 ? limitMs : static_cast<std::int32_t>(m_connectTimeout) * 1000);
+    try {
+        acceptConnectAnswer(m_hostName, readConnectAnswer(m_hostName, block, capacity, socket, deadline), sessionId,
+                            serverVersion);
+    } catch (const QXClientException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw QXClientException(QXException::getDisplayMessage(e));
     }
-    if (answer.status() != Respond::FAILURE) {
-        sessionId = answer.sessionid();
-        serverVersion = answer.serverversion();
-        return true;
-    }
-    throw QXClientException("Error from server " + m_hostName + ", " + answer.error().errormessage());
+    return true;
 }
 
 int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,

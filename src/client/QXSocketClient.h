@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client/net/TCPSocket.h"
+#include "client/tools/Deadline.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,16 +22,18 @@ public:
     QXSocketClient(std::string hostName, std::uint16_t port, std::uint16_t connectTimeoutSeconds);
 
     // True when the server accepted: sessionId and serverVersion are then
-    // replaced by the answer's. False when the host is unreachable or the
-    // request could not be sent. Throws QXClientException for a refusal or
-    // anything that goes wrong after the request was sent.
-    // With limitMs above 0 the whole exchange (TCP connect and answer) takes
-    // at most that long instead of the time-out for each.
+    // replaced by the answer's. Throws QXClientException when the server
+    // refused the log-in (its FAILURE answer). False, with the reason in
+    // `failure` when one is given, when the host cannot be used now: it
+    // cannot be reached, the request could not be sent, no answer came in
+    // time, the connection broke, or the answer does not parse.
+    // The TCP connect and the answer together take at most the connect
+    // time-out, and end by the given deadline when that comes first.
     bool connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                  const std::string& userName, const std::string& password, const std::string& driverVersion,
-                 std::int32_t limitMs = 0) const;
-    // As connect, but the caller's session id is kept; any standard
-    // exception gives false.
+                 const Deadline& deadline = Deadline(), std::string* failure = nullptr) const;
+    // As connect, but the caller's session id is kept; a refusal gives false
+    // as well.
     bool reconnect(const std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                    const std::string& userName, const std::string& password,
                    const std::string& driverVersion) const;

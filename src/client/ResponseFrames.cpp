@@ -68,7 +68,7 @@ void parseResponse(TCPSocket& socket, const char* payload, std::uint64_t length,
 } // namespace
 
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
-                     const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs)
+                     const std::atomic<bool>& closeFlag, const char* function, const Deadline& deadline)
 {
     // One frame and no more: the bytes behind it belong to whoever reads the
     // socket next.
@@ -76,7 +76,7 @@ void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bo
     SocketBuffer::ReadAhead& block = buffer.ahead();
     std::uint32_t spare = 0;
     const std::uint64_t length =
-        SocketBuffer::receive(socket, block.block, block.capacity, lastFrame, spare, closeFlag, limitMs);
+        SocketBuffer::receive(socket, block.block, block.capacity, lastFrame, spare, closeFlag, deadline);
     parseResponse(socket, block.block, length, response, closeFlag, function);
 }
 

@@ -44,11 +44,12 @@ private:
 // a QXException "Error - protobuf parse respond failure from server: " and
 // the peer's address recorded under `function`. A read that the close flag
 // stopped throws as well (its bytes are incomplete), and so does one that
-// has not completed the frame within limitMs milliseconds (0: no limit).
+// has not completed the frame by the deadline (none: no limit).
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,
-                     const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs = 0);
+                     const std::atomic<bool>& closeFlag, const char* function, const Deadline& deadline = Deadline());
 // The same for a stream that owns its socket: the frames that have arrived
-// are read ahead into the stream's buffer, kept for its next frames.
+// are read ahead into the stream's buffer, kept for its next frames; a frame
+// not complete within limitMs milliseconds (0: no limit) throws.
 void receiveResponse(TCPSocket& socket, ReceiveBuffer& buffer, PelloxDataMessage::Respond& response, bool& lastFrame,
                      const std::atomic<bool>& closeFlag, const char* function, std::int32_t limitMs = 0);
 

@@ -3,6 +3,7 @@
 #include "client/HostPool.h"
 #include "client/LoadBalancingHostPool.h"
 #include "client/PelloxProtobufResultSet.h"
+#include "client/QXClientException.h"
 #include "client/VersionTools.h"
 #include "client/tools/QXException.h"
 #include "datastore/QMDriver.h"
@@ -19,7 +20,8 @@
 
 #include <boost/regex.hpp>
 
-#include <chrono>
+#include <algorithm>
+#include <climits>
 
 KOLVO_TRACE_FILE("datastore/QMConnection");
 
@@ -334,56 +336,50 @@ namespace Quillmarsh
 
         if (!pool->insertHosts(NormalizeHostList(hosts, log), false))
         {
+            // The host list itself is wrong: no log-in was refused.
             KOLVO_THROW(ErrorException(
-                InvalidAuthorizationState(),
-                DATASTORE_ERROR,
-                kolvo_wstring(L"ConnectionFailedOnWrongParam"),
-                OneParameter(pool->getLastError())));
+                DIAG_GENERAL_ERROR, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnWrongParam"), OneParameter(pool->getLastError())));
         }
 
-        // A login timeout shorter than the bound of each host bounds the
-        // whole connect; the time it ran out is reported as such.
-        const int32_t loginLimitMs = LoginLimitMs();
-        pool->setLoginLimit(loginLimitMs);
-        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-        const auto loginTimedOut = [&]() {
-            return (loginLimitMs > 0) && (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(loginLimitMs));
-        };
+        // The login timeout bounds the whole connect, each host also being
+        // bounded by itself; the time it ran out is reported as such.
+        const PelloxData::Deadline login(LoginLimitMs());
+        pool->setLoginDeadline(login);
         bool connected = false;
         try
         {
             connected = pool->createNewSession();
         }
-        catch (const std::exception& e)
+        catch (const PelloxData::QXClientException& e)
         {
             // A host answered and refused the log-in: its reason tells a
-            // mistyped instance or user from a server that is down.
-            const std::string reason = WithoutPassword(PelloxData::QXException::getDisplayMessage(e), password->GetStringValue());
+            // mistyped instance or user from a server that is down. Every
+            // host shares the credentials, so no other is asked.
+            const std::string reason = WithoutPassword(e.what(), password->GetStringValue());
             if (QMLogs(log, LOG_ERROR))
             {
                 log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Exception Raised: Failed to create new session %s",
                     reason.c_str());
             }
-            if (loginTimedOut())
+            KOLVO_THROW(ErrorException(
+                DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnAutentication"), OneParameter(reason)));
+        }
+        if (!connected)
+        {
+            // No host could be used: unreachable, silent, or unreadable. The
+            // reasons are the driver's own texts, never the server's.
+            const std::string reasons = pool->getLastError();
+            if (QMLogs(log, LOG_ERROR))
+            {
+                log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Failed to create new session");
+                log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "%s", reasons.c_str());
+            }
+            if (login.passed())
             {
                 KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMLoginTimeoutExpired")));
             }
             KOLVO_THROW(ErrorException(
-                DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnAutentication"), OneParameter(reason)));
-        }
-        if (!connected && loginTimedOut())
-        {
-            KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, DATASTORE_ERROR, kolvo_wstring(L"QMLoginTimeoutExpired")));
-        }
-        if (!connected)
-        {
-            if (QMLogs(log, LOG_ERROR))
-            {
-                log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Failed to create new session");
-            }
-            // No host could be reached at all.
-            KOLVO_THROW(ErrorException(DIAG_UNABLE_TO_ESTABLISH_CONN, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnSend"),
-                OneParameter("Could not connect to server.")));
+                DIAG_UNABLE_TO_ESTABLISH_CONN, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnHosts"), OneParameter(reasons)));
         }
 
         const std::string serverVersion = pool->getServerVersion();
@@ -427,8 +423,7 @@ namespace Quillmarsh
     int32_t QMConnection::LoginLimitMs()
     {
         const unsigned long long seconds = GetProperty(DSI_CONN_LOGIN_TIMEOUT)->GetUIntNativeValue();
-        const unsigned long long perHost = PelloxData::HostPool::CONNECT_TIMEOUT_SECONDS;
-        return ((seconds > 0) && (seconds < perHost)) ? static_cast<int32_t>(seconds * 1000) : 0;
+        return static_cast<int32_t>(std::min<unsigned long long>(seconds, INT32_MAX / 1000) * 1000);
     }
 
     IStatement* QMConnection::CreateStatement()
@@ -492,7 +487,7 @@ namespace Quillmarsh
         }
         PelloxData::HostPool::FirstFrameWait wait;
         wait.cancel = in_cancel;
-        wait.limitMs = in_limitMs;
+        wait.deadline = PelloxData::Deadline(in_limitMs);
         return m_hostPool->do_query(in_query, io_results, true, wait);
     }
 

@@ -68,8 +68,9 @@ namespace Quillmarsh
         // False while not connected. Exceptions of the send and of the first
         // frame pass to the caller.
         bool do_query(std::string in_query, PelloxData::PelloxProtobufResultSet& io_results);
-        // The same; the wait for the first frame ends, throwing, once the
-        // cancel flag (null: none) is set or after in_limitMs (0: no limit).
+        // The same; the waits for the host pool and the first frame end,
+        // throwing, once the cancel flag (null: none) is set or after
+        // in_limitMs (0: no limit) in all.
         bool do_query(
             std::string in_query,
             PelloxData::PelloxProtobufResultSet& io_results,
@@ -114,8 +115,7 @@ namespace Quillmarsh
 
     private:
         void LogEntry(const char* in_function);
-        // SQL_ATTR_LOGIN_TIMEOUT in milliseconds when it is shorter than the
-        // bound of each host, else 0.
+        // SQL_ATTR_LOGIN_TIMEOUT in milliseconds (0: none).
         int32_t LoginLimitMs();
 
         static std::atomic<int> s_counter;

@@ -219,8 +219,7 @@ namespace Quillmarsh
         }
         m_answerPending = false;
 
-        const int32_t limitMs = GetWaitLimit().Ms;
-        const bool signalled = m_firstResponse->Wait((limitMs > 0) ? static_cast<unsigned int>(limitMs) : 0u);
+        const bool signalled = m_firstResponse->Wait(static_cast<unsigned int>(GetWaitLimit().Until.WaitMs()));
         if (IsCanceled())
         {
             ThrowInterrupted(false, "Execute");

@@ -13,8 +13,7 @@
 #include "support/ErrorException.h"
 #include "support/Trace.h"
 
-#include <chrono>
-#include <climits>
+#include <algorithm>
 
 KOLVO_TRACE_FILE("datastore/QMStatement");
 
@@ -83,13 +82,18 @@ namespace Quillmarsh
     QMStatement::WaitLimit QMStatement::GetWaitLimit()
     {
         WaitLimit limit;
+        limit.Until = GetCallDeadline();
+        if (limit.Until.IsSet())
+        {
+            return limit;
+        }
         unsigned long long seconds = GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
         if (0 == seconds)
         {
             seconds = GetParentConnection()->GetProperty(DSI_CONN_CONNECTION_TIMEOUT)->GetUIntNativeValue();
             limit.OfConnection = (0 != seconds);
         }
-        limit.Ms = (seconds >= static_cast<unsigned long long>(INT32_MAX / 1000)) ? INT32_MAX : static_cast<int32_t>(seconds * 1000);
+        limit.Until = Deadline(static_cast<int64_t>(std::min<unsigned long long>(seconds, 1000000000ULL) * 1000));
         return limit;
     }
 
@@ -101,10 +105,9 @@ namespace Quillmarsh
         const WaitLimit& in_limit)
     {
         KOLVO_ENTRANCE();
-        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         try
         {
-            return in_connection.do_query(in_sql, io_stream, in_cancel, in_limit.Ms);
+            return in_connection.do_query(in_sql, io_stream, in_cancel, in_limit.Until.WaitMs());
         }
         catch (...)
         {
@@ -112,7 +115,7 @@ namespace Quillmarsh
             {
                 ThrowCanceled();
             }
-            if ((in_limit.Ms > 0) && (std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(in_limit.Ms)))
+            if (in_limit.Until.HasPassed())
             {
                 ThrowTimedOut(in_limit);
             }

@@ -7,6 +7,7 @@
 #define KOLVO_QUILLMARSH_QMSTATEMENT_H
 
 #include "dsi/DSIStatement.h"
+#include "support/Deadline.h"
 
 #include <atomic>
 #include <cstdint>
@@ -40,19 +41,20 @@ namespace Quillmarsh
 
         // The flag, shared with the executors and sources of the statement.
         const std::shared_ptr<std::atomic<bool>>& GetCancelFlag() const { return m_cancel; }
-        // The limit of each wait for the server, in milliseconds (0: none,
-        // at most INT32_MAX): SQL_ATTR_QUERY_TIMEOUT, or when that is 0 the
-        // connection's SQL_ATTR_CONNECTION_TIMEOUT.
+        // When a wait for the server ends: within a call that started its
+        // deadline, at that deadline (the query timeout counted from the
+        // call's start); otherwise SQL_ATTR_QUERY_TIMEOUT, or when that is 0
+        // the connection's SQL_ATTR_CONNECTION_TIMEOUT, counted from now.
         struct WaitLimit
         {
-            int32_t Ms = 0;
+            Support::Deadline Until;
             bool OfConnection = false;
         };
         WaitLimit GetWaitLimit();
 
-        // Sends a statement text through the connection, the wait for the
-        // server's first frame ended by the cancel flag (null: none) or at
-        // the limit. True when a host took the text. A cancel raises HY008
+        // Sends a statement text through the connection, the waits for the
+        // connection's host pool and the server's first frame ended by the
+        // cancel flag (null: none) or at the limit. True when a host took the text. A cancel raises HY008
         // and the limit HYT00 (HYT01); any other failure of the send or of
         // the first frame passes as it is.
         static bool SendQuery(

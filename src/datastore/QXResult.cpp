@@ -399,35 +399,25 @@ namespace Quillmarsh
         }
         const std::shared_ptr<std::atomic<bool>>& cancel = m_statement->GetCancelFlag();
         const QMStatement::WaitLimit limit = m_statement->GetWaitLimit();
-        const int32_t limitMs = limit.Ms;
-        const std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         // In slices, so that the cancel flag is seen however the wait began.
-        for (;;)
+        Outcome outcome = Outcome::TimedOut;
+        const WaitEnd end = WaitInSlices(limit.Until, cancel.get(), WAIT_SLICE_MS, [&](int32_t in_sliceMs) {
+            outcome = m_queue->popFor(out_message, std::chrono::milliseconds(in_sliceMs));
+            return Outcome::TimedOut != outcome;
+        });
+        if (WaitEnd::STOPPED == end)
         {
-            if (cancel->load())
-            {
-                Cancel();
-                return false;
-            }
-            std::chrono::milliseconds slice(WAIT_SLICE_MS);
-            if (limitMs > 0)
-            {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                if (left.count() <= 0)
-                {
-                    m_connectionTimedOut = limit.OfConnection;
-                    m_timedOut = true;
-                    RequestClose();
-                    return false;
-                }
-                slice = std::min(slice, left);
-            }
-            const Outcome outcome = m_queue->popFor(out_message, slice);
-            if (Outcome::TimedOut != outcome)
-            {
-                return Outcome::Taken == outcome;
-            }
+            Cancel();
+            return false;
         }
+        if (WaitEnd::TIMED_OUT == end)
+        {
+            m_connectionTimedOut = limit.OfConnection;
+            m_timedOut = true;
+            RequestClose();
+            return false;
+        }
+        return Outcome::Taken == outcome;
     }
 
     size_t QXResult::GetQueuedMessages() const

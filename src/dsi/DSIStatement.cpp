@@ -7,6 +7,8 @@
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
+#include <algorithm>
+
 KOLVO_TRACE_FILE("dsi/DSIStatement");
 
 using namespace Kolvo::Support;
@@ -72,6 +74,15 @@ namespace DSI
             KOLVO_THROW(DSIException(kolvo_wstring(L"DSIStmtPropNotFound"), params));
         }
         return found->second;
+    }
+
+    void DSIStatement::StartCallDeadline(const std::optional<std::chrono::steady_clock::time_point>& in_callStart)
+    {
+        // Seconds beyond any wait are cut before they could overflow. No
+        // clock is read without a timeout.
+        const unsigned long long seconds = std::min<unsigned long long>(GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue(), 1000000000ULL);
+        m_callDeadline = (0 == seconds) ? Deadline()
+            : in_callStart ? Deadline(*in_callStart, static_cast<int64_t>(seconds * 1000)) : Deadline(static_cast<int64_t>(seconds * 1000));
     }
 
     DSIStatement::Limits DSIStatement::GetLimits(DSIStmtPropertyKey in_key)

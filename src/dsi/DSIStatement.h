@@ -52,6 +52,10 @@ namespace DSI
         void SetProperty(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) override;
         void OnCancel() override {}
         void ClearCancel() override {}
+        // From DSI_STMT_QUERY_TIMEOUT.
+        void StartCallDeadline(const std::optional<std::chrono::steady_clock::time_point>& in_callStart) override;
+        void ClearCallDeadline() override { m_callDeadline = Support::Deadline(); }
+        const Support::Deadline& GetCallDeadline() const override { return m_callDeadline; }
 
     protected:
         void SetDefaultPropertyValuesAndLimitations();
@@ -69,6 +73,7 @@ namespace DSI
         Support::AutoValueMap<DSIStmtPropertyKey, Support::AttributeData> m_properties;
         Support::IWarningListener* m_warningListener;
         IConnection* m_parentConnection;
+        Support::Deadline m_callDeadline;
     };
 }
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 using namespace PelloxData;
 using namespace ClientTest;
@@ -67,7 +68,7 @@ TEST(HostList, ParsingAndChecks)
         std::size_t hosts;
         std::uint16_t firstPort;
     };
-    const std::string range = "Port number should be between 1024 and 65536";
+    const std::string range = "Port number should be between 1024 and 65535";
     const std::string notNumber = "port value isn't number";
     const std::string local =
         "While working in cluster it is not allowed to configure local host values, such as: localhost, 127.0.0.1";
@@ -78,7 +79,10 @@ TEST(HostList, ParsingAndChecks)
         {"", true, "", 0, 0},
         {";h1:2048", false, "couldn't parse host list", 0, 0},
         {"h1:2048;;h2:2048", false, "couldn't parse host list", 1, 2048}, // hosts before the fault stay
-        {"h1", false, range, 0, 0},
+        {"h1", false, "no port given for host h1", 0, 0},
+        {"h1:", false, "no port given for host h1", 0, 0},
+        {"h1: \t", false, "no port given for host h1", 0, 0},
+        {"h1:2048;h2", false, "no port given for host h2", 1, 2048},
         {"h1:1023", false, range, 0, 0},
         {"h1:65537", false, range, 0, 0},
         {"h1:65536", false, range, 0, 0}, // refused like any other port out of range
@@ -399,12 +403,13 @@ TEST_F(Pool, TheFirstFrameWaitEndsOnTheCancelFlagOrItsLimit)
     EXPECT_EQ("Reading stopped: the result was closed\n", waiting.get());
 
     cancel = false;
-    wait.limitMs = 100;
+    wait.deadline = Deadline(100);
     PelloxProtobufResultSet results;
     EXPECT_TRUE(startsWith(failureText([&] { pool->do_query("SELECT id FROM t", results, true, wait); }),
                            "[] Socket Buffer receive: failed, reason: The remote peer sent no complete frame within 100 ms"));
     EXPECT_TRUE(pool->isHostActive(0));
     server.applyHostFault(0, "clear");
+    wait.deadline = Deadline(100000);
     EXPECT_TRUE(pool->do_query("SELECT id FROM t", results, true, wait)); // the pool's lock was released
 }
 
@@ -439,7 +444,7 @@ TEST_F(Pool, AStatementQueuedForTheLockEndsOnItsCancelOrLimit)
     EXPECT_EQ("Waiting for the connection stopped: the statement was canceled\n", second.get());
 
     secondCancel = false;
-    secondWait.limitMs = 100;
+    secondWait.deadline = Deadline(100);
     EXPECT_EQ("Waiting for the connection stopped: the time limit passed\n", queued());
     EXPECT_EQ(before + 1, server.recorder().records().size()); // neither was sent
 
@@ -451,19 +456,81 @@ TEST_F(Pool, AStatementQueuedForTheLockEndsOnItsCancelOrLimit)
     EXPECT_TRUE(query(*pool)); // the pool's lock was released
 }
 
-// A login limit below the bound of each host bounds the whole connect: the
-// wait for the answer of a host that never answers is cut to it.
+// A login limit bounds the whole connect: the wait for the answer of a host
+// that never answers is cut to it, and hosts after it are not tried.
 TEST_F(Pool, TheLoginLimitBoundsTheWholeConnect)
 {
     server.applyHostFault(0, "never-answer");
     auto pool = makePool();
     ASSERT_TRUE(pool->insertHosts(server.hostList(), false));
-    pool->setLoginLimit(1000);
-    const std::string text = failureText([&] { pool->createNewSession(); });
-    EXPECT_TRUE(startsWith(text, "[] Socket Buffer receive: failed, reason: The remote peer sent no complete frame within "))
-        << text;
-    const std::size_t at = text.find("within ") + 7;
-    EXPECT_LE(std::stoi(text.substr(at)), 1000) << text;
+    pool->setLoginDeadline(Deadline(1000));
+    const auto start = Clock::now();
+    EXPECT_FALSE(pool->createNewSession());
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+    const std::string p0 = std::to_string(server.port(0));
+    const std::string p1 = std::to_string(server.port(1));
+    const std::string p2 = std::to_string(server.port(2));
+    EXPECT_EQ(pool->getLastError(), "127.0.0.2:" + p0 + ": no answer within 1000 ms; 127.0.0.3:" + p1 +
+                                        ": not tried: the login timeout had passed; 127.0.0.4:" + p2 +
+                                        ": not tried: the login timeout had passed");
+    EXPECT_EQ(records("CONNECT").size(), 1u);
+}
+
+// A host that accepts TCP and never answers the log-in is passed over like an
+// unreachable one, wherever it stands in the list, after its own five seconds
+// at most; the reconnect thread brings it back once it answers.
+TEST_F(Pool, AHostThatNeverAnswersTheLogInIsPassedOver)
+{
+    for (std::size_t mute : {0u, 2u}) {
+        SCOPED_TRACE(mute);
+        server.applyHostFault(mute, "on", "connect");
+        server.applyHostFault(mute, "never-answer");
+        auto pool = makePool(std::chrono::milliseconds(20));
+        ASSERT_TRUE(pool->insertHosts(server.hostList(), false));
+        const auto start = Clock::now();
+        ASSERT_TRUE(pool->createNewSession()) << pool->getLastError();
+        const auto took = Clock::now() - start;
+        EXPECT_GE(took, std::chrono::milliseconds(4900));
+        EXPECT_LT(took, std::chrono::milliseconds(7500));
+        EXPECT_FALSE(pool->isHostActive(mute));
+        EXPECT_EQ(pool->getNumActiveHosts(), 2);
+        EXPECT_NE(pool->getCurrentHost(), static_cast<int>(mute));
+        EXPECT_TRUE(query(*pool));
+        EXPECT_NE(records("QUERY").back().hostIndex, mute);
+
+        server.applyHostFault(mute, "clear");
+        EXPECT_TRUE(waitUntil([&] { return pool->isHostActive(mute); }));
+        server.recorder().clear();
+    }
+}
+
+// When no host connects, the last error names each host with its reason;
+// none of these failures is taken for a refusal of the log-in.
+TEST_F(Pool, WithNoHostConnectedTheLastErrorNamesEachHostsReason)
+{
+    server.stopHost(0);
+    server.applyHostFault(1, "garbage");
+    server.applyHostFault(2, "on", "connect");
+    server.applyHostFault(2, "close-after-accept");
+    auto pool = makePool();
+    ASSERT_TRUE(pool->insertHosts(server.hostList(), false));
+    bool connected = true;
+    EXPECT_EQ(failureText([&] { connected = pool->createNewSession(); }), "");
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(pool->getSessionId(), "1");
+    EXPECT_FALSE(pool->reconnectThreadRunning());
+    const std::string error = pool->getLastError();
+    const std::vector<std::string> reasons = {
+        "127.0.0.2:" + std::to_string(server.port(0)) + ": Connect failed",
+        "; 127.0.0.3:" + std::to_string(server.port(1)) + ": Error from server : 127.0.0.3 , error in protobuf; ",
+        "127.0.0.4:" + std::to_string(server.port(2)) + ": [] Socket Buffer receive: failed, reason: ",
+    };
+    std::size_t at = 0;
+    for (const std::string& reason : reasons) {
+        const std::size_t found = error.find(reason, at);
+        EXPECT_NE(found, std::string::npos) << reason << " in " << error;
+        at = found == std::string::npos ? at : found + reason.size();
+    }
 }
 
 TEST_F(Pool, ForcedDispatchAndHelpers)

@@ -10,6 +10,7 @@
 #include "client/tools/xMutexRWLock.h"
 #include "client/tools/xMutexTry.h"
 #include "client/tools/xThread.h"
+#include "support/SteppedWallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -279,6 +281,38 @@ TEST(xMutex, LockAndTry)
     xMutexLock lock(&mutex);
     std::thread other([&] { EXPECT_FALSE(xMutexTry(&mutex).isLocked()); });
     other.join();
+}
+
+// The timed waits of the client library end by their own time whatever the
+// wall clock does: with the wall clock five seconds off, a wait of 100 ms on
+// a mutex another thread holds, or on an event nobody sets, still ends
+// within a second.
+TEST(xMutex, TimedWaitsAreNotMeasuredByTheWallClock)
+{
+    xMutex mutex;
+    xEvent event;
+    xEvent held;
+    xEvent release;
+    std::thread holder([&] {
+        xMutexLock lock(&mutex);
+        held.Signal();
+        release.Wait(0);
+    });
+    held.Wait(0);
+    const std::function<bool()> waits[] = {
+        [&] { return mutex.lockFor(100); },
+        [&] { return event.Wait(100); },
+    };
+    {
+        KolvoTest::SteppedWallClock step(std::chrono::seconds(5));
+        for (const std::function<bool()>& wait : waits) {
+            const auto start = Clock::now();
+            EXPECT_FALSE(wait());
+            EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        }
+    }
+    release.Signal();
+    holder.join();
 }
 
 namespace {

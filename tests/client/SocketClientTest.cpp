@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -81,20 +86,25 @@ TEST_F(SocketClient, ReconnectKeepsTheSessionIdAndTakesTheVersion)
     EXPECT_FALSE(client().reconnect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion));
 }
 
-TEST_F(SocketClient, ServerSideFailuresRaiseClientExceptions)
+// Only the server's refusal of the log-in raises; a host whose answer does
+// not parse, that closes the connection or that does not answer within the
+// limit gives false with its reason, as an unreachable one does.
+TEST_F(SocketClient, OnlyARefusalRaisesEveryOtherFailureIsFalseWithItsReason)
 {
     struct Case {
         std::vector<std::pair<const char*, const char*>> faults;
+        bool refused;
         std::string text;
         bool prefix;
     };
     const Case cases[] = {
-        {{{"refuse-login", "Login refused: bad day"}}, "Error from server 127.0.0.2, Login refused: bad day", false},
-        {{{"garbage", ""}}, "Error from server : 127.0.0.2 , error in protobuf", false},
-        {{{"empty-payload", ""}}, "Error from server : 127.0.0.2 , error in protobuf", false},
+        {{{"refuse-login", "Login refused: bad day"}}, true, "Error from server 127.0.0.2, Login refused: bad day", false},
+        {{{"garbage", ""}}, false, "Error from server : 127.0.0.2 , error in protobuf", false},
+        {{{"empty-payload", ""}}, false, "Error from server : 127.0.0.2 , error in protobuf", false},
         // Closed once the request has been read: the frame error's display
         // text. (Closed before, the request may not be sent whole: see below.)
-        {{{"on", "connect"}, {"close-after-accept", ""}}, "[] Socket Buffer receive: failed, reason: ", true},
+        {{{"on", "connect"}, {"close-after-accept", ""}}, false, "[] Socket Buffer receive: failed, reason: ", true},
+        {{{"on", "connect"}, {"never-answer", ""}}, false, "no answer within 1000 ms", false},
     };
     for (const Case& c : cases) {
         server.applyHostFault(0, "clear");
@@ -103,13 +113,20 @@ TEST_F(SocketClient, ServerSideFailuresRaiseClientExceptions)
         }
         const char* name = c.faults.back().first;
         sessionId = "1";
+        std::string failure = "untouched";
+        std::string text;
         try {
-            connect(client());
-            ADD_FAILURE() << name << ": no exception";
+            EXPECT_FALSE(client(1).connect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion, Deadline(),
+                                           &failure))
+                << name;
+            text = failure;
+            EXPECT_FALSE(c.refused) << name << ": no exception";
         } catch (const QXClientException& e) {
-            const std::string text = e.what();
-            EXPECT_TRUE(c.prefix ? startsWith(text, c.text) : text == c.text) << name << ": " << text;
+            text = e.what();
+            EXPECT_TRUE(c.refused) << name << ": " << text;
+            EXPECT_EQ(failure, "untouched") << name;
         }
+        EXPECT_TRUE(c.prefix ? startsWith(text, c.text) : text == c.text) << name << ": " << text;
         EXPECT_EQ(sessionId, "1");
     }
     server.applyHostFault(0, "clear");
@@ -119,19 +136,17 @@ TEST_F(SocketClient, ServerSideFailuresRaiseClientExceptions)
 }
 
 // A connection closed right after the accept, before the request was read:
-// the close may reach the client while it still sends (the host counts as
-// unreachable: false) or while it waits for the answer (the frame error).
-// Never is it taken for an answer.
+// the close may reach the client while it still sends or while it waits for
+// the answer; either way the host cannot be used (false), and never is the
+// close taken for an answer.
 TEST_F(SocketClient, ACloseBeforeTheRequestIsReadIsNeverAnAnswer)
 {
     server.applyHostFault(0, "close-after-accept");
     for (int i = 0; i < 50; ++i) {
         sessionId = "1";
-        try {
-            EXPECT_FALSE(connect(client()));
-        } catch (const QXClientException& e) {
-            EXPECT_TRUE(startsWith(e.what(), "[] Socket Buffer receive: failed, reason: ")) << e.what();
-        }
+        bool connected = true;
+        EXPECT_EQ(failureText([&] { connected = connect(client()); }), "");
+        EXPECT_FALSE(connected);
         EXPECT_EQ(sessionId, "1");
     }
 }
@@ -139,19 +154,46 @@ TEST_F(SocketClient, ACloseBeforeTheRequestIsReadIsNeverAnAnswer)
 TEST_F(SocketClient, UnreachableHostGivesFalse)
 {
     server.stopHost(0);
-    EXPECT_FALSE(connect(client()));
+    std::string failure;
+    EXPECT_FALSE(client().connect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion, Deadline(), &failure));
+    EXPECT_TRUE(startsWith(failure, "Connect failed")) << failure;
     EXPECT_FALSE(connect(QXSocketClient("", 2048, 5))); // no name: resolution fails
     EXPECT_EQ(sessionId, "1");
     EXPECT_EQ(serverVersion, "old");
 }
 
-TEST_F(SocketClient, WaitForTheConnectAnswerIsBounded)
+// The TCP connect and the wait for the answer share one limit. The peer's
+// queue of connections is full until it accepts the first one, so the
+// client's connect is taken only when its SYN is sent again (about one, then
+// three seconds after the first); the peer then never answers.
+TEST_F(SocketClient, TheTcpConnectAndTheAnswerShareOneLimit)
 {
-    server.applyHostFault(0, "never-answer");
+    RawPeer peer("127.0.0.6", 0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(peer.port());
+    ::inet_pton(AF_INET, peer.address().c_str(), &addr.sin_addr);
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::thread acceptor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        peer.accept(); // the filler: the client's next SYN gets in
+    });
+    std::string failure;
+    bool connected = true;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(connectFailure(client(1)),
-              "[] Socket Buffer receive: failed, reason: The remote peer sent no complete frame within 1000 ms");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    const std::string thrown = failureText([&] {
+        connected = QXSocketClient(peer.address(), peer.port(), 4)
+                        .connect(sessionId, serverVersion, "pellox", "pellox", "pellox", kDriverVersion, Deadline(), &failure);
+    });
+    const auto took = std::chrono::steady_clock::now() - start;
+    acceptor.join();
+    ::close(filler);
+    EXPECT_EQ(thrown, "");
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(failure, "no answer within 4000 ms");
+    // Four seconds in all, not the connect's seconds and four more.
+    EXPECT_LT(took, std::chrono::milliseconds(5500));
 }
 
 TEST_F(SocketClient, AnswersTheServerNeverGives)

@@ -13,9 +13,12 @@
 #include "client/TimestampFormat.h"
 #include "datastore/QMGlobals.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
+#include "support/AttributeData.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 using namespace Kolvo::DSI;
@@ -58,6 +61,31 @@ namespace
             hosts += in_pool.isHostActive(i) ? "+" : "-";
         }
         return hosts;
+    }
+
+    // How many hosts of the cluster the text names with the reason, as
+    // "address:port: reason".
+    size_t HostsFailing(Cluster& in_cluster, const std::string& in_text, const std::string& in_reason)
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < in_cluster.Server().hostCount(); ++i)
+        {
+            const std::string named = in_cluster.Server().endpoint(i) + ": " + in_reason;
+            count += (in_text.find(named) != std::string::npos) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // "SELECT id FROM t" reaches the server through the pool and answers.
+    void ExpectAQueryRuns(QMConnection& in_connection)
+    {
+        PelloxData::PelloxProtobufResultSet results;
+        ASSERT_TRUE(in_connection.do_query("SELECT id FROM t", results));
+        bool last = false;
+        std::atomic<bool> close(false);
+        std::shared_ptr<const PelloxDataMessage::Respond> first = results.getNextMsg(last, close);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(1, first->serialno());
     }
 
     std::string Answers(const std::vector<PelloxTest::RequestRecord>& in_records)
@@ -104,13 +132,7 @@ TEST(QMConnect, OneHost)
 
     // A query reaches the server through the pool.
     cluster.Server().database().execute("CREATE TABLE t(id INTEGER); INSERT INTO t VALUES (7);");
-    PelloxData::PelloxProtobufResultSet results;
-    ASSERT_TRUE(connection->do_query("SELECT id FROM t", results));
-    bool last = false;
-    std::atomic<bool> close(false);
-    std::shared_ptr<const PelloxDataMessage::Respond> first = results.getNextMsg(last, close);
-    ASSERT_NE(nullptr, first);
-    EXPECT_EQ(1, first->serialno());
+    ExpectAQueryRuns(*connection);
 }
 
 TEST(QMConnect, ThreeHostsInBracesWithEverySeparator)
@@ -177,7 +199,8 @@ TEST(QMConnect, MissingOrRefusedSettingsContactNoHost)
         int m_component;
         std::string m_param;
     };
-    const std::string range = "Port number should be between 1024 and 65536";
+    // A host list that cannot be read is a general error with its own
+    // reason, not a refused log-in.
     const Case cases[] = {
         { With(good, "PWD", ""), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
         { With(good, "UID", ""), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
@@ -185,14 +208,16 @@ TEST(QMConnect, MissingOrRefusedSettingsContactNoHost)
         { With(good, "PWD", nullptr), "ConnectionFailedOnAutentication", DIAG_GENERAL_ERROR, "28000", 101, credentials },
         { With(good, "SERVER", nullptr), "DSIReqSettingNotFound", DIAG_INVALID_AUTH_SPEC, "", 2, "Host" },
         { With(good, "DATABASE", nullptr), "DSIReqSettingNotFound", DIAG_INVALID_AUTH_SPEC, "", 2, "Instance" },
-        { With(good, "SERVER", "127.0.0.2,127.0.0.3:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "28000", 101,
-            range },
-        { With(With(good, "SERVER", "127.0.0.2"), "Port", "http"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "28000",
-            101, "port value isn't number" },
-        { With(good, "SERVER", "127.0.0.2:4000;;127.0.0.3:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR,
-            "28000", 101, "couldn't parse host list" },
-        { With(good, "SERVER", "127.0.0.2:4000,127.0.0.2:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "28000",
-            101, "It is not allowed to use 2 same host:port servers in hosts list" },
+        { With(good, "SERVER", "127.0.0.2,127.0.0.3:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "", 101,
+            "no port given for host 127.0.0.2" },
+        { With(good, "SERVER", "127.0.0.2:65536"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "", 101,
+            "Port number should be between 1024 and 65535" },
+        { With(With(good, "SERVER", "127.0.0.2"), "Port", "http"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "", 101,
+            "port value isn't number" },
+        { With(good, "SERVER", "127.0.0.2:4000;;127.0.0.3:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "", 101,
+            "couldn't parse host list" },
+        { With(good, "SERVER", "127.0.0.2:4000,127.0.0.2:4000"), "ConnectionFailedOnWrongParam", DIAG_GENERAL_ERROR, "", 101,
+            "It is not allowed to use 2 same host:port servers in hosts list" },
     };
     DataStore store;
     for (const Case& c : cases)
@@ -232,6 +257,7 @@ TEST(QMConnect, PartlyReachableHostList)
     EXPECT_EQ("0:connected 2:connected ", Answers(cluster.Connects()));
 }
 
+// No host reached is 08001, the text naming each host with its reason.
 TEST(QMConnect, NoHostReachable)
 {
     Cluster cluster(3);
@@ -243,17 +269,81 @@ TEST(QMConnect, NoHostReachable)
     DataStore store;
     std::unique_ptr<QMConnection> connection = store.NewConnection();
     const RaisedError error = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(hosts))); });
-    EXPECT_EQ("ConnectionFailedOnSend", error.m_key);
+    EXPECT_EQ("ConnectionFailedOnHosts", error.m_key);
     EXPECT_EQ(DIAG_UNABLE_TO_ESTABLISH_CONN, error.m_state);
     EXPECT_EQ(101, error.m_component);
-    EXPECT_EQ(std::vector<std::string>{ "Could not connect to server." }, error.m_params);
+    ASSERT_EQ(1u, error.m_params.size());
+    EXPECT_EQ(3u, HostsFailing(cluster, error.m_params[0], "Connect failed")) << error.m_params[0];
     EXPECT_EQ(nullptr, connection->GetHostPool());
 
     // An empty host list reaches no host either.
     const RaisedError empty = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(""))); });
-    EXPECT_EQ("ConnectionFailedOnSend", empty.m_key);
+    EXPECT_EQ("ConnectionFailedOnHosts", empty.m_key);
     EXPECT_EQ(DIAG_UNABLE_TO_ESTABLISH_CONN, empty.m_state);
-    EXPECT_EQ(std::vector<std::string>{ "Could not connect to server." }, empty.m_params);
+    EXPECT_EQ(std::vector<std::string>{ "the host list names no host" }, empty.m_params);
+}
+
+// A host that accepts TCP and never answers the log-in is passed over after
+// its five seconds, first or last in the list, and the connection works
+// through the others. Alone, it fails the connect with 08001 after those
+// five seconds, never as a refused log-in; a login timeout ends the connect
+// sooner with HYT00, and one longer than a host's five seconds still bounds
+// the whole connect.
+TEST(QMConnect, AHostThatNeverAnswersTheLogIn)
+{
+    DataStore store;
+    for (size_t mute : { 0, 1 })
+    {
+        SCOPED_TRACE(mute);
+        Cluster cluster(2);
+        cluster.Server().applyHostFault(mute, "on", "connect");
+        cluster.Server().applyHostFault(mute, "never-answer");
+        cluster.Server().database().execute("CREATE TABLE t(id INTEGER); INSERT INTO t VALUES (7);");
+        std::unique_ptr<QMConnection> connection = store.NewConnection();
+        connection->Connect(MakeSettings(LogIn(cluster.Hosts())));
+        ASSERT_NE(nullptr, connection->GetHostPool());
+        EXPECT_EQ(mute == 0 ? "-+" : "+-", ActiveHosts(*connection->GetHostPool()));
+        ExpectAQueryRuns(*connection);
+    }
+
+    struct Case
+    {
+        size_t m_hosts;
+        unsigned int m_loginTimeout;
+        DiagState m_state;
+        const char* m_key;
+        std::chrono::milliseconds m_least;
+        std::chrono::milliseconds m_most;
+    };
+    const Case cases[] = {
+        { 1, 0, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnHosts", std::chrono::milliseconds(4900), std::chrono::milliseconds(7000) },
+        { 1, 2, DIAG_TIMEOUT_EXPIRED, "QMLoginTimeoutExpired", std::chrono::milliseconds(1900), std::chrono::milliseconds(3500) },
+        { 2, 6, DIAG_TIMEOUT_EXPIRED, "QMLoginTimeoutExpired", std::chrono::milliseconds(5900), std::chrono::milliseconds(8000) },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_loginTimeout);
+        Cluster cluster(c.m_hosts);
+        for (size_t i = 0; i < c.m_hosts; ++i)
+        {
+            cluster.Server().applyHostFault(i, "never-answer");
+        }
+        std::unique_ptr<QMConnection> connection = store.NewConnection();
+        connection->SetProperty(DSI_CONN_LOGIN_TIMEOUT, AttributeData::MakeNewUIntNativeAttributeData(c.m_loginTimeout));
+        const auto start = std::chrono::steady_clock::now();
+        const RaisedError error = ErrorOf([&] { connection->Connect(MakeSettings(LogIn(cluster.Hosts()))); });
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(c.m_key, error.m_key);
+        EXPECT_EQ(c.m_state, error.m_state);
+        EXPECT_GE(took, c.m_least);
+        EXPECT_LT(took, c.m_most);
+        if (c.m_state == DIAG_UNABLE_TO_ESTABLISH_CONN)
+        {
+            ASSERT_EQ(1u, error.m_params.size());
+            EXPECT_EQ(1u, HostsFailing(cluster, error.m_params[0], "no answer within 5000 ms")) << error.m_params[0];
+        }
+        EXPECT_EQ(nullptr, connection->GetHostPool());
+    }
 }
 
 TEST(QMConnect, LoginRefusalStopsAtThatHostAndClosesTheSessions)
@@ -282,8 +372,9 @@ TEST(QMConnect, LoginRefusalStopsAtThatHostAndClosesTheSessions)
     EXPECT_EQ(nullptr, connection->GetHostPool());
 }
 
-// No host reached at all is 08001; a host that refused the log-in gives
-// 28000 with the first refusal's reason, never with the password in it.
+// No host reached at all is 08001 with each host's reason; a host that
+// refused the log-in gives 28000 with the first refusal's reason, never with
+// the password in it.
 TEST(QMConnect, AnUnreachableClusterAndARefusedLogInAreToldApart)
 {
     struct Case
@@ -302,15 +393,15 @@ TEST(QMConnect, AnUnreachableClusterAndARefusedLogInAreToldApart)
     const auto wrongPassword = [](const std::string& in_hosts) { return With(LogIn(in_hosts), "PWD", "wrong"); };
     const auto otherInstance = [](const std::string& in_hosts) { return LogIn(in_hosts, "other"); };
     const Case cases[] = {
-        { "one host down", 1, "x", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnSend", "Could not connect to server.", "" },
+        { "one host down", 1, "x", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnHosts", "Connect failed", "" },
         { "one host, wrong password", 1, ".", {}, wrongPassword, DIAG_INVALID_AUTH_SPEC, "ConnectionFailedOnAutentication",
             "Error from server 127.0.0.2, Login failed for user 'pellox'", "0:refused " },
         { "one host, unknown instance", 1, ".", {}, otherInstance, DIAG_INVALID_AUTH_SPEC, "ConnectionFailedOnAutentication",
             "Error from server 127.0.0.2, Unknown instance 'other'", "0:refused " },
-        { "two hosts down", 2, "xx", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnSend", "Could not connect to server.", "" },
+        { "two hosts down", 2, "xx", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnHosts", "Connect failed", "" },
         { "two hosts, the first down, the second refuses", 2, "x.", {}, wrongPassword, DIAG_INVALID_AUTH_SPEC,
             "ConnectionFailedOnAutentication", "Error from server 127.0.0.3, Login failed for user 'pellox'", "1:refused " },
-        { "three hosts down", 3, "xxx", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnSend", "Could not connect to server.",
+        { "three hosts down", 3, "xxx", {}, good, DIAG_UNABLE_TO_ESTABLISH_CONN, "ConnectionFailedOnHosts", "Connect failed",
             "" },
         { "three hosts, two down, the last refuses", 3, "xx.", { "", "", "Too many sessions" }, good, DIAG_INVALID_AUTH_SPEC,
             "ConnectionFailedOnAutentication", "Error from server 127.0.0.4, Too many sessions", "2:refused " },
@@ -340,7 +431,15 @@ TEST(QMConnect, AnUnreachableClusterAndARefusedLogInAreToldApart)
         EXPECT_EQ(c.m_key, error.m_key);
         EXPECT_EQ(c.m_state, error.m_state);
         EXPECT_EQ(101, error.m_component);
-        EXPECT_EQ(std::vector<std::string>{ c.m_reason }, error.m_params);
+        if (c.m_state == DIAG_UNABLE_TO_ESTABLISH_CONN)
+        {
+            ASSERT_EQ(1u, error.m_params.size());
+            EXPECT_EQ(c.m_hosts, HostsFailing(cluster, error.m_params[0], c.m_reason)) << error.m_params[0];
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<std::string>{ c.m_reason }, error.m_params);
+        }
         EXPECT_EQ(c.m_connects, Answers(cluster.Connects()));
         EXPECT_EQ(nullptr, connection->GetHostPool());
     }

@@ -257,6 +257,76 @@ TEST_F(QMQueryExecutorTest, TheQueryTimeoutBoundsBothWaits)
     EXPECT_EQ("2\n", Rows(*quick));
 }
 
+// Within a call whose deadline was started (as the ODBC layer starts it for
+// a call that may wait) the query timeout is one deadline from the call's
+// start for every wait of the call: a wait for the server that begins late,
+// here 1.2 s after a call began with a wait for the connection, ends at that
+// deadline, not a whole timeout after it began.
+TEST_F(QMQueryExecutorTest, TheQueryTimeoutIsOneDeadlineForTheWholeCall)
+{
+    SetQueryTimeout(2);
+    Faults mute;
+    mute.neverAnswer = true;
+    Script("SELECT \"never\"", mute);
+    const auto start = std::chrono::steady_clock::now();
+    m_statement->StartCallDeadline(start - std::chrono::milliseconds(1200));
+    const QMTest::Failure failure = FailureOf([&] { Prepare("SELECT never"); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    m_statement->ClearCallDeadline();
+    EXPECT_EQ("HYT00", failure.SqlState);
+    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+
+    // Between calls each wait has the whole timeout again.
+    Faults silent;
+    silent.silenceMs = 60000;
+    Script("SELECT \"slowly\"", silent);
+    std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT slowly");
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ("HYT00", FailureOf([&] { Execute(*executor); }).SqlState);
+    EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(1900));
+}
+
+// The waits for rows of one fetch call share its deadline, so a call that
+// would wait longer in all than the query timeout ends with HYT00; a result
+// whose rows come slowly but steadily, one fetch call at a time, is never cut.
+TEST_F(QMQueryExecutorTest, TheWaitsOfAFetchCallShareItsDeadline)
+{
+    SetQueryTimeout(1);
+    m_connected.Server().setBatchSize(1);
+    m_connected.Server().database().execute("INSERT INTO t VALUES (4, 'four'), (5, 'five');");
+    m_connected.Server().applyHostFault(0, "silence", "600");
+    {
+        std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
+        Execute(*executor);
+        IResult& result = *executor->GetResults()->GetCurrentResult();
+        int rows = 0;
+        for (;;)
+        {
+            m_statement->StartCallDeadline(std::chrono::steady_clock::now());
+            const bool moved = result.Move(DSI_DIR_NEXT, 0);
+            m_statement->ClearCallDeadline();
+            if (!moved)
+            {
+                break;
+            }
+            ++rows;
+        }
+        EXPECT_EQ(5, rows);
+    }
+    std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
+    Execute(*executor);
+    IResult& result = *executor->GetResults()->GetCurrentResult();
+    m_statement->StartCallDeadline(std::chrono::steady_clock::now());
+    const QMTest::Failure failure = FailureOf([&] {
+        while (result.Move(DSI_DIR_NEXT, 0))
+        {
+        }
+    });
+    m_statement->ClearCallDeadline();
+    EXPECT_EQ("HYT00", failure.SqlState);
+}
+
 // A fetch waiting for rows the server has not sent yet ends on a cancel
 // (through the executor, as SQLCancel does, or only by the statement's flag,
 // as in a catalog result), on the query timeout and, without one, on the

@@ -262,6 +262,10 @@ namespace KolvoTest
         void SetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key, AttributeData* in_value) override { m_properties.Set(in_key, in_value); }
         void OnCancel() override { m_canceled = true; }
         void ClearCancel() override { m_canceled = false; }
+        // No query timeout here: never a deadline.
+        void StartCallDeadline(const std::optional<std::chrono::steady_clock::time_point>&) override {}
+        void ClearCallDeadline() override {}
+        const Kolvo::Support::Deadline& GetCallDeadline() const override { return m_callDeadline; }
 
         bool IsCanceled() const { return m_canceled; }
         TestConnection& GetConnection() { return *m_connection; }
@@ -272,6 +276,7 @@ namespace KolvoTest
         TestProperties m_properties;
         kolvo_wstring m_cursorName;
         std::atomic<bool> m_canceled;
+        Kolvo::Support::Deadline m_callDeadline;
     };
 
     class TestDataEngine : public Kolvo::DSI::IDataEngine

@@ -673,9 +673,9 @@ TEST_F(StatementTest, MoreResultsEndsAfterTheOnlyResult)
     EXPECT_EQ((std::vector<std::string>{ "1", "2" }), Column1());
 }
 
-// SQLCancel from another thread while SQLFetch waits for rows ends that
-// fetch with HY008, never as the end of the rows, and the statement is
-// usable again. The scripted "stall_probe" sends one batch and then nothing,
+// One SQLCancel from another thread while SQLFetch waits for rows ends that
+// fetch with HY008 within CANCEL_BOUND, never as the end of the rows, and the
+// statement is usable again. The scripted "stall_probe" sends one batch and then nothing,
 // so the fetch after it waits; the cancel is sent once that fetch is seen
 // blocked (a cancel between two fetches is one the driver manager takes for
 // a close of the cursor).
@@ -691,7 +691,7 @@ TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
     std::atomic<long long> fetched{ 0 };
     std::future<FetchEnd> fetch = OnAnotherThread(fetcher, [statement, &fetched] { return FetchUntilEnd(statement, &fetched); });
     ASSERT_TRUE(WaitUntilBlocked(fetcher, [&fetched] { return fetched.load() == STALL_PROBE_ROWS / 10; }));
-    CancelUntilReady(m_statement, fetch);
+    CancelOnce(m_statement, fetch);
     const FetchEnd end = fetch.get();
     EXPECT_EQ(SQL_ERROR, end.Code);
     EXPECT_EQ(STALL_PROBE_ROWS / 10, end.Rows);
@@ -755,18 +755,28 @@ TEST_F(StatementTest, SeveralThreadsReadCellByCellWhileHandlesComeAndGo)
             ++finished;
         });
     }
+    // No assertion may leave this thread while the readers run: it would
+    // end the whole program.
     int churns = 0;
-    while (finished.load() < READERS)
+    std::string churnFailure;
+    while (finished.load() < READERS && churnFailure.empty())
     {
         SQLHSTMT passing = SQL_NULL_HSTMT;
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &passing));
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, passing));
+        if (dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &passing) != SQL_SUCCESS)
+        {
+            churnFailure = "SQLAllocHandle: " + Records(SQL_HANDLE_DBC, m_connection);
+        }
+        else if (dm.SQLFreeHandle(SQL_HANDLE_STMT, passing) != SQL_SUCCESS)
+        {
+            churnFailure = "SQLFreeHandle: " + Records(SQL_HANDLE_STMT, passing);
+        }
         ++churns;
     }
     for (std::thread& reader : readers)
     {
         reader.join();
     }
+    EXPECT_EQ("", churnFailure);
     for (int t = 0; t < READERS; ++t)
     {
         EXPECT_EQ("", failures[t]) << "thread " << t;

@@ -1,11 +1,14 @@
 // Waits for the server that the application ends, through unixODBC against
 // the test environment's server: its scripted statements "stall_probe" (one
-// batch of 1000 rows, then nothing) and "mute_probe" (no answer), and its
-// host 1, which accepts connections and never answers. A cancelled fetch
-// fails with HY008 and the statement runs again however the manager took the
-// cancel (with its thread protection and without); the query and connection
-// timeouts end a fetch; a statement queued behind a silent one ends on its own cancel and
-// timeout; the login timeout bounds a connect.
+// batch of 1000 rows, then nothing) and "mute_probe" (no answer), its host 1,
+// which accepts connections and never answers, and its live host 2. One
+// SQLCancel ends a waiting fetch with HY008 and the statement runs again
+// however the manager took the cancel (with its thread protection and
+// without); the query and connection timeouts end a fetch; a statement queued
+// behind a silent one ends on its own cancel and at its query timeout, one
+// deadline for the whole call; a host that never answers the log-in is passed
+// over, and alone fails the connect with 08001, or HYT00 at the login
+// timeout.
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +24,25 @@ namespace
 {
     using namespace KolvoE2E;
 
+    std::string ConnectionString(const std::string& in_driver, const std::vector<int>& in_hosts)
+    {
+        std::string hosts;
+        for (int host : in_hosts)
+        {
+            hosts += (hosts.empty() ? "" : ",") + Endpoint(host);
+        }
+        return "DRIVER={" + in_driver + "};SERVER=" + hosts + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+    }
+
     std::string ConnectionString(const std::string& in_driver, int in_host)
     {
-        return "DRIVER={" + in_driver + "};SERVER=" + Endpoint(in_host) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+        return ConnectionString(in_driver, std::vector<int>{ in_host });
+    }
+
+    // Seconds since the given time.
+    double SecondsSince(std::chrono::steady_clock::time_point in_start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_start).count();
     }
 
     // An ODBC 3 environment and a connection of its own.
@@ -106,11 +125,12 @@ namespace
     }
 }
 
-// Many times in a row, with the manager's default thread protection and
-// without it: the fetch waiting for rows that do not come ends with HY008
-// (never as the end of the rows), and after SQLCloseCursor (which the manager
-// may answer itself, having taken the cancel for a close) or
-// SQLFreeStmt(SQL_CLOSE) the statement runs again.
+// A hundred times in a row, half with the manager's default thread
+// protection and half without it: one SQLCancel ends the fetch waiting for
+// rows that do not come with HY008 (never as the end of the rows) within
+// CANCEL_BOUND, and after SQLCloseCursor (which the manager may answer
+// itself, having taken the cancel for a close) or SQLFreeStmt(SQL_CLOSE) the
+// statement runs again.
 TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
 {
     DriverManager& dm = DriverManager::Get();
@@ -120,7 +140,7 @@ TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
         Connection connection;
         ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString(driver, 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
         const SQLHSTMT statement = connection.NewStatement();
-        for (int round = 0; round < 10; ++round)
+        for (int round = 0; round < 50; ++round)
         {
             SCOPED_TRACE(round);
             ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, statement);
@@ -129,7 +149,9 @@ TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
             std::future<FetchEnd> fetch = OnAnotherThread(fetcher, [statement, &fetched] { return FetchUntilEnd(statement, &fetched); });
             // Every row of the first batch, then the wait for the next one.
             ASSERT_TRUE(WaitUntilBlocked(fetcher, [&fetched] { return fetched.load() == STALL_PROBE_ROWS; }));
-            CancelUntilReady(statement, fetch);
+            CancelOnce(statement, fetch);
+            // One round that fails is enough to tell.
+            ASSERT_FALSE(::testing::Test::HasFailure());
             const FetchEnd end = fetch.get();
             EXPECT_EQ(SQL_ERROR, end.Code);
             EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
@@ -214,25 +236,81 @@ TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
     std::atomic<pid_t> secondThread{ 0 };
     std::future<SQLRETURN> queued = OnAnotherThread(secondThread, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
     ASSERT_TRUE(WaitUntilBlocked(secondThread));
-    CancelUntilReady(second, queued);
+    CancelOnce(second, queued);
     EXPECT_EQ(SQL_ERROR, queued.get());
     EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
 
-    CancelUntilReady(first, silent);
+    CancelOnce(first, silent);
     EXPECT_EQ(SQL_ERROR, silent.get());
     EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
     EXPECT_EQ("8", CountRegions(second));
 }
 
+// The query timeout of a statement queued behind another of its connection
+// is one deadline from its call's start, for the wait for the connection and
+// the wait for the server together. The first statement holds the connection
+// for a second (its own timeout on a statement the server never answers);
+// the second, with two seconds, ends about two seconds after its call began,
+// not two seconds after it got the connection.
+TEST(Waits, AQueuedStatementsQueryTimeoutIsOneDeadlineForTheWholeCall)
+{
+    Connection connection;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-threading0", 0))))
+        << Records(SQL_HANDLE_DBC, connection.Handle());
+    const SQLHSTMT first = connection.NewStatement();
+    const SQLHSTMT second = connection.NewStatement();
+    SetQueryTimeout(first, 1);
+    SetQueryTimeout(second, 2);
+    std::atomic<pid_t> firstThread{ 0 };
+    std::future<SQLRETURN> silent = OnAnotherThread(firstThread, [first] { return ExecDirect(first, "SELECT * FROM mute_probe"); });
+    ASSERT_TRUE(WaitUntilBlocked(firstThread));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SQL_ERROR, ExecDirect(second, "SELECT * FROM mute_probe"));
+    const double took = SecondsSince(start);
+    EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+    EXPECT_GE(took, 1.9);
+    EXPECT_LT(took, 2.6);
+    EXPECT_EQ(SQL_ERROR, silent.get());
+    EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
+    SetQueryTimeout(second, 0);
+    EXPECT_EQ("8", CountRegions(second));
+}
+
+// A host that accepts connections and never answers the log-in (host 1) is
+// passed over, before or after a live host (host 2): the connect succeeds and
+// a statement runs. Alone it fails the connect with 08001 after its five
+// seconds, never as a refused log-in (28000).
+TEST(Waits, AHostThatNeverAnswersTheLogInIsPassedOver)
+{
+    for (const std::vector<int>& hosts : { std::vector<int>{ 1, 2 }, std::vector<int>{ 2, 1 } })
+    {
+        SCOPED_TRACE(hosts.front());
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", hosts)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+        EXPECT_EQ("8", CountRegions(connection.NewStatement()));
+    }
+    Connection alone;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SQL_ERROR, alone.Connect(ConnectionString("PelloxODBC", 1)));
+    const double took = SecondsSince(start);
+    EXPECT_EQ("08001", FirstState(SQL_HANDLE_DBC, alone.Handle())) << Records(SQL_HANDLE_DBC, alone.Handle());
+    EXPECT_GE(took, 4.9);
+    EXPECT_LT(took, 7.5);
+}
+
 // A login timeout shorter than the five seconds each host may take bounds a
-// connect to a host that accepts and never answers: HYT00.
+// connect to a host that accepts and never answers: HYT00 at that timeout.
 TEST(Waits, TheLoginTimeoutBoundsTheConnect)
 {
     Connection connection;
     ASSERT_EQ(SQL_SUCCESS,
         DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SQL_ERROR, connection.Connect(ConnectionString("PelloxODBC", 1)));
+    const double took = SecondsSince(start);
     EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_DBC, connection.Handle())) << Records(SQL_HANDLE_DBC, connection.Handle());
+    EXPECT_GE(took, 0.9);
+    EXPECT_LT(took, 3.0);
 }
 
 // A cancel while no call runs: the manager takes it for a close of the

@@ -1,6 +1,6 @@
 // What the end-to-end tests of waits share: the environment server's host
 // endpoints, and a call on another thread that the test waits to see blocked
-// in the driver before it cancels it.
+// in the driver before it cancels it once.
 #ifndef KOLVO_TESTS_E2E_WAITING_H
 #define KOLVO_TESTS_E2E_WAITING_H
 
@@ -91,17 +91,30 @@ namespace KolvoE2E
         });
     }
 
-    // Cancels the statement blocked in a call on the other thread, until
-    // that call has ended. A cancel is repeated only after a long while: one
-    // that comes after the call has ended clears the call's records.
+    // How soon one SQLCancel must end a call that waits: the waits look at
+    // the cancel every 100 ms; the rest is room for a loaded machine and the
+    // sanitizers.
+    constexpr auto CANCEL_BOUND = std::chrono::seconds(2);
+
+    // Sends one SQLCancel to the statement whose call, on the other thread,
+    // is seen waiting, and expects the call to end within CANCEL_BOUND of it.
+    // A call that does not is a failure; it is then cancelled again until it
+    // ends, only so that the test does not hang.
     template <typename Result>
-    void CancelUntilReady(SQLHSTMT in_statement, std::future<Result>& io_call)
+    void CancelOnce(SQLHSTMT in_statement, std::future<Result>& io_call)
     {
-        const auto until = std::chrono::steady_clock::now() + WAIT_WATCHDOG;
-        do
+        DriverManager& dm = DriverManager::Get();
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(in_statement)) << Records(SQL_HANDLE_STMT, in_statement);
+        if (io_call.wait_for(CANCEL_BOUND) == std::future_status::ready)
         {
-            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(in_statement)) << Records(SQL_HANDLE_STMT, in_statement);
-        } while (io_call.wait_for(std::chrono::seconds(10)) != std::future_status::ready && std::chrono::steady_clock::now() < until);
+            return;
+        }
+        ADD_FAILURE() << "one SQLCancel did not end the waiting call within " << CANCEL_BOUND.count() << " s";
+        const auto until = std::chrono::steady_clock::now() + WAIT_WATCHDOG;
+        while (io_call.wait_for(std::chrono::seconds(1)) != std::future_status::ready && std::chrono::steady_clock::now() < until)
+        {
+            dm.SQLCancel(in_statement);
+        }
         ASSERT_EQ(std::future_status::ready, io_call.wait_for(std::chrono::seconds(0))) << "the call did not end";
     }
 

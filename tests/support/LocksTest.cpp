@@ -1,6 +1,7 @@
 #include "support/ConditionVariable.h"
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/SteppedWallClock.h"
 #include "support/ThreadTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,43 @@ TEST(CriticalSectionTest, RecursiveEntryThenAnotherThreadEnters)
     section.Leave();
     other.join();
     EXPECT_TRUE(entered);
+}
+
+// The timed waits of this layer end by their own time whatever the wall
+// clock does: with the wall clock five seconds off, a wait of 100 ms on a
+// section another thread holds (or on a condition nobody notifies) still
+// ends within a second.
+TEST(CriticalSectionTest, TimedWaitsAreNotMeasuredByTheWallClock)
+{
+    CriticalSection section;
+    ConditionVariable condition;
+    Gate release;
+    std::thread holder([&] {
+        CriticalSectionGuard guard(section);
+        release.Pass();
+    });
+    while (section.TryEnterFor(1))
+    {
+        section.Leave();
+    }
+    const std::function<bool()> waits[] = {
+        [&] { return section.TryEnterFor(100); },
+        [&] {
+            CriticalSectionGuard guard(condition);
+            return condition.Wait(100);
+        },
+    };
+    {
+        KolvoTest::SteppedWallClock step(std::chrono::seconds(5));
+        for (const std::function<bool()>& wait : waits)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(wait());
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        }
+    }
+    release.Open();
+    holder.join();
 }
 
 TEST(CriticalSectionTest, GuardsExcludeEachOtherAndSurviveExceptions)

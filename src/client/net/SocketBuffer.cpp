@@ -1,8 +1,8 @@
 #include "client/net/SocketBuffer.h"
 
+#include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -53,51 +53,31 @@ std::uint32_t getBigEndian(const unsigned char* at)
     }
 }
 
-class Deadline {
-public:
-    explicit Deadline(std::int32_t limitMs)
-        : m_limited(limitMs > 0),
-          m_limitMs(limitMs),
-          m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs))
-    {
+// Calls read(slice) until it says the bytes are in. False when the close
+// flag stopped it; throws once the deadline has passed.
+template <typename Read>
+bool readUntil(const std::atomic<bool>& closeFlag, const Deadline& deadline, Read read)
+{
+    const WaitEnd end = waitInSlices(deadline, &closeFlag, SocketBuffer::WAIT_SLICE_MS, read);
+    if (end == WaitEnd::TimedOut) {
+        innerError("receive", __LINE__, "The remote peer sent no complete frame within %llu ms",
+                   static_cast<unsigned long long>(deadline.limitMs()));
     }
-    // The next wait: at most one slice, never past the deadline. Throws when
-    // the deadline has passed.
-    std::int32_t nextWait() const
-    {
-        if (!m_limited) {
-            return SocketBuffer::WAIT_SLICE_MS;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            innerError("receive", __LINE__, "The remote peer sent no complete frame within %llu ms",
-                       static_cast<unsigned long long>(m_limitMs));
-        }
-        return left.count() < SocketBuffer::WAIT_SLICE_MS ? static_cast<std::int32_t>(left.count())
-                                                           : SocketBuffer::WAIT_SLICE_MS;
-    }
-
-private:
-    bool m_limited;
-    std::int32_t m_limitMs;
-    std::chrono::steady_clock::time_point m_end;
-};
+    return end == WaitEnd::Done;
+}
 
 // Reads `size` bytes into `into`. False when the close flag stopped it.
 bool readFully(TCPSocket& socket, char* into, std::uint64_t size, const std::atomic<bool>& closeFlag,
                const Deadline& deadline)
 {
     std::uint64_t got = 0;
-    while (got < size) {
-        if (closeFlag.load()) {
-            return false;
-        }
-        const std::uint64_t missing = size - got;
-        const auto chunk = static_cast<std::int32_t>(missing > INT_MAX ? INT_MAX : missing);
-        bool timedOut = false;
-        got += static_cast<std::uint64_t>(socket.recvWithTimeOut(into + got, chunk, deadline.nextWait(), timedOut));
-    }
-    return true;
+    return size == 0 || readUntil(closeFlag, deadline, [&](std::int32_t slice) {
+               const std::uint64_t missing = size - got;
+               const auto chunk = static_cast<std::int32_t>(missing > INT_MAX ? INT_MAX : missing);
+               bool timedOut = false;
+               got += static_cast<std::uint64_t>(socket.recvWithTimeOut(into + got, chunk, slice, timedOut));
+               return got >= size;
+           });
 }
 
 // The payload's length from a frame header (refused above the limit), with
@@ -147,17 +127,14 @@ bool fillAhead(TCPSocket& socket, SocketBuffer::ReadAhead& ahead, std::uint64_t 
                const std::atomic<bool>& closeFlag, const Deadline& deadline)
 {
     makeRoom(ahead, size);
-    while (ahead.end - ahead.start < size) {
-        if (closeFlag.load()) {
-            return false;
-        }
-        const std::uint64_t room = ahead.capacity - ahead.end;
-        const auto chunk = static_cast<std::int32_t>(room > INT_MAX ? INT_MAX : room);
-        bool timedOut = false;
-        ahead.end += static_cast<std::uint64_t>(
-            socket.recvWithTimeOut(ahead.block + ahead.end, chunk, deadline.nextWait(), timedOut));
-    }
-    return true;
+    return ahead.end - ahead.start >= size || readUntil(closeFlag, deadline, [&](std::int32_t slice) {
+               const std::uint64_t room = ahead.capacity - ahead.end;
+               const auto chunk = static_cast<std::int32_t>(room > INT_MAX ? INT_MAX : room);
+               bool timedOut = false;
+               ahead.end += static_cast<std::uint64_t>(
+                   socket.recvWithTimeOut(ahead.block + ahead.end, chunk, slice, timedOut));
+               return ahead.end - ahead.start >= size;
+           });
 }
 
 } // namespace
@@ -182,9 +159,14 @@ void SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t le
 std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
                                     std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs)
 {
+    return receive(socket, buffer, capacity, lastFrame, spare, closeFlag, Deadline(limitMs));
+}
+
+std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
+                                    std::uint32_t& spare, const std::atomic<bool>& closeFlag, const Deadline& deadline)
+{
     try {
         unsigned char header[HEADER_SIZE] = {};
-        const Deadline deadline(limitMs);
         if (!closeFlag.load() && !readFully(socket, reinterpret_cast<char*>(header), HEADER_SIZE, closeFlag, deadline)) {
             return 0;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "client/net/TCPSocket.h"
+#include "client/tools/Deadline.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     // Throws "[] Socket Buffer receive: failed, reason: ...".
     static std::uint64_t receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
                                  std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs = 0);
+    // The same, the frame complete by the deadline (none: no limit).
+    static std::uint64_t receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
+                                 std::uint32_t& spare, const std::atomic<bool>& closeFlag, const Deadline& deadline);
 
     // The bytes a reader has taken from its socket: a malloc'd block of
     // `capacity` bytes, of which those from `start` to `end` are not yet

@@ -1,14 +1,18 @@
 #include "client/tools/xEvent.h"
 
-#include <sys/time.h>
-
 #include <cerrno>
 #include <ctime>
 
 xEvent::xEvent()
 {
     pthread_mutex_init(&m_mutex, nullptr);
-    pthread_cond_init(&m_cond, nullptr);
+    // Timed waits run on the monotonic clock: a step of the wall clock
+    // moves no time-out.
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&m_cond, &attributes);
+    pthread_condattr_destroy(&attributes);
 }
 
 xEvent::~xEvent()
@@ -77,10 +81,11 @@ bool xEvent::Wait(unsigned int milliseconds)
         pthread_mutex_unlock(&m_mutex);
         return true;
     }
-    // An absolute wall-clock deadline, nanoseconds kept below one second.
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    long long nanoseconds = static_cast<long long>(now.tv_usec) * 1000 + (milliseconds % 1000) * 1000000LL;
+    // An absolute deadline on the condition's clock, nanoseconds kept below
+    // one second.
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long nanoseconds = static_cast<long long>(now.tv_nsec) + (milliseconds % 1000) * 1000000LL;
     struct timespec deadline;
     deadline.tv_sec = now.tv_sec + milliseconds / 1000 + static_cast<time_t>(nanoseconds / 1000000000LL);
     deadline.tv_nsec = static_cast<long>(nanoseconds % 1000000000LL);

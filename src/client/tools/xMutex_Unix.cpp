@@ -2,6 +2,10 @@
 
 #include <ctime>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 xMutex::xMutex()
 {
     pthread_mutex_init(&m_mutex, nullptr);
@@ -29,15 +33,23 @@ bool xMutex::tryLock()
 
 bool xMutex::lockFor(int limitMs)
 {
-    // Callers wait in short slices, so a change of the wall clock that the
-    // time-out is measured by moves at most one slice.
+    // On the monotonic clock: a step of the wall clock moves no time-out.
     timespec until;
-    clock_gettime(CLOCK_REALTIME, &until);
+    clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += limitMs / 1000;
     until.tv_nsec += static_cast<long>(limitMs % 1000) * 1000000L;
     if (until.tv_nsec >= 1000000000L) {
         until.tv_sec += 1;
         until.tv_nsec -= 1000000000L;
     }
-    return pthread_mutex_timedlock(&m_mutex, &until) == 0;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer does not see pthread_mutex_clocklock: it is told
+    // of the lock as of a timed try.
+    __tsan_mutex_pre_lock(&m_mutex, __tsan_mutex_try_lock);
+#endif
+    const bool locked = pthread_mutex_clocklock(&m_mutex, CLOCK_MONOTONIC, &until) == 0;
+#if defined(__SANITIZE_THREAD__)
+    __tsan_mutex_post_lock(&m_mutex, __tsan_mutex_try_lock | (locked ? 0 : __tsan_mutex_try_lock_failed), 0);
+#endif
+    return locked;
 }

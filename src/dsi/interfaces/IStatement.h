@@ -9,10 +9,13 @@
 #include "dsi/interfaces/DSITypes.h"
 #include "dsi/interfaces/IWarningSource.h"
 #include "support/AttributeData.h"
+#include "support/Deadline.h"
 #include "support/ILogger.h"
 #include "support/kolvo_wstring.h"
 
+#include <chrono>
 #include <map>
+#include <optional>
 
 namespace Kolvo
 {
@@ -45,6 +48,15 @@ namespace DSI
         virtual void SetProperty(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) = 0;
         virtual void OnCancel() = 0;
         virtual void ClearCancel() = 0;
+        // A call that may wait for the server runs, having started at
+        // in_callStart (none: now): its query timeout, counted from then,
+        // becomes the one deadline of all its waits (none without a query
+        // timeout).
+        virtual void StartCallDeadline(const std::optional<std::chrono::steady_clock::time_point>& in_callStart) = 0;
+        // The call has ended: no deadline until the next one starts.
+        virtual void ClearCallDeadline() = 0;
+        // The deadline of the running call; none between calls.
+        virtual const Support::Deadline& GetCallDeadline() const = 0;
     };
 }
 }

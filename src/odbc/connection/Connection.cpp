@@ -30,6 +30,7 @@
 #include "support/Trace.h"
 
 #include <algorithm>
+#include <optional>
 
 KOLVO_TRACE_FILE("odbc/connection/Connection");
 
@@ -326,6 +327,8 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement)
     {
+        // The statement's call starts here, with its wait for the connection.
+        std::optional<Statement::CallStart> callStart;
         if (in_statement == nullptr)
         {
             m_connectionLock.Enter();
@@ -334,6 +337,7 @@ namespace ODBC
         {
             try
             {
+                callStart.emplace(*in_statement);
                 in_statement->EnterConnectionLock(m_connectionLock);
             }
             catch (...)

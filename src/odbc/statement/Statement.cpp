@@ -20,11 +20,12 @@
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/querymanager/QueryManager.h"
+#include "odbc/utilities/AttributeUtilities.h"
 #include "odbc/statement/NonCancelableStatementSection.h"
 #include "odbc/statement/StatementState1.h"
-#include "odbc/utilities/AttributeUtilities.h"
 #include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/Deadline.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
 #include "support/NumberConverter.h"
@@ -33,7 +34,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -67,43 +67,53 @@ namespace ODBC
         // False only for the end of a transaction, whose records join those
         // of earlier calls.
         bool m_clearDiagnostics;
+        // The call may wait for the server: its query timeout is one deadline,
+        // fixed when the call begins, for every wait of the call.
+        bool m_deadline;
     };
 
     namespace
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
+        // A wait for the connection looks at the cancel request this often.
+        const int32_t CONNECTION_WAIT_SLICE_MS = 100;
+
+        // The call that the thread has started through the connection (see
+        // CallStart): its statement and when it started.
+        thread_local const Statement* t_callStatement = nullptr;
+        thread_local std::chrono::steady_clock::time_point t_callStart;
         const char* const CLASS_NAME = "Statement";
 
         // Name, entry name, cancelable, connection lock, lock step, free
-        // step always, cancelable step, clear diagnostics.
-        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true };
-        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false };
+        // step always, cancelable step, clear diagnostics, deadline.
+        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false };
+        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false };
         // The entry log line keeps this name's historic spelling.
-        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true };
-        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true };
-        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true };
-        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true };
-        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true };
-        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true };
-        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true };
-        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true };
-        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true };
+        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true };
+        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true, true };
+        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true, true };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true, true };
+        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false };
+        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true, false };
+        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false };
+        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true };
 
         // The diagnostics' locale and ODBC version from another handle's.
         void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
@@ -459,6 +469,28 @@ namespace ODBC
 
     // Cancellation and failures.
 
+    Statement::CallStart::CallStart(const Statement& in_statement) :
+        m_outerStatement(t_callStatement), m_outerStart(t_callStart)
+    {
+        t_callStatement = &in_statement;
+        t_callStart = std::chrono::steady_clock::now();
+    }
+
+    Statement::CallStart::~CallStart()
+    {
+        t_callStatement = m_outerStatement;
+        t_callStart = m_outerStart;
+    }
+
+    std::optional<std::chrono::steady_clock::time_point> Statement::CallStart::Of(const Statement& in_statement)
+    {
+        if (t_callStatement == &in_statement)
+        {
+            return t_callStart;
+        }
+        return std::nullopt;
+    }
+
     void Statement::EnterConnectionLock(CriticalSection& io_lock)
     {
         {
@@ -470,19 +502,17 @@ namespace ODBC
             }
         }
         const uint64_t seconds = AttributeUtilities::ToUInt64(m_attributes->GetAttribute(SQL_ATTR_QUERY_TIMEOUT));
-        const std::chrono::steady_clock::time_point deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(std::min<uint64_t>(seconds, 1000000000ULL));
-        const int SLICE_MS = 100;
-        while (!io_lock.TryEnterFor(SLICE_MS))
+        const Deadline deadline(CallStart::Of(*this).value_or(std::chrono::steady_clock::now()),
+            static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
+        const WaitEnd end = WaitInSlices(deadline, &m_cancelRequested, CONNECTION_WAIT_SLICE_MS,
+            [&io_lock](int32_t in_sliceMs) { return io_lock.TryEnterFor(in_sliceMs); });
+        if (WaitEnd::STOPPED == end)
         {
-            if (m_cancelRequested.load())
-            {
-                KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
-            }
-            if (seconds > 0 && std::chrono::steady_clock::now() >= deadline)
-            {
-                KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, kolvo_wstring(L"QueryTimeoutExpired")));
-            }
+            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+        }
+        if (WaitEnd::TIMED_OUT == end)
+        {
+            KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, kolvo_wstring(L"QueryTimeoutExpired")));
         }
     }
 
@@ -521,7 +551,9 @@ namespace ODBC
     SQLRETURN Statement::SQLCancel()
     {
         CriticalSectionGuard guard(m_cancelLock);
-        // The request first, then the running call read (see RunCall).
+        // The request first, then the running call read (see RunCall): a
+        // cancel that arrives while a call waits always ends that call; one
+        // made while no call runs never ends a later one.
         m_cancelRequested = true;
         const bool callRunning = m_inCancelableFunction.load();
         try
@@ -616,10 +648,14 @@ namespace ODBC
         std::optional<NonCancelableStatementSection> section;
         if (in_call.m_cancelable)
         {
-            // The call is announced before the request is read, and SQLCancel
-            // sets the request before it reads the announcement: one of the
-            // two sees the other, so the cancel lock is needed only when a
-            // request is there to withdraw.
+            // What must hold: a cancel that arrives while a call waits always
+            // ends that call; a cancel made while no call runs never ends a
+            // later one. So the call is announced before the request is read,
+            // and SQLCancel sets the request before it reads the
+            // announcement: one of the two sees the other, and the cancel
+            // lock is needed only when a request is there to withdraw. Every
+            // wait of the call watches the request (or the data store's flag
+            // that SQLCancel raises for a running call) until it ends.
             m_inCancelableFunction = true;
             if (m_cancelRequested.load())
             {
@@ -644,6 +680,10 @@ namespace ODBC
         bool failed = false;
         try
         {
+            if (in_call.m_deadline)
+            {
+                m_dsiStatement->StartCallDeadline(CallStart::Of(*this));
+            }
             KOLVO_TRACE("Entering function %s", in_call.m_name);
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
             {
@@ -665,6 +705,10 @@ namespace ODBC
         {
             failed = true;
             result = ReportCurrentException(in_call.m_name);
+        }
+        if (in_call.m_deadline)
+        {
+            m_dsiStatement->ClearCallDeadline();
         }
         if (in_call.m_lockStep != nullptr && (in_call.m_freeStepAlways || !failed))
         {

@@ -33,6 +33,8 @@
 #include <sql.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace Kolvo
@@ -220,11 +222,34 @@ namespace ODBC
         // HY008 "OperationCanceled" when SQLCancel came during this
         // cancelable call; under the cancel lock.
         void CheckAndThrowCanceledOperation();
+        // The start of a call of this statement that waits for the
+        // connection before it runs, on this thread for the life of the
+        // object: the call's query timeout counts from here, for that wait
+        // and for the call's own waits (see RunCall).
+        class CallStart
+        {
+        public:
+            explicit CallStart(const Statement& in_statement);
+            ~CallStart();
+            CallStart(const CallStart&) = delete;
+            CallStart& operator=(const CallStart&) = delete;
+
+            // The start of the statement's call on this thread, if it
+            // started through the connection.
+            static std::optional<std::chrono::steady_clock::time_point> Of(const Statement& in_statement);
+
+        private:
+            const Statement* m_outerStatement;
+            std::chrono::steady_clock::time_point m_outerStart;
+        };
+
         // Enters the connection's lock for a call of this statement, which
         // waits there behind the calls of the connection's other statements.
-        // The wait ends on a cancel of this statement (HY008) and at its
-        // query timeout (HYT00). A cancel from before the call is withdrawn
-        // first, as the call itself would withdraw it.
+        // The wait ends on a cancel of this statement (HY008) and at the
+        // call's deadline (HYT00): its query timeout from the call's start,
+        // which bounds the call's later waits for the server too. A cancel
+        // from before the call is withdrawn first, as the call itself would
+        // withdraw it.
         void EnterConnectionLock(Support::CriticalSection& io_lock);
 
         // Inside a catch block: the exception being handled posted to the

@@ -220,7 +220,7 @@ TEST_F(ConnectOverTheDataStore, BrowseAsksAgainOnlyWhenAHostRefusedTheLogIn)
 
     m_server->stopHost(0);
     EXPECT_EQ(SQL_ERROR, Browse("DRIVER={PelloxODBC};" + LogIn(), out));
-    EXPECT_EQ("08001 ConnectionFailedOnSend", Records());
+    EXPECT_EQ("08001 ConnectionFailedOnHosts", Records());
     EXPECT_FALSE(m_connection->IsConnected());
     m_server->startHost(0);
     EXPECT_EQ(SQL_SUCCESS, Browse("DRIVER={PelloxODBC};" + LogIn(), out));
