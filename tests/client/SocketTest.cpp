@@ -34,7 +34,8 @@ TEST(TCPSocket, RefusedConnectRaisesAConnectText)
     }
     TCPSocket socket;
     std::string text = failureText([&] { socket.connect("127.0.0.5", port, 1); });
-    EXPECT_TRUE(startsWith(text, "Connect failed: ") || startsWith(text, "Connect failed after timeout: ")) << text;
+    // The host's own answer, not a time-out.
+    EXPECT_EQ(text, "Connect failed: Connection refused");
 }
 
 TEST(TCPSocket, SilentHostTimesOut)

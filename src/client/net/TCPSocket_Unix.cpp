@@ -23,10 +23,10 @@ namespace {
 const char* const kSocketFile = "Socket";
 
 // The system's text for the calling thread's current error number.
-std::string errorText()
+std::string errorText(int number = errno)
 {
     char buffer[256];
-    return strerror_r(errno, buffer, sizeof buffer);
+    return strerror_r(number, buffer, sizeof buffer);
 }
 
 [[noreturn]] void fail(const char* operation, int line, const char* format, const std::string& detail,
@@ -109,13 +109,16 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
     if (::poll(&p, 1, limitMs) == 1) {
         int pending = 0;
         socklen_t size = sizeof pending;
-        if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 && pending == 0) {
+        if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) == 0) {
             setBlocking(m_descriptor, true);
-            return;
+            if (pending == 0) {
+                return;
+            }
+            // The host answered: its reason (a refusal, say) is the socket's
+            // pending error, not the thread's "in progress".
+            fail("connect", __LINE__, "Connect failed: %s", errorText(pending));
         }
     }
-    // The text is the thread's error number (the connect attempt's), not the
-    // socket's pending error.
     const std::string text = errorText();
     setBlocking(m_descriptor, true);
     fail("connect", __LINE__, "Connect failed after timeout: %s", text);
