@@ -2,14 +2,16 @@
 # Builds the driver library, the test server, the unixODBC end-to-end test
 # program and the ODBC layer's unit tests with ThreadSanitizer (optimised:
 # -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
-# lock and of diagnostics cleared while another thread posts, then the
-# concurrency cases through unixODBC against that server: eight threads each
-# with its own connection, eight threads sharing one connection, SQLCancel
-# during fetches, and statements freed with their cursors open. Any report of
-# ThreadSanitizer, in the tests or in the server, fails the run. The
-# suppressions (tsan.supp, beside this script) hide only the races one of
-# whose accesses lays out a backtracking state of Boost.Regex, in blocks of
-# its uninstrumented cache. Not part of scripts/test.sh.
+# lock, of diagnostics cleared while another thread posts and of calls on
+# statements while their connection is closed, then the concurrency cases
+# through unixODBC against that server: eight threads each with its own
+# connection, eight threads sharing one connection, SQLCancel during
+# fetches, statements freed with their cursors open, and a connection closed
+# while its statements fetch. Any report of ThreadSanitizer, in the tests or
+# in the server, fails the run. The suppressions (tsan.supp, beside this
+# script) hide only the races one of whose accesses lays out a backtracking
+# state of Boost.Regex, in blocks of its uninstrumented cache. Not part of
+# scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +22,7 @@ FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests odbc_tests
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests odbc_tests odbc_cinterface_tests
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
 environment="$PWD/$BUILD_DIR/tsan-e2e"
@@ -32,6 +34,8 @@ trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*') \
+  2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch' \
   2>&1 | tee "$environment/tests.log" || status=$?

@@ -1,12 +1,18 @@
 // The driver used from many threads at once through unixODBC, against the
 // test environment's server: a connection per thread, statements of one
-// connection in several threads, and statements freed while their cursors
-// are open (the reader of each result still running). scripts/tsan.sh runs
-// these under ThreadSanitizer, with the cancels of WaitTest.cpp.
+// connection in several threads, statements freed while their cursors are
+// open (the reader of each result still running), and a connection closed
+// while its statements run on other threads (refused with HY010, nothing
+// freed). scripts/tsan.sh runs these under ThreadSanitizer, with the cancels
+// of WaitTest.cpp.
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,27 +25,28 @@ namespace
     // The orders of the sample database.
     const long long ORDERS = 3000;
 
-    std::string ConnectionString()
-    {
-        return "DRIVER={PelloxODBC};SERVER=" + Endpoint(0) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
-    }
-
-    // An ODBC 3 environment and a connection to the server.
+    // An ODBC 3 environment and a connection to the server, through the
+    // driver as registered under the name given (with the manager's thread
+    // protection or without).
     struct Session
     {
         SQLHENV Environment = SQL_NULL_HENV;
         SQLHDBC Connection = SQL_NULL_HDBC;
+        std::string Driver;
 
-        Session()
+        explicit Session(const std::string& in_driver = "PelloxODBC") : Driver(in_driver)
         {
             DriverManager& dm = DriverManager::Get();
             dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &Environment);
             dm.SQLSetEnvAttr(Environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
             dm.SQLAllocHandle(SQL_HANDLE_DBC, Environment, &Connection);
-            std::string text = ConnectionString();
-            const SQLRETURN rc = dm.SQLDriverConnect(
+            EXPECT_TRUE(SQL_SUCCEEDED(Connect())) << Records(SQL_HANDLE_DBC, Connection);
+        }
+        SQLRETURN Connect()
+        {
+            std::string text = "DRIVER={" + Driver + "};SERVER=" + Endpoint(0) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+            return DriverManager::Get().SQLDriverConnect(
                 Connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << Records(SQL_HANDLE_DBC, Connection);
         }
         ~Session()
         {
@@ -52,6 +59,12 @@ namespace
         Session& operator=(const Session&) = delete;
     };
 
+    SQLRETURN ExecDirect(SQLHSTMT in_statement, const std::string& in_sql)
+    {
+        std::string text = in_sql;
+        return DriverManager::Get().SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS);
+    }
+
     // Executes the text on a new statement of the connection and fetches
     // in_rows rows (all of them when negative) into bound columns; then
     // frees the statement, open cursor or not. The rows fetched, or -1.
@@ -63,12 +76,11 @@ namespace
         {
             return -1;
         }
-        std::string text = in_sql;
         long long rows = -1;
         SQLBIGINT id = 0;
         char name[64] = {};
         SQLLEN lengths[2] = {};
-        if (dm.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS) == SQL_SUCCESS &&
+        if (ExecDirect(statement, in_sql) == SQL_SUCCESS &&
             dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, &id, 0, &lengths[0]) == SQL_SUCCESS &&
             dm.SQLBindCol(statement, 2, SQL_C_CHAR, name, sizeof(name), &lengths[1]) == SQL_SUCCESS)
         {
@@ -89,6 +101,45 @@ namespace
     const char ORDERS_SQL[] = "SELECT order_id, channel FROM orders";
     // Long enough that the reader is still at work when the statement goes.
     const char CROSS_SQL[] = "SELECT a.order_id, b.name FROM orders a, products b";
+
+    // On a new statement of the connection: runs the text and fetches rows
+    // (io_rows counts them) until stopped, then closes the cursor and frees
+    // the statement. Empty, or what went wrong.
+    std::string FetchUntilStopped(SQLHDBC in_connection, const std::string& in_sql, const std::atomic<bool>& in_stop, std::atomic<long long>& io_rows)
+    {
+        DriverManager& dm = DriverManager::Get();
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        if (dm.SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement) != SQL_SUCCESS)
+        {
+            return "no statement: " + Records(SQL_HANDLE_DBC, in_connection);
+        }
+        std::string failure;
+        if (ExecDirect(statement, in_sql) != SQL_SUCCESS)
+        {
+            failure = "execute: " + Records(SQL_HANDLE_STMT, statement);
+        }
+        while (failure.empty() && !in_stop.load())
+        {
+            const SQLRETURN code = dm.SQLFetch(statement);
+            if (code == SQL_SUCCESS)
+            {
+                ++io_rows;
+            }
+            else
+            {
+                failure = "fetch " + std::to_string(code) + ": " + Records(SQL_HANDLE_STMT, statement);
+            }
+        }
+        if (failure.empty() && dm.SQLCloseCursor(statement) != SQL_SUCCESS)
+        {
+            failure = "close: " + Records(SQL_HANDLE_STMT, statement);
+        }
+        if (dm.SQLFreeHandle(SQL_HANDLE_STMT, statement) != SQL_SUCCESS)
+        {
+            failure += "; free: " + Records(SQL_HANDLE_STMT, statement);
+        }
+        return failure;
+    }
 
     // Each thread: whole results, then results left after a few rows.
     void Work(SQLHDBC in_connection)
@@ -138,4 +189,87 @@ TEST(Concurrency, StatementsFreedWithOpenCursors)
             EXPECT_EQ(t % 3, Query(session.Connection, CROSS_SQL, t % 3));
         }
     });
+}
+
+// The connection closed while its statements run on other threads, with the
+// manager's thread protection and without it. One statement waits in a
+// fetch for rows the server holds back ("stall_probe"); on each of seven
+// other threads a statement of the connection fetches the rows of a result
+// without end ("endless_probe"). SQLDisconnect answers HY010 at once (a
+// watchdog aborts the run if it does not come back) and frees nothing: every
+// statement goes on fetching, the waiting fetch ends on its cancel with
+// HY008 after the first batch, and each statement is freed with SQL_SUCCESS.
+// Then SQLDisconnect succeeds and the connection connects and queries again.
+TEST(Concurrency, ConnectionClosedWhileItsStatementsRun)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
+    {
+        SCOPED_TRACE(driver);
+        Session session(driver);
+        SQLHSTMT stalled = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &stalled));
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(stalled, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, stalled);
+        std::atomic<pid_t> waiter{ 0 };
+        std::atomic<long long> waited{ 0 };
+        std::future<FetchEnd> wait = OnAnotherThread(waiter, [stalled, &waited] { return FetchUntilEnd(stalled, &waited); });
+        std::atomic<bool> stop(false);
+        std::vector<std::atomic<long long>> rows(THREADS - 1);
+        std::vector<std::future<std::string>> runners;
+        for (std::atomic<long long>& count : rows)
+        {
+            runners.push_back(std::async(std::launch::async,
+                [&session, &stop, &count] { return FetchUntilStopped(session.Connection, "SELECT * FROM endless_probe", stop, count); }));
+        }
+        // Whether every statement fetches more rows from now on.
+        const auto fetchingOn = [&rows] {
+            std::vector<long long> past;
+            for (const std::atomic<long long>& count : rows)
+            {
+                past.push_back(count.load());
+            }
+            const auto until = std::chrono::steady_clock::now() + WAIT_WATCHDOG;
+            for (size_t t = 0; t < rows.size(); ++t)
+            {
+                while (rows[t].load() == past[t] && std::chrono::steady_clock::now() < until)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (rows[t].load() == past[t])
+                {
+                    return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(fetchingOn());
+        EXPECT_TRUE(WaitUntilBlocked(waiter, [&waited] { return waited.load() == STALL_PROBE_ROWS; }));
+
+        std::future<SQLRETURN> closing = std::async(std::launch::async, [&dm, &session] { return dm.SQLDisconnect(session.Connection); });
+        if (closing.wait_for(WAIT_WATCHDOG) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "SQLDisconnect did not come back";
+            std::abort();
+        }
+        EXPECT_EQ(SQL_ERROR, closing.get());
+        EXPECT_EQ("HY010", FirstState(SQL_HANDLE_DBC, session.Connection)) << Records(SQL_HANDLE_DBC, session.Connection);
+
+        // Nothing was freed: every statement goes on.
+        EXPECT_TRUE(fetchingOn()) << "a statement stopped after the refused disconnect";
+        CancelUntilReady(stalled, wait);
+        const FetchEnd end = wait.get();
+        EXPECT_EQ(SQL_ERROR, end.Code);
+        EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
+        EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, stalled)) << Records(SQL_HANDLE_STMT, stalled);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, stalled));
+        stop = true;
+        for (std::future<std::string>& runner : runners)
+        {
+            EXPECT_EQ("", runner.get());
+        }
+
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(session.Connection)) << Records(SQL_HANDLE_DBC, session.Connection);
+        EXPECT_TRUE(SQL_SUCCEEDED(session.Connect())) << Records(SQL_HANDLE_DBC, session.Connection);
+        EXPECT_EQ(ORDERS, Query(session.Connection, ORDERS_SQL, -1));
+    }
 }

@@ -278,3 +278,60 @@ TEST(HandleMaps, LookupsWhileOtherHandlesComeAndGo)
         EXPECT_EQ(nullptr, statements.MapStatementHandle(H(uintptr_t{ 1 } << 20)));
     }
 }
+
+// The count of calls in a handle's slot, in the first page and far beyond
+// the pages: a seal tells whether a call is inside; a call that comes while
+// the slot is sealed waits for the decision and then finds the object
+// (opened) or nothing (closed); a closed handle stays closed until its
+// object is removed, and its value comes back unsealed.
+TEST(HandleMaps, SealedHandlesKeepCallsOutUntilOpenedOrRemoved)
+{
+    for (uint64_t first : { uint64_t{ 1 }, uint64_t{ 1 } << 40 })
+    {
+        SCOPED_TRACE(first);
+        HandleGenerator<void*> generator(first);
+        StatementHandleMap statements(&generator);
+        void* handle = statements.GenerateStatementHandle();
+        statements.AddStatement(handle, Fake<Statement>(1));
+        {
+            HandleUse<Statement> call = statements.Use(handle);
+            EXPECT_EQ(Fake<Statement>(1), call.Get());
+            EXPECT_FALSE(statements.Seal(handle));
+            statements.Open(handle);
+        }
+        EXPECT_FALSE(statements.Use(H(first + 1)));
+        for (bool close : { false, true })
+        {
+            SCOPED_TRACE(close);
+            EXPECT_TRUE(statements.Seal(handle));
+            std::atomic<bool> entered(false);
+            std::thread caller([&] {
+                HandleUse<Statement> call = statements.Use(handle);
+                EXPECT_EQ(close ? nullptr : Fake<Statement>(1), call.Get());
+                entered = true;
+            });
+            // Nothing lets the call in while the slot is sealed.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(entered.load());
+            if (close)
+            {
+                statements.Close(handle);
+            }
+            else
+            {
+                statements.Open(handle);
+            }
+            caller.join();
+            EXPECT_TRUE(entered.load());
+        }
+        EXPECT_FALSE(statements.Use(handle));
+        EXPECT_EQ(Fake<Statement>(1), statements.MapStatementHandle(handle));
+        statements.RemoveStatement(handle);
+        void* again = statements.GenerateStatementHandle();
+        ASSERT_EQ(handle, again);
+        statements.AddStatement(again, Fake<Statement>(2));
+        EXPECT_EQ(Fake<Statement>(2), statements.Use(again).Get());
+        EXPECT_TRUE(statements.Seal(again));
+        statements.Open(again);
+    }
+}

@@ -157,32 +157,32 @@ namespace ODBC
         }
     }
 
-    DiagManager* CInterfaceUtilities::GetDiagManager(Driver* in_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    HandleUse<DiagManager> CInterfaceUtilities::GetDiagManager(Driver* in_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
     {
         switch (in_handleType)
         {
             case SQL_HANDLE_ENV:
             {
                 Environment* environment = in_driver->GetEnvironment(in_handle);
-                return (environment != nullptr) ? &environment->GetDiagManager() : nullptr;
+                return HandleUse<DiagManager>((environment != nullptr) ? &environment->GetDiagManager() : nullptr, nullptr);
             }
             case SQL_HANDLE_DBC:
             {
                 Connection* connection = in_driver->GetConnection(in_handle);
-                return (connection != nullptr) ? &connection->GetDiagManager() : nullptr;
+                return HandleUse<DiagManager>((connection != nullptr) ? &connection->GetDiagManager() : nullptr, nullptr);
             }
             case SQL_HANDLE_STMT:
             {
-                Statement* statement = in_driver->GetStatement(in_handle);
-                return (statement != nullptr) ? &statement->GetDiagManager() : nullptr;
+                HandleUse<Statement> statement = in_driver->UseStatement(in_handle);
+                return statement ? HandleUse<DiagManager>(&statement->GetDiagManager(), std::move(statement)) : HandleUse<DiagManager>();
             }
             case SQL_HANDLE_DESC:
             {
-                Descriptor* descriptor = in_driver->GetDescriptor(in_handle);
-                return (descriptor != nullptr) ? &descriptor->GetDiagManager() : nullptr;
+                HandleUse<Descriptor> descriptor = in_driver->UseDescriptor(in_handle);
+                return descriptor ? HandleUse<DiagManager>(&descriptor->GetDiagManager(), std::move(descriptor)) : HandleUse<DiagManager>();
             }
             default:
-                return nullptr;
+                return HandleUse<DiagManager>();
         }
     }
 
@@ -439,8 +439,8 @@ namespace ODBC
         SQLSMALLINT in_bufferLength,
         SQLSMALLINT* out_length)
     {
-        DiagManager* diagnostics = GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
-        if (diagnostics == nullptr)
+        HandleUse<DiagManager> diagnostics = GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
+        if (!diagnostics)
         {
             return SQL_INVALID_HANDLE;
         }
@@ -456,8 +456,8 @@ namespace ODBC
         SQLSMALLINT in_bufferLength,
         SQLSMALLINT* out_length)
     {
-        DiagManager* diagnostics = GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
-        if (diagnostics == nullptr)
+        HandleUse<DiagManager> diagnostics = GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
+        if (!diagnostics)
         {
             return SQL_INVALID_HANDLE;
         }

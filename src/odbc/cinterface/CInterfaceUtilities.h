@@ -9,6 +9,7 @@
 #ifndef KOLVO_ODBC_CINTERFACEUTILITIES_H
 #define KOLVO_ODBC_CINTERFACEUTILITIES_H
 
+#include "odbc/handles/HandleUse.h"
 #include "support/AttributeData.h"
 #include "support/AutoArrayPtr.h"
 #include "support/Variant.h"
@@ -36,9 +37,10 @@ namespace ODBC
         CInterfaceUtilities() = delete;
 
         // The diagnostics of the handle (1 environment, 2 connection, 3
-        // statement, 4 descriptor), or null for an unknown handle or type.
-        // Takes no lock of the handle.
-        static DiagManager* GetDiagManager(Driver* in_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        // statement, 4 descriptor), held as the handle's object is for a
+        // call, or empty for an unknown handle or type. Takes no lock of the
+        // handle.
+        static HandleUse<DiagManager> GetDiagManager(Driver* in_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
 
         // The value type of an information type; "InvalidGetInfoField"
         // (HY000) for a number that is none.

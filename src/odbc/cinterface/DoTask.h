@@ -79,15 +79,15 @@ namespace ODBC
         ProfileLogger logger(in_functionName);
         try
         {
-            Handle* object = GetHandleObject<Handle>(in_handle, in_functionName, logger.GetDriver());
-            if (object == nullptr)
+            HandleUse<Handle> object = GetHandleObject<Handle>(in_handle, in_functionName, logger.GetDriver());
+            if (!object)
             {
                 return SQL_INVALID_HANDLE;
             }
             // The common case, no task posted and none to post, runs without
             // the asynchronous-task lock: the handle's own lock orders it
             // against a task another thread posts meanwhile.
-            if (!object->HasPendingTask() && !ShouldRunAsynchronously<Task>(object, io_parameters))
+            if (!object->HasPendingTask() && !ShouldRunAsynchronously<Task>(object.Get(), io_parameters))
             {
                 return Task::DoSynchronously(*object, io_parameters);
             }
@@ -106,7 +106,7 @@ namespace ODBC
                 object->SetPendingTask(Support::AutoPtr<ODBCTaskBase>());
                 return result;
             }
-            if (ShouldRunAsynchronously<Task>(object, io_parameters))
+            if (ShouldRunAsynchronously<Task>(object.Get(), io_parameters))
             {
                 object->GetDiagManager().Clear();
                 Support::AutoPtr<ODBCTaskBase> task(new Task(*object, io_parameters));

@@ -42,8 +42,8 @@ namespace ODBC
         EventHandlerHelper events(in_functionId);
         try
         {
-            T* object = GetHandleObject<T>(in_handle, in_functionName, logger.GetDriver());
-            if (object == nullptr)
+            HandleUse<T> object = GetHandleObject<T>(in_handle, in_functionName, logger.GetDriver());
+            if (!object)
             {
                 return SQL_INVALID_HANDLE;
             }

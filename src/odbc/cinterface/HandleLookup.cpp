@@ -26,9 +26,9 @@ namespace ODBC
 
     // Environments.
     template <>
-    Environment* HandleKind<Environment>::Lookup(Driver& in_driver, void* in_handle)
+    HandleUse<Environment> HandleKind<Environment>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return in_driver.GetEnvironment(in_handle);
+        return HandleUse<Environment>(in_driver.GetEnvironment(in_handle), nullptr);
     }
     template <>
     const char* HandleKind<Environment>::InvalidHandleText()
@@ -48,9 +48,9 @@ namespace ODBC
 
     // Connections.
     template <>
-    Connection* HandleKind<Connection>::Lookup(Driver& in_driver, void* in_handle)
+    HandleUse<Connection> HandleKind<Connection>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return in_driver.GetConnection(in_handle);
+        return HandleUse<Connection>(in_driver.GetConnection(in_handle), nullptr);
     }
     template <>
     const char* HandleKind<Connection>::InvalidHandleText()
@@ -70,9 +70,9 @@ namespace ODBC
 
     // Statements.
     template <>
-    Statement* HandleKind<Statement>::Lookup(Driver& in_driver, void* in_handle)
+    HandleUse<Statement> HandleKind<Statement>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return in_driver.GetStatement(in_handle);
+        return in_driver.UseStatement(in_handle);
     }
     template <>
     const char* HandleKind<Statement>::InvalidHandleText()
@@ -92,9 +92,9 @@ namespace ODBC
 
     // Descriptors: implementation descriptors first, then application ones.
     template <>
-    Descriptor* HandleKind<Descriptor>::Lookup(Driver& in_driver, void* in_handle)
+    HandleUse<Descriptor> HandleKind<Descriptor>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return in_driver.GetDescriptor(in_handle);
+        return in_driver.UseDescriptor(in_handle);
     }
     template <>
     const char* HandleKind<Descriptor>::InvalidHandleText()
@@ -113,7 +113,7 @@ namespace ODBC
     }
 
     template <typename T>
-    T* GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver)
+    HandleUse<T> GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver)
     {
         Driver* driver = (in_driver != nullptr) ? in_driver : Driver::GetDriver();
         ILogger* log = driver->GetDSILog();
@@ -128,8 +128,8 @@ namespace ODBC
                 log->LogFunctionEntrance("", "CInterface", in_functionName);
             }
         }
-        T* object = HandleKind<T>::Lookup(*driver, in_handle);
-        if (object == nullptr && log != nullptr && log->GetLogLevel() >= LOG_ERROR)
+        HandleUse<T> object = HandleKind<T>::Lookup(*driver, in_handle);
+        if (!object && log != nullptr && log->GetLogLevel() >= LOG_ERROR)
         {
             log->LogError("", "CInterface", in_functionName, "%s", HandleKind<T>::InvalidHandleText());
         }
@@ -147,8 +147,8 @@ namespace ODBC
             {
                 log->LogError("", "CInterface", in_functionName, in_error);
             }
-            T* object = HandleKind<T>::Lookup(*driver, in_handle);
-            if (object != nullptr)
+            HandleUse<T> object = HandleKind<T>::Lookup(*driver, in_handle);
+            if (object)
             {
                 DiagManager& diagnostics = HandleKind<T>::Diagnostics(*object);
                 diagnostics.Clear();
@@ -225,7 +225,7 @@ namespace ODBC
     }
 
 #define KOLVO_HANDLE_KIND(T) \
-    template T* GetHandleObject<T>(void*, const char*, Driver*); \
+    template HandleUse<T> GetHandleObject<T>(void*, const char*, Driver*); \
     template void LogErrorMessage<T>(void*, ErrorException&, const char*) noexcept; \
     template void LogErrorMessage<T>(void*, DiagState, const wchar_t*, const char*) noexcept; \
     template short MapEntryException<T>(void*, const char*, bool) noexcept

@@ -5,6 +5,7 @@
 #ifndef KOLVO_ODBC_HANDLELOOKUP_H
 #define KOLVO_ODBC_HANDLELOOKUP_H
 
+#include "odbc/handles/HandleUse.h"
 #include "support/DiagState.h"
 #include "support/kolvo_wstring.h"
 
@@ -26,8 +27,9 @@ namespace ODBC
     template <typename T>
     struct HandleKind
     {
-        // The object registered under the handle, or null; nothing logged.
-        static T* Lookup(Driver& in_driver, void* in_handle);
+        // The object registered under the handle, held for the call (see
+        // HandleUse), or empty; nothing logged.
+        static HandleUse<T> Lookup(Driver& in_driver, void* in_handle);
         // "Invalid statement handle." and its siblings.
         static const char* InvalidHandleText();
         static DiagManager& Diagnostics(T& in_object);
@@ -35,11 +37,12 @@ namespace ODBC
         static void Begin(EventHandlerHelper& io_events, T& in_object);
     };
 
-    // The object, or null after logging the kind's "Invalid ... handle."
-    // error line under the calling function's name. A descriptor lookup also
-    // traces and logs the caller's entrance. A null driver: the process's.
+    // The object held for the call, or empty after logging the kind's
+    // "Invalid ... handle." error line under the calling function's name. A
+    // descriptor lookup also traces and logs the caller's entrance. A null
+    // driver: the process's.
     template <typename T>
-    T* GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver = nullptr);
+    HandleUse<T> GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver = nullptr);
 
     // Logs the error, then, when the handle is still registered, clears its
     // diagnostics and posts the error as their only record. Never throws.

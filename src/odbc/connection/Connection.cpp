@@ -134,6 +134,7 @@ namespace ODBC
         m_diagManager(m_dsiConnection->GetMessageSource(), kolvo_wstring(L""), kolvo_wstring(L"")),
         m_environment(in_environment),
         m_log(m_dsiConnection->GetLog()),
+        m_statementHandlesClosed(false),
         m_inCall(false),
         m_credentials(std::move(in_credentials)),
         m_delayedAutocommitOff(0),
@@ -551,6 +552,14 @@ namespace ODBC
                 KOLVO_THROW(
                     ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"OutstandingTransDuringDisconn")));
             }
+            // Nothing may reach a statement that is about to go; the
+            // statements that stay are reopened whatever the outcome.
+            CloseStatementHandles();
+            struct Reopen
+            {
+                Connection& m_connection;
+                ~Reopen() { m_connection.ReopenStatementHandles(); }
+            } reopen{ *this };
             if (m_transactionManager.GetAutoCommitEnabled())
             {
                 CloseOpenCursors();
@@ -697,6 +706,10 @@ namespace ODBC
     {
         {
             CriticalSectionGuard guard(m_statementListLock);
+            if (m_statementHandlesClosed)
+            {
+                KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            }
             m_statements.push_back(in_statement);
         }
         m_stateManager.NotifyStatementAllocated();
@@ -795,6 +808,49 @@ namespace ODBC
                 statement->SQLCloseCursor();
             }
         }
+    }
+
+    void Connection::CloseStatementHandles()
+    {
+        Driver* driver = Driver::GetDriver();
+        CriticalSectionGuard guard(m_statementListLock);
+        bool idle = true;
+        for (Statement* statement : m_statements)
+        {
+            idle = driver->SealStatement(*statement) && idle;
+        }
+        // Only a call posts a task, and none can start now.
+        for (Statement* statement : m_statements)
+        {
+            idle = idle && !statement->HasPendingTask();
+        }
+        for (Statement* statement : m_statements)
+        {
+            if (idle)
+            {
+                driver->CloseStatement(*statement);
+            }
+            else
+            {
+                driver->OpenStatement(*statement);
+            }
+        }
+        if (!idle)
+        {
+            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+        }
+        m_statementHandlesClosed = true;
+    }
+
+    void Connection::ReopenStatementHandles()
+    {
+        Driver* driver = Driver::GetDriver();
+        CriticalSectionGuard guard(m_statementListLock);
+        for (Statement* statement : m_statements)
+        {
+            driver->OpenStatement(*statement);
+        }
+        m_statementHandlesClosed = false;
     }
 
     void Connection::NotifyCursorOpened()

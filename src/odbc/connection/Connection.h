@@ -140,7 +140,9 @@ namespace ODBC
         // A cancelable entry is running.
         bool IsInCall();
 
-        // The statements and explicit application descriptors.
+        // The statements and explicit application descriptors. Adding is
+        // refused with "FuncSeqErr" (HY010) while a disconnect has closed
+        // the statement handles.
         void AddStatement(Statement* in_statement);
         // Deletes the statement; "InvalidStmt" when the connection does not
         // hold it.
@@ -157,6 +159,14 @@ namespace ODBC
         void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
+        // For a disconnect, which may free the statements: no call may start
+        // on them (or their implicit descriptors) from now on; a call that
+        // looks one up answers SQL_INVALID_HANDLE, as it will once the
+        // statement is gone. "FuncSeqErr" (HY010), changing nothing, while a
+        // call of one runs on another thread or an asynchronous one is not
+        // collected. Reopen lets calls reach the statements left.
+        void CloseStatementHandles();
+        void ReopenStatementHandles();
 
         // From a statement whose cursor opens or closes.
         void NotifyCursorOpened();
@@ -245,6 +255,8 @@ namespace ODBC
         Support::CriticalSection m_infoMapLock;
         Support::CriticalSection m_statementListLock;
         std::vector<Statement*> m_statements;
+        // CloseStatementHandles holds; under the statement-list lock.
+        bool m_statementHandlesClosed;
         std::map<uint16_t, Support::AttributeData*> m_infoMap;
         std::string m_locale;
         bool m_inCall;

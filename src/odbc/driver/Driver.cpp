@@ -13,9 +13,13 @@
 #include "odbc/connection/ConnectionState5.h"
 #include "odbc/connection/ConnectionState6.h"
 #include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ImplParamDescriptor.h"
+#include "odbc/descriptor/ImplRowDescriptor.h"
+#include "odbc/descriptor/ImplicitAppDescriptor.h"
 #include "odbc/driver/UnconfiguredEnvironment.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/settings/ODBCIniReader.h"
+#include "odbc/statement/Statement.h"
 #include "platform/DMCharacteristics.h"
 #include "platform/security/KolvoSecurity.h"
 #include "platform/threading/ThreadPool.h"
@@ -436,6 +440,45 @@ namespace ODBC
         Enter("GetDescriptor");
         Descriptor* descriptor = m_implDescriptorMap.MapDescriptorHandle(in_handle);
         return (descriptor != nullptr) ? descriptor : m_appDescriptorMap.MapDescriptorHandle(in_handle);
+    }
+
+    HandleUse<Descriptor> Driver::UseDescriptor(void* in_handle)
+    {
+        Enter("GetDescriptor");
+        HandleUse<Descriptor> descriptor = m_implDescriptorMap.Use(in_handle);
+        if (descriptor)
+        {
+            return descriptor;
+        }
+        HandleUse<AppDescriptor> application = m_appDescriptorMap.Use(in_handle);
+        return HandleUse<Descriptor>(application.Get(), std::move(application));
+    }
+
+    template <typename Operation>
+    void Driver::ForStatementHandles(Statement& in_statement, Operation in_operation)
+    {
+        in_operation(m_statementMap, in_statement.GetHandle());
+        in_operation(m_implDescriptorMap, in_statement.GetIPD()->GetHandle());
+        in_operation(m_implDescriptorMap, in_statement.GetIRD()->GetHandle());
+        in_operation(m_appDescriptorMap, in_statement.GetImplicitAPD()->GetHandle());
+        in_operation(m_appDescriptorMap, in_statement.GetImplicitARD()->GetHandle());
+    }
+
+    bool Driver::SealStatement(Statement& in_statement)
+    {
+        bool idle = true;
+        ForStatementHandles(in_statement, [&idle](auto& io_map, void* in_handle) { idle = io_map.Seal(in_handle) && idle; });
+        return idle;
+    }
+
+    void Driver::CloseStatement(Statement& in_statement)
+    {
+        ForStatementHandles(in_statement, [](auto& io_map, void* in_handle) { io_map.Close(in_handle); });
+    }
+
+    void Driver::OpenStatement(Statement& in_statement)
+    {
+        ForStatementHandles(in_statement, [](auto& io_map, void* in_handle) { io_map.Open(in_handle); });
     }
 
     AppDescriptor* Driver::GetAppDescriptor(void* in_handle)

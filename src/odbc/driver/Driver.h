@@ -86,6 +86,21 @@ namespace ODBC
         Descriptor* GetDescriptor(void* in_handle);
         AppDescriptor* GetAppDescriptor(void* in_handle);
 
+        // The lookups of the calls on statements and descriptors: the object
+        // held until the call ends (see HandleMap), so that a disconnect
+        // never frees it under the call; empty for a handle that names none
+        // or whose statement a disconnect is freeing.
+        HandleUse<Statement> UseStatement(void* in_handle) { return m_statementMap.Use(in_handle); }
+        HandleUse<Descriptor> UseDescriptor(void* in_handle);
+
+        // A statement's handle and its implicit descriptors' together, for
+        // a disconnect: Seal makes the calls that come wait and tells
+        // whether none was inside any of them; then Close (the calls that
+        // come find no handle until the statement goes) or Open.
+        bool SealStatement(Statement& in_statement);
+        void CloseStatement(Statement& in_statement);
+        void OpenStatement(Statement& in_statement);
+
         // Registration; drawing a handle can fail with "TooManyHandles".
         void* RegisterConnection(Connection* in_connection);
         void* GenerateStatementHandle();
@@ -110,6 +125,10 @@ namespace ODBC
         void UnregisterEnvironment(void* in_handle);
         // Trace and log lines of the operations above.
         void Enter(const char* in_function);
+        // in_operation(map, handle) for the statement's handle and its four
+        // implicit descriptors' handles.
+        template <typename Operation>
+        void ForStatementHandles(Statement& in_statement, Operation in_operation);
 
         static void ForkChild();
 

@@ -7,11 +7,20 @@
 // a value below DIRECT_LIMIT has its own atomic slot in pages that are made
 // on first use and kept until the map goes. Adding and removing take the
 // map's lock. A value at or above the limit (only after a million handles
-// live at once, or a generator started high) is kept in a search tree under
-// the lock.
+// live at once, or a generator started high) has its slot in a search tree
+// under the lock, kept as well once made.
+//
+// A call on a statement or descriptor holds its object through Use, which
+// counts the call in the slot until the call ends. A disconnect that is to
+// free statements first seals their slots: Seal tells whether a call was
+// inside, and a call that comes meanwhile waits for the decision. Open
+// undoes the seal; Close turns it into an answer that the handle names
+// nothing, until the object is removed. One atomic word holds the count and
+// both marks, so a call and a seal always see each other in one order.
 #ifndef KOLVO_ODBC_HANDLEMAP_H
 #define KOLVO_ODBC_HANDLEMAP_H
 
+#include "odbc/handles/HandleUse.h"
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
@@ -22,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <thread>
 
 namespace Kolvo
 {
@@ -66,6 +76,61 @@ namespace ODBC
             return handle;
         }
 
+        // The object for one call, counted until the hold goes; empty for a
+        // handle the map does not hold or whose slot is closed. Waits while
+        // the slot is sealed.
+        HandleUse<T> Use(void* in_handle)
+        {
+            Slot* slot = FindSlot(Key(in_handle));
+            if (slot == nullptr)
+            {
+                return HandleUse<T>();
+            }
+            for (;;)
+            {
+                const uint32_t before = slot->m_calls.fetch_add(1, std::memory_order_acq_rel);
+                if ((before & (SEALED | CLOSED)) == 0)
+                {
+                    HandleUse<T> use(slot->m_object.load(std::memory_order_acquire), &slot->m_calls);
+                    return use ? std::move(use) : HandleUse<T>();
+                }
+                slot->m_calls.fetch_sub(1, std::memory_order_release);
+                if ((before & CLOSED) != 0)
+                {
+                    return HandleUse<T>();
+                }
+                // A disconnect is deciding: a few atomic steps away.
+                std::this_thread::yield();
+            }
+        }
+
+        // Makes calls that come from now on wait; true when no call was
+        // inside. Followed by Close or Open.
+        bool Seal(void* in_handle)
+        {
+            Slot* slot = FindSlot(Key(in_handle));
+            return slot == nullptr || (slot->m_calls.fetch_or(SEALED, std::memory_order_acq_rel) & COUNT) == 0;
+        }
+
+        // Sealed to closed: calls answer that the handle names nothing.
+        void Close(void* in_handle)
+        {
+            if (Slot* slot = FindSlot(Key(in_handle)))
+            {
+                slot->m_calls.fetch_or(CLOSED, std::memory_order_acq_rel);
+                slot->m_calls.fetch_and(~SEALED, std::memory_order_acq_rel);
+            }
+        }
+
+        // Calls may come in again.
+        void Open(void* in_handle)
+        {
+            if (Slot* slot = FindSlot(Key(in_handle)))
+            {
+                slot->m_calls.fetch_and(~(SEALED | CLOSED), std::memory_order_acq_rel);
+            }
+        }
+
     protected:
         // Draws a value and enters the object under it.
         void* AddObject(T* in_object)
@@ -87,36 +152,23 @@ namespace ODBC
         // limit.
         T* MapObject(void* in_handle)
         {
-            const uintptr_t key = Key(in_handle);
-            if (key < DIRECT_LIMIT)
-            {
-                const Page* page = m_pages[key / PAGE_SIZE].load(std::memory_order_acquire);
-                return (page == nullptr) ? nullptr : (*page)[key % PAGE_SIZE].load(std::memory_order_acquire);
-            }
-            Support::CriticalSectionGuard guard(m_lock);
-            typename EntryMap::const_iterator found = m_farEntries.find(key);
-            return (found == m_farEntries.end()) ? nullptr : found->second;
+            const Slot* slot = FindSlot(Key(in_handle));
+            return (slot == nullptr) ? nullptr : slot->m_object.load(std::memory_order_acquire);
         }
 
-        // Erases the entry and gives the value back; the object is untouched.
-        // A handle the map does not hold is not given back, so removing an
-        // entry twice never lets two live handles share a value.
+        // Erases the entry, opens its slot and gives the value back; the
+        // object is untouched. A handle the map does not hold is not given
+        // back, so removing an entry twice never lets two live handles share
+        // a value.
         void RemoveObject(void* in_handle)
         {
             Support::CriticalSectionGuard guard(m_lock);
-            const uintptr_t key = Key(in_handle);
-            bool held = false;
-            if (key < DIRECT_LIMIT)
+            Slot* slot = FindSlot(Key(in_handle));
+            if (slot != nullptr && slot->m_object.exchange(nullptr, std::memory_order_acq_rel) != nullptr)
             {
-                Page* page = m_pages[key / PAGE_SIZE].load(std::memory_order_relaxed);
-                held = (page != nullptr) && ((*page)[key % PAGE_SIZE].exchange(nullptr, std::memory_order_acq_rel) != nullptr);
-            }
-            else
-            {
-                held = (m_farEntries.erase(key) != 0);
-            }
-            if (held)
-            {
+                // After the object is gone, and before the value can come
+                // back, so that no later handle of the value is sealed.
+                slot->m_calls.fetch_and(~(SEALED | CLOSED), std::memory_order_acq_rel);
                 m_generator->RemoveHandle(in_handle);
             }
         }
@@ -125,11 +177,34 @@ namespace ODBC
         static constexpr size_t PAGE_SIZE = 1024;
         static constexpr size_t PAGE_COUNT = 1024;
         static constexpr uintptr_t DIRECT_LIMIT = PAGE_SIZE * PAGE_COUNT;
+        // The marks in a slot's count of calls.
+        static constexpr uint32_t SEALED = 1U << 31;
+        static constexpr uint32_t CLOSED = 1U << 30;
+        static constexpr uint32_t COUNT = CLOSED - 1;
 
-        typedef std::array<std::atomic<T*>, PAGE_SIZE> Page;
-        typedef std::map<uintptr_t, T*> EntryMap;
+        struct Slot
+        {
+            std::atomic<T*> m_object{ nullptr };
+            std::atomic<uint32_t> m_calls{ 0 };
+        };
+        typedef std::array<Slot, PAGE_SIZE> Page;
+        typedef std::map<uintptr_t, Slot> SlotMap;
 
         static uintptr_t Key(void* in_handle) { return reinterpret_cast<uintptr_t>(in_handle); }
+
+        // The value's slot, or null when none was made. Slots are never
+        // freed before the map, so a call may keep one past a removal.
+        Slot* FindSlot(uintptr_t in_key)
+        {
+            if (in_key < DIRECT_LIMIT)
+            {
+                Page* page = m_pages[in_key / PAGE_SIZE].load(std::memory_order_acquire);
+                return (page == nullptr) ? nullptr : &(*page)[in_key % PAGE_SIZE];
+            }
+            Support::CriticalSectionGuard guard(m_lock);
+            typename SlotMap::iterator found = m_farSlots.find(in_key);
+            return (found == m_farSlots.end()) ? nullptr : &found->second;
+        }
 
         // Under the lock; the object is complete before a lookup can see it.
         void Enter(void* in_handle, T* in_object)
@@ -137,7 +212,7 @@ namespace ODBC
             const uintptr_t key = Key(in_handle);
             if (key >= DIRECT_LIMIT)
             {
-                m_farEntries[key] = in_object;
+                m_farSlots[key].m_object.store(in_object, std::memory_order_release);
                 return;
             }
             std::atomic<Page*>& slot = m_pages[key / PAGE_SIZE];
@@ -145,17 +220,13 @@ namespace ODBC
             if (page == nullptr)
             {
                 page = new Page();
-                for (std::atomic<T*>& entry : *page)
-                {
-                    entry.store(nullptr, std::memory_order_relaxed);
-                }
                 slot.store(page, std::memory_order_release);
             }
-            (*page)[key % PAGE_SIZE].store(in_object, std::memory_order_release);
+            (*page)[key % PAGE_SIZE].m_object.store(in_object, std::memory_order_release);
         }
 
         std::array<std::atomic<Page*>, PAGE_COUNT> m_pages;
-        EntryMap m_farEntries;
+        SlotMap m_farSlots;
         Support::CriticalSection m_lock;
         Support::HandleGenerator<void*>* m_generator;
     };

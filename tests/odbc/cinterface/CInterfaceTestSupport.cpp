@@ -30,8 +30,8 @@ namespace KolvoTest
 
     std::string CInterfaceFixture::RecordsOf(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
     {
-        DiagManager* diagnostics = CInterfaceUtilities::GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
-        return (diagnostics == nullptr) ? std::string("<no handle>") : Records(*diagnostics);
+        HandleUse<DiagManager> diagnostics = CInterfaceUtilities::GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
+        return diagnostics ? Records(*diagnostics) : std::string("<no handle>");
     }
 
     Connection& CInterfaceFixture::ConnectionObject()

@@ -17,11 +17,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace Kolvo::ODBC;
@@ -99,6 +103,14 @@ namespace
         {
             ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE,
                 reinterpret_cast<SQLPOINTER>(in_on ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
+        }
+
+        // After a test closed the connection: connected again for the
+        // tear-down.
+        void Reconnect()
+        {
+            SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
+            ASSERT_EQ(SQL_SUCCESS, SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
         }
 
         // Waits until the statement's posted call has ended.
@@ -269,6 +281,121 @@ TEST_F(DispatcherTest, SettingAsynchronousExecutionLeavesAPostedCallAlone)
     gate.Open();
     AwaitTask();
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Dispatch<ExecuteProbe>(m_statement, Warn()));
+}
+
+// The connection closed while a call of one of its statements runs on
+// another thread: SQLDisconnect answers HY010 at once and frees nothing,
+// then succeeds once the call has ended, and the statements' handles name
+// nothing from then on.
+TEST_F(DispatcherTest, DisconnectWhileAStatementCallRunsIsRefusedAndFreesNothing)
+{
+    const SQLHSTMT idle = NewStatement();
+    Gate inside;
+    Gate release;
+    std::future<SQLRETURN> call = std::async(std::launch::async, [&] {
+        return Dispatch<FetchProbe>(m_statement, [&](Statement&) {
+            inside.Open();
+            release.Pass();
+            return static_cast<SQLRETURN>(SQL_SUCCESS);
+        });
+    });
+    inside.Pass();
+    EXPECT_EQ(SQL_ERROR, SQLDisconnect(m_connection));
+    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+    SQLULEN value = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(idle, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
+    release.Open();
+    EXPECT_EQ(SQL_SUCCESS, call.get());
+    EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
+
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+    for (SQLHSTMT statement : { m_statement, idle })
+    {
+        EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
+    }
+    Reconnect();
+}
+
+// Eight statements of the connection, each on a thread of its own that makes
+// rounds of calls (dispatched, direct, on the statement's implicit
+// application row descriptor, on its diagnostics) with a pause after each
+// round, while the main thread closes the connection until it succeeds.
+// Each disconnect that does not succeed answers HY010; every call answers as
+// on a live statement, until the first that answers SQL_INVALID_HANDLE, and
+// so do all after it; no call starts on a statement that the disconnect
+// frees (AddressSanitizer would report it; scripts/tsan.sh runs this under
+// ThreadSanitizer).
+TEST_F(DispatcherTest, CallsRacingADisconnectReachALiveStatementOrNone)
+{
+    std::vector<std::pair<SQLHSTMT, SQLHDESC>> statements;
+    while (statements.size() < 8)
+    {
+        const SQLHSTMT statement = statements.empty() ? m_statement : NewStatement();
+        SQLHDESC ard = SQL_NULL_HDESC;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr));
+        statements.emplace_back(statement, ard);
+    }
+    std::atomic<bool> stop(false);
+    std::vector<std::future<std::string>> callers;
+    for (const std::pair<SQLHSTMT, SQLHDESC>& handles : statements)
+    {
+        callers.push_back(std::async(std::launch::async, [statement = handles.first, ard = handles.second, &stop]() -> std::string {
+            bool freed = false;
+            while (!stop.load())
+            {
+                SQLULEN value = 0;
+                SQLSMALLINT count = 0;
+                SQLCHAR state[6] = {};
+                const SQLRETURN answers[] = {
+                    Dispatch<FetchProbe>(statement,
+                        [](Statement& io_statement) {
+                            io_statement.GetDiagManager().Clear();
+                            return static_cast<SQLRETURN>(SQL_SUCCESS);
+                        }),
+                    SQLGetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr),
+                    SQLGetDescField(ard, 0, SQL_DESC_COUNT, &count, 0, nullptr),
+                    SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, nullptr, nullptr, 0, nullptr),
+                };
+                for (SQLRETURN answer : answers)
+                {
+                    if (answer != SQL_SUCCESS && answer != SQL_NO_DATA && answer != SQL_INVALID_HANDLE)
+                    {
+                        return "answer " + std::to_string(answer);
+                    }
+                    if (freed && answer != SQL_INVALID_HANDLE)
+                    {
+                        return "a call reached a statement after its handle was freed";
+                    }
+                    freed = (answer == SQL_INVALID_HANDLE);
+                }
+                if (freed)
+                {
+                    return std::string();
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return std::string();
+        }));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    SQLRETURN disconnected = SQL_ERROR;
+    while ((disconnected = SQLDisconnect(m_connection)) != SQL_SUCCESS && std::chrono::steady_clock::now() < deadline)
+    {
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_EQ(SQL_SUCCESS, disconnected) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+    // Freed, the statements end their callers; else they are stopped.
+    stop = (disconnected != SQL_SUCCESS);
+    for (std::future<std::string>& caller : callers)
+    {
+        EXPECT_EQ("", caller.get());
+    }
+    if (disconnected != SQL_SUCCESS)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+    }
+    Reconnect();
 }
 
 namespace

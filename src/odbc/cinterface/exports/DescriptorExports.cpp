@@ -29,9 +29,9 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC T
     try
     {
         Driver* driver = Driver::GetDriver();
-        Descriptor* target = driver->GetDescriptor(TargetDescHandle);
-        Descriptor* source = (target != nullptr) ? driver->GetDescriptor(SourceDescHandle) : nullptr;
-        if (source == nullptr)
+        HandleUse<Descriptor> target = driver->UseDescriptor(TargetDescHandle);
+        HandleUse<Descriptor> source = target ? driver->UseDescriptor(SourceDescHandle) : HandleUse<Descriptor>();
+        if (!source)
         {
             ILogger* log = logger.GetLog();
             if (log != nullptr && log->GetLogLevel() >= LOG_ERROR)
@@ -41,7 +41,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC T
             return SQL_INVALID_HANDLE;
         }
         events.BeginConnectionFunction(source->GetParentConnection()->GetDSIConnection());
-        return target->SQLCopyDesc(source);
+        return target->SQLCopyDesc(source.Get());
     }
     catch (...)
     {

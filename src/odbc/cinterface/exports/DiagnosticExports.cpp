@@ -98,7 +98,7 @@ namespace
     // The wide forms tell a handle they cannot read apart with a log line.
     bool CheckHandle(ILogger* in_log, const char* in_function, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
     {
-        if (CInterfaceUtilities::GetDiagManager(Driver::GetDriver(), in_handleType, in_handle) != nullptr)
+        if (CInterfaceUtilities::GetDiagManager(Driver::GetDriver(), in_handleType, in_handle))
         {
             return true;
         }

@@ -215,8 +215,8 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
             case SQL_HANDLE_STMT:
             {
                 LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing statement handle.");
-                Statement* statement = driver->GetStatement(Handle);
-                if (statement == nullptr)
+                HandleUse<Statement> statement = driver->UseStatement(Handle);
+                if (!statement)
                 {
                     LogLine(log, LOG_ERROR, "SQLFreeHandle", "Invalid statement handle.");
                     return SQL_INVALID_HANDLE;
@@ -228,8 +228,8 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
             case SQL_HANDLE_DESC:
             {
                 LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing descriptor handle.");
-                Descriptor* descriptor = driver->GetDescriptor(Handle);
-                if (descriptor == nullptr)
+                HandleUse<Descriptor> descriptor = driver->UseDescriptor(Handle);
+                if (!descriptor)
                 {
                     LogLine(log, LOG_ERROR, "SQLFreeHandle", "Invalid descriptor handle.");
                     return SQL_INVALID_HANDLE;
@@ -265,8 +265,8 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLIN
     EventHandlerHelper events(SQL_API_SQLFREESTMT);
     try
     {
-        Statement* statement = GetHandleObject<Statement>(StatementHandle, "SQLFreeStmt");
-        if (statement == nullptr)
+        HandleUse<Statement> statement = GetHandleObject<Statement>(StatementHandle, "SQLFreeStmt");
+        if (!statement)
         {
             return SQL_INVALID_HANDLE;
         }

@@ -1,0 +1,80 @@
+// One call's hold on the object behind a handle, from the lookup that starts
+// the call to its end. A statement or descriptor is held through the count
+// of calls in its handle map's slot (see HandleMap), so that a disconnect
+// sees the call and never frees the object under it; an environment or
+// connection is held without a count. Empty when the handle named no
+// object.
+#ifndef KOLVO_ODBC_HANDLEUSE_H
+#define KOLVO_ODBC_HANDLEUSE_H
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    template <typename T>
+    class HandleUse
+    {
+    public:
+        HandleUse() = default;
+
+        // in_calls: the count this call was entered in, or null.
+        HandleUse(T* in_object, std::atomic<uint32_t>* in_calls) : m_object(in_object), m_calls(in_calls) {}
+
+        // A part of the held object (or the object as another type), held
+        // by the call that held the object.
+        template <typename U>
+        HandleUse(T* in_object, HandleUse<U>&& io_hold) : m_object(in_object), m_calls(std::exchange(io_hold.m_calls, nullptr))
+        {
+            io_hold.m_object = nullptr;
+        }
+
+        HandleUse(HandleUse&& io_other) noexcept :
+            m_object(std::exchange(io_other.m_object, nullptr)), m_calls(std::exchange(io_other.m_calls, nullptr))
+        {
+        }
+
+        HandleUse& operator=(HandleUse&& io_other) noexcept
+        {
+            if (this != &io_other)
+            {
+                Leave();
+                m_object = std::exchange(io_other.m_object, nullptr);
+                m_calls = std::exchange(io_other.m_calls, nullptr);
+            }
+            return *this;
+        }
+
+        HandleUse(const HandleUse&) = delete;
+        HandleUse& operator=(const HandleUse&) = delete;
+
+        ~HandleUse() { Leave(); }
+
+        T* Get() const { return m_object; }
+        T* operator->() const { return m_object; }
+        T& operator*() const { return *m_object; }
+        explicit operator bool() const { return m_object != nullptr; }
+
+    private:
+        template <typename U>
+        friend class HandleUse;
+
+        void Leave()
+        {
+            if (m_calls != nullptr)
+            {
+                m_calls->fetch_sub(1, std::memory_order_release);
+                m_calls = nullptr;
+            }
+        }
+
+        T* m_object = nullptr;
+        std::atomic<uint32_t>* m_calls = nullptr;
+    };
+}
+}
+
+#endif
