@@ -256,7 +256,7 @@ TEST(Concurrency, ConnectionClosedWhileItsStatementsRun)
 
         // Nothing was freed: every statement goes on.
         EXPECT_TRUE(fetchingOn()) << "a statement stopped after the refused disconnect";
-        CancelUntilReady(stalled, wait);
+        CancelOnce(stalled, wait);
         const FetchEnd end = wait.get();
         EXPECT_EQ(SQL_ERROR, end.Code);
         EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
