@@ -295,7 +295,10 @@ void HostPool::tryReconnect(const std::atomic<bool>& stop)
         }
         // The pool's session id and server version stay as they are.
         std::string serverVersion;
-        if (client->reconnect(sessionId, serverVersion, m_instanceName, m_userName, m_password, m_driverVersion)) {
+        // The stop flag ends the attempt with the pool, so that closing a
+        // connection does not wait out a silent host's limit.
+        if (client->reconnect(sessionId, serverVersion, m_instanceName, m_userName, m_password, m_driverVersion,
+                              &stop)) {
             xMutexLock lock(&m_mutex);
             m_hosts[i].active = true;
             m_hosts[i].lastConnectTime = now;

@@ -90,12 +90,17 @@ std::string currentFailureText()
 // Reads the connect answer into the block (grown as needed) and parses it.
 // Throws the frame error, or QXClientException when it does not parse.
 Respond readConnectAnswer(const std::string& hostName, char*& block, std::uint64_t& capacity, TCPSocket& socket,
-                          const Deadline& deadline)
+                          const Deadline& deadline, const std::atomic<bool>* stop = nullptr)
 {
-    const std::atomic<bool> neverClosed{false};
+    const std::atomic<bool> neverStopped{false};
+    const std::atomic<bool>& closeFlag = (stop != nullptr) ? *stop : neverStopped;
     bool last = false;
     std::uint32_t spare = 0;
-    const std::uint64_t length = SocketBuffer::receive(socket, block, capacity, last, spare, neverClosed, deadline);
+    const std::uint64_t length = SocketBuffer::receive(socket, block, capacity, last, spare, closeFlag, deadline);
+    if (closeFlag.load()) {
+        // Stopped before a whole answer came: none to judge.
+        throw std::runtime_error("the connect was stopped before its answer");
+    }
     Respond answer;
     if (!answer.ParseFromArray(block, static_cast<int>(length))) {
         throw QXClientException("Error from server : " + hostName + " , error in protobuf");
@@ -124,7 +129,8 @@ QXSocketClient::QXSocketClient(std::string hostName, std::uint16_t port, std::ui
 
 bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                              const std::string& userName, const std::string& password,
-                             const std::string& driverVersion, const Deadline& limit, std::string* failure) const
+                             const std::string& driverVersion, const Deadline& limit, std::string* failure,
+                             const std::atomic<bool>* stop) const
 {
     // One limit for the TCP connect and the answer together.
     const Deadline own(static_cast<std::int32_t>(m_connectTimeout) * 1000);
@@ -134,9 +140,9 @@ bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion,
     std::uint64_t size = 0;
     Respond answer;
     try {
-        socket.connectWithin(m_hostName, m_port, deadline.waitMs());
+        socket.connectWithin(m_hostName, m_port, deadline.waitMs(), stop);
         sendConnectRequest(block, size, sessionId, instanceName, userName, password, driverVersion, socket);
-        answer = readConnectAnswer(m_hostName, block, size, socket, deadline);
+        answer = readConnectAnswer(m_hostName, block, size, socket, deadline, stop);
     } catch (...) {
         releaseBlock(block, size);
         if (failure != nullptr) {
@@ -152,11 +158,12 @@ bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion,
 
 bool QXSocketClient::reconnect(const std::string& sessionId, std::string& serverVersion,
                                const std::string& instanceName, const std::string& userName,
-                               const std::string& password, const std::string& driverVersion) const
+                               const std::string& password, const std::string& driverVersion,
+                               const std::atomic<bool>* stop) const
 {
     std::string copy = sessionId;
     try {
-        return connect(copy, serverVersion, instanceName, userName, password, driverVersion);
+        return connect(copy, serverVersion, instanceName, userName, password, driverVersion, Deadline(), nullptr, stop);
     } catch (const std::exception&) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "client/net/TCPSocket.h"
 #include "client/tools/Deadline.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,12 +32,13 @@ public:
     // time-out, and end by the given deadline when that comes first.
     bool connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                  const std::string& userName, const std::string& password, const std::string& driverVersion,
-                 const Deadline& deadline = Deadline(), std::string* failure = nullptr) const;
+                 const Deadline& deadline = Deadline(), std::string* failure = nullptr,
+                 const std::atomic<bool>* stop = nullptr) const;
     // As connect, but the caller's session id is kept; a refusal gives false
-    // as well.
+    // as well, and so does a set stop flag, which ends the waits early.
     bool reconnect(const std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
-                   const std::string& userName, const std::string& password,
-                   const std::string& driverVersion) const;
+                   const std::string& userName, const std::string& password, const std::string& driverVersion,
+                   const std::atomic<bool>* stop = nullptr) const;
 
     // Builds, serialises and sends the connect request; the block (malloc)
     // is left to the caller (null when none was allocated).

@@ -504,6 +504,25 @@ TEST_F(Pool, AHostThatNeverAnswersTheLogInIsPassedOver)
     }
 }
 
+// The reconnect thread's attempt on a host that never answers ends with the
+// pool: closing a connection does not wait out that host's limit.
+TEST_F(Pool, ClosingDoesNotWaitForAReconnectToAMuteHost)
+{
+    server.applyHostFault(1, "on", "connect");
+    server.applyHostFault(1, "never-answer");
+    auto pool = makePool(std::chrono::milliseconds(20));
+    ASSERT_TRUE(pool->insertHosts(server.hostList(), false));
+    ASSERT_TRUE(pool->createNewSession()) << pool->getLastError();
+    // The reconnect thread's first pass is now waiting for host 1's answer.
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<RequestRecord> connects = records("CONNECT");
+        return std::count_if(connects.begin(), connects.end(), [](const RequestRecord& r) { return r.hostIndex == 1; }) >= 2;
+    }));
+    const auto start = Clock::now();
+    pool.reset();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2000);
+}
+
 // When no host connects, the last error names each host with its reason;
 // none of these failures is taken for a refusal of the log-in.
 TEST_F(Pool, WithNoHostConnectedTheLastErrorNamesEachHostsReason)

@@ -5,6 +5,7 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,8 +28,10 @@ public:
     // Waits at most timeoutSeconds for the TCP connection; the socket is
     // blocking again afterwards.
     void connect(const std::string& host, std::uint16_t port, std::uint16_t timeoutSeconds);
-    // The same, waiting at most limitMs milliseconds.
-    void connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs);
+    // The same, waiting at most limitMs milliseconds; a stop flag, when
+    // given, is looked at in slices and ends the wait with a failure.
+    void connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs,
+                       const std::atomic<bool>* stop = nullptr);
     // Blocking connect without a time-out.
     void connect(const std::string& host, std::uint16_t port);
 

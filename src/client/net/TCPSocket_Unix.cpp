@@ -1,5 +1,6 @@
 #include "client/net/TCPSocket.h"
 
+#include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
 
 #include <arpa/inet.h>
@@ -21,6 +22,8 @@ namespace PelloxData {
 namespace {
 
 const char* const kSocketFile = "Socket";
+// How often a connect that a stop flag may end looks at it.
+const std::int32_t kStopSliceMs = 100;
 
 // The system's text for the calling thread's current error number.
 std::string errorText(int number = errno)
@@ -97,7 +100,8 @@ void TCPSocket::connect(const std::string& host, std::uint16_t port, std::uint16
     connectWithin(host, port, static_cast<std::int32_t>(timeoutSeconds) * 1000);
 }
 
-void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs)
+void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs,
+                              const std::atomic<bool>* stop)
 {
     sockaddr_in addr;
     fillAddr(host, port, addr);
@@ -106,7 +110,10 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
         fail("connect", __LINE__, "Connect failed: %s", errorText());
     }
     pollfd p{m_descriptor, POLLOUT, 0};
-    if (::poll(&p, 1, limitMs) == 1) {
+    const auto ready = [&p](std::int32_t ms) { return ::poll(&p, 1, ms) == 1; };
+    const bool answered = (stop == nullptr) ? ready(limitMs)
+                                            : waitInSlices(Deadline(limitMs), stop, kStopSliceMs, ready) == WaitEnd::Done;
+    if (answered) {
         int pending = 0;
         socklen_t size = sizeof pending;
         if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) == 0) {
@@ -121,6 +128,9 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
     }
     const std::string text = errorText();
     setBlocking(m_descriptor, true);
+    if (stop != nullptr && stop->load()) {
+        fail("connect", __LINE__, "Connect stopped: %s", "the caller gave up");
+    }
     fail("connect", __LINE__, "Connect failed after timeout: %s", text);
 }
 
