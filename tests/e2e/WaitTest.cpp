@@ -89,6 +89,16 @@ namespace
             return statement;
         }
         SQLHDBC Handle() const { return m_connection; }
+        SQLRETURN Disconnect()
+        {
+            for (SQLHSTMT statement : m_statements)
+            {
+                EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLFreeHandle(SQL_HANDLE_STMT, statement));
+            }
+            m_statements.clear();
+            m_connected = false;
+            return DriverManager::Get().SQLDisconnect(m_connection);
+        }
 
     private:
         SQLHENV m_environment = SQL_NULL_HENV;
@@ -288,6 +298,11 @@ TEST(Waits, AHostThatNeverAnswersTheLogInIsPassedOver)
         Connection connection;
         ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", hosts)))) << Records(SQL_HANDLE_DBC, connection.Handle());
         EXPECT_EQ("8", CountRegions(connection.NewStatement()));
+        // The reconnect thread is waiting for the mute host's answer by now;
+        // the disconnect ends that wait instead of sitting it out.
+        const auto closing = std::chrono::steady_clock::now();
+        EXPECT_EQ(SQL_SUCCESS, connection.Disconnect());
+        EXPECT_LT(SecondsSince(closing), 2.0);
     }
     Connection alone;
     const auto start = std::chrono::steady_clock::now();
