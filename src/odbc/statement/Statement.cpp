@@ -31,6 +31,7 @@
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
+#include <pthread.h>
 #include <sqlext.h>
 
 #include <algorithm>
@@ -79,9 +80,44 @@ namespace ODBC
         const int32_t CONNECTION_WAIT_SLICE_MS = 100;
 
         // The call that the thread has started through the connection (see
-        // CallStart): its statement and when it started.
-        thread_local const Statement* t_callStatement = nullptr;
-        thread_local std::chrono::steady_clock::time_point t_callStart;
+        // CallStart), under a POSIX key rather than in thread_local storage:
+        // the manager loads and unloads the library at run time, and the
+        // leak checker misreads an unloaded library's dynamic TLS at exit.
+        class CallKey
+        {
+        public:
+            CallKey() : m_valid(pthread_key_create(&m_key, nullptr) == 0) {}
+            ~CallKey()
+            {
+                if (m_valid)
+                {
+                    pthread_key_delete(m_key);
+                }
+            }
+            CallKey(const CallKey&) = delete;
+            CallKey& operator=(const CallKey&) = delete;
+
+            // Without a key (none left in the process) no call start is
+            // known, and each wait starts when it begins.
+            const void* Get() const { return m_valid ? pthread_getspecific(m_key) : nullptr; }
+            void Set(const void* in_value) const
+            {
+                if (m_valid)
+                {
+                    pthread_setspecific(m_key, in_value);
+                }
+            }
+
+        private:
+            pthread_key_t m_key;
+            const bool m_valid;
+        };
+
+        const CallKey& CurrentCall()
+        {
+            static const CallKey s_key;
+            return s_key;
+        }
         const char* const CLASS_NAME = "Statement";
 
         // Name, entry name, cancelable, connection lock, lock step, free
@@ -470,23 +506,22 @@ namespace ODBC
     // Cancellation and failures.
 
     Statement::CallStart::CallStart(const Statement& in_statement) :
-        m_outerStatement(t_callStatement), m_outerStart(t_callStart)
+        m_statement(in_statement), m_start(std::chrono::steady_clock::now()), m_outer(CurrentCall().Get())
     {
-        t_callStatement = &in_statement;
-        t_callStart = std::chrono::steady_clock::now();
+        CurrentCall().Set(this);
     }
 
     Statement::CallStart::~CallStart()
     {
-        t_callStatement = m_outerStatement;
-        t_callStart = m_outerStart;
+        CurrentCall().Set(m_outer);
     }
 
     std::optional<std::chrono::steady_clock::time_point> Statement::CallStart::Of(const Statement& in_statement)
     {
-        if (t_callStatement == &in_statement)
+        const CallStart* call = static_cast<const CallStart*>(CurrentCall().Get());
+        if ((call != nullptr) && (&call->m_statement == &in_statement))
         {
-            return t_callStart;
+            return call->m_start;
         }
         return std::nullopt;
     }

@@ -239,8 +239,10 @@ namespace ODBC
             static std::optional<std::chrono::steady_clock::time_point> Of(const Statement& in_statement);
 
         private:
-            const Statement* m_outerStatement;
-            std::chrono::steady_clock::time_point m_outerStart;
+            const Statement& m_statement;
+            const std::chrono::steady_clock::time_point m_start;
+            // The call this one runs inside, if any.
+            const void* m_outer;
         };
 
         // Enters the connection's lock for a call of this statement, which
