@@ -60,6 +60,12 @@ namespace ODBC
         AutoPtr<ConversionResult> result = m_converter->Convert(*value, *m_target);
         if (!m_target->IsNull())
         {
+            // An indicator of its own reads 0 for a value, as in the
+            // converters of data in pieces.
+            if (out_indicator != out_length)
+            {
+                LengthPointer::Write(out_indicator, 0);
+            }
             LengthPointer::Write(out_length, static_cast<SQLLEN>(m_target->GetConvertedLength()));
         }
         // An error is raised here; a result that returns was a warning.

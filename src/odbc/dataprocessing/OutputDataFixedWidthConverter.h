@@ -30,9 +30,10 @@ namespace ODBC
         void UpdateTargetData(Support::SqlCData* in_target);
         // Converts the whole value into the target: the converted length to
         // the length pointer, warnings to the diagnostics, errors raised,
-        // SQL_NULL_DATA to the indicator for NULL (22002 without one). A
-        // NULL leaves the length pointer alone. True when a warning was
-        // posted, which the row's status must tell.
+        // SQL_NULL_DATA to the indicator for NULL (22002 without one), 0 to
+        // an indicator apart from the length for a value. A NULL leaves the
+        // length pointer alone. True when a warning was posted, which the
+        // row's status must tell.
         bool ConvertFixedWidthType(SQLLEN* out_length, SQLLEN* out_indicator, uint64_t in_rowNumber);
         // Forgets the SQL-to-C converter.
         void Clear();

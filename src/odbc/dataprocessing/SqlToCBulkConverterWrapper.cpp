@@ -33,11 +33,15 @@ namespace ODBC
                     in_result.GetComponentId() == shared.GetComponentId() && in_result.GetMessageKey() == shared.GetMessageKey());
         }
 
-        // Lengths below 0 that are no lengths: NULL, and retrieval errors
-        // just above it.
-        bool IsMarker(int64_t in_length)
+        // The length to write of a row that is not NULL: 0 for a retrieval
+        // error, the size of a negative one.
+        SQLLEN PlainLength(int64_t in_length)
         {
-            return in_length <= LAST_RETRIEVAL_ERROR_LENGTH;
+            if (in_length <= LAST_RETRIEVAL_ERROR_LENGTH)
+            {
+                return 0;
+            }
+            return static_cast<SQLLEN>((in_length < 0) ? -in_length : in_length);
         }
     }
 
@@ -136,42 +140,50 @@ namespace ODBC
             }
         }
 
-        if (m_binding.m_octetLength != nullptr && m_binding.m_indicator != nullptr)
-        {
-            const bool shared = m_binding.m_octetLength == m_binding.m_indicator;
-            for (uint64_t r = 0; r < rows; ++r)
-            {
-                const uint64_t offset = static_cast<uint64_t>(m_binding.m_lengthStride) * (m_rowsProcessed + r);
-                SQLLEN* length = LengthPointer::Offset(m_binding.m_octetLength, offset);
-                SQLLEN* indicator = LengthPointer::Offset(m_binding.m_indicator, offset);
-                const int64_t value = m_lengths[r];
-                const SQLLEN plain = IsMarker(value) ? 0 : ((value < 0) ? -value : value);
-                if (shared)
-                {
-                    LengthPointer::Write(length, (value == NULL_ROW_LENGTH) ? SQL_NULL_DATA : plain);
-                }
-                else
-                {
-                    LengthPointer::Write(length, plain);
-                    LengthPointer::Write(indicator, (value == NULL_ROW_LENGTH) ? SQL_NULL_DATA : 0);
-                }
-            }
-        }
-        else
-        {
-            // A NULL with no place to tell it is an error of its row.
-            for (uint64_t r = 0; r < rows; ++r)
-            {
-                m_rowNumber = firstRow + r;
-                if (m_lengths[r] == NULL_ROW_LENGTH)
-                {
-                    m_listener.Post(ConversionResult::MAKE_INDICATOR_VAR_NOT_SUPPLIED());
-                }
-            }
-            m_rowNumber = firstRow + rows;
-        }
+        WriteLengths(firstRow, rows);
         m_rowsProcessed += rows;
         return rows;
+    }
+
+    void SqlToCBulkConverterWrapper::WriteLengths(unsigned long long in_firstRow, uint64_t in_rows)
+    {
+        SQLLEN* const lengths = m_binding.m_octetLength;
+        SQLLEN* const indicators = m_binding.m_indicator;
+        const uint64_t stride = static_cast<uint64_t>(m_binding.m_lengthStride);
+        if (lengths != nullptr && lengths == indicators)
+        {
+            // One buffer for both, as SQLBindCol binds them.
+            for (uint64_t r = 0; r < in_rows; ++r)
+            {
+                const int64_t value = m_lengths[r];
+                LengthPointer::Write(LengthPointer::Offset(lengths, stride * (m_rowsProcessed + r)),
+                    (value == NULL_ROW_LENGTH) ? SQL_NULL_DATA : PlainLength(value));
+            }
+            return;
+        }
+        // Each pointer on its own, as row by row: the indicator tells NULL
+        // or 0, the length only a value's length; a NULL with no indicator
+        // is an error of its row.
+        for (uint64_t r = 0; r < in_rows; ++r)
+        {
+            const uint64_t offset = stride * (m_rowsProcessed + r);
+            const int64_t value = m_lengths[r];
+            if (value != NULL_ROW_LENGTH)
+            {
+                LengthPointer::Write(LengthPointer::Offset(indicators, offset), 0);
+                LengthPointer::Write(LengthPointer::Offset(lengths, offset), PlainLength(value));
+            }
+            else if (indicators != nullptr)
+            {
+                LengthPointer::Write(LengthPointer::Offset(indicators, offset), SQL_NULL_DATA);
+            }
+            else
+            {
+                m_rowNumber = in_firstRow + r;
+                m_listener.Post(ConversionResult::MAKE_INDICATOR_VAR_NOT_SUPPLIED());
+            }
+        }
+        m_rowNumber = in_firstRow + in_rows;
     }
 
     int64_t SqlToCBulkConverterWrapper::Convert(const AbstractColumnSegment& in_segment, uint64_t in_first)

@@ -95,6 +95,9 @@ namespace ODBC
         uint64_t GetRowsProcessed() const { return m_rowsProcessed; }
 
     private:
+        // The lengths and indicators of the segment's first in_rows rows,
+        // which begin at row number in_firstRow.
+        void WriteLengths(unsigned long long in_firstRow, uint64_t in_rows);
         // Rows in_first on of the segment into their buffers; the rows
         // converted, up to the first whose cell raises.
         int64_t Convert(const Support::AbstractColumnSegment& in_segment, uint64_t in_first);

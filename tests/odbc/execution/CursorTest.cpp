@@ -690,10 +690,13 @@ TEST_F(CursorTest, BulkFetch)
     EXPECT_EQ("01004(2,2)", Cells());
     EXPECT_EQ(1, result->m_bulkFetches);
 
+    // A NULL leaves a length of its own alone, as row by row.
+    numberLengths[0] = 77;
     EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 3, statuses, &fetched));
     EXPECT_EQ(3u, fetched);
     EXPECT_EQ(SQL_NULL_DATA, numberIndicators[0]);
-    EXPECT_EQ(0, numberLengths[0]);
+    EXPECT_EQ(77, numberLengths[0]);
+    EXPECT_EQ(4, numberLengths[1]);
     EXPECT_EQ(SQL_NULL_DATA, nameLengths[0]);
     EXPECT_EQ(4u, manager->GetCursorRow());
 
@@ -723,6 +726,135 @@ TEST_F(CursorTest, BulkFetch)
     SQLLEN indicator = 0;
     EXPECT_EQ(SQL_SUCCESS, GetData(*third, 1, SQL_C_SLONG, &value, 0, &indicator));
     EXPECT_EQ(4, value);
+}
+
+// A column bound with its indicator only, its length only, both in one
+// buffer (as SQLBindCol binds them), both in two buffers, or neither, with
+// fixed-size and character C types, column-wise and row-wise behind a bind
+// offset: a block writes what the rows converted one by one write, pointer
+// by pointer. A NULL reads SQL_NULL_DATA wherever there is an indicator and
+// leaves a length of its own alone; only a NULL without an indicator fails
+// its row (22002); a value's indicator of its own reads 0.
+TEST_F(CursorTest, BlocksWriteEachPointerAsTheRowPath)
+{
+    enum Pointers
+    {
+        INDICATOR,
+        LENGTH,
+        SAME,
+        SEPARATE,
+        NEITHER
+    };
+    struct Case
+    {
+        const char* m_name;
+        Pointers m_pointers;
+        short m_cType;
+        SQLRETURN m_expected;
+        // Per row "status value length indicator", "~" for what stayed as
+        // it was and "-" for a pointer not bound.
+        std::string m_rows;
+        std::string m_cells;
+    };
+    const Case cases[] = {
+        { "integer, indicator", INDICATOR, SQL_C_SLONG, SQL_SUCCESS, "0 1 - 0 | 0 ~ - -1 | 0 345 - 0", "" },
+        { "integer, length", LENGTH, SQL_C_SLONG, SQL_SUCCESS_WITH_INFO, "0 1 4 - | 5 ~ ~ - | 0 345 4 -", "22002(2,1)" },
+        { "integer, one buffer", SAME, SQL_C_SLONG, SQL_SUCCESS, "0 1 4 4 | 0 ~ -1 -1 | 0 345 4 4", "" },
+        { "integer, two buffers", SEPARATE, SQL_C_SLONG, SQL_SUCCESS, "0 1 4 0 | 0 ~ ~ -1 | 0 345 4 0", "" },
+        { "integer, neither", NEITHER, SQL_C_SLONG, SQL_SUCCESS_WITH_INFO, "0 1 - - | 5 ~ - - | 0 345 - -", "22002(2,1)" },
+        { "text, indicator", INDICATOR, SQL_C_CHAR, SQL_SUCCESS_WITH_INFO, "0 a - 0 | 0 ~ - -1 | 6 ccc - 0", "01004(3,1)" },
+        { "text, length", LENGTH, SQL_C_CHAR, SQL_SUCCESS_WITH_INFO, "0 a 1 - | 5 ~ ~ - | 6 ccc 5 -", "22002(2,1) 01004(3,1)" },
+        { "text, one buffer", SAME, SQL_C_CHAR, SQL_SUCCESS_WITH_INFO, "0 a 1 1 | 0 ~ -1 -1 | 6 ccc 5 5", "01004(3,1)" },
+        { "text, two buffers", SEPARATE, SQL_C_CHAR, SQL_SUCCESS_WITH_INFO, "0 a 1 0 | 0 ~ ~ -1 | 6 ccc 5 0", "01004(3,1)" },
+        { "text, neither", NEITHER, SQL_C_CHAR, SQL_SUCCESS_WITH_INFO, "0 a - - | 5 ~ - - | 6 ccc - -", "22002(2,1) 01004(3,1)" },
+    };
+    // Where row r's value, length and indicator sit in the bound area: the
+    // bound address plus the bind offset plus r strides.
+    struct Layout
+    {
+        const char* m_name;
+        SQLLEN m_bindType;
+        size_t m_value;
+        size_t m_length;
+        size_t m_indicator;
+        size_t m_valueStride;
+        size_t m_lengthStride;
+        SQLLEN m_offset;
+    };
+    // Four-byte values and buffers (an SQLINTEGER, "ccc" and its NUL).
+    const SQLLEN bufferLength = 4;
+    const Layout layouts[] = {
+        { "column-wise", SQL_BIND_BY_COLUMN, 0, 64, 128, 4, sizeof(SQLLEN), 8 },
+        { "row-wise", 24, 0, 8, 16, 24, 24, 24 },
+    };
+    constexpr unsigned char UNTOUCHED = 0xEE;
+    SQLLEN untouchedLength;
+    memset(&untouchedLength, UNTOUCHED, sizeof(untouchedLength));
+
+    for (const Layout& layout : layouts)
+    {
+        for (const Case& c : cases)
+        {
+            std::string outcomes[2];
+            for (const bool blocks : { false, true })
+            {
+                SCOPED_TRACE(std::string(c.m_name) + ", " + layout.m_name + (blocks ? ", blocks" : ", row by row"));
+                const bool text = c.m_cType == SQL_C_CHAR;
+                ScriptedResult* result = text
+                    ? NewResult({ TEXT_COLUMN }, { { std::string("a") }, { std::nullopt }, { std::string("ccccc") } })
+                    : NewResult({ INTEGER_COLUMN }, { { std::string("1") }, { std::nullopt }, { std::string("345") } });
+                result->m_bulk = blocks;
+                AutoPtr<QueryManager> manager = Over(result);
+                std::vector<unsigned char> area(192, UNTOUCHED);
+                unsigned char* base = area.data();
+                const bool hasLength = c.m_pointers == LENGTH || c.m_pointers == SAME || c.m_pointers == SEPARATE;
+                const bool hasIndicator = c.m_pointers == INDICATOR || c.m_pointers == SAME || c.m_pointers == SEPARATE;
+                const size_t indicatorAt = (c.m_pointers == SAME) ? layout.m_length : layout.m_indicator;
+                SQLLEN offset = layout.m_offset;
+                SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+                SetHeader(ARD(), SQL_DESC_BIND_TYPE, layout.m_bindType);
+                SetHeader(ARD(), SQL_DESC_BIND_OFFSET_PTR, reinterpret_cast<intptr_t>(&offset));
+                Bind(1, c.m_cType, base + layout.m_value, bufferLength,
+                    hasLength ? reinterpret_cast<SQLLEN*>(base + layout.m_length) : nullptr,
+                    hasIndicator ? reinterpret_cast<SQLLEN*>(base + indicatorAt) : nullptr);
+                SQLUSMALLINT statuses[3] = { 99, 99, 99 };
+                EXPECT_EQ(c.m_expected, Fetch(*manager, 3, statuses));
+                EXPECT_EQ(c.m_cells, Cells());
+                EXPECT_EQ(blocks, result->m_bulkFetches > 0);
+
+                std::string& rows = outcomes[blocks ? 1 : 0];
+                const auto pointer = [&](bool in_bound, size_t in_at) -> std::string {
+                    if (!in_bound)
+                    {
+                        return "-";
+                    }
+                    SQLLEN value = 0;
+                    memcpy(&value, base + in_at, sizeof(value));
+                    return (value == untouchedLength) ? "~" : std::to_string(value);
+                };
+                for (size_t r = 0; r < 3; ++r)
+                {
+                    const size_t at = static_cast<size_t>(offset);
+                    const unsigned char* value = base + at + layout.m_value + r * layout.m_valueStride;
+                    std::string shown = "~";
+                    if (*value != UNTOUCHED)
+                    {
+                        SQLINTEGER number = 0;
+                        memcpy(&number, value, sizeof(number));
+                        shown = text ? std::string(reinterpret_cast<const char*>(value)) : std::to_string(number);
+                    }
+                    rows += std::string(r == 0 ? "" : " | ") + std::to_string(statuses[r]) + " " + shown + " " +
+                        pointer(hasLength, at + layout.m_length + r * layout.m_lengthStride) + " " +
+                        pointer(hasIndicator, at + indicatorAt + r * layout.m_lengthStride);
+                }
+                EXPECT_EQ(c.m_rows, rows);
+                // Nothing before the first row's place.
+                EXPECT_EQ(std::vector<unsigned char>(static_cast<size_t>(offset), UNTOUCHED),
+                    std::vector<unsigned char>(area.begin(), area.begin() + offset));
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]) << c.m_name << ", " << layout.m_name;
+        }
+    }
 }
 
 // The cursor asks the result whether it takes blocks before it asks the
