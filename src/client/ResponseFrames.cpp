@@ -1,5 +1,6 @@
 #include "client/ResponseFrames.h"
 
+#include "client/net/QXFrameException.h"
 #include "client/net/SocketBuffer.h"
 #include "client/tools/QXException.h"
 
@@ -59,9 +60,10 @@ void parseResponse(TCPSocket& socket, const char* payload, std::uint64_t length,
     }
     response.Clear();
     if (!response.ParseFromArray(payload, static_cast<int>(length))) {
-        throw QXException(
-            UserMessage::plain("Error - protobuf parse respond failure from server: " + peerAddress(socket)),
-            TechMessage(), function, "HostPool", __LINE__);
+        throw QXFrameException(
+            length == 0 ? FrameFault::EmptyPayload : FrameFault::Unparsable,
+            QXException(UserMessage::plain("Error - protobuf parse respond failure from server: " + peerAddress(socket)),
+                        TechMessage(), function, "HostPool", __LINE__));
     }
 }
 

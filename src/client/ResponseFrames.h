@@ -42,7 +42,8 @@ private:
 // Receives one frame into a 1 MiB buffer (grown as the frame needs) and parses it into `response`
 // (cleared first); sets lastFrame from the header. Throws the frame error, or
 // a QXException "Error - protobuf parse respond failure from server: " and
-// the peer's address recorded under `function`. A read that the close flag
+// the peer's address recorded under `function`; either is a QXFrameException
+// when the frame was cut, empty or unparsable. A read that the close flag
 // stopped throws as well (its bytes are incomplete), and so does one that
 // has not completed the frame by the deadline (none: no limit).
 void receiveResponse(TCPSocket& socket, PelloxDataMessage::Respond& response, bool& lastFrame,

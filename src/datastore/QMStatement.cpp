@@ -1,5 +1,6 @@
 #include "datastore/QMStatement.h"
 
+#include "client/net/QXFrameException.h"
 #include "datastore/QMConnection.h"
 #include "datastore/QMDataEngine.h"
 #include "datastore/QMGlobals.h"
@@ -11,9 +12,12 @@
 #include "support/AttributeData.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
+#include "support/NarrowStringUtilities.h"
 #include "support/Trace.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 KOLVO_TRACE_FILE("datastore/QMStatement");
 
@@ -26,6 +30,24 @@ namespace Quillmarsh
 {
     namespace
     {
+        const char* FrameFaultText(PelloxData::FrameFault in_fault)
+        {
+            switch (in_fault)
+            {
+                case PelloxData::FrameFault::NoFrame:
+                    return "the connection ended before the server answered";
+                case PelloxData::FrameFault::CutHeader:
+                    return "its frame header was cut short";
+                case PelloxData::FrameFault::CutPayload:
+                    return "its frame was cut short";
+                case PelloxData::FrameFault::EmptyPayload:
+                    return "its payload is empty";
+                case PelloxData::FrameFault::Unparsable:
+                    break;
+            }
+            return "its payload is not a message the driver can read";
+        }
+
         void LogEntry(ILogger* in_log, const char* in_function)
         {
             if (QMLogs(in_log, LOG_TRACE))
@@ -119,8 +141,35 @@ namespace Quillmarsh
             {
                 ThrowTimedOut(in_limit);
             }
+            ThrowFirstAnswerUnreadable();
+        }
+    }
+
+    void QMStatement::ThrowFirstAnswerUnreadable()
+    {
+        std::string reason;
+        try
+        {
             throw;
         }
+        catch (const PelloxData::QXFrameException& e)
+        {
+            reason = FrameFaultText(e.fault());
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            // A failure the library does not tell apart: its own words.
+            reason = PelloxData::QXException::getDisplayMessage(e);
+            LTrim(reason);
+            RTrim(reason);
+        }
+        KOLVO_THROW(ErrorException(
+            DIAG_STMT_COMPLETION_UNKNOWN, DATASTORE_ERROR, kolvo_wstring(L"QMFirstAnswerUnreadable"),
+            std::vector<kolvo_wstring>(1, QMWideFromUTF8(reason))));
     }
 
     void QMStatement::ThrowCanceled()

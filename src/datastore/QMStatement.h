@@ -55,8 +55,8 @@ namespace Quillmarsh
         // Sends a statement text through the connection, the waits for the
         // connection's host pool and the server's first frame ended by the
         // cancel flag (null: none) or at the limit. True when a host took the text. A cancel raises HY008
-        // and the limit HYT00 (HYT01); any other failure of the send or of
-        // the first frame passes as it is.
+        // and the limit HYT00 (HYT01); a first frame that cannot be read
+        // raises "QMFirstAnswerUnreadable" (40003) with the reason.
         static bool SendQuery(
             QMConnection& in_connection,
             const std::string& in_sql,
@@ -68,6 +68,11 @@ namespace Quillmarsh
         [[noreturn]] static void ThrowTimedOut(const WaitLimit& in_limit);
 
     private:
+        // The client library's failure being handled, as the data store's
+        // diagnostic; a memory failure, or one that is no std::exception,
+        // passes as it is.
+        [[noreturn]] static void ThrowFirstAnswerUnreadable();
+
         std::shared_ptr<std::atomic<bool>> m_cancel;
     };
 }

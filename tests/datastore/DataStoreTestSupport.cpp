@@ -15,6 +15,8 @@
 #include "typeddata/SqlTypeMetadata.h"
 #include "typeddata/TDWTimestamp.h"
 
+#include <gtest/gtest.h>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -107,6 +109,52 @@ namespace QMTest
             }
         }
         return texts;
+    }
+
+    const std::vector<FirstAnswerFault>& FirstAnswerFaults()
+    {
+        static const std::vector<FirstAnswerFault> faults = {
+            { "garbage", "garbage", "", "its payload is not a message the driver can read" },
+            { "empty payload", "empty-payload", "", "its payload is empty" },
+            { "cut header", "cut", "0:header", "its frame header was cut short" },
+            { "cut payload", "cut", "0:payload", "its frame was cut short" },
+            { "closed before answering", "close-after-accept", "", "the connection ended before the server answered" },
+        };
+        return faults;
+    }
+
+    void ApplyHostFault(PelloxTest::TestServer& io_server, const FirstAnswerFault& in_fault)
+    {
+        io_server.applyHostFault(0, "on", "query");
+        io_server.applyHostFault(0, in_fault.Fault, in_fault.Value);
+    }
+
+    void ClearHostFaults(PelloxTest::TestServer& io_server)
+    {
+        io_server.applyHostFault(0, "clear");
+    }
+
+    void ExpectUnreadableFirstAnswer(DataStore& in_store, const FirstAnswerFault& in_fault, const std::function<void()>& in_call)
+    {
+        using namespace Kolvo::Support;
+        KolvoTest::ScopedSetting path("ERRORMESSAGESPATH", KolvoTest::TestBinaryDirectory());
+        try
+        {
+            in_call();
+            ADD_FAILURE() << "no error";
+        }
+        catch (ErrorException& e)
+        {
+            const Failure failure = FailureOf(e);
+            EXPECT_EQ("QMFirstAnswerUnreadable", failure.Key);
+            EXPECT_EQ("40003", failure.SqlState);
+            EXPECT_EQ(101, failure.Component);
+            EXPECT_EQ(std::vector<std::string>{ in_fault.Reason }, failure.Params);
+            SharedPtr<IMessageSource> messages = in_store.Driver().GetMessageSource();
+            EXPECT_EQ(101019, e.GetNativeErrorCode(messages, "en-US"));
+            EXPECT_EQ(std::string("[Pellox][Quillmarsh] (101019) The server's first answer could not be read: ") + in_fault.Reason + ".",
+                e.GetMessageText(messages, "en-US").GetAsAnsiString(ENC_UTF8));
+        }
     }
 
     std::unique_ptr<Kolvo::Quillmarsh::QXResult> OpenResult(

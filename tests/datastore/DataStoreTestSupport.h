@@ -13,6 +13,7 @@
 #include "server/testserver/TestServer.h"
 #include "support/ErrorException.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -115,6 +116,25 @@ namespace QMTest
         }
         return Failure{ "no error", "", -1, {} };
     }
+
+    // A server whose first answer to a query cannot be read: the host fault
+    // that makes it so, and the reason the data store then gives.
+    struct FirstAnswerFault
+    {
+        const char* Name;
+        const char* Fault;
+        const char* Value;
+        const char* Reason;
+    };
+    const std::vector<FirstAnswerFault>& FirstAnswerFaults();
+    // Sets the fault on host 0 for queries only (the log-in stays sound);
+    // ClearHostFaults takes it away.
+    void ApplyHostFault(PelloxTest::TestServer& io_server, const FirstAnswerFault& in_fault);
+    void ClearHostFaults(PelloxTest::TestServer& io_server);
+
+    // Expects the call to raise the diagnostic of a first answer that could
+    // not be read, with its native number and text in the driver's messages.
+    void ExpectUnreadableFirstAnswer(DataStore& in_store, const FirstAnswerFault& in_fault, const std::function<void()>& in_call);
 }
 
 #endif

@@ -330,3 +330,25 @@ TEST(QMCatalogSources, Failures)
     EXPECT_EQ("ConnectionFailedOnSend", unsent.Key);
     EXPECT_EQ("40003", unsent.SqlState);
 }
+
+// The catalog functions that ask the server report a first answer that
+// cannot be read as a statement does, and the next call is answered.
+TEST(QMCatalogSources, AnUnreadableFirstAnswerSaysWhy)
+{
+    Catalog catalog;
+    PelloxTest::TestServer& server = catalog.m_connected.Server();
+    const DSIMetadataTableID kinds[] = { DSI_TABLES_METADATA, DSI_SCHEMAONLY_METADATA, DSI_COLUMNS_METADATA };
+    for (const QMTest::FirstAnswerFault& fault : QMTest::FirstAnswerFaults())
+    {
+        SCOPED_TRACE(fault.Name);
+        QMTest::ApplyHostFault(server, fault);
+        for (DSIMetadataTableID kind : kinds)
+        {
+            SCOPED_TRACE(kind);
+            QMTest::ExpectUnreadableFirstAnswer(
+                catalog.m_connected.Store(), fault, [&] { catalog.Call(kind, Texts({ nullptr, nullptr, nullptr, nullptr })); });
+        }
+        QMTest::ClearHostFaults(server);
+        EXPECT_NE("", FetchAll(*catalog.Call(DSI_TABLES_METADATA, Texts({ nullptr, nullptr, nullptr, nullptr }))));
+    }
+}

@@ -200,6 +200,29 @@ TEST_F(QMQueryExecutorTest, FailuresOfTheSend)
     EXPECT_EQ(101, unsent.Component);
 }
 
+// A first answer that cannot be read, whether prepare reads it or an
+// execution that sends the statement again, is reported as such with what
+// was wrong with it, never as the client library's bare exception; the
+// connection then answers the next statement.
+TEST_F(QMQueryExecutorTest, AnUnreadableFirstAnswerSaysWhy)
+{
+    PelloxTest::TestServer& server = m_connected.Server();
+    for (const QMTest::FirstAnswerFault& fault : QMTest::FirstAnswerFaults())
+    {
+        SCOPED_TRACE(fault.Name);
+        QMTest::ApplyHostFault(server, fault);
+        QMTest::ExpectUnreadableFirstAnswer(m_connected.Store(), fault, [&] { Prepare("SELECT id FROM t"); });
+
+        QMTest::ClearHostFaults(server);
+        std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
+        Execute(*executor);
+        EXPECT_EQ("1\n2\n3\n", Rows(*executor));
+        QMTest::ApplyHostFault(server, fault);
+        QMTest::ExpectUnreadableFirstAnswer(m_connected.Store(), fault, [&] { Execute(*executor); });
+        QMTest::ClearHostFaults(server);
+    }
+}
+
 TEST_F(QMQueryExecutorTest, ACancelEndsAWaitingExecute)
 {
     Faults silent;

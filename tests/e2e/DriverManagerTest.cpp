@@ -214,6 +214,32 @@ TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsColle
     EXPECT_EQ(SQL_NO_DATA, dm.SQLFetch(m_statement));
 }
 
+// A first answer that the driver cannot read (first-answers.script) reaches
+// the application as 40003 saying so and why, whether SQLPrepare or
+// SQLExecDirect sent the statement, and the connection goes on.
+TEST_F(DriverManagerTest, AnUnreadableFirstAnswerSaysWhyAndTheConnectionGoesOn)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const bool prepared : { true, false })
+    {
+        SCOPED_TRACE(prepared ? "SQLPrepare" : "SQLExecDirect");
+        SQLCHAR garbled[] = "SELECT * FROM garbled_probe";
+        ASSERT_EQ(SQL_ERROR, prepared ? dm.SQLPrepare(m_statement, garbled, SQL_NTS) : dm.SQLExecDirect(m_statement, garbled, SQL_NTS));
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR text[512] = {};
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, 1, state, &native, text, sizeof(text), nullptr));
+        EXPECT_EQ("40003", std::string(reinterpret_cast<char*>(state)));
+        EXPECT_EQ(101019, native);
+        EXPECT_EQ("[Pellox][Quillmarsh] (101019) The server's first answer could not be read: its payload is not a message the driver can read.",
+            std::string(reinterpret_cast<char*>(text)));
+        EXPECT_EQ(SQL_NO_DATA, dm.SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, 2, state, &native, text, sizeof(text), nullptr));
+    }
+    SQLCHAR next[] = "SELECT COUNT(*) FROM regions";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(m_statement, next, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement));
+}
+
 TEST_F(DriverManagerTest, AStatementTheServerRefusesIsAGeneralErrorAndTheConnectionGoesOn)
 {
     DriverManager& dm = DriverManager::Get();

@@ -1,5 +1,6 @@
 #include "client/net/SocketBuffer.h"
 
+#include "client/net/QXFrameException.h"
 #include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
 
@@ -34,22 +35,58 @@ std::uint32_t getBigEndian(const unsigned char* at)
                       function, kBufferFile, line);
 }
 
+// How far a frame has come: the bytes of it read, and whether its
+// connection ended or failed on the way.
+struct FrameProgress {
+    std::uint64_t arrived = 0;
+    bool connectionLost = false;
+};
+
+// Throws the error; when the connection was lost, as the frame error that
+// tells how far the frame came.
+[[noreturn]] void throwFrameError(const QXException& error, const FrameProgress& progress)
+{
+    if (!progress.connectionLost) {
+        throw error;
+    }
+    const FrameFault fault = progress.arrived == 0                            ? FrameFault::NoFrame
+                             : progress.arrived < SocketBuffer::HEADER_SIZE ? FrameFault::CutHeader
+                                                                            : FrameFault::CutPayload;
+    throw QXFrameException(fault, error);
+}
+
 // Rethrows whatever the current exception is as the frame error of
 // `function`, with the caught exception as its cause.
-[[noreturn]] void rethrowAs(const char* function, const char* format)
+[[noreturn]] void rethrowAs(const char* function, const char* format, const FrameProgress& progress = FrameProgress())
 {
     try {
         throw;
     } catch (const std::exception& e) {
         const std::string reason = QXException::getDisplayMessage(e);
-        throw QXException(UserMessage(),
-                          TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format,
-                                      reason.c_str()),
-                          function, kBufferFile, __LINE__, const_cast<std::exception*>(&e));
+        throwFrameError(QXException(UserMessage(),
+                                    TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format,
+                                                reason.c_str()),
+                                    function, kBufferFile, __LINE__, const_cast<std::exception*>(&e)),
+                        progress);
     } catch (...) {
-        throw QXException(UserMessage(),
-                          TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format, ""),
-                          function, kBufferFile, __LINE__);
+        throwFrameError(QXException(UserMessage(),
+                                    TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKET_BUFFER, format, ""),
+                                    function, kBufferFile, __LINE__),
+                        progress);
+    }
+}
+
+// One read of what has arrived, at most `room` bytes; a connection that
+// ends or fails is noted in the progress.
+std::uint64_t readSome(TCPSocket& socket, char* into, std::uint64_t room, std::int32_t slice, FrameProgress& progress)
+{
+    const auto chunk = static_cast<std::int32_t>(room > INT_MAX ? INT_MAX : room);
+    bool timedOut = false;
+    try {
+        return static_cast<std::uint64_t>(socket.recvWithTimeOut(into, chunk, slice, timedOut));
+    } catch (...) {
+        progress.connectionLost = true;
+        throw;
     }
 }
 
@@ -66,16 +103,15 @@ bool readUntil(const std::atomic<bool>& closeFlag, const Deadline& deadline, Rea
     return end == WaitEnd::Done;
 }
 
-// Reads `size` bytes into `into`. False when the close flag stopped it.
+// Reads `size` bytes of the frame into `into`. False when the close flag stopped it.
 bool readFully(TCPSocket& socket, char* into, std::uint64_t size, const std::atomic<bool>& closeFlag,
-               const Deadline& deadline)
+               const Deadline& deadline, FrameProgress& progress)
 {
     std::uint64_t got = 0;
     return size == 0 || readUntil(closeFlag, deadline, [&](std::int32_t slice) {
-               const std::uint64_t missing = size - got;
-               const auto chunk = static_cast<std::int32_t>(missing > INT_MAX ? INT_MAX : missing);
-               bool timedOut = false;
-               got += static_cast<std::uint64_t>(socket.recvWithTimeOut(into + got, chunk, slice, timedOut));
+               const std::uint64_t n = readSome(socket, into + got, size - got, slice, progress);
+               got += n;
+               progress.arrived += n;
                return got >= size;
            });
 }
@@ -124,15 +160,12 @@ void makeRoom(SocketBuffer::ReadAhead& ahead, std::uint64_t size)
 // Reads until `size` bytes from `start` on are in, each read taking what
 // has arrived up to the end of the block. False when the close flag stopped it.
 bool fillAhead(TCPSocket& socket, SocketBuffer::ReadAhead& ahead, std::uint64_t size,
-               const std::atomic<bool>& closeFlag, const Deadline& deadline)
+               const std::atomic<bool>& closeFlag, const Deadline& deadline, FrameProgress& progress)
 {
     makeRoom(ahead, size);
     return ahead.end - ahead.start >= size || readUntil(closeFlag, deadline, [&](std::int32_t slice) {
-               const std::uint64_t room = ahead.capacity - ahead.end;
-               const auto chunk = static_cast<std::int32_t>(room > INT_MAX ? INT_MAX : room);
-               bool timedOut = false;
-               ahead.end += static_cast<std::uint64_t>(
-                   socket.recvWithTimeOut(ahead.block + ahead.end, chunk, slice, timedOut));
+               ahead.end += readSome(socket, ahead.block + ahead.end, ahead.capacity - ahead.end, slice, progress);
+               progress.arrived = ahead.end - ahead.start;
                return ahead.end - ahead.start >= size;
            });
 }
@@ -165,47 +198,51 @@ std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint6
 std::uint64_t SocketBuffer::receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
                                     std::uint32_t& spare, const std::atomic<bool>& closeFlag, const Deadline& deadline)
 {
+    FrameProgress progress;
     try {
         unsigned char header[HEADER_SIZE] = {};
-        if (!closeFlag.load() && !readFully(socket, reinterpret_cast<char*>(header), HEADER_SIZE, closeFlag, deadline)) {
+        if (!closeFlag.load() &&
+            !readFully(socket, reinterpret_cast<char*>(header), HEADER_SIZE, closeFlag, deadline, progress)) {
             return 0;
         }
         const std::uint64_t length = decodeHeader(header, lastFrame, spare);
         if (length > capacity) {
             growBlock(buffer, capacity, length, length);
         }
-        if (length != 0 && !readFully(socket, buffer, length, closeFlag, deadline)) {
+        if (length != 0 && !readFully(socket, buffer, length, closeFlag, deadline, progress)) {
             return 0;
         }
         return length;
     } catch (...) {
-        rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s");
+        rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s", progress);
     }
 }
 
 std::uint64_t SocketBuffer::receiveAhead(TCPSocket& socket, ReadAhead& ahead, const char*& payload, bool& lastFrame,
                                          std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs)
 {
+    FrameProgress progress;
     try {
         payload = nullptr;
         lastFrame = false;
         if (ahead.start == ahead.end) {
             ahead.start = ahead.end = 0;
         }
+        progress.arrived = ahead.end - ahead.start;
         const Deadline deadline(limitMs);
-        if (closeFlag.load() || !fillAhead(socket, ahead, HEADER_SIZE, closeFlag, deadline)) {
+        if (closeFlag.load() || !fillAhead(socket, ahead, HEADER_SIZE, closeFlag, deadline, progress)) {
             return 0;
         }
         const std::uint64_t length =
             decodeHeader(reinterpret_cast<const unsigned char*>(ahead.block + ahead.start), lastFrame, spare);
-        if (!fillAhead(socket, ahead, HEADER_SIZE + length, closeFlag, deadline)) {
+        if (!fillAhead(socket, ahead, HEADER_SIZE + length, closeFlag, deadline, progress)) {
             return 0;
         }
         payload = ahead.block + ahead.start + HEADER_SIZE;
         ahead.start += HEADER_SIZE + length;
         return length;
     } catch (...) {
-        rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s");
+        rethrowAs("receive", "[] Socket Buffer receive: failed, reason: %s", progress);
     }
 }
 

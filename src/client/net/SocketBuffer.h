@@ -29,7 +29,9 @@ public:
     // length. While closeFlag is set it stops waiting and returns 0 (the
     // frame is then incomplete; the caller discards the connection). With a
     // limit above 0, a frame that is not complete within limitMs throws.
-    // Throws "[] Socket Buffer receive: failed, reason: ...".
+    // Throws "[] Socket Buffer receive: failed, reason: ...", a
+    // QXFrameException telling how far the frame came when it was the
+    // connection that ended or failed.
     static std::uint64_t receive(TCPSocket& socket, char*& buffer, std::uint64_t& capacity, bool& lastFrame,
                                  std::uint32_t& spare, const std::atomic<bool>& closeFlag, std::int32_t limitMs = 0);
     // The same, the frame complete by the deadline (none: no limit).
