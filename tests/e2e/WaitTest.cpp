@@ -185,34 +185,58 @@ TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
 
 // A fetch waiting for rows the server does not send ends at the query
 // timeout with HYT00, or without one at the connection timeout with HYT01;
-// the statement closes and runs again.
+// the statement closes and runs again. A query timeout set between two
+// fetches of the result, or set back to 0 there, holds from the next fetch.
 TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
 {
     DriverManager& dm = DriverManager::Get();
+    // Seconds; NONE: not set at that point.
+    const SQLULEN NONE = ~SQLULEN(0);
     struct Case
     {
-        SQLINTEGER Attribute;
+        const char* What;
+        SQLULEN QueryTimeout;
+        // Set once the first batch of rows is fetched.
+        SQLULEN QueryTimeoutBetweenFetches;
+        // 0: left as it is.
+        SQLULEN ConnectionTimeout;
         const char* State;
     };
-    for (const Case& c : { Case{ SQL_ATTR_QUERY_TIMEOUT, "HYT00" }, Case{ SQL_ATTR_CONNECTION_TIMEOUT, "HYT01" } })
+    const Case cases[] = {
+        { "query timeout", 1, NONE, 0, "HYT00" },
+        { "query timeout set between fetches", NONE, 1, 0, "HYT00" },
+        { "query timeout back to 0 between fetches", 30, 0, 1, "HYT01" },
+        { "connection timeout", NONE, NONE, 1, "HYT01" },
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.State);
+        SCOPED_TRACE(c.What);
         Connection connection;
         ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
         const SQLHSTMT statement = connection.NewStatement();
-        if (c.Attribute == SQL_ATTR_QUERY_TIMEOUT)
+        if (c.QueryTimeout != NONE)
         {
-            SetQueryTimeout(statement, 1);
+            SetQueryTimeout(statement, c.QueryTimeout);
         }
-        else
+        if (c.ConnectionTimeout != 0)
         {
-            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0))
+            ASSERT_EQ(SQL_SUCCESS,
+                dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(c.ConnectionTimeout), 0))
                 << Records(SQL_HANDLE_DBC, connection.Handle());
         }
         ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, statement);
+        long long rows = 0;
+        if (c.QueryTimeoutBetweenFetches != NONE)
+        {
+            for (; rows < STALL_PROBE_ROWS; ++rows)
+            {
+                ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+            }
+            SetQueryTimeout(statement, c.QueryTimeoutBetweenFetches);
+        }
         const FetchEnd end = FetchUntilEnd(statement);
         EXPECT_EQ(SQL_ERROR, end.Code);
-        EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
+        EXPECT_EQ(STALL_PROBE_ROWS, rows + end.Rows);
         EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
         // The result is closed: a further fetch says so again.
         EXPECT_EQ(SQL_ERROR, dm.SQLFetch(statement));

@@ -4,6 +4,7 @@
 #include "dsi/interfaces/IStatement.h"
 #include "dsi/properties/DSIConnProperties.h"
 #include "dsi/properties/DSIStmtProperties.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/attributes/ConnectionAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
@@ -56,6 +57,19 @@ namespace ODBC
                 return nullptr;
             }
             return in_statement->GetParentConnection()->GetDSIConnection()->GetProperty(key);
+        }
+
+        // Stores a property of the statement's data-store statement, which
+        // owns the value from then on; the statement keeps the query timeout
+        // as stored, since its calls read it.
+        void StoreProperty(Statement* in_statement, DSI::DSIStmtPropertyKey in_key, AttributeData* in_value)
+        {
+            DSI::IStatement* dsiStatement = in_statement->GetDSIStatement();
+            dsiStatement->SetProperty(in_key, in_value);
+            if (in_key == DSI::DSI_STMT_QUERY_TIMEOUT)
+            {
+                in_statement->KeepQueryTimeout(dsiStatement->GetProperty(in_key)->GetUIntNativeValue());
+            }
         }
 
         [[noreturn]] void ThrowInvalidValue()
@@ -172,7 +186,7 @@ namespace ODBC
             AutoPtr<AttributeData> copy(in_connectionAttributes->GetAttribute(attribute)->Clone());
             if (dsiStatement->IsValueSupported(key, copy.Get()))
             {
-                dsiStatement->SetProperty(key, copy.Detach());
+                StoreProperty(in_statement, key, copy.Detach());
             }
         }
     }
@@ -350,7 +364,7 @@ namespace ODBC
         {
             if (dsiStatement->IsValueSupported(key, data.Get()))
             {
-                dsiStatement->SetProperty(key, data.Detach());
+                StoreProperty(m_statement, key, data.Detach());
             }
             else
             {
@@ -366,7 +380,7 @@ namespace ODBC
                 data.Reset();
                 m_savedValues.TakeOwnership(in_attribute, dsiStatement->GetProperty(key)->Clone());
                 m_warningListener->PostWarning(DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
-                dsiStatement->SetProperty(key, similar.Detach());
+                StoreProperty(m_statement, key, similar.Detach());
             }
         }
         else
@@ -530,7 +544,7 @@ namespace ODBC
             }
             else if (MapToProperty(attribute, key))
             {
-                m_statement->GetDSIStatement()->SetProperty(key, saved.Detach());
+                StoreProperty(m_statement, key, saved.Detach());
             }
             else
             {

@@ -212,6 +212,7 @@ namespace ODBC
         m_currentAPD(nullptr),
         m_cancelRequested(false),
         m_inCancelableFunction(false),
+        m_queryTimeout(0),
         m_preparedBySQLPrepare(false)
     {
         try
@@ -713,9 +714,12 @@ namespace ODBC
 
         SQLRETURN result = SQL_ERROR;
         bool failed = false;
+        // Without a query timeout the call has no deadline to start, so it
+        // neither reads the property nor looks up its start.
+        const bool deadline = in_call.m_deadline && (m_queryTimeout.load(std::memory_order_relaxed) != 0);
         try
         {
-            if (in_call.m_deadline)
+            if (deadline)
             {
                 m_dsiStatement->StartCallDeadline(CallStart::Of(*this));
             }
@@ -741,7 +745,7 @@ namespace ODBC
             failed = true;
             result = ReportCurrentException(in_call.m_name);
         }
-        if (in_call.m_deadline)
+        if (deadline)
         {
             m_dsiStatement->ClearCallDeadline();
         }

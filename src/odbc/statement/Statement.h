@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -162,6 +163,10 @@ namespace ODBC
         DiagManager& GetDiagManager() { return m_diagManager; }
         DSI::IStatement* GetDSIStatement() const { return m_dsiStatement.Get(); }
         StatementAttributes* GetAttributes() const { return m_attributes; }
+        // The query timeout the data-store statement now holds, told by the
+        // attributes whenever they store it: a call reads it here, and one
+        // without a timeout starts no deadline and looks up nothing.
+        void KeepQueryTimeout(uint64_t in_seconds) { m_queryTimeout.store(in_seconds, std::memory_order_relaxed); }
         Support::ILogger* GetLog() const { return m_logger; }
         // The API lock of the statement's calls; the IRD's field operations
         // take it too.
@@ -302,6 +307,9 @@ namespace ODBC
         Support::CriticalSection m_cancelLock;
         std::atomic<bool> m_cancelRequested;
         std::atomic<bool> m_inCancelableFunction;
+        // Seconds, 0 (the data store's default) for none; set under the
+        // attributes' lock, read by calls under the API lock.
+        std::atomic<uint64_t> m_queryTimeout;
         Support::AutoPtr<QueryManager> m_queryManager;
         Support::kolvo_wstring m_cursorName;
         bool m_preparedBySQLPrepare;

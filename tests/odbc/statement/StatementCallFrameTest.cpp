@@ -11,6 +11,8 @@
 
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IDataEngine.h"
+#include "dsi/interfaces/IStatement.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/attributes/EnvironmentAttributes.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/statement/Statement.h"
@@ -19,12 +21,14 @@
 #include "odbc/statement/StatementState5.h"
 #include "odbc/statement/StatementState6.h"
 #include "support/AttributeData.h"
+#include "support/Deadline.h"
 #include "support/ErrorException.h"
 
 #include <sqlext.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -54,6 +58,27 @@ namespace KolvoTest
             }
             DSI::IQueryExecutor* Prepare(const kolvo_wstring&) override { return nullptr; }
             void SetDirectExecute() override {}
+        };
+
+        // A result set without rows that runs a hook where a data store's
+        // result would wait for the server's rows.
+        class WaitingResult : public FixtureResult
+        {
+        public:
+            WaitingResult(std::unique_ptr<DSI::DSIResultSetColumns> in_columns, std::function<void()> in_onMove) :
+                FixtureResult(std::move(in_columns)), m_onMove(std::move(in_onMove))
+            {
+            }
+
+        protected:
+            bool MoveToNextRow() override
+            {
+                m_onMove();
+                return false;
+            }
+
+        private:
+            std::function<void()> m_onMove;
         };
 
         // One thread waits until another reaches a point; the other then
@@ -373,6 +398,77 @@ namespace KolvoTest
                 environment->SetAttribute(SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<intptr_t>(c.m_version)), 0);
                 EXPECT_EQ(c.m_expected, Outcome(statement, statement->SQLCancel())) << c.m_version;
                 environment->SetAttribute(SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<intptr_t>(SQL_OV_ODBC3)), 0);
+            }
+        }
+
+        // A call that may wait for the server runs under a deadline exactly
+        // while the statement has a query timeout, whichever way the value
+        // came and went: set on the statement or on the connection (before
+        // the statement was made or after), replaced by the data store's
+        // maximum, put back when the cursor closes, or set to 0. Each step
+        // takes effect on the very next call, and no deadline outlives a call.
+        TEST_F(StatementCallFrameTest, ACallHasADeadlineExactlyWhileAQueryTimeoutIsSet)
+        {
+            Statement* statement = m_statement;
+            const auto setOnStatement = [&statement](uintptr_t in_seconds) {
+                return statement->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0);
+            };
+            const auto setOnConnection = [this](uintptr_t in_seconds) {
+                ASSERT_EQ(SQL_SUCCESS, m_connection->SQLSetConnectAttr(SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0));
+            };
+            struct Step
+            {
+                const char* m_what;
+                std::function<void()> m_change;
+                // The query timeout the next call runs under; 0: none.
+                uint32_t m_seconds;
+            };
+            const Step steps[] = {
+                { "a new statement", [] {}, 0 },
+                { "set on the statement", [&] { ASSERT_EQ(SQL_SUCCESS, setOnStatement(30)); }, 30 },
+                { "changed on the statement", [&] { ASSERT_EQ(SQL_SUCCESS, setOnStatement(2)); }, 2 },
+                { "0 on the statement", [&] { ASSERT_EQ(SQL_SUCCESS, setOnStatement(0)); }, 0 },
+                { "set on the connection", [&] { setOnConnection(20); }, 20 },
+                { "0 on the connection", [&] { setOnConnection(0); }, 0 },
+                { "a statement made after the connection's was set",
+                  [&] {
+                      setOnConnection(7);
+                      statement = NewStatement();
+                  },
+                  7 },
+                { "0 on that statement", [&] { ASSERT_EQ(SQL_SUCCESS, setOnStatement(0)); }, 0 },
+                { "the data store's maximum in place of a larger value",
+                  [&] {
+                      statement->GetDSIStatement()->SetProperty(DSI::DSI_STMT_QUERY_TIMEOUT_MAXIMUM, AttributeData::MakeNewUIntNativeAttributeData(60));
+                      ASSERT_EQ(SQL_SUCCESS_WITH_INFO, setOnStatement(100));
+                  },
+                  60 },
+                { "the value from before it, back when the cursor closed", [&] { ASSERT_EQ(SQL_SUCCESS, statement->SQLCloseCursor()); }, 0 },
+            };
+            // What the result sees of the call's deadline where it would
+            // wait for the server's rows.
+            bool set = false;
+            int32_t leftMs = 0;
+            const auto onMove = [&]() {
+                const Deadline& deadline = statement->GetDSIStatement()->GetCallDeadline();
+                set = deadline.IsSet();
+                leftMs = deadline.LeftMs();
+            };
+            for (const Step& step : steps)
+            {
+                step.m_change();
+                EnterState(statement, 5);
+                InstallManager(statement, new WaitingResult(TwoColumns(), onMove));
+                set = false;
+                leftMs = 0;
+                EXPECT_EQ(SQL_NO_DATA, statement->SQLFetch()) << step.m_what << ": " << Diag(statement->GetDiagManager());
+                EXPECT_EQ(step.m_seconds != 0, set) << step.m_what;
+                if (step.m_seconds != 0)
+                {
+                    EXPECT_GT(leftMs, 0) << step.m_what;
+                    EXPECT_LE(leftMs, static_cast<int32_t>(step.m_seconds * 1000)) << step.m_what;
+                }
+                EXPECT_FALSE(statement->GetDSIStatement()->GetCallDeadline().IsSet()) << step.m_what;
             }
         }
 
