@@ -8,6 +8,7 @@
 #include "dsi/interfaces/IEnvironment.h"
 #include "dsi/interfaces/IResult.h"
 #include "dsi/interfaces/IStatement.h"
+#include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
@@ -226,6 +227,8 @@ namespace ODBC
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
             }
             m_logger = m_dsiStatement->GetLog();
+            // The data store's own default, until the attributes store another.
+            KeepQueryTimeout(m_dsiStatement->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue());
             m_attributes = new StatementAttributes(this, in_connection->GetAttributes());
             m_dsiStatement->RegisterWarningListener(&m_diagManager);
             TakeSettings(m_diagManager, in_connection->GetDiagManager());
