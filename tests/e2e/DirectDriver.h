@@ -1,6 +1,6 @@
 // The built driver library (KOLVO_E2E_DRIVER) loaded by the test program
 // itself, without a driver manager, with its ODBC functions bound by name;
-// and the calls of a connection, a statement and their diagnostics over it.
+// and a connection's statement and diagnostics over it.
 #ifndef KOLVO_TESTS_E2E_DIRECTDRIVER_H
 #define KOLVO_TESTS_E2E_DIRECTDRIVER_H
 
@@ -44,6 +44,54 @@ namespace KolvoE2E
             const int result = dlclose(m_library);
             m_library = nullptr;
             return result;
+        }
+
+        // Connects (with the login timeout, 0 for none), executes the
+        // statement and fetches its first row, disconnects: the first
+        // column's value as text, or the failing step and its records.
+        std::string FirstValue(const std::string& in_connection, const std::string& in_sql, SQLULEN in_loginTimeout = 0) const
+        {
+            SQLHENV environment = SQL_NULL_HENV;
+            SQLHDBC connection = SQL_NULL_HDBC;
+            if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment) != SQL_SUCCESS)
+            {
+                return "no environment";
+            }
+            SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+            SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_loginTimeout), 0);
+            std::string outcome;
+            std::string text = in_connection;
+            if (!SQL_SUCCEEDED(SQLDriverConnect(
+                    connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+            {
+                outcome = "connect: " + Records(SQL_HANDLE_DBC, connection);
+            }
+            else
+            {
+                SQLHSTMT statement = SQL_NULL_HSTMT;
+                SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+                std::string sql = in_sql;
+                SQLCHAR value[64] = {};
+                if (SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(&sql[0]), SQL_NTS) != SQL_SUCCESS)
+                {
+                    outcome = "execute: " + Records(SQL_HANDLE_STMT, statement);
+                }
+                else if (SQLFetch(statement) != SQL_SUCCESS ||
+                         SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr) != SQL_SUCCESS)
+                {
+                    outcome = "fetch: " + Records(SQL_HANDLE_STMT, statement);
+                }
+                else
+                {
+                    outcome = reinterpret_cast<char*>(value);
+                }
+                SQLFreeHandle(SQL_HANDLE_STMT, statement);
+                SQLDisconnect(connection);
+            }
+            SQLFreeHandle(SQL_HANDLE_DBC, connection);
+            SQLFreeHandle(SQL_HANDLE_ENV, environment);
+            return outcome;
         }
 
         // "SQLSTATE message" of each record.
