@@ -86,6 +86,18 @@ namespace
         }
     };
 
+    // That many tasks posted, each waiting at the gate.
+    std::vector<std::unique_ptr<RecordingTask>> PostTasksBehind(ThreadPool& io_pool, Gate& io_gate, size_t in_count)
+    {
+        std::vector<std::unique_ptr<RecordingTask>> tasks;
+        for (size_t i = 0; i < in_count; ++i)
+        {
+            tasks.emplace_back(new RecordingTask(&io_gate));
+            io_pool.PostTask(tasks.back().get());
+        }
+        return tasks;
+    }
+
     const int TASK_ENTRY = 100;
 
     EventLog* g_eventLog = nullptr;
@@ -99,16 +111,20 @@ namespace
         g_eventLog->Add(in_event);
     }
 
-    // Installs the pool as the process pool with the logging handler for
-    // one test, and removes it again.
+    // Installs the pool as the process pool with a thread-event handler
+    // (by default the logging one) for one test, and removes it again.
     class ProcessPoolScope
     {
     public:
-        ProcessPoolScope(ThreadPool& io_pool, EventLog& io_log)
+        ProcessPoolScope(ThreadPool& io_pool, ThreadEventHandler in_handler)
+        {
+            io_pool.SetThreadEventHandler(in_handler);
+            SingletonWrapperT<ThreadPool>::s_instance = &io_pool;
+        }
+
+        ProcessPoolScope(ThreadPool& io_pool, EventLog& io_log) : ProcessPoolScope(io_pool, &LogThreadEvent)
         {
             g_eventLog = &io_log;
-            io_pool.SetThreadEventHandler(&LogThreadEvent);
-            SingletonWrapperT<ThreadPool>::s_instance = &io_pool;
         }
 
         ~ProcessPoolScope() { SingletonWrapperT<ThreadPool>::s_instance = nullptr; }
@@ -124,12 +140,7 @@ TEST(ThreadPoolTest, BlockedTasksEachGetAWorkerAndIdleWorkersAreReused)
     pool.Start();
 
     Gate gate;
-    std::vector<std::unique_ptr<RecordingTask>> tasks;
-    for (size_t i = 0; i < count; ++i)
-    {
-        tasks.emplace_back(new RecordingTask(&gate));
-        pool.PostTask(tasks.back().get());
-    }
+    std::vector<std::unique_ptr<RecordingTask>> tasks = PostTasksBehind(pool, gate, count);
     ASSERT_TRUE(Eventually([&] {
         return std::all_of(tasks.begin(), tasks.end(), [](const std::unique_ptr<RecordingTask>& t) { return t->m_started.load(); });
     }));
@@ -236,16 +247,10 @@ TEST(ThreadPoolTest, StopReturnsOnlyOnceEveryWorkerHasEnded)
     watch.m_pool = &pool;
     ASSERT_EQ(0, pthread_key_create(&watch.m_key, &CountThreadEnd));
     g_endWatch = &watch;
-    pool.SetThreadEventHandler(&WatchThreadEvent);
-    SingletonWrapperT<ThreadPool>::s_instance = &pool;
+    ProcessPoolScope scope(pool, &WatchThreadEvent);
     pool.Start();
     Gate gate;
-    std::vector<std::unique_ptr<RecordingTask>> tasks;
-    for (size_t i = 0; i < count; ++i)
-    {
-        tasks.emplace_back(new RecordingTask(&gate));
-        pool.PostTask(tasks.back().get());
-    }
+    std::vector<std::unique_ptr<RecordingTask>> tasks = PostTasksBehind(pool, gate, count);
     ASSERT_TRUE(Eventually([&] { return pool.GetWorkerCount() == count; }));
     gate.Open();
 
@@ -256,8 +261,6 @@ TEST(ThreadPoolTest, StopReturnsOnlyOnceEveryWorkerHasEnded)
     watch.m_letGo = true;
     watch.m_changed.notify_all();
     watch.m_changed.wait(lock, [&] { return watch.m_ended == count; });
-    lock.unlock();
-    SingletonWrapperT<ThreadPool>::s_instance = nullptr;
     pthread_key_delete(watch.m_key);
 }
 
