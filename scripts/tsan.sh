@@ -6,8 +6,10 @@
 # statements while their connection is closed, then the concurrency cases
 # through unixODBC against that server: eight threads each with its own
 # connection, eight threads sharing one connection, SQLCancel during
-# fetches, statements freed with their cursors open, and a connection closed
-# while its statements fetch. Any report of ThreadSanitizer, in the tests or
+# fetches, statements freed with their cursors open, a connection closed
+# while its statements fetch, a catalog function run on the task pool, and
+# connections whose reconnect thread waits for a host that never answers
+# when the manager closes them and unloads the driver. Any report of ThreadSanitizer, in the tests or
 # in the server, fails the run. The suppressions (tsan.supp, beside this
 # script) hide only the races one of whose accesses lays out a backtracking
 # state of Boost.Regex, in blocks of its uninstrumented cache. Not part of
@@ -37,7 +39,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
