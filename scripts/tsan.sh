@@ -30,7 +30,8 @@ export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_
 environment="$PWD/$BUILD_DIR/tsan-e2e"
 tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-testserver" \
   "$PWD/tests/server/sample/analytics.sql" "$PWD/$BUILD_DIR/driver/libPelloxODBC64.so" \
-  --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script"
+  --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script" \
+  --sql "$PWD/tests/e2e/identifiers.sql"
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
