@@ -6,8 +6,10 @@
 # statements while their connection is closed, then the concurrency cases
 # through unixODBC against that server: eight threads each with its own
 # connection, eight threads sharing one connection, SQLCancel during
-# fetches, statements freed with their cursors open, and a connection closed
-# while its statements fetch. Any report of ThreadSanitizer, in the tests or
+# fetches, statements freed with their cursors open, a connection closed
+# while its statements fetch, a catalog function run on the task pool, and
+# connections whose reconnect thread waits for a host that never answers
+# when the manager closes them and unloads the driver. Any report of ThreadSanitizer, in the tests or
 # in the server, fails the run. The suppressions (tsan.supp, beside this
 # script) hide only the races one of whose accesses lays out a backtracking
 # state of Boost.Regex, in blocks of its uninstrumented cache. Not part of
@@ -28,7 +30,8 @@ export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_
 environment="$PWD/$BUILD_DIR/tsan-e2e"
 tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-testserver" \
   "$PWD/tests/server/sample/analytics.sql" "$PWD/$BUILD_DIR/driver/libPelloxODBC64.so" \
-  --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script"
+  --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script" \
+  --sql "$PWD/tests/e2e/identifiers.sql"
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
@@ -37,7 +40,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

@@ -18,14 +18,15 @@ namespace PelloxData {
 
 using PelloxDataMessage::Respond;
 
-// Shared by the pool and its reconnect thread, so that the thread may finish
-// touching it after the pool has stopped waiting.
+// What the pool and its reconnect thread share; the pool keeps it until the
+// thread has ended.
 struct HostPool::ReconnectControl {
     HostPool* pool = nullptr;
     std::chrono::milliseconds sleep{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
     std::atomic<unsigned> passes{0};
+    std::function<void(const char*)> stepObserver;
     std::mutex mutex;
     std::condition_variable changed;
 };
@@ -105,8 +106,12 @@ HostPool::~HostPool()
             m_reconnect->stop = true;
         }
         m_reconnect->changed.notify_all();
-        std::unique_lock<std::mutex> lock(m_reconnect->mutex);
-        m_reconnect->changed.wait(lock, [this] { return m_reconnect->finished.load(); });
+        // Joined, not only told: no code of the library may run once the
+        // pool is gone, for the application may unload the library next.
+        if (m_stepObserver) {
+            m_stepObserver("joining the reconnect thread");
+        }
+        xThread::WaitForTermination(m_reconnectThread);
     }
     explicit_bzero(&m_password[0], m_password.size());
 }
@@ -239,23 +244,17 @@ bool HostPool::createNewSession()
 
 void HostPool::startReconnectThread()
 {
-    auto control = std::make_shared<ReconnectControl>();
+    auto control = std::make_unique<ReconnectControl>();
     control->pool = this;
     control->sleep = m_reconnectSleep;
-    auto* handOver = new std::shared_ptr<ReconnectControl>(control);
-    try {
-        xThread::Begin(&HostPool::executeReconnectedThread, handOver, 0, false);
-    } catch (...) {
-        delete handOver;
-        throw;
-    }
+    control->stepObserver = m_stepObserver;
+    m_reconnectThread = xThread::Begin(&HostPool::executeReconnectedThread, control.get(), 0, true);
     m_reconnect = std::move(control);
 }
 
 void HostPool::executeReconnectedThread(void* record)
 {
-    std::shared_ptr<ReconnectControl> control = std::move(*static_cast<std::shared_ptr<ReconnectControl>*>(record));
-    delete static_cast<std::shared_ptr<ReconnectControl>*>(record);
+    ReconnectControl* control = static_cast<ReconnectControl*>(record);
     while (!control->stop.load()) {
         try {
             control->pool->tryReconnect(control->stop);
@@ -264,13 +263,12 @@ void HostPool::executeReconnectedThread(void* record)
         }
         ++control->passes;
         std::unique_lock<std::mutex> lock(control->mutex);
-        control->changed.wait_for(lock, control->sleep, [&control] { return control->stop.load(); });
+        control->changed.wait_for(lock, control->sleep, [control] { return control->stop.load(); });
     }
-    {
-        std::lock_guard<std::mutex> lock(control->mutex);
-        control->finished = true;
+    control->finished = true;
+    if (control->stepObserver) {
+        control->stepObserver("reconnect thread ends");
     }
-    control->changed.notify_all();
 }
 
 void HostPool::tryReconnect(const std::atomic<bool>& stop)

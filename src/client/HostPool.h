@@ -10,8 +10,11 @@
 #include "client/tools/xMutex.h"
 #include "protocol/PelloxMessages.pb.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -38,7 +41,7 @@ public:
 
     HostPool(std::string instanceName, std::string userName, std::string password, std::string driverVersion,
              std::chrono::milliseconds reconnectSleep = DEFAULT_RECONNECT_SLEEP);
-    // Stops the reconnect thread and waits until it has finished; wipes the password.
+    // Stops the reconnect thread and joins it; wipes the password.
     virtual ~HostPool();
     HostPool(const HostPool&) = delete;
     HostPool& operator=(const HostPool&) = delete;
@@ -123,6 +126,11 @@ public:
     bool reconnectThreadRunning();
     // Reconnect passes completed so far.
     unsigned reconnectPasses();
+    // For tests that hold the reconnect thread at the end of its life: told
+    // "reconnect thread ends" on that thread, the last thing it does, and
+    // "joining the reconnect thread" in the destructor, before it waits for
+    // the thread's end. Set before createNewSession.
+    void setStepObserver(std::function<void(const char*)> observer) { m_stepObserver = std::move(observer); }
 
 protected:
     // The next active host after index (index itself last), or -1. Caller holds m_mutex.
@@ -140,13 +148,15 @@ protected:
     std::string m_serverVersion;
     std::vector<Host> m_hosts;
     int m_currentHost = 0;
-    std::shared_ptr<ReconnectControl> m_reconnect;
+    std::unique_ptr<ReconnectControl> m_reconnect;
+    pthread_t m_reconnectThread{};
     std::string m_hostList;
     xMutex m_mutex;
     std::string m_lastError;
     const std::chrono::milliseconds m_reconnectSleep;
     Deadline m_loginDeadline;
     std::minstd_rand m_random;
+    std::function<void(const char*)> m_stepObserver;
 };
 
 // 2 when the first frame says the server is busy, 0 otherwise (the frame is

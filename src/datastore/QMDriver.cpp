@@ -3,6 +3,7 @@
 #include "datastore/QMEnvironment.h"
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
+#include "datastore/QMProtobufLog.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "support/ComponentIds.h"
 #include "support/CriticalSectionGuard.h"
@@ -37,10 +38,12 @@ namespace Quillmarsh
         SetProperty(DSI_DRIVER_DATABASE_WCHAR_ENCODING, AttributeData::MakeNewInt16AttributeData(static_cast<short>(ENC_UTF16_LE)));
         GetDSIMessageSource().RegisterMessages("QMMessages", DATASTORE_ERROR);
         GetDSIMessageSource().SetVendorName(kolvo_wstring(L"Pellox"));
+        QMProtobufLog::Install(this);
     }
 
     QMDriver::~QMDriver()
     {
+        QMProtobufLog::Remove(this);
         m_log.Reset();
     }
 

@@ -1,7 +1,8 @@
 // The data store's driver: the process's one driver object, made by the
 // driver factory at start-up. It carries the driver's name, version and
 // database encodings, registers the data store's message file for its
-// component with the vendor name, keeps the driver log, and makes one
+// component with the vendor name, keeps the driver log (where the protobuf
+// runtime's lines about the protocol go while it exists), and makes one
 // environment per ODBC environment handle.
 #ifndef KOLVO_QUILLMARSH_QMDRIVER_H
 #define KOLVO_QUILLMARSH_QMDRIVER_H

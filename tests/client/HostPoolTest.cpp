@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -371,6 +373,37 @@ TEST_F(Pool, DestructionStopsTheThreadWithoutWaitingOutItsSleep)
     const auto start = Clock::now();
     pool.reset();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+// The destructor returns only once the reconnect thread has ended, so that
+// no code of the pool runs after it (an application may unload the library
+// next). The thread is held at its very end until the destructor says that it
+// waits for it.
+TEST_F(Pool, DestructionReturnsOnlyOnceTheReconnectThreadHasEnded)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool joining = false;
+    bool ended = false;
+    auto pool = makePool();
+    pool->setStepObserver([&](const char* step) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (std::string(step) == "joining the reconnect thread") {
+            joining = true;
+        } else if (std::string(step) == "reconnect thread ends") {
+            changed.wait(lock, [&] { return joining; });
+            ended = true;
+        }
+        changed.notify_all();
+    });
+    connect(*pool);
+    pool.reset();
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(ended);
+    // A thread the destructor left behind is let go, and seen to end.
+    joining = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return ended; });
 }
 
 TEST_F(Pool, FirstFrameErrorsPropagateAndLeaveTheHost)

@@ -1,6 +1,7 @@
 // The log files: level and namespace filters, the line format, appending,
 // the fall-back to standard error, and the file logger with its rotating writer.
 #include "TestSettings.h"
+#include "platform/CaptureStdErr.h"
 #include "platform/TempDirectory.h"
 
 #include "dsi/log/DSIFileLogger.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -34,24 +34,6 @@ namespace
             lines.push_back(line);
         }
         return lines;
-    }
-
-    // What the body writes to standard error.
-    template <typename Body>
-    std::string CaptureStdErr(Body in_body)
-    {
-        TempDirectory directory;
-        const std::string path = directory / "stderr";
-        std::fflush(stderr);
-        const int saved = dup(2);
-        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(file, 2);
-        close(file);
-        in_body();
-        std::fflush(stderr);
-        dup2(saved, 2);
-        close(saved);
-        return TempDirectory::Read(path);
     }
 
     class LogFiles : public ::testing::Test

@@ -1,6 +1,8 @@
 // The built driver library as a file: exactly the 90 ODBC functions
 // exported, nothing else; and loaded by itself, without a driver manager,
 // it tells handles it does not hold from its own.
+#include "DirectDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <sql.h>
@@ -67,30 +69,22 @@ TEST(DriverLibraryTest, ExportsExactlyTheNinetyOdbcFunctions)
 
 TEST(DriverLibraryTest, LoadedWithoutADriverManagerItTellsItsHandlesFromOthers)
 {
-    void* library = dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(nullptr, library) << dlerror();
-#define KOLVO_E2E_BIND(name) auto name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name))
-    KOLVO_E2E_BIND(SQLAllocHandle);
-    KOLVO_E2E_BIND(SQLFreeHandle);
-    KOLVO_E2E_BIND(SQLSetEnvAttr);
-    KOLVO_E2E_BIND(SQLGetInfo);
-    KOLVO_E2E_BIND(SQLBindCol);
-    KOLVO_E2E_BIND(SQLGetDiagRec);
-#undef KOLVO_E2E_BIND
+    KolvoE2E::DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
     SQLHENV environment = SQL_NULL_HENV;
-    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment));
-    ASSERT_EQ(SQL_SUCCESS, SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment));
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
     SQLHDBC connection = SQL_NULL_HDBC;
-    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection));
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection));
     // Handles are numbers the driver gave out, of their own kinds.
-    EXPECT_EQ(SQL_INVALID_HANDLE, SQLBindCol(connection, 1, SQL_C_CHAR, nullptr, 0, nullptr));
-    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetInfo(environment, SQL_DRIVER_NAME, nullptr, 0, nullptr));
-    EXPECT_EQ(SQL_INVALID_HANDLE, SQLFreeHandle(SQL_HANDLE_STMT, connection));
-    EXPECT_EQ(SQL_NO_DATA, SQLGetDiagRec(SQL_HANDLE_DBC, connection, 1, nullptr, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(SQL_INVALID_HANDLE, driver.SQLBindCol(connection, 1, SQL_C_CHAR, nullptr, 0, nullptr));
+    EXPECT_EQ(SQL_INVALID_HANDLE, driver.SQLGetInfo(environment, SQL_DRIVER_NAME, nullptr, 0, nullptr));
+    EXPECT_EQ(SQL_INVALID_HANDLE, driver.SQLFreeHandle(SQL_HANDLE_STMT, connection));
+    EXPECT_EQ(SQL_NO_DATA, driver.SQLGetDiagRec(SQL_HANDLE_DBC, connection, 1, nullptr, nullptr, nullptr, 0, nullptr));
     SQLCHAR name[32] = {};
-    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(connection, SQL_DRIVER_NAME, name, sizeof(name), nullptr));
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLGetInfo(connection, SQL_DRIVER_NAME, name, sizeof(name), nullptr));
     EXPECT_STREQ("PelloxODBC", reinterpret_cast<char*>(name));
-    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection));
-    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, environment));
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_DBC, connection));
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_ENV, environment));
     // The driver stays: unloading it is the process's end.
 }

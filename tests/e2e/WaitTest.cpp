@@ -8,7 +8,8 @@
 // behind a silent one ends on its own cancel and at its query timeout, one
 // deadline for the whole call; a host that never answers the log-in is passed
 // over, and alone fails the connect with 08001, or HYT00 at the login
-// timeout.
+// timeout; the manager unloads the driver right after such a host kept the
+// reconnect thread waiting, and loads it again.
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
@@ -374,5 +375,24 @@ TEST(Waits, ACancelBetweenCallsLeavesTheStatementUsable)
             EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
         }
         EXPECT_EQ("8", CountRegions(statement));
+    }
+}
+
+// unixODBC unloads a driver whose definition says DontDLClose=0 when its last
+// connection closes, and loads it again for the next one. Each connection
+// connects and queries, and the unload, right after the reconnect thread was
+// waiting for host 1, which never answers, leaves the process sound.
+TEST(Waits, TheManagerUnloadsTheDriverAfterEachConnectionAndLoadsItAgain)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        Connection connection;
+        // Host 1 costs the connect this second.
+        ASSERT_EQ(SQL_SUCCESS,
+            DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-unloaded", { 2, 1 }))))
+            << Records(SQL_HANDLE_DBC, connection.Handle());
+        EXPECT_EQ("8", CountRegions(connection.NewStatement()));
     }
 }

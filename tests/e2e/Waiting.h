@@ -5,6 +5,7 @@
 #define KOLVO_TESTS_E2E_WAITING_H
 
 #include "DriverManager.h"
+#include "Endpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,25 +26,6 @@ namespace KolvoE2E
     // The rows of the first batch of the scripted "stall_probe", after which
     // the server sends nothing more.
     const long long STALL_PROBE_ROWS = 1000;
-
-    // "address:port" of the environment server's host.
-    inline std::string Endpoint(int in_host)
-    {
-        std::ifstream ports(std::string(getenv("KOLVO_E2E_DIR")) + "/ports");
-        std::string line;
-        while (std::getline(ports, line))
-        {
-            std::istringstream words(line);
-            std::string kind;
-            int host = -1;
-            std::string endpoint;
-            if ((words >> kind >> host >> endpoint) && kind == "host" && host == in_host)
-            {
-                return endpoint;
-            }
-        }
-        return std::string();
-    }
 
     // Whether the thread sleeps (state S in /proc): blocked in a call.
     inline bool Asleep(pid_t in_thread)

@@ -41,6 +41,11 @@ Driver=$driver
 Description=PelloxODBC without the driver manager's thread protection
 Driver=$driver
 Threading=0
+
+[PelloxODBC-unloaded]
+Description=PelloxODBC, which unixODBC unloads when its last connection closes
+Driver=$driver
+DontDLClose=0
 INI
   cat >"$dir/odbc.ini" <<INI
 [pellox]

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -84,6 +86,18 @@ namespace
         }
     };
 
+    // That many tasks posted, each waiting at the gate.
+    std::vector<std::unique_ptr<RecordingTask>> PostTasksBehind(ThreadPool& io_pool, Gate& io_gate, size_t in_count)
+    {
+        std::vector<std::unique_ptr<RecordingTask>> tasks;
+        for (size_t i = 0; i < in_count; ++i)
+        {
+            tasks.emplace_back(new RecordingTask(&io_gate));
+            io_pool.PostTask(tasks.back().get());
+        }
+        return tasks;
+    }
+
     const int TASK_ENTRY = 100;
 
     EventLog* g_eventLog = nullptr;
@@ -97,16 +111,20 @@ namespace
         g_eventLog->Add(in_event);
     }
 
-    // Installs the pool as the process pool with the logging handler for
-    // one test, and removes it again.
+    // Installs the pool as the process pool with a thread-event handler
+    // (by default the logging one) for one test, and removes it again.
     class ProcessPoolScope
     {
     public:
-        ProcessPoolScope(ThreadPool& io_pool, EventLog& io_log)
+        ProcessPoolScope(ThreadPool& io_pool, ThreadEventHandler in_handler)
+        {
+            io_pool.SetThreadEventHandler(in_handler);
+            SingletonWrapperT<ThreadPool>::s_instance = &io_pool;
+        }
+
+        ProcessPoolScope(ThreadPool& io_pool, EventLog& io_log) : ProcessPoolScope(io_pool, &LogThreadEvent)
         {
             g_eventLog = &io_log;
-            io_pool.SetThreadEventHandler(&LogThreadEvent);
-            SingletonWrapperT<ThreadPool>::s_instance = &io_pool;
         }
 
         ~ProcessPoolScope() { SingletonWrapperT<ThreadPool>::s_instance = nullptr; }
@@ -122,12 +140,7 @@ TEST(ThreadPoolTest, BlockedTasksEachGetAWorkerAndIdleWorkersAreReused)
     pool.Start();
 
     Gate gate;
-    std::vector<std::unique_ptr<RecordingTask>> tasks;
-    for (size_t i = 0; i < count; ++i)
-    {
-        tasks.emplace_back(new RecordingTask(&gate));
-        pool.PostTask(tasks.back().get());
-    }
+    std::vector<std::unique_ptr<RecordingTask>> tasks = PostTasksBehind(pool, gate, count);
     ASSERT_TRUE(Eventually([&] {
         return std::all_of(tasks.begin(), tasks.end(), [](const std::unique_ptr<RecordingTask>& t) { return t->m_started.load(); });
     }));
@@ -181,6 +194,74 @@ TEST(ThreadPoolTest, WithALimitOfOneTasksRunInPostingOrderOnOneWorker)
     EXPECT_EQ(first.m_threadId.load(), second.m_threadId.load());
     EXPECT_EQ(first.m_threadId.load(), third.m_threadId.load());
     pool.Stop();
+}
+
+namespace
+{
+    // Follows workers to the very end of their threads: each carries a
+    // thread-specific value from its begin event on, whose destructor runs
+    // once nothing of the thread's own function is left to run. A worker
+    // that reports its end while the pool already counts no worker is held
+    // there until the test lets it go.
+    struct EndWatch
+    {
+        ThreadPool* m_pool = nullptr;
+        pthread_key_t m_key;
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        bool m_letGo = false;
+        size_t m_ended = 0;
+    };
+
+    EndWatch* g_endWatch = nullptr;
+
+    void CountThreadEnd(void*)
+    {
+        std::lock_guard<std::mutex> lock(g_endWatch->m_mutex);
+        ++g_endWatch->m_ended;
+        g_endWatch->m_changed.notify_all();
+    }
+
+    void WatchThreadEvent(ThreadEventID in_event, void*)
+    {
+        if (in_event == THREAD_EVENT_BEGIN)
+        {
+            pthread_setspecific(g_endWatch->m_key, g_endWatch);
+        }
+        else if (g_endWatch->m_pool->GetWorkerCount() == 0)
+        {
+            std::unique_lock<std::mutex> lock(g_endWatch->m_mutex);
+            g_endWatch->m_changed.wait(lock, [] { return g_endWatch->m_letGo; });
+        }
+    }
+}
+
+// Stop returns only once every worker has ended, its end event and all that
+// follows it on its thread included: no code of the pool runs after the last
+// environment is freed, for the application may unload the library next.
+TEST(ThreadPoolTest, StopReturnsOnlyOnceEveryWorkerHasEnded)
+{
+    const size_t count = 3;
+    ThreadPool pool;
+    EndWatch watch;
+    watch.m_pool = &pool;
+    ASSERT_EQ(0, pthread_key_create(&watch.m_key, &CountThreadEnd));
+    g_endWatch = &watch;
+    ProcessPoolScope scope(pool, &WatchThreadEvent);
+    pool.Start();
+    Gate gate;
+    std::vector<std::unique_ptr<RecordingTask>> tasks = PostTasksBehind(pool, gate, count);
+    ASSERT_TRUE(Eventually([&] { return pool.GetWorkerCount() == count; }));
+    gate.Open();
+
+    pool.Stop();
+    std::unique_lock<std::mutex> lock(watch.m_mutex);
+    EXPECT_EQ(count, watch.m_ended);
+    // Workers that Stop left behind are let go, and seen to end.
+    watch.m_letGo = true;
+    watch.m_changed.notify_all();
+    watch.m_changed.wait(lock, [&] { return watch.m_ended == count; });
+    pthread_key_delete(watch.m_key);
 }
 
 TEST(ThreadPoolTest, StopRunsEveryQueuedTaskAndWaitsForEveryWorker)

@@ -12,6 +12,32 @@ namespace Kolvo
 {
 namespace Support
 {
+    // A worker: a joinable thread that runs the pool's worker body. Whoever
+    // destroys it waits for its thread to end.
+    class ThreadPool::Worker : public Thread
+    {
+    public:
+        explicit Worker(ThreadPool* in_pool) : Thread(nullptr), m_pool(in_pool) {}
+
+        ~Worker() override
+        {
+            try
+            {
+                Join();
+            }
+            catch (...)
+            {
+                // A destructor cannot report it; the thread stays unjoined.
+            }
+        }
+
+    protected:
+        void Run() override { RunTaskThreadFunction(m_pool); }
+
+    private:
+        ThreadPool* m_pool;
+    };
+
     ThreadPool::ThreadPool() : ThreadPool(0)
     {
     }
@@ -68,9 +94,12 @@ namespace Support
             // A busy worker takes it when its task is done.
             return;
         }
+        std::unique_ptr<Worker> worker;
         try
         {
-            Thread::StartDetachedThread(&ThreadPool::RunTaskThreadFunction, this);
+            worker.reset(new Worker(this));
+            m_workers.reserve(m_workers.size() + 1);
+            worker->Start();
         }
         catch (...)
         {
@@ -79,6 +108,7 @@ namespace Support
             m_taskQueue.pop_back();
             throw;
         }
+        m_workers.push_back(std::move(worker));
         ++m_workerCount;
         if (m_idleCount != 0)
         {
@@ -128,16 +158,6 @@ namespace Support
             }
             m_queueCondition->Wait();
         }
-        if ((task == nullptr) && m_stopping)
-        {
-            if (--m_workerCount == 0)
-            {
-                // Still under the queue lock, which StopThreads takes once
-                // more before it returns: the pool outlives this notification.
-                CriticalSectionGuard goneGuard(m_workersGone);
-                m_workersGone.NotifyAll();
-            }
-        }
         --m_idleCount;
         return task;
     }
@@ -150,15 +170,27 @@ namespace Support
             m_stopping = true;
             m_queueCondition->NotifyAll();
         }
+        // Every worker leaves once the queue is empty. Until then a task
+        // may post more, and so start more workers: they are joined in turn.
+        for (;;)
         {
-            CriticalSectionGuard guard(m_workersGone);
-            while (m_workerCount.load() != 0)
+            std::vector<std::unique_ptr<Worker>> leaving;
             {
-                m_workersGone.Wait();
+                CriticalSectionGuard guard(*m_queueCondition);
+                if (m_workers.empty())
+                {
+                    m_stopping = false;
+                    return;
+                }
+                leaving.swap(m_workers);
             }
+            // Joined without the lock, which the workers take to leave; a
+            // worker counts until its thread has ended.
+            const uint32_t joined = static_cast<uint32_t>(leaving.size());
+            leaving.clear();
+            CriticalSectionGuard guard(*m_queueCondition);
+            m_workerCount -= joined;
         }
-        CriticalSectionGuard guard(*m_queueCondition);
-        m_stopping = false;
     }
 
     void ThreadPool::RunTaskThreadFunction(void* in_pool)

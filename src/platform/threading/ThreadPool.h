@@ -1,10 +1,10 @@
 // The process task pool on which asynchronous ODBC calls run. It keeps no
 // fixed set of threads: a posted task wakes an idle worker or starts a new
-// detached one, and workers stay (idle between tasks) until the pool stops.
+// one, and workers stay (idle between tasks) until the pool stops, which
+// joins them.
 //
-// Lock order: the start/stop lock, then the queue lock, then the
-// workers-gone lock. Tasks run with no pool lock held, so a task may post
-// further tasks.
+// Lock order: the start/stop lock, then the queue lock. Tasks run with no
+// pool lock held, so a task may post further tasks.
 #ifndef KOLVO_PLATFORM_THREADING_THREADPOOL_H
 #define KOLVO_PLATFORM_THREADING_THREADPOOL_H
 
@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace Kolvo
 {
@@ -42,8 +44,8 @@ namespace Support
         void Start();
 
         // Removes a user; the last one stops the workers, so this returns
-        // once every queued task has run and every worker has left (their
-        // end events may still be running).
+        // once every queued task has run and every worker thread has ended:
+        // no code of the pool runs after it.
         void Stop();
 
         // No users and not stopping.
@@ -55,7 +57,8 @@ namespace Support
         // (or "ThreadAttributeCreationFailed") is raised.
         void PostTask(ITask* in_task);
 
-        // For diagnostics and tests: workers alive, and those waiting for a task.
+        // For diagnostics and tests: workers alive (started, not yet
+        // joined), and those waiting for a task.
         uint32_t GetWorkerCount() const;
         uint32_t GetIdleCount() const;
 
@@ -64,6 +67,8 @@ namespace Support
         ThreadEventHandler GetThreadEventHandler() const;
 
     private:
+        class Worker;
+
         // The next task, waiting while the queue is empty; null when the
         // worker must leave.
         ITask* GetNextTask();
@@ -75,7 +80,10 @@ namespace Support
 
         // Guarded by the queue condition's lock.
         std::deque<ITask*> m_taskQueue;
-        // Changed under the queue lock; read without it by StopThreads.
+        // Workers started and not yet taken for joining; guarded by the
+        // queue condition's lock.
+        std::vector<std::unique_ptr<Worker>> m_workers;
+        // Changed under the queue lock.
         std::atomic<uint32_t> m_workerCount;
         uint32_t m_idleCount;
         AutoPtr<ConditionVariable> m_queueCondition;
@@ -87,9 +95,6 @@ namespace Support
         // Changed under the queue lock; read without it by IsStopped.
         std::atomic<bool> m_stopping;
         std::atomic<ThreadEventHandler> m_threadEventHandler;
-
-        // Where StopThreads waits for the last worker to leave.
-        ConditionVariable m_workersGone;
     };
 }
 }

@@ -137,6 +137,22 @@ class Connect(unittest.TestCase):
                 self.assertIn(reason, message)
                 self.assertNotIn("Wr0ngSecret", message)
 
+
+class Unload(unittest.TestCase):
+    """A driver definition that has unixODBC unload the driver whenever its
+    last connection closes: each connection of the process loads it again,
+    connects and queries. Its own test class, so that no connection of
+    another test keeps the driver loaded."""
+
+    def test_each_connection_loads_the_driver_again(self):
+        for round in range(3):
+            with self.subTest(round):
+                connection = pyodbc.connect(
+                    connection_string(fixture_endpoint(), DRIVER="{PelloxODBC-unloaded}"), autocommit=True)
+                self.assertEqual(8, connection.execute("SELECT COUNT(*) FROM regions").fetchval())
+                connection.close()
+
+
 class Fixture(unittest.TestCase):
     def setUp(self):
         self.connection = pyodbc.connect("DSN=pellox", autocommit=True)

@@ -1,0 +1,115 @@
+// The built driver library (KOLVO_E2E_DRIVER) loaded by the test program
+// itself, without a driver manager, with its ODBC functions bound by name;
+// and a connection's statement and diagnostics over it.
+#ifndef KOLVO_TESTS_E2E_DIRECTDRIVER_H
+#define KOLVO_TESTS_E2E_DIRECTDRIVER_H
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <dlfcn.h>
+
+#include <string>
+
+namespace KolvoE2E
+{
+    struct DirectDriver
+    {
+#define KOLVO_E2E_FUNCTION(name) decltype(&::name) name = nullptr;
+#define KOLVO_E2E_FUNCTIONS(X) \
+    X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLSetConnectAttr) X(SQLDriverConnect) X(SQLDisconnect) \
+    X(SQLGetInfo) X(SQLBindCol) X(SQLGetDiagRec) X(SQLExecDirect) X(SQLFetch) X(SQLGetData)
+        KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
+#undef KOLVO_E2E_FUNCTION
+
+        void* m_library = nullptr;
+
+        // False, with dlerror() telling why, when the library does not load.
+        bool Load()
+        {
+            m_library = dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_LOCAL);
+            if (m_library == nullptr)
+            {
+                return false;
+            }
+#define KOLVO_E2E_BIND(name) name = reinterpret_cast<decltype(&::name)>(dlsym(m_library, #name));
+            KOLVO_E2E_FUNCTIONS(KOLVO_E2E_BIND)
+#undef KOLVO_E2E_BIND
+            return true;
+        }
+
+        // As an application (or a driver manager) lets the library go.
+        int Unload()
+        {
+            const int result = dlclose(m_library);
+            m_library = nullptr;
+            return result;
+        }
+
+        // Connects (with the login timeout, 0 for none), executes the
+        // statement and fetches its first row, disconnects: the first
+        // column's value as text, or the failing step and its records.
+        std::string FirstValue(const std::string& in_connection, const std::string& in_sql, SQLULEN in_loginTimeout = 0) const
+        {
+            SQLHENV environment = SQL_NULL_HENV;
+            SQLHDBC connection = SQL_NULL_HDBC;
+            if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment) != SQL_SUCCESS)
+            {
+                return "no environment";
+            }
+            SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+            SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_loginTimeout), 0);
+            std::string outcome;
+            std::string text = in_connection;
+            if (!SQL_SUCCEEDED(SQLDriverConnect(
+                    connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+            {
+                outcome = "connect: " + Records(SQL_HANDLE_DBC, connection);
+            }
+            else
+            {
+                SQLHSTMT statement = SQL_NULL_HSTMT;
+                SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+                std::string sql = in_sql;
+                SQLCHAR value[64] = {};
+                if (SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(&sql[0]), SQL_NTS) != SQL_SUCCESS)
+                {
+                    outcome = "execute: " + Records(SQL_HANDLE_STMT, statement);
+                }
+                else if (SQLFetch(statement) != SQL_SUCCESS ||
+                         SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr) != SQL_SUCCESS)
+                {
+                    outcome = "fetch: " + Records(SQL_HANDLE_STMT, statement);
+                }
+                else
+                {
+                    outcome = reinterpret_cast<char*>(value);
+                }
+                SQLFreeHandle(SQL_HANDLE_STMT, statement);
+                SQLDisconnect(connection);
+            }
+            SQLFreeHandle(SQL_HANDLE_DBC, connection);
+            SQLFreeHandle(SQL_HANDLE_ENV, environment);
+            return outcome;
+        }
+
+        // "SQLSTATE message" of each record.
+        std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle) const
+        {
+            std::string text;
+            SQLCHAR state[6];
+            SQLCHAR message[512];
+            for (SQLSMALLINT record = 1;
+                 SQLGetDiagRec(in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
+                 ++record)
+            {
+                text += std::string(record == 1 ? "" : "; ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
+            }
+            return text;
+        }
+    };
+#undef KOLVO_E2E_FUNCTIONS
+}
+
+#endif

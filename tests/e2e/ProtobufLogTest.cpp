@@ -1,0 +1,47 @@
+// The protobuf runtime's own messages about what the server sent (here row
+// batches whose columns lack a required field) go to the driver's log and
+// never to the application's standard error; the statement fails as it
+// would without them.
+#include "DirectDriver.h"
+#include "Endpoints.h"
+#include "platform/CaptureStdErr.h"
+#include "platform/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+using namespace KolvoE2E;
+
+TEST(ProtobufLog, AnAnswerThatDoesNotParseIsReportedInTheDriverLogOnly)
+{
+    TempDirectory directory;
+    const std::string settings = "[Driver]\nLogLevel=WARNING\nLogPath=" + directory.Path() + "\n";
+    setenv("KOLVOINI", directory.Write("PelloxODBC.ini", settings).c_str(), 1);
+    const std::string connection = "DRIVER={PelloxODBC};SERVER=" + Endpoint(2) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+    std::string outcome;
+    const std::string written = CaptureStdErr([&] {
+        DirectDriver driver;
+        ASSERT_TRUE(driver.Load()) << dlerror();
+        outcome = driver.FirstValue(connection, "SELECT * FROM unparsable_rows");
+        driver.Unload();
+    });
+    EXPECT_EQ(0u, outcome.find("fetch: 40003 ")) << outcome;
+    EXPECT_EQ(std::string::npos, written.find("Can't parse message")) << written;
+
+    const std::string parseFailure =
+        "Can't parse message of type \"PelloxDataMessage.Respond\" because it is missing required fields: rows.column[0].number";
+    std::istringstream log(TempDirectory::Read(directory / "PelloxODBC_driver.log"));
+    std::string line;
+    std::string reported;
+    while (std::getline(log, line))
+    {
+        if (line.find(parseFailure) != std::string::npos)
+        {
+            reported = line;
+        }
+    }
+    EXPECT_NE(std::string::npos, reported.find(" WARN ")) << "driver log line: " << reported;
+}
