@@ -9,9 +9,9 @@
 # fetches, statements freed with their cursors open, and a connection closed
 # while its statements fetch. Any report of ThreadSanitizer, in the tests or
 # in the server, fails the run. The suppressions (tsan.supp, beside this
-# script) hide only the races one of whose accesses lays out a backtracking
-# state of Boost.Regex, in blocks of its uninstrumented cache. Not part of
-# scripts/test.sh.
+# script) hide the races whose stacks pass through the code of Boost.Regex
+# that lays out a backtracking state, in blocks of its uninstrumented cache.
+# Not part of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
