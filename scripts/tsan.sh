@@ -11,9 +11,9 @@
 # connections whose reconnect thread waits for a host that never answers
 # when the manager closes them and unloads the driver. Any report of ThreadSanitizer, in the tests or
 # in the server, fails the run. The suppressions (tsan.supp, beside this
-# script) hide only the races one of whose accesses lays out a backtracking
-# state of Boost.Regex, in blocks of its uninstrumented cache. Not part of
-# scripts/test.sh.
+# script) hide the races whose stacks pass through the code of Boost.Regex
+# that lays out a backtracking state, in blocks of its uninstrumented cache.
+# Not part of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
