@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -333,5 +334,32 @@ TEST(HandleMaps, SealedHandlesKeepCallsOutUntilOpenedOrRemoved)
         EXPECT_EQ(Fake<Statement>(2), statements.Use(again).Get());
         EXPECT_TRUE(statements.Seal(again));
         statements.Open(again);
+    }
+}
+
+// A free seals the handle it holds itself: the slot is idle while no call
+// but the sealing call's own is inside.
+TEST(HandleMaps, ASealLeavesOutTheCallsOfTheSealingCall)
+{
+    HandleGenerator<void*> generator;
+    StatementHandleMap statements(&generator);
+    void* handle = statements.GenerateStatementHandle();
+    statements.AddStatement(handle, Fake<Statement>(1));
+    const struct
+    {
+        uint32_t m_calls;
+        uint32_t m_own;
+        bool m_idle;
+    } cases[] = { { 0, 0, true }, { 0, 1, true }, { 1, 1, true }, { 1, 0, false }, { 2, 1, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_calls) + " calls, " + std::to_string(c.m_own) + " own");
+        std::vector<HandleUse<Statement>> calls;
+        while (calls.size() < c.m_calls)
+        {
+            calls.push_back(statements.Use(handle));
+        }
+        EXPECT_EQ(c.m_idle, statements.Seal(handle, c.m_own));
+        statements.Open(handle);
     }
 }

@@ -11,12 +11,13 @@
 // under the lock, kept as well once made.
 //
 // A call on a statement or descriptor holds its object through Use, which
-// counts the call in the slot until the call ends. A disconnect that is to
-// free statements first seals their slots: Seal tells whether a call was
-// inside, and a call that comes meanwhile waits for the decision. Open
-// undoes the seal; Close turns it into an answer that the handle names
-// nothing, until the object is removed. One atomic word holds the count and
-// both marks, so a call and a seal always see each other in one order.
+// counts the call in the slot until the call ends. A free or a disconnect
+// first seals the slots of what it is to free: Seal tells whether a call
+// other than the freeing one was inside, and a call that comes meanwhile
+// waits for the decision. Open undoes the seal; Close turns it into an
+// answer that the handle names nothing, until the object is removed. One
+// atomic word holds the count and both marks, so a call and a seal always
+// see each other in one order.
 #ifndef KOLVO_ODBC_HANDLEMAP_H
 #define KOLVO_ODBC_HANDLEMAP_H
 
@@ -105,11 +106,12 @@ namespace ODBC
         }
 
         // Makes calls that come from now on wait; true when no call was
-        // inside. Followed by Close or Open.
-        bool Seal(void* in_handle)
+        // inside but at most in_ownCalls, those of the sealing thread.
+        // Followed by Close or Open, or by the object's removal.
+        bool Seal(void* in_handle, uint32_t in_ownCalls = 0)
         {
             Slot* slot = FindSlot(Key(in_handle));
-            return slot == nullptr || (slot->m_calls.fetch_or(SEALED, std::memory_order_acq_rel) & COUNT) == 0;
+            return slot == nullptr || (slot->m_calls.fetch_or(SEALED, std::memory_order_acq_rel) & COUNT) <= in_ownCalls;
         }
 
         // Sealed to closed: calls answer that the handle names nothing.

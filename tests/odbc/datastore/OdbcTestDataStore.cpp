@@ -143,6 +143,10 @@ namespace KolvoTest
 
     DSI::IStatement* OdbcTestConnection::CreateStatement()
     {
+        if (m_hooks.m_createStatement)
+        {
+            m_hooks.m_createStatement();
+        }
         return new OdbcTestStatement(this);
     }
 

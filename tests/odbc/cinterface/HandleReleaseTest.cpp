@@ -1,0 +1,237 @@
+// Statements and descriptors freed, and connections closed, while calls on
+// other threads are inside them or come in. Each race is held at a known
+// point: a call on another thread waits inside the driver at its begin event
+// (its handle looked up), at the data store's catalog call or where the data
+// store makes a statement, until the test lets it go; a call that comes
+// during a free is made from the data store's "statement deleted". No call
+// runs on a freed object (AddressSanitizer would report it; scripts/tsan.sh
+// runs these under ThreadSanitizer too).
+#include "odbc/cinterface/CInterfaceTestSupport.h"
+#include "odbc/datastore/OdbcTestDataEngine.h"
+#include "support/ThreadTestHelpers.h"
+
+#include "odbc/connection/Connection.h"
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Kolvo::ODBC;
+using KolvoTest::OdbcTestDataEngine;
+using KolvoTest::OdbcTestHooks;
+
+namespace
+{
+    // Set on the thread whose next call is to be held.
+    thread_local bool t_holdNextCall = false;
+
+    // One call on another thread, held inside the driver from the first
+    // hook it reaches until Release.
+    class HeldCall
+    {
+    public:
+        explicit HeldCall(std::function<SQLRETURN()> in_call)
+        {
+            s_current = this;
+            m_result = std::async(std::launch::async, [in_call] {
+                t_holdNextCall = true;
+                const SQLRETURN result = in_call();
+                t_holdNextCall = false;
+                return result;
+            });
+            m_inside.Pass();
+        }
+
+        ~HeldCall()
+        {
+            m_release.Open();
+            s_current = nullptr;
+        }
+
+        HeldCall(const HeldCall&) = delete;
+        HeldCall& operator=(const HeldCall&) = delete;
+
+        // Lets the call go on; its result.
+        SQLRETURN Release()
+        {
+            m_release.Open();
+            return m_result.get();
+        }
+
+        // From a hook: holds the thread if its call is the one to hold.
+        static void HoldHere()
+        {
+            if (t_holdNextCall)
+            {
+                t_holdNextCall = false;
+                HeldCall* call = s_current.load();
+                call->m_inside.Open();
+                call->m_release.Pass();
+            }
+        }
+
+    private:
+        static std::atomic<HeldCall*> s_current;
+        Gate m_inside;
+        Gate m_release;
+        std::future<SQLRETURN> m_result;
+    };
+
+    std::atomic<HeldCall*> HeldCall::s_current{ nullptr };
+
+    // A call on a statement and its implicit application row descriptor.
+    struct StatementCall
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLHSTMT, SQLHDESC)> m_call;
+    };
+
+    // Direct calls on the statement and on its descriptor, and a catalog
+    // call, which runs through the connection.
+    const std::vector<StatementCall>& CallsOnAStatement()
+    {
+        static const std::vector<StatementCall> calls = {
+            { "SQLCancel", [](SQLHSTMT in_statement, SQLHDESC) { return SQLCancel(in_statement); } },
+            { "SQLGetStmtAttr",
+                [](SQLHSTMT in_statement, SQLHDESC) {
+                    SQLULEN value = 0;
+                    return SQLGetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr);
+                } },
+            { "SQLGetDescField",
+                [](SQLHSTMT, SQLHDESC in_descriptor) {
+                    SQLSMALLINT count = 0;
+                    return SQLGetDescField(in_descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+                } },
+            { "SQLTables",
+                [](SQLHSTMT in_statement, SQLHDESC) {
+                    SQLCHAR pattern[] = "%";
+                    return SQLTables(in_statement, nullptr, 0, nullptr, 0, pattern, SQL_NTS, nullptr, 0);
+                } },
+        };
+        return calls;
+    }
+
+    // The two ways of freeing a statement.
+    const std::vector<std::pair<const char*, std::function<SQLRETURN(SQLHSTMT)>>>& StatementFrees()
+    {
+        static const std::vector<std::pair<const char*, std::function<SQLRETURN(SQLHSTMT)>>> frees = {
+            { "SQLFreeHandle", [](SQLHSTMT in_statement) { return SQLFreeHandle(SQL_HANDLE_STMT, in_statement); } },
+            { "SQLFreeStmt", [](SQLHSTMT in_statement) { return SQLFreeStmt(in_statement, SQL_DROP); } },
+        };
+        return frees;
+    }
+
+    class HandleReleaseTest : public KolvoTest::CInterfaceFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            CInterfaceFixture::SetUp();
+            OdbcTestHooks::SetDriverEvents([](int in_event, void*) {
+                if (in_event >= 2 && in_event <= 4)
+                {
+                    HeldCall::HoldHere();
+                }
+            });
+            OdbcTestDataEngine::CatalogCalled() = [](Kolvo::DSI::DSIMetadataTableID, const std::vector<Kolvo::Support::Variant>&) {
+                HeldCall::HoldHere();
+            };
+        }
+
+        void TearDown() override
+        {
+            OdbcTestDataEngine::CatalogCalled() = nullptr;
+            OdbcTestHooks::Events() = nullptr;
+            CInterfaceFixture::TearDown();
+        }
+
+        static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement)
+        {
+            SQLHDESC descriptor = SQL_NULL_HDESC;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, SQL_ATTR_APP_ROW_DESC, &descriptor, 0, nullptr));
+            return descriptor;
+        }
+    };
+}
+
+// A statement freed while a call of another thread is inside it, or inside
+// its row descriptor: the free answers HY010 on the statement and frees
+// nothing; the call ends as on a live statement; then the free succeeds and
+// the handles name nothing.
+TEST_F(HandleReleaseTest, AFreeWhileAnotherCallIsInsideIsRefusedAndFreesNothing)
+{
+    for (const StatementCall& call : CallsOnAStatement())
+    {
+        for (const auto& free : StatementFrees())
+        {
+            SCOPED_TRACE(std::string(call.m_name) + " / " + free.first);
+            const SQLHSTMT statement = NewStatement();
+            const SQLHDESC descriptor = RowDescriptorOf(statement);
+            HeldCall held([&] { return call.m_call(statement, descriptor); });
+            EXPECT_EQ(SQL_ERROR, free.second(statement));
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, statement));
+            EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
+
+            EXPECT_EQ(SQL_SUCCESS, free.second(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+            for (const StatementCall& after : CallsOnAStatement())
+            {
+                EXPECT_EQ(SQL_INVALID_HANDLE, after.m_call(statement, descriptor)) << after.m_name;
+            }
+        }
+    }
+}
+
+// Calls that come while a statement is being freed, made from another
+// thread while the data store deletes its statement: each finds no handle,
+// whether on the statement or on its row descriptor.
+TEST_F(HandleReleaseTest, CallsThatComeDuringAFreeFindNoHandle)
+{
+    for (const auto& free : StatementFrees())
+    {
+        SCOPED_TRACE(free.first);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC descriptor = RowDescriptorOf(statement);
+        std::vector<std::string> answers;
+        OdbcTestHooks::Events() = [&](const std::string& in_event) {
+            if (in_event != "statement deleted" || !answers.empty())
+            {
+                return;
+            }
+            for (const StatementCall& call : CallsOnAStatement())
+            {
+                const SQLRETURN answer = std::async(std::launch::async, [&] { return call.m_call(statement, descriptor); }).get();
+                answers.push_back(std::string(call.m_name) + " " + std::to_string(answer));
+            }
+        };
+        EXPECT_EQ(SQL_SUCCESS, free.second(statement));
+        OdbcTestHooks::Events() = nullptr;
+        std::vector<std::string> expected;
+        for (const StatementCall& call : CallsOnAStatement())
+        {
+            expected.push_back(std::string(call.m_name) + " " + std::to_string(SQL_INVALID_HANDLE));
+        }
+        EXPECT_EQ(expected, answers);
+    }
+}
+
+// An explicit descriptor freed while a call of another thread is inside it:
+// refused with HY010 on the descriptor, freeing nothing; freed once the call
+// has ended, and its handle names nothing.
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused)
+{
+    SQLHDESC descriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &descriptor));
+    const auto call = [descriptor] {
+        SQLSMALLINT count = 0;
+        return SQLGetDescField(descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+    };
+    HeldCall held(call);
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ(SQL_SUCCESS, held.Release());
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+    EXPECT_EQ(SQL_INVALID_HANDLE, call());
+}
