@@ -363,3 +363,36 @@ TEST(HandleMaps, ASealLeavesOutTheCallsOfTheSealingCall)
         statements.Open(handle);
     }
 }
+
+// A removed handle's value goes back to the generator only once no call
+// counts on it (in the first page and far beyond it): while calls that
+// found the object are inside, a value drawn is another one and a call that
+// comes finds nothing; the last call out gives the value back, once.
+TEST(HandleMaps, ARemovedValueComesBackOnlyOnceNoCallCountsOnIt)
+{
+    for (uint64_t first : { uint64_t{ 1 }, uint64_t{ 1 } << 40 })
+    {
+        for (size_t inside : { 0, 1, 2 })
+        {
+            SCOPED_TRACE(std::to_string(first) + ", " + std::to_string(inside) + " calls inside");
+            HandleGenerator<void*> generator(first);
+            StatementHandleMap statements(&generator);
+            void* handle = statements.GenerateStatementHandle();
+            statements.AddStatement(handle, Fake<Statement>(1));
+            std::vector<HandleUse<Statement>> calls;
+            while (calls.size() < inside)
+            {
+                calls.push_back(statements.Use(handle));
+            }
+            statements.RemoveStatement(handle);
+            EXPECT_FALSE(statements.Use(handle));
+            while (!calls.empty())
+            {
+                EXPECT_NE(handle, generator.GenerateHandle());
+                calls.pop_back();
+            }
+            EXPECT_EQ(handle, generator.GenerateHandle());
+            EXPECT_NE(handle, generator.GenerateHandle());
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,7 +146,66 @@ namespace
         {
             OdbcTestDataEngine::CatalogCalled() = nullptr;
             OdbcTestHooks::Events() = nullptr;
+            TearDownConnections();
             CInterfaceFixture::TearDown();
+        }
+
+        // A second connection of the environment, connected; freed at
+        // tear-down.
+        SQLHDBC NewConnection()
+        {
+            SQLHDBC connection = SQL_NULL_HDBC;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
+            SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
+            EXPECT_EQ(SQL_SUCCESS, SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+            m_connections.push_back(connection);
+            return connection;
+        }
+
+        void TearDownConnections()
+        {
+            for (SQLHDBC connection : m_connections)
+            {
+                SQLDisconnect(connection);
+                EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+            }
+        }
+
+        static SQLHSTMT NewStatementOf(SQLHDBC in_connection)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement)) << RecordsOf(SQL_HANDLE_DBC, in_connection);
+            return statement;
+        }
+
+        // The statement's handle and its four descriptors'.
+        static std::set<SQLHANDLE> HandlesOf(SQLHSTMT in_statement)
+        {
+            std::set<SQLHANDLE> handles = { in_statement };
+            for (SQLINTEGER attribute : { SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_ROW_DESC, SQL_ATTR_IMP_PARAM_DESC })
+            {
+                SQLHDESC descriptor = SQL_NULL_HDESC;
+                EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, attribute, &descriptor, 0, nullptr));
+                handles.insert(descriptor);
+            }
+            return handles;
+        }
+
+        // Takes every value released before, keeping the statements on the
+        // connection: the values given back next are then the next drawn.
+        static void TakeReleasedValues(SQLHDBC in_connection)
+        {
+            for (int round = 0; round < 1000; ++round)
+            {
+                const SQLHSTMT first = NewStatementOf(in_connection);
+                const std::set<SQLHANDLE> values = HandlesOf(first);
+                EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, first));
+                if (HandlesOf(NewStatementOf(in_connection)) == values)
+                {
+                    return;
+                }
+            }
+            ADD_FAILURE() << "released values without end";
         }
 
         static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement)
@@ -154,6 +214,8 @@ namespace
             EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, SQL_ATTR_APP_ROW_DESC, &descriptor, 0, nullptr));
             return descriptor;
         }
+
+        std::vector<SQLHDBC> m_connections;
     };
 }
 
@@ -234,4 +296,34 @@ TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused
     EXPECT_EQ(SQL_SUCCESS, held.Release());
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
     EXPECT_EQ(SQL_INVALID_HANDLE, call());
+}
+
+// The value of a freed statement goes back only once the freeing call has
+// left it. Made while the data store deletes the statement, a statement of
+// another connection gets other values, and that connection, idle, closes
+// at once; after the free the value comes back.
+TEST_F(HandleReleaseTest, AFreedStatementsValueComesBackOnlyOnceTheFreeHasLeftIt)
+{
+    const SQLHSTMT statement = NewStatement();
+    const SQLHDBC other = NewConnection();
+    TakeReleasedValues(NewConnection());
+    std::set<SQLHANDLE> drawn;
+    SQLRETURN closed = SQL_ERROR;
+    OdbcTestHooks::Events() = [&](const std::string& in_event) {
+        if (in_event != "statement deleted" || !drawn.empty())
+        {
+            return;
+        }
+        drawn = HandlesOf(NewStatementOf(other));
+        closed = SQLDisconnect(other);
+    };
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    OdbcTestHooks::Events() = nullptr;
+    EXPECT_EQ(0u, drawn.count(statement));
+    EXPECT_EQ(SQL_SUCCESS, closed) << RecordsOf(SQL_HANDLE_DBC, other);
+
+    std::set<SQLHANDLE> next = HandlesOf(NewStatement());
+    const std::set<SQLHANDLE> more = HandlesOf(NewStatement());
+    next.insert(more.begin(), more.end());
+    EXPECT_EQ(1u, next.count(statement));
 }
