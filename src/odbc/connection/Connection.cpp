@@ -707,36 +707,37 @@ namespace ODBC
 
     void Connection::AddStatement(Statement* in_statement)
     {
+        // An allocation runs beside a disconnect: the state it read may be
+        // gone. The count moves with the list, so that the state follows it.
+        CriticalSectionGuard guard(m_statementListLock);
+        if (m_statementHandlesClosed)
         {
-            CriticalSectionGuard guard(m_statementListLock);
-            if (m_statementHandlesClosed)
-            {
-                KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
-            }
-            m_statements.push_back(in_statement);
+            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
         }
+        if (!m_stateManager.GetIsConnected())
+        {
+            KOLVO_THROW(ErrorException(DIAG_CONN_NOT_OPEN, ODBC_ERROR, kolvo_wstring(L"NoEstConn")));
+        }
+        m_statements.push_back(in_statement);
         m_stateManager.NotifyStatementAllocated();
     }
 
     void Connection::DeleteStatement(Statement* in_statement)
     {
-        bool hadCursor = false;
+        // As a disconnect frees its statements: no call reaches the
+        // statement from the moment it is found idle, and its handles leave
+        // the driver's maps before it goes.
+        CriticalSectionGuard guard(m_statementListLock);
+        std::vector<Statement*>::iterator found = std::find(m_statements.begin(), m_statements.end(), in_statement);
+        if (found == m_statements.end())
         {
-            // As a disconnect frees its statements: no call reaches the
-            // statement from the moment it is found idle, and its handles
-            // leave the driver's maps before it goes.
-            CriticalSectionGuard guard(m_statementListLock);
-            std::vector<Statement*>::iterator found = std::find(m_statements.begin(), m_statements.end(), in_statement);
-            if (found == m_statements.end())
-            {
-                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
-            }
-            CloseHandlesOf(found, found + 1, FREEING_CALL);
-            hadCursor = in_statement->HasCursor();
-            std::iter_swap(found, m_statements.end() - 1);
-            m_statements.pop_back();
-            DestroyStatement(in_statement);
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
         }
+        CloseHandlesOf(found, found + 1, FREEING_CALL);
+        const bool hadCursor = in_statement->HasCursor();
+        std::iter_swap(found, m_statements.end() - 1);
+        m_statements.pop_back();
+        DestroyStatement(in_statement);
         if (hadCursor)
         {
             m_stateManager.NotifyCursorClosed(1);
@@ -748,20 +749,18 @@ namespace ODBC
     {
         uint64_t cursors = 0;
         uint64_t count = 0;
+        CriticalSectionGuard guard(m_statementListLock);
+        while (!m_statements.empty())
         {
-            CriticalSectionGuard guard(m_statementListLock);
-            while (!m_statements.empty())
+            Statement* statement = m_statements.front();
+            if (statement->HasCursor())
             {
-                Statement* statement = m_statements.front();
-                if (statement->HasCursor())
-                {
-                    ++cursors;
-                }
-                m_statements.erase(m_statements.begin());
-                ++count;
-                // Its handle must not outlive it in the driver's map.
-                DestroyStatement(statement);
+                ++cursors;
             }
+            m_statements.erase(m_statements.begin());
+            ++count;
+            // Its handle must not outlive it in the driver's map.
+            DestroyStatement(statement);
         }
         m_stateManager.NotifyCursorClosed(cursors);
         m_stateManager.NotifyStatementFreed(count);

@@ -144,9 +144,11 @@ namespace ODBC
         // A cancelable entry is running.
         bool IsInCall();
 
-        // The statements and explicit application descriptors. Adding is
-        // refused with "FuncSeqErr" (HY010) while a disconnect has closed
-        // the statement handles.
+        // The statements and explicit application descriptors, counted in
+        // the state manager under the statement-list lock. Adding is refused
+        // with "FuncSeqErr" (HY010) while a disconnect has closed the
+        // statement handles, and with "NoEstConn" (08003) when the
+        // connection is not connected.
         void AddStatement(Statement* in_statement);
         // Deletes the statement, its handles out of the driver's map first;
         // "InvalidStmt" when the connection does not hold it, "FuncSeqErr"

@@ -1,9 +1,9 @@
 // Statements and descriptors freed, and connections closed, while calls on
 // other threads are inside them or come in. Each race is held at a known
 // point: a call on another thread waits inside the driver at its begin event
-// (its handle looked up), at the data store's catalog call or where the data
-// store makes a statement, until the test lets it go; a call that comes
-// during a free is made from the data store's "statement deleted". No call
+// (its handle looked up) or at the data store's catalog call, until the test
+// lets it go; a call that comes during a free or a disconnect is made from
+// the data store's "statement deleted" or "disconnect". No call
 // runs on a freed object (AddressSanitizer would report it; scripts/tsan.sh
 // runs these under ThreadSanitizer too).
 #include "odbc/cinterface/CInterfaceTestSupport.h"
@@ -26,21 +26,31 @@ using KolvoTest::OdbcTestHooks;
 
 namespace
 {
-    // Set on the thread whose next call is to be held.
-    thread_local bool t_holdNextCall = false;
+    // Where the hooks hold a call.
+    enum HoldPoint
+    {
+        NOWHERE,
+        // The call's begin event: its handle looked up.
+        AT_BEGIN,
+        // The data store's catalog call.
+        AT_CATALOG
+    };
 
-    // One call on another thread, held inside the driver from the first
-    // hook it reaches until Release.
+    // Set on the thread whose call is to be held, until it is.
+    thread_local HoldPoint t_holdAt = NOWHERE;
+
+    // One call on another thread, held inside the driver at a point until
+    // Release.
     class HeldCall
     {
     public:
-        explicit HeldCall(std::function<SQLRETURN()> in_call)
+        HeldCall(HoldPoint in_point, std::function<SQLRETURN()> in_call)
         {
             s_current = this;
-            m_result = std::async(std::launch::async, [in_call] {
-                t_holdNextCall = true;
+            m_result = std::async(std::launch::async, [in_point, in_call] {
+                t_holdAt = in_point;
                 const SQLRETURN result = in_call();
-                t_holdNextCall = false;
+                t_holdAt = NOWHERE;
                 return result;
             });
             m_inside.Pass();
@@ -62,12 +72,12 @@ namespace
             return m_result.get();
         }
 
-        // From a hook: holds the thread if its call is the one to hold.
-        static void HoldHere()
+        // From a hook: holds the thread if its call is to be held there.
+        static void HoldHere(HoldPoint in_point)
         {
-            if (t_holdNextCall)
+            if (t_holdAt == in_point)
             {
-                t_holdNextCall = false;
+                t_holdAt = NOWHERE;
                 HeldCall* call = s_current.load();
                 call->m_inside.Open();
                 call->m_release.Pass();
@@ -83,10 +93,12 @@ namespace
 
     std::atomic<HeldCall*> HeldCall::s_current{ nullptr };
 
-    // A call on a statement and its implicit application row descriptor.
+    // A call on a statement and its implicit application row descriptor,
+    // and where it can be held.
     struct StatementCall
     {
         const char* m_name;
+        HoldPoint m_holdAt;
         std::function<SQLRETURN(SQLHSTMT, SQLHDESC)> m_call;
     };
 
@@ -95,18 +107,18 @@ namespace
     const std::vector<StatementCall>& CallsOnAStatement()
     {
         static const std::vector<StatementCall> calls = {
-            { "SQLCancel", [](SQLHSTMT in_statement, SQLHDESC) { return SQLCancel(in_statement); } },
-            { "SQLGetStmtAttr",
+            { "SQLCancel", AT_BEGIN, [](SQLHSTMT in_statement, SQLHDESC) { return SQLCancel(in_statement); } },
+            { "SQLGetStmtAttr", AT_BEGIN,
                 [](SQLHSTMT in_statement, SQLHDESC) {
                     SQLULEN value = 0;
                     return SQLGetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr);
                 } },
-            { "SQLGetDescField",
+            { "SQLGetDescField", AT_BEGIN,
                 [](SQLHSTMT, SQLHDESC in_descriptor) {
                     SQLSMALLINT count = 0;
                     return SQLGetDescField(in_descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
                 } },
-            { "SQLTables",
+            { "SQLTables", AT_CATALOG,
                 [](SQLHSTMT in_statement, SQLHDESC) {
                     SQLCHAR pattern[] = "%";
                     return SQLTables(in_statement, nullptr, 0, nullptr, 0, pattern, SQL_NTS, nullptr, 0);
@@ -134,11 +146,11 @@ namespace
             OdbcTestHooks::SetDriverEvents([](int in_event, void*) {
                 if (in_event >= 2 && in_event <= 4)
                 {
-                    HeldCall::HoldHere();
+                    HeldCall::HoldHere(AT_BEGIN);
                 }
             });
             OdbcTestDataEngine::CatalogCalled() = [](Kolvo::DSI::DSIMetadataTableID, const std::vector<Kolvo::Support::Variant>&) {
-                HeldCall::HoldHere();
+                HeldCall::HoldHere(AT_CATALOG);
             };
         }
 
@@ -208,6 +220,12 @@ namespace
             ADD_FAILURE() << "released values without end";
         }
 
+        void Reconnect()
+        {
+            SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
+            ASSERT_EQ(SQL_SUCCESS, SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+        }
+
         static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement)
         {
             SQLHDESC descriptor = SQL_NULL_HDESC;
@@ -232,7 +250,7 @@ TEST_F(HandleReleaseTest, AFreeWhileAnotherCallIsInsideIsRefusedAndFreesNothing)
             SCOPED_TRACE(std::string(call.m_name) + " / " + free.first);
             const SQLHSTMT statement = NewStatement();
             const SQLHDESC descriptor = RowDescriptorOf(statement);
-            HeldCall held([&] { return call.m_call(statement, descriptor); });
+            HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
             EXPECT_EQ(SQL_ERROR, free.second(statement));
             EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, statement));
             EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
@@ -290,7 +308,7 @@ TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused
         SQLSMALLINT count = 0;
         return SQLGetDescField(descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
     };
-    HeldCall held(call);
+    HeldCall held(AT_BEGIN, call);
     EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
     EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
     EXPECT_EQ(SQL_SUCCESS, held.Release());
@@ -326,4 +344,53 @@ TEST_F(HandleReleaseTest, AFreedStatementsValueComesBackOnlyOnceTheFreeHasLeftIt
     const std::set<SQLHANDLE> more = HandlesOf(NewStatement());
     next.insert(more.begin(), more.end());
     EXPECT_EQ(1u, next.count(statement));
+}
+
+// A statement allocated while its connection closes does not outlive the
+// disconnect: made on another thread while the disconnect is inside the data
+// store (its statements already freed), or once it has ended, it is refused,
+// HY010 while the disconnect runs, 08003 once the connection is closed, and
+// gives no handle; connected again, the connection holds no statement.
+// (An allocation that read the state before the disconnect and adds after
+// it: ConnectionStates.AStatementIsAddedOnlyToAConnectedConnection.)
+TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutliveIt)
+{
+    const struct
+    {
+        const char* m_name;
+        bool m_duringTheDisconnect;
+        const char* m_record;
+    } cases[] = {
+        { "during the disconnect", true, "HY010 FuncSeqErr" },
+        { "after the disconnect", false, "08003 NoEstConn" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SQLHSTMT allocated = SQL_NULL_HSTMT;
+        const auto allocate = [&] {
+            return std::async(std::launch::async, [&] { return SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &allocated); }).get();
+        };
+        SQLRETURN allocation = SQL_SUCCESS;
+        if (c.m_duringTheDisconnect)
+        {
+            OdbcTestHooks::Events() = [&](const std::string& in_event) {
+                if (in_event == "disconnect")
+                {
+                    allocation = allocate();
+                }
+            };
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        OdbcTestHooks::Events() = nullptr;
+        if (!c.m_duringTheDisconnect)
+        {
+            allocation = allocate();
+        }
+        EXPECT_EQ(SQL_ERROR, allocation);
+        EXPECT_EQ(SQL_NULL_HSTMT, allocated);
+        EXPECT_EQ(c.m_record, RecordsOf(SQL_HANDLE_DBC, m_connection));
+        Reconnect();
+        EXPECT_FALSE(ConnectionObject().HasStatements());
+    }
 }

@@ -143,10 +143,6 @@ namespace KolvoTest
 
     DSI::IStatement* OdbcTestConnection::CreateStatement()
     {
-        if (m_hooks.m_createStatement)
-        {
-            m_hooks.m_createStatement();
-        }
         return new OdbcTestStatement(this);
     }
 

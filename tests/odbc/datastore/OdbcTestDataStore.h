@@ -41,16 +41,13 @@ namespace KolvoTest
     };
 
     // What a connection answers when asked for missing settings, shows in
-    // its dialog and does when it connects or makes a statement; each may
-    // throw. Unset: nothing is missing, the dialog is cancelled, the connect
-    // succeeds, the statement is made.
+    // its dialog and does when it connects; each may throw. Unset: nothing
+    // is missing, the dialog is cancelled, the connect succeeds.
     struct OdbcTestConnectionHooks
     {
         std::function<void(const Kolvo::DSI::DSIConnSettingRequestMap&, Kolvo::DSI::DSIConnSettingResponseMap&)> m_update;
         std::function<bool(Kolvo::DSI::DSIConnSettingResponseMap&, Kolvo::DSI::DSIConnSettingRequestMap&)> m_dialog;
         std::function<void(const Kolvo::DSI::DSIConnSettingRequestMap&)> m_connect;
-        // Run on the allocating thread before the statement is made.
-        std::function<void()> m_createStatement;
     };
 
     void Notify(const std::string& in_event);
