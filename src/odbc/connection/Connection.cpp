@@ -248,7 +248,17 @@ namespace ODBC
 
     SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
     {
-        return (in_result == SQL_SUCCESS && m_diagManager.HasWarning()) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
+        return WithWarnings(in_result, m_diagManager);
+    }
+
+    SQLRETURN Connection::WithWarnings(SQLRETURN in_result, DiagManager& in_records)
+    {
+        return (in_result == SQL_SUCCESS && in_records.HasWarning()) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
+    }
+
+    DiagManager& Connection::RecordsOfCall(Statement* in_statement)
+    {
+        return (in_statement == nullptr) ? m_diagManager : in_statement->GetDiagManager();
     }
 
     ConnectionState* Connection::GetCurrentState()
@@ -370,16 +380,20 @@ namespace ODBC
             }
             m_inCall = true;
         }
+        // A statement's call has the statement's records: the connection's
+        // belong to the connection's own calls, which another thread may be
+        // reading.
+        DiagManager& records = RecordsOfCall(in_statement);
         SQLRETURN result = SQL_ERROR;
         try
         {
             LogEntrance(in_function);
-            m_diagManager.Clear();
+            records.Clear();
             result = in_body();
         }
         catch (...)
         {
-            result = MapCurrentException(in_function, false, m_diagManager);
+            result = MapCurrentException(in_function, false, records);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -589,14 +603,14 @@ namespace ODBC
     SQLRETURN Connection::SQLExecute(Statement* in_statement)
     {
         return RunCancelable("SQLExecute", "SQLExecute", false, [&]() {
-            return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement));
+            return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement), RecordsOfCall(in_statement));
         }, in_statement);
     }
 
     SQLRETURN Connection::SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         return RunCancelable("SQLExecDirectW", "SQLExecDirect", false, [&]() {
-            return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length));
+            return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length), RecordsOfCall(in_statement));
         }, in_statement);
     }
 
@@ -613,7 +627,8 @@ namespace ODBC
                 m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "ExecuteCatalogFunction", "%s(%s)", name,
                     CatalogArgumentsText(io_arguments).c_str());
             }
-            return WithWarnings(GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments));
+            return WithWarnings(
+                GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments), RecordsOfCall(in_statement));
         }, in_statement);
     }
 

@@ -235,15 +235,20 @@ namespace ODBC
             const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager& io_records, Body in_body);
         template <typename Body>
         // A statement's call (in_statement) waits for the connection's lock
-        // only until that statement is cancelled or its query timeout passes.
+        // only until that statement is cancelled or its query timeout
+        // passes, and clears and posts the statement's records.
         SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement = nullptr);
 
         // Inside a catch block: the exception as a record, or SQL_NO_DATA.
         SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager& io_records);
 
         void LogEntrance(const char* in_function);
-        // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO after a warning.
+        // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO after a warning of the
+        // connection's, or of the records given.
         SQLRETURN WithWarnings(SQLRETURN in_result);
+        SQLRETURN WithWarnings(SQLRETURN in_result, DiagManager& in_records);
+        // The records of a call of the statement, or of the connection's own.
+        DiagManager& RecordsOfCall(Statement* in_statement);
         ConnectionState* GetCurrentState();
 
         // After a connect entry's state returned.

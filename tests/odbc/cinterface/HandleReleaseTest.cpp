@@ -11,6 +11,7 @@
 #include "support/ThreadTestHelpers.h"
 
 #include "odbc/connection/Connection.h"
+#include "support/ComponentIds.h"
 
 #include <atomic>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
 using KolvoTest::OdbcTestDataEngine;
 using KolvoTest::OdbcTestHooks;
 
@@ -392,5 +394,55 @@ TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutl
         EXPECT_EQ(c.m_record, RecordsOf(SQL_HANDLE_DBC, m_connection));
         Reconnect();
         EXPECT_FALSE(ConnectionObject().HasStatements());
+    }
+}
+
+// A call clears and posts the records of its own handle only: calls on a
+// statement, those that run through its connection (executions, catalog
+// calls) and its free among them, leave the connection's records as another
+// thread's call left them, and a warning of the connection's does not make
+// them answer SQL_SUCCESS_WITH_INFO.
+TEST_F(HandleReleaseTest, ACallClearsAndPostsTheRecordsOfItsOwnHandleOnly)
+{
+    static SQLCHAR select[] = "SELECT 1";
+    static SQLCHAR pattern[] = "%";
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLHSTMT, SQLHDESC)> m_call;
+        SQLRETURN m_code;
+        // The records of the statement, or of its row descriptor, after it.
+        SQLSMALLINT m_handleType;
+        const char* m_records;
+    } cases[] = {
+        { "SQLExecDirect", [](SQLHSTMT s, SQLHDESC) { return SQLExecDirect(s, select, SQL_NTS); }, SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLExecute",
+            [](SQLHSTMT s, SQLHDESC) {
+                EXPECT_EQ(SQL_SUCCESS, SQLPrepare(s, select, SQL_NTS));
+                return SQLExecute(s);
+            },
+            SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLExecute unprepared", [](SQLHSTMT s, SQLHDESC) { return SQLExecute(s); }, SQL_ERROR, SQL_HANDLE_STMT, "HY010 FuncSeqErr" },
+        { "SQLTables", [](SQLHSTMT s, SQLHDESC) { return SQLTables(s, nullptr, 0, nullptr, 0, pattern, SQL_NTS, nullptr, 0); },
+            SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLGetTypeInfo", [](SQLHSTMT s, SQLHDESC) { return SQLGetTypeInfo(s, SQL_ALL_TYPES); }, SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLFreeHandle", [](SQLHSTMT s, SQLHDESC) { return SQLFreeHandle(SQL_HANDLE_STMT, s); }, SQL_SUCCESS, SQL_HANDLE_STMT,
+            "<no handle>" },
+        { "SQLFreeStmt", [](SQLHSTMT s, SQLHDESC) { return SQLFreeStmt(s, SQL_DROP); }, SQL_SUCCESS, SQL_HANDLE_STMT, "<no handle>" },
+        { "SQLFreeHandle of the implicit row descriptor", [](SQLHSTMT, SQLHDESC d) { return SQLFreeHandle(SQL_HANDLE_DESC, d); },
+            SQL_ERROR, SQL_HANDLE_DESC, "HY017 FreeImplicitAppDesc" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC descriptor = RowDescriptorOf(statement);
+        ASSERT_EQ(SQL_ERROR, SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(5), 0));
+        ConnectionObject().GetDiagManager().PostWarning(DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
+        const std::string connectionRecords = RecordsOf(SQL_HANDLE_DBC, m_connection);
+        ASSERT_EQ("HY024 InvalidAttrVal, 01S02 OptAttrValChangedWarn", connectionRecords);
+        EXPECT_EQ(c.m_code, c.m_call(statement, descriptor));
+        EXPECT_EQ(c.m_records, RecordsOf(c.m_handleType, (c.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor));
+        EXPECT_EQ(connectionRecords, RecordsOf(SQL_HANDLE_DBC, m_connection));
     }
 }
