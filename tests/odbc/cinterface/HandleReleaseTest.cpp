@@ -3,9 +3,9 @@
 // point: a call on another thread waits inside the driver at its begin event
 // (its handle looked up) or at the data store's catalog call, until the test
 // lets it go; a call that comes during a free or a disconnect is made from
-// the data store's "statement deleted" or "disconnect". No call
-// runs on a freed object (AddressSanitizer would report it; scripts/tsan.sh
-// runs these under ThreadSanitizer too).
+// the data store's "statement deleted" or "disconnect". No call runs on a
+// freed object (AddressSanitizer would report it; scripts/tsan.sh runs
+// these under ThreadSanitizer too).
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "support/ThreadTestHelpers.h"
@@ -170,8 +170,7 @@ namespace
         {
             SQLHDBC connection = SQL_NULL_HDBC;
             EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
-            SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
-            EXPECT_EQ(SQL_SUCCESS, SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+            EXPECT_EQ(SQL_SUCCESS, Connect(connection));
             m_connections.push_back(connection);
             return connection;
         }
@@ -220,12 +219,6 @@ namespace
                 }
             }
             ADD_FAILURE() << "released values without end";
-        }
-
-        void Reconnect()
-        {
-            SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
-            ASSERT_EQ(SQL_SUCCESS, SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
         }
 
         static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement)
