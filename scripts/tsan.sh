@@ -2,18 +2,21 @@
 # Builds the driver library, the test server, the unixODBC end-to-end test
 # program and the ODBC layer's unit tests with ThreadSanitizer (optimised:
 # -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
-# lock, of diagnostics cleared while another thread posts and of calls on
-# statements while their connection is closed, then the concurrency cases
-# through unixODBC against that server: eight threads each with its own
-# connection, eight threads sharing one connection, SQLCancel during
-# fetches, statements freed with their cursors open, a connection closed
-# while its statements fetch, a catalog function run on the task pool, and
-# connections whose reconnect thread waits for a host that never answers
-# when the manager closes them and unloads the driver. Any report of ThreadSanitizer, in the tests or
-# in the server, fails the run. The suppressions (tsan.supp, beside this
-# script) hide the races whose stacks pass through the code of Boost.Regex
-# that lays out a backtracking state, in blocks of its uninstrumented cache.
-# Not part of scripts/test.sh.
+# lock, of diagnostics cleared while another thread posts, of calls on
+# statements while their connection is closed and of statements and
+# descriptors freed while calls of other threads are inside them or come in,
+# then the concurrency cases through unixODBC against that server: eight
+# threads each with its own connection, eight threads sharing one
+# connection, SQLCancel during fetches, statements freed with their cursors
+# open, a connection closed while its statements fetch, statements freed
+# while a call of another thread is held inside the driver, a catalog
+# function run on the task pool, and connections whose reconnect thread
+# waits for a host that never answers when the manager closes them and
+# unloads the driver. Any report of ThreadSanitizer, in the tests or in the
+# server, fails the run. The suppressions (tsan.supp, beside this script)
+# hide the races whose stacks pass through the code of Boost.Regex that lays
+# out a backtracking state, in blocks of its uninstrumented cache. Not part
+# of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,7 +40,7 @@ trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
-(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*') \
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \

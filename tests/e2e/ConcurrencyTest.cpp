@@ -1,10 +1,12 @@
 // The driver used from many threads at once through unixODBC, against the
 // test environment's server: a connection per thread, statements of one
 // connection in several threads, statements freed while their cursors are
-// open (the reader of each result still running), and a connection closed
+// open (the reader of each result still running), a connection closed
 // while its statements run on other threads (refused with HY010, nothing
-// freed). scripts/tsan.sh runs these under ThreadSanitizer, with the cancels
-// of WaitTest.cpp.
+// freed), and statements freed while a call of another thread is inside
+// them (held there by the driver's step hook). scripts/tsan.sh runs these
+// under ThreadSanitizer, with the cancels of WaitTest.cpp.
+#include "StepHold.h"
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +274,100 @@ TEST(Concurrency, ConnectionClosedWhileItsStatementsRun)
         EXPECT_TRUE(SQL_SUCCEEDED(session.Connect())) << Records(SQL_HANDLE_DBC, session.Connection);
         EXPECT_EQ(ORDERS, Query(session.Connection, ORDERS_SQL, -1));
     }
+}
+
+// A statement freed while a call of another thread is inside it, through the
+// manager without its thread protection, beside another statement of the
+// connection. The call waits inside the driver at its step
+// "GetConnectionLock_SQLExecDirect"; a watchdog's SQLCancel and the free
+// come meanwhile. The free answers HY010 and frees nothing (no call runs on
+// a freed statement: AddressSanitizer would report it); the call ends, and
+// then the statement is freed.
+TEST(Concurrency, StatementFreedWhileACallOfAnotherThreadIsInside)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    SQLHSTMT beside = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &beside));
+    std::future<SQLRETURN> call;
+    StepHold hold("GetConnectionLock_SQLExecDirect");
+    call = std::async(std::launch::async, [&hold, statement] {
+        hold.Join();
+        const SQLRETURN result = ExecDirect(statement, ORDERS_SQL);
+        hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+    // (The manager does not pass the driver's HY010 record on.)
+    EXPECT_EQ(SQL_ERROR, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    hold.Release();
+    const SQLRETURN executed = call.get();
+    EXPECT_TRUE(executed == SQL_SUCCESS || FirstState(SQL_HANDLE_STMT, statement) == "HY008") << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, beside));
+}
+
+// The value of a freed statement is not drawn again while the free is still
+// inside the driver, held at its step "FreeConnectionLock_SQLFreeHandle"
+// (the statement and its descriptors gone). Meanwhile another connection,
+// idle, makes four descriptors (which draw the descriptors' values) and a
+// statement, and closes at once: a statement that drew the freed
+// statement's value would have made it answer HY010.
+TEST(Concurrency, AFreedStatementsValueIsNotDrawnWhileTheFreeIsInside)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    Session other("PelloxODBC-threading0");
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    // The values released before in this process are drawn first: these
+    // take them (far more than any test keeps at once).
+    for (int i = 0; i < 200; ++i)
+    {
+        SQLHSTMT kept = SQL_NULL_HSTMT;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, other.Connection, &kept));
+    }
+    std::future<SQLRETURN> freeing;
+    StepHold hold("FreeConnectionLock_SQLFreeHandle");
+    freeing = std::async(std::launch::async, [&hold, &dm, statement] {
+        hold.Join();
+        const SQLRETURN result = dm.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    for (int i = 0; i < 4; ++i)
+    {
+        SQLHDESC descriptor = SQL_NULL_HDESC;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, other.Connection, &descriptor));
+    }
+    SQLHSTMT made = SQL_NULL_HSTMT;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, other.Connection, &made));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(other.Connection)) << Records(SQL_HANDLE_DBC, other.Connection);
+    hold.Release();
+    EXPECT_EQ(SQL_SUCCESS, freeing.get());
+    EXPECT_TRUE(SQL_SUCCEEDED(other.Connect())) << Records(SQL_HANDLE_DBC, other.Connection);
+}
+
+// A call on a statement leaves the connection's records alone: after a
+// failed SQLSetConnectAttr, a statement of the connection executes, runs a
+// catalog call and is freed, and the connection still has its record.
+TEST(Concurrency, StatementCallsLeaveTheConnectionsRecord)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session;
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    // An attribute of the driver's range that it does not know.
+    EXPECT_EQ(SQL_ERROR, dm.SQLSetConnectAttr(session.Connection, 16500, reinterpret_cast<SQLPOINTER>(1), SQL_IS_UINTEGER));
+    const std::string record = Records(SQL_HANDLE_DBC, session.Connection);
+    ASSERT_EQ("HY092", record.substr(0, 5)) << record;
+    EXPECT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT COUNT(*) FROM orders")) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(statement));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLTables(statement, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    EXPECT_EQ(record, Records(SQL_HANDLE_DBC, session.Connection));
 }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -333,5 +334,65 @@ TEST(HandleMaps, SealedHandlesKeepCallsOutUntilOpenedOrRemoved)
         EXPECT_EQ(Fake<Statement>(2), statements.Use(again).Get());
         EXPECT_TRUE(statements.Seal(again));
         statements.Open(again);
+    }
+}
+
+// A free seals the handle it holds itself: the slot is idle while no call
+// but the sealing call's own is inside.
+TEST(HandleMaps, ASealLeavesOutTheCallsOfTheSealingCall)
+{
+    HandleGenerator<void*> generator;
+    StatementHandleMap statements(&generator);
+    void* handle = statements.GenerateStatementHandle();
+    statements.AddStatement(handle, Fake<Statement>(1));
+    const struct
+    {
+        uint32_t m_calls;
+        uint32_t m_own;
+        bool m_idle;
+    } cases[] = { { 0, 0, true }, { 0, 1, true }, { 1, 1, true }, { 1, 0, false }, { 2, 1, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_calls) + " calls, " + std::to_string(c.m_own) + " own");
+        std::vector<HandleUse<Statement>> calls;
+        while (calls.size() < c.m_calls)
+        {
+            calls.push_back(statements.Use(handle));
+        }
+        EXPECT_EQ(c.m_idle, statements.Seal(handle, c.m_own));
+        statements.Open(handle);
+    }
+}
+
+// A removed handle's value goes back to the generator only once no call
+// counts on it (in the first page and far beyond it): while calls that
+// found the object are inside, a value drawn is another one and a call that
+// comes finds nothing; the last call out gives the value back, once.
+TEST(HandleMaps, ARemovedValueComesBackOnlyOnceNoCallCountsOnIt)
+{
+    for (uint64_t first : { uint64_t{ 1 }, uint64_t{ 1 } << 40 })
+    {
+        for (size_t inside : { 0, 1, 2 })
+        {
+            SCOPED_TRACE(std::to_string(first) + ", " + std::to_string(inside) + " calls inside");
+            HandleGenerator<void*> generator(first);
+            StatementHandleMap statements(&generator);
+            void* handle = statements.GenerateStatementHandle();
+            statements.AddStatement(handle, Fake<Statement>(1));
+            std::vector<HandleUse<Statement>> calls;
+            while (calls.size() < inside)
+            {
+                calls.push_back(statements.Use(handle));
+            }
+            statements.RemoveStatement(handle);
+            EXPECT_FALSE(statements.Use(handle));
+            while (!calls.empty())
+            {
+                EXPECT_NE(handle, generator.GenerateHandle());
+                calls.pop_back();
+            }
+            EXPECT_EQ(handle, generator.GenerateHandle());
+            EXPECT_NE(handle, generator.GenerateHandle());
+        }
     }
 }

@@ -44,6 +44,9 @@ namespace ODBC
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Connection";
+        // The exported function that frees a statement or descriptor holds
+        // it for the call (see HandleUse).
+        const uint32_t FREEING_CALL = 1;
 
         std::string CurrentExceptionText()
         {
@@ -245,7 +248,17 @@ namespace ODBC
 
     SQLRETURN Connection::WithWarnings(SQLRETURN in_result)
     {
-        return (in_result == SQL_SUCCESS && m_diagManager.HasWarning()) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
+        return WithWarnings(in_result, m_diagManager);
+    }
+
+    SQLRETURN Connection::WithWarnings(SQLRETURN in_result, DiagManager& in_records)
+    {
+        return (in_result == SQL_SUCCESS && in_records.HasWarning()) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
+    }
+
+    DiagManager& Connection::RecordsOfCall(Statement* in_statement)
+    {
+        return (in_statement == nullptr) ? m_diagManager : in_statement->GetDiagManager();
     }
 
     ConnectionState* Connection::GetCurrentState()
@@ -259,7 +272,7 @@ namespace ODBC
         return state;
     }
 
-    SQLRETURN Connection::MapCurrentException(const char* in_function, bool in_noDataIsAnswer)
+    SQLRETURN Connection::MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager& io_records)
     {
         try
         {
@@ -281,7 +294,7 @@ namespace ODBC
             try
             {
                 KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
-                m_diagManager.PostCurrentException();
+                io_records.PostCurrentException();
                 ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, in_function);
             }
             catch (...)
@@ -294,7 +307,7 @@ namespace ODBC
 
     template <typename Body>
     SQLRETURN Connection::RunNonCancelable(
-        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, Body in_body)
+        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager& io_records, Body in_body)
     {
         const bool takeLock = !in_allocOrFree || !Driver::s_allowIncreasedStmtConc.load();
         OptionalGuard connectionGuard(m_connectionLock, takeLock);
@@ -311,12 +324,12 @@ namespace ODBC
             {
                 LogEntrance(in_function);
             }
-            m_diagManager.Clear();
+            io_records.Clear();
             result = in_body();
         }
         catch (...)
         {
-            return MapCurrentException(in_function, in_noDataIsAnswer);
+            return MapCurrentException(in_function, in_noDataIsAnswer, io_records);
         }
         if (in_allocOrFree)
         {
@@ -367,16 +380,20 @@ namespace ODBC
             }
             m_inCall = true;
         }
+        // A statement's call has the statement's records: the connection's
+        // belong to the connection's own calls, which another thread may be
+        // reading.
+        DiagManager& records = RecordsOfCall(in_statement);
         SQLRETURN result = SQL_ERROR;
         try
         {
             LogEntrance(in_function);
-            m_diagManager.Clear();
+            records.Clear();
             result = in_body();
         }
         catch (...)
         {
-            result = MapCurrentException(in_function, false);
+            result = MapCurrentException(in_function, false, records);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -393,14 +410,14 @@ namespace ODBC
 
     SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
     {
-        return RunNonCancelable("SQLAllocHandle", true, true, false, [&]() {
+        return RunNonCancelable("SQLAllocHandle", true, true, false, m_diagManager, [&]() {
             return WithWarnings(GetCurrentState()->SQLAllocHandle(this, in_handleType, in_inputHandle, out_handle));
         });
     }
 
     SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
     {
-        return RunNonCancelable("SQLFreeHandle", true, true, false, [&]() {
+        return RunNonCancelable("SQLFreeHandle", true, true, false, RecordsOfFreed(in_handleType, in_handle), [&]() {
             GetCurrentState()->SQLFreeHandle(this, in_handleType, in_handle);
             return static_cast<SQLRETURN>(SQL_SUCCESS);
         });
@@ -408,7 +425,7 @@ namespace ODBC
 
     SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported)
     {
-        return RunNonCancelable("SQLGetFunctions", false, true, false, [&]() {
+        return RunNonCancelable("SQLGetFunctions", false, true, false, m_diagManager, [&]() {
             return WithWarnings(GetCurrentState()->SQLGetFunctions(this, in_functionId, out_supported));
         });
     }
@@ -450,7 +467,7 @@ namespace ODBC
     SQLRETURN Connection::SQLNativeSqlW(
         SQLWCHAR* in_text, SQLINTEGER in_length, SQLWCHAR* out_text, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
     {
-        return RunNonCancelable("SQLNativeSqlW", false, true, false, [&]() {
+        return RunNonCancelable("SQLNativeSqlW", false, true, false, m_diagManager, [&]() {
             GetCurrentState()->SQLNativeSqlW(this, in_text, in_length, out_text, in_bufferLength, out_length);
             return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
         });
@@ -458,7 +475,7 @@ namespace ODBC
 
     SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
     {
-        return RunNonCancelable("SQLGetConnectAttr", false, true, true, [&]() {
+        return RunNonCancelable("SQLGetConnectAttr", false, true, true, m_diagManager, [&]() {
             const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
             KOLVO_TRACE("Attribute: %s (%d)", name, static_cast<int>(in_attribute));
             if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
@@ -586,14 +603,14 @@ namespace ODBC
     SQLRETURN Connection::SQLExecute(Statement* in_statement)
     {
         return RunCancelable("SQLExecute", "SQLExecute", false, [&]() {
-            return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement));
+            return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement), RecordsOfCall(in_statement));
         }, in_statement);
     }
 
     SQLRETURN Connection::SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         return RunCancelable("SQLExecDirectW", "SQLExecDirect", false, [&]() {
-            return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length));
+            return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length), RecordsOfCall(in_statement));
         }, in_statement);
     }
 
@@ -610,7 +627,8 @@ namespace ODBC
                 m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "ExecuteCatalogFunction", "%s(%s)", name,
                     CatalogArgumentsText(io_arguments).c_str());
             }
-            return WithWarnings(GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments));
+            return WithWarnings(
+                GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments), RecordsOfCall(in_statement));
         }, in_statement);
     }
 
@@ -704,31 +722,37 @@ namespace ODBC
 
     void Connection::AddStatement(Statement* in_statement)
     {
+        // An allocation runs beside a disconnect: the state it read may be
+        // gone. The count moves with the list, so that the state follows it.
+        CriticalSectionGuard guard(m_statementListLock);
+        if (m_statementHandlesClosed)
         {
-            CriticalSectionGuard guard(m_statementListLock);
-            if (m_statementHandlesClosed)
-            {
-                KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
-            }
-            m_statements.push_back(in_statement);
+            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
         }
+        if (!m_stateManager.GetIsConnected())
+        {
+            KOLVO_THROW(ErrorException(DIAG_CONN_NOT_OPEN, ODBC_ERROR, kolvo_wstring(L"NoEstConn")));
+        }
+        m_statements.push_back(in_statement);
         m_stateManager.NotifyStatementAllocated();
     }
 
     void Connection::DeleteStatement(Statement* in_statement)
     {
-        const bool hadCursor = in_statement->HasCursor();
+        // As a disconnect frees its statements: no call reaches the
+        // statement from the moment it is found idle, and its handles leave
+        // the driver's maps before it goes.
+        CriticalSectionGuard guard(m_statementListLock);
+        std::vector<Statement*>::iterator found = std::find(m_statements.begin(), m_statements.end(), in_statement);
+        if (found == m_statements.end())
         {
-            CriticalSectionGuard guard(m_statementListLock);
-            std::vector<Statement*>::iterator found = std::find(m_statements.begin(), m_statements.end(), in_statement);
-            if (found == m_statements.end())
-            {
-                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
-            }
-            std::iter_swap(found, m_statements.end() - 1);
-            delete in_statement;
-            m_statements.pop_back();
+            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
         }
+        CloseHandlesOf(found, found + 1, FREEING_CALL);
+        const bool hadCursor = in_statement->HasCursor();
+        std::iter_swap(found, m_statements.end() - 1);
+        m_statements.pop_back();
+        DestroyStatement(in_statement);
         if (hadCursor)
         {
             m_stateManager.NotifyCursorClosed(1);
@@ -740,20 +764,18 @@ namespace ODBC
     {
         uint64_t cursors = 0;
         uint64_t count = 0;
+        CriticalSectionGuard guard(m_statementListLock);
+        while (!m_statements.empty())
         {
-            CriticalSectionGuard guard(m_statementListLock);
-            while (!m_statements.empty())
+            Statement* statement = m_statements.front();
+            if (statement->HasCursor())
             {
-                Statement* statement = m_statements.front();
-                if (statement->HasCursor())
-                {
-                    ++cursors;
-                }
-                m_statements.erase(m_statements.begin());
-                ++count;
-                // Its handle must not outlive it in the driver's map.
-                DestroyStatement(statement);
+                ++cursors;
             }
+            m_statements.erase(m_statements.begin());
+            ++count;
+            // Its handle must not outlive it in the driver's map.
+            DestroyStatement(statement);
         }
         m_stateManager.NotifyCursorClosed(cursors);
         m_stateManager.NotifyStatementFreed(count);
@@ -793,9 +815,18 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExplAppDesc")));
         }
+        Driver* driver = Driver::GetDriver();
+        void* handle = in_descriptor->GetHandle();
+        if (!driver->SealAppDescriptor(handle, FREEING_CALL))
+        {
+            driver->OpenAppDescriptor(handle);
+            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+        }
         std::iter_swap(found, m_explicitDescriptors.end() - 1);
-        delete in_descriptor;
         m_explicitDescriptors.pop_back();
+        // Its handle goes before it does.
+        driver->UnregisterAppDescriptor(handle);
+        delete in_descriptor;
     }
 
     void Connection::CloseOpenCursors()
@@ -810,36 +841,65 @@ namespace ODBC
         }
     }
 
-    void Connection::CloseStatementHandles()
+    void Connection::CloseHandlesOf(
+        std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls)
     {
         Driver* driver = Driver::GetDriver();
-        CriticalSectionGuard guard(m_statementListLock);
         bool idle = true;
-        for (Statement* statement : m_statements)
+        for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
         {
-            idle = driver->SealStatement(*statement) && idle;
+            idle = driver->SealStatement(**it, in_ownCalls) && idle;
         }
         // Only a call posts a task, and none can start now.
-        for (Statement* statement : m_statements)
+        for (std::vector<Statement*>::iterator it = in_first; idle && it != in_last; ++it)
         {
-            idle = idle && !statement->HasPendingTask();
+            idle = !(*it)->HasPendingTask();
         }
-        for (Statement* statement : m_statements)
+        for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
         {
             if (idle)
             {
-                driver->CloseStatement(*statement);
+                driver->CloseStatement(**it);
             }
             else
             {
-                driver->OpenStatement(*statement);
+                driver->OpenStatement(**it);
             }
         }
         if (!idle)
         {
             KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
         }
+    }
+
+    void Connection::CloseStatementHandles()
+    {
+        CriticalSectionGuard guard(m_statementListLock);
+        CloseHandlesOf(m_statements.begin(), m_statements.end(), 0);
         m_statementHandlesClosed = true;
+    }
+
+    DiagManager& Connection::RecordsOfFreed(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    {
+        // The freeing call holds the handle's object (see SQLFreeHandle).
+        Driver* driver = Driver::GetDriver();
+        if (in_handleType == SQL_HANDLE_STMT)
+        {
+            Statement* statement = driver->GetStatement(in_handle);
+            if (statement != nullptr && statement->GetParentConnection() == this)
+            {
+                return statement->GetDiagManager();
+            }
+        }
+        else if (in_handleType == SQL_HANDLE_DESC)
+        {
+            Descriptor* descriptor = driver->GetDescriptor(in_handle);
+            if (descriptor != nullptr && descriptor->GetParentConnection() == this)
+            {
+                return descriptor->GetDiagManager();
+            }
+        }
+        return m_diagManager;
     }
 
     void Connection::ReopenStatementHandles()

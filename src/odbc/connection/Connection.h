@@ -103,7 +103,11 @@ namespace ODBC
         SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
         SQLRETURN SQLExecute(Statement* in_statement);
         SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
-        // SQL_SUCCESS whatever warnings were posted, unless it fails.
+        // SQL_SUCCESS whatever warnings were posted, unless it fails. Called
+        // by the exported function, which holds the statement or descriptor
+        // for the call (see HandleUse). A failure is the freed handle's
+        // record while the driver holds the handle, else the connection's;
+        // the connection's records stay.
         SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
         SQLRETURN SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
         // Only an ErrorException becomes a record; any other exception leaves
@@ -140,12 +144,16 @@ namespace ODBC
         // A cancelable entry is running.
         bool IsInCall();
 
-        // The statements and explicit application descriptors. Adding is
-        // refused with "FuncSeqErr" (HY010) while a disconnect has closed
-        // the statement handles.
+        // The statements and explicit application descriptors, counted in
+        // the state manager under the statement-list lock. Adding is refused
+        // with "FuncSeqErr" (HY010) while a disconnect has closed the
+        // statement handles, and with "NoEstConn" (08003) when the
+        // connection is not connected.
         void AddStatement(Statement* in_statement);
-        // Deletes the statement; "InvalidStmt" when the connection does not
-        // hold it.
+        // Deletes the statement, its handles out of the driver's map first;
+        // "InvalidStmt" when the connection does not hold it, "FuncSeqErr"
+        // (HY010), changing nothing, while a call other than the freeing
+        // one is inside its handles or an asynchronous one is not collected.
         void DeleteStatement(Statement* in_statement);
         // Deletes every statement, taking their handles out of the driver's
         // map.
@@ -154,8 +162,10 @@ namespace ODBC
         // A statement has an asynchronous call that is not collected yet.
         bool HasUncollectedStatementTasks();
         void AddExplicitAppDescriptor(AppDescriptor* in_descriptor);
-        // Deletes the descriptor; "InvalidExplAppDesc" when the connection
-        // does not hold it. The caller takes its handle out of the driver's map.
+        // Deletes the descriptor, its handle out of the driver's map first;
+        // "InvalidExplAppDesc" when the connection does not hold it,
+        // "FuncSeqErr" (HY010), changing nothing, while a call other than the
+        // freeing one is inside its handle.
         void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
@@ -219,19 +229,26 @@ namespace ODBC
         // only when statements may not run beside connection calls), the
         // cancel section, the entry's trace and log line, the diagnostics
         // cleared, the body, and every exception turned into a record.
+        // io_records: the records of the call's own handle.
         template <typename Body>
-        SQLRETURN RunNonCancelable(const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, Body in_body);
+        SQLRETURN RunNonCancelable(
+            const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager& io_records, Body in_body);
         template <typename Body>
         // A statement's call (in_statement) waits for the connection's lock
-        // only until that statement is cancelled or its query timeout passes.
+        // only until that statement is cancelled or its query timeout
+        // passes, and clears and posts the statement's records.
         SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement = nullptr);
 
         // Inside a catch block: the exception as a record, or SQL_NO_DATA.
-        SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer);
+        SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager& io_records);
 
         void LogEntrance(const char* in_function);
-        // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO after a warning.
+        // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO after a warning of the
+        // connection's, or of the records given.
         SQLRETURN WithWarnings(SQLRETURN in_result);
+        SQLRETURN WithWarnings(SQLRETURN in_result, DiagManager& in_records);
+        // The records of a call of the statement, or of the connection's own.
+        DiagManager& RecordsOfCall(Statement* in_statement);
         ConnectionState* GetCurrentState();
 
         // After a connect entry's state returned.
@@ -239,6 +256,17 @@ namespace ODBC
 
         // The statement's handle out of the driver's map, then the statement.
         static void DestroyStatement(Statement* in_statement);
+        // Under the statement-list lock: the handles of the statements (and
+        // of their implicit descriptors) closed to calls (see
+        // CloseStatementHandles), when no call is inside any of them but
+        // in_ownCalls of the caller's on each statement's own handle, and
+        // none has an asynchronous call to collect; else they stay open and
+        // "FuncSeqErr" (HY010) is raised.
+        static void CloseHandlesOf(
+            std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls);
+        // The records of the handle that SQLFreeHandle frees, when it is a
+        // statement or descriptor of this connection; else the connection's.
+        DiagManager& RecordsOfFreed(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
 
         ConnectionTransactionManager m_transactionManager;
         ConnectionStateManager m_stateManager;

@@ -211,7 +211,6 @@ namespace ODBC
                 ThrowError(DIAG_INVALID_USE_OF_AUTO_DSCPTR, L"FreeImplicitAppDesc");
             }
             in_connection->DeleteExplicitAppDescriptor(descriptor);
-            driver->UnregisterAppDescriptor(in_handle);
             return SQL_SUCCESS;
         }
         if (in_handleType == SQL_HANDLE_STMT)
@@ -222,7 +221,6 @@ namespace ODBC
                 ThrowInternal(L"InvalidStmt");
             }
             in_connection->DeleteStatement(statement);
-            driver->UnregisterStatement(in_handle);
             return SQL_SUCCESS;
         }
         ThrowInternal(L"FreeNonStmtDescInConn");

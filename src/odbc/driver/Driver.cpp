@@ -464,10 +464,13 @@ namespace ODBC
         in_operation(m_appDescriptorMap, in_statement.GetImplicitARD()->GetHandle());
     }
 
-    bool Driver::SealStatement(Statement& in_statement)
+    bool Driver::SealStatement(Statement& in_statement, uint32_t in_ownCalls)
     {
         bool idle = true;
-        ForStatementHandles(in_statement, [&idle](auto& io_map, void* in_handle) { idle = io_map.Seal(in_handle) && idle; });
+        void* const own = in_statement.GetHandle();
+        ForStatementHandles(in_statement, [&](auto& io_map, void* in_handle) {
+            idle = io_map.Seal(in_handle, (in_handle == own) ? in_ownCalls : 0) && idle;
+        });
         return idle;
     }
 
@@ -479,6 +482,16 @@ namespace ODBC
     void Driver::OpenStatement(Statement& in_statement)
     {
         ForStatementHandles(in_statement, [](auto& io_map, void* in_handle) { io_map.Open(in_handle); });
+    }
+
+    bool Driver::SealAppDescriptor(void* in_handle, uint32_t in_ownCalls)
+    {
+        return m_appDescriptorMap.Seal(in_handle, in_ownCalls);
+    }
+
+    void Driver::OpenAppDescriptor(void* in_handle)
+    {
+        m_appDescriptorMap.Open(in_handle);
     }
 
     AppDescriptor* Driver::GetAppDescriptor(void* in_handle)

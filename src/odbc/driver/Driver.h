@@ -94,12 +94,17 @@ namespace ODBC
         HandleUse<Descriptor> UseDescriptor(void* in_handle);
 
         // A statement's handle and its implicit descriptors' together, for
-        // a disconnect: Seal makes the calls that come wait and tells
-        // whether none was inside any of them; then Close (the calls that
-        // come find no handle until the statement goes) or Open.
-        bool SealStatement(Statement& in_statement);
+        // a free or a disconnect: Seal makes the calls that come wait and
+        // tells whether none was inside any of them, but for in_ownCalls of
+        // the freeing call on the statement's handle; then Close (the calls
+        // that come find no handle until the statement goes) or Open.
+        bool SealStatement(Statement& in_statement, uint32_t in_ownCalls = 0);
         void CloseStatement(Statement& in_statement);
         void OpenStatement(Statement& in_statement);
+        // An explicit descriptor's handle, for its free: sealed as above,
+        // then removed (UnregisterAppDescriptor) or opened.
+        bool SealAppDescriptor(void* in_handle, uint32_t in_ownCalls);
+        void OpenAppDescriptor(void* in_handle);
 
         // Registration; drawing a handle can fail with "TooManyHandles".
         void* RegisterConnection(Connection* in_connection);

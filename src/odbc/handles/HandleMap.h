@@ -11,12 +11,14 @@
 // under the lock, kept as well once made.
 //
 // A call on a statement or descriptor holds its object through Use, which
-// counts the call in the slot until the call ends. A disconnect that is to
-// free statements first seals their slots: Seal tells whether a call was
-// inside, and a call that comes meanwhile waits for the decision. Open
-// undoes the seal; Close turns it into an answer that the handle names
-// nothing, until the object is removed. One atomic word holds the count and
-// both marks, so a call and a seal always see each other in one order.
+// counts the call in the slot until the call ends. A free or a disconnect
+// first seals the slots of what it is to free: Seal tells whether a call
+// other than the freeing one was inside, and a call that comes meanwhile
+// waits for the decision. Open undoes the seal; Close turns it into an
+// answer that the handle names nothing, until the object is removed. One
+// atomic word holds the count and both marks, so a call and a seal always
+// see each other in one order. A removed object's value goes back to the
+// generator only once no call counts on it (see HandleCalls).
 #ifndef KOLVO_ODBC_HANDLEMAP_H
 #define KOLVO_ODBC_HANDLEMAP_H
 
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace Kolvo
 {
@@ -88,14 +91,14 @@ namespace ODBC
             }
             for (;;)
             {
-                const uint32_t before = slot->m_calls.fetch_add(1, std::memory_order_acq_rel);
-                if ((before & (SEALED | CLOSED)) == 0)
+                const uint32_t before = slot->m_calls.Enter();
+                if ((before & (HandleCalls::SEALED | HandleCalls::CLOSED)) == 0)
                 {
                     HandleUse<T> use(slot->m_object.load(std::memory_order_acquire), &slot->m_calls);
                     return use ? std::move(use) : HandleUse<T>();
                 }
-                slot->m_calls.fetch_sub(1, std::memory_order_release);
-                if ((before & CLOSED) != 0)
+                slot->m_calls.Leave();
+                if ((before & HandleCalls::CLOSED) != 0)
                 {
                     return HandleUse<T>();
                 }
@@ -105,11 +108,12 @@ namespace ODBC
         }
 
         // Makes calls that come from now on wait; true when no call was
-        // inside. Followed by Close or Open.
-        bool Seal(void* in_handle)
+        // inside but at most in_ownCalls, those of the sealing thread.
+        // Followed by Close or Open, or by the object's removal.
+        bool Seal(void* in_handle, uint32_t in_ownCalls = 0)
         {
             Slot* slot = FindSlot(Key(in_handle));
-            return slot == nullptr || (slot->m_calls.fetch_or(SEALED, std::memory_order_acq_rel) & COUNT) == 0;
+            return slot == nullptr || (slot->m_calls.Mark(HandleCalls::SEALED) & HandleCalls::COUNT) <= in_ownCalls;
         }
 
         // Sealed to closed: calls answer that the handle names nothing.
@@ -117,8 +121,8 @@ namespace ODBC
         {
             if (Slot* slot = FindSlot(Key(in_handle)))
             {
-                slot->m_calls.fetch_or(CLOSED, std::memory_order_acq_rel);
-                slot->m_calls.fetch_and(~SEALED, std::memory_order_acq_rel);
+                slot->m_calls.Mark(HandleCalls::CLOSED);
+                slot->m_calls.Unmark(HandleCalls::SEALED);
             }
         }
 
@@ -127,7 +131,7 @@ namespace ODBC
         {
             if (Slot* slot = FindSlot(Key(in_handle)))
             {
-                slot->m_calls.fetch_and(~(SEALED | CLOSED), std::memory_order_acq_rel);
+                slot->m_calls.Unmark(HandleCalls::SEALED | HandleCalls::CLOSED);
             }
         }
 
@@ -156,20 +160,19 @@ namespace ODBC
             return (slot == nullptr) ? nullptr : slot->m_object.load(std::memory_order_acquire);
         }
 
-        // Erases the entry, opens its slot and gives the value back; the
-        // object is untouched. A handle the map does not hold is not given
-        // back, so removing an entry twice never lets two live handles share
-        // a value.
+        // Erases the entry, opens its slot and gives the value back once no
+        // call counts on it; the object is untouched. A handle the map does
+        // not hold is not given back, so removing an entry twice never lets
+        // two live handles share a value.
         void RemoveObject(void* in_handle)
         {
             Support::CriticalSectionGuard guard(m_lock);
             Slot* slot = FindSlot(Key(in_handle));
             if (slot != nullptr && slot->m_object.exchange(nullptr, std::memory_order_acq_rel) != nullptr)
             {
-                // After the object is gone, and before the value can come
-                // back, so that no later handle of the value is sealed.
-                slot->m_calls.fetch_and(~(SEALED | CLOSED), std::memory_order_acq_rel);
-                m_generator->RemoveHandle(in_handle);
+                // After the object is gone, so that no later handle of the
+                // value is sealed.
+                slot->m_calls.Retire();
             }
         }
 
@@ -177,15 +180,10 @@ namespace ODBC
         static constexpr size_t PAGE_SIZE = 1024;
         static constexpr size_t PAGE_COUNT = 1024;
         static constexpr uintptr_t DIRECT_LIMIT = PAGE_SIZE * PAGE_COUNT;
-        // The marks in a slot's count of calls.
-        static constexpr uint32_t SEALED = 1U << 31;
-        static constexpr uint32_t CLOSED = 1U << 30;
-        static constexpr uint32_t COUNT = CLOSED - 1;
-
         struct Slot
         {
             std::atomic<T*> m_object{ nullptr };
-            std::atomic<uint32_t> m_calls{ 0 };
+            HandleCalls m_calls;
         };
         typedef std::array<Slot, PAGE_SIZE> Page;
         typedef std::map<uintptr_t, Slot> SlotMap;
@@ -212,7 +210,12 @@ namespace ODBC
             const uintptr_t key = Key(in_handle);
             if (key >= DIRECT_LIMIT)
             {
-                m_farSlots[key].m_object.store(in_object, std::memory_order_release);
+                std::pair<typename SlotMap::iterator, bool> made = m_farSlots.try_emplace(key);
+                if (made.second)
+                {
+                    made.first->second.m_calls.Bind(in_handle, m_generator);
+                }
+                made.first->second.m_object.store(in_object, std::memory_order_release);
                 return;
             }
             std::atomic<Page*>& slot = m_pages[key / PAGE_SIZE];
@@ -220,6 +223,11 @@ namespace ODBC
             if (page == nullptr)
             {
                 page = new Page();
+                const uintptr_t first = key - key % PAGE_SIZE;
+                for (size_t i = 0; i < PAGE_SIZE; ++i)
+                {
+                    (*page)[i].m_calls.Bind(reinterpret_cast<void*>(first + i), m_generator);
+                }
                 slot.store(page, std::memory_order_release);
             }
             (*page)[key % PAGE_SIZE].m_object.store(in_object, std::memory_order_release);

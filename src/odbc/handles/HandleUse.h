@@ -1,14 +1,15 @@
 // One call's hold on the object behind a handle, from the lookup that starts
 // the call to its end. A statement or descriptor is held through the count
-// of calls in its handle map's slot (see HandleMap), so that a disconnect
-// sees the call and never frees the object under it; an environment or
-// connection is held without a count. Empty when the handle named no
-// object.
+// of calls in its handle map's slot (see HandleMap, HandleCalls), so that a
+// free or a disconnect sees the call and never frees the object under it,
+// and the handle's value is not drawn again before the call ends; an
+// environment or connection is held without a count. Empty when the handle
+// named no object.
 #ifndef KOLVO_ODBC_HANDLEUSE_H
 #define KOLVO_ODBC_HANDLEUSE_H
 
-#include <atomic>
-#include <cstdint>
+#include "odbc/handles/HandleCalls.h"
+
 #include <utility>
 
 namespace Kolvo
@@ -22,7 +23,7 @@ namespace ODBC
         HandleUse() = default;
 
         // in_calls: the count this call was entered in, or null.
-        HandleUse(T* in_object, std::atomic<uint32_t>* in_calls) : m_object(in_object), m_calls(in_calls) {}
+        HandleUse(T* in_object, HandleCalls* in_calls) : m_object(in_object), m_calls(in_calls) {}
 
         // A part of the held object (or the object as another type), held
         // by the call that held the object.
@@ -66,13 +67,13 @@ namespace ODBC
         {
             if (m_calls != nullptr)
             {
-                m_calls->fetch_sub(1, std::memory_order_release);
+                m_calls->Leave();
                 m_calls = nullptr;
             }
         }
 
         T* m_object = nullptr;
-        std::atomic<uint32_t>* m_calls = nullptr;
+        HandleCalls* m_calls = nullptr;
     };
 }
 }

@@ -14,8 +14,7 @@ namespace KolvoTest
         ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment));
         ASSERT_EQ(SQL_SUCCESS, SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
         ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection));
-        SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
-        ASSERT_EQ(SQL_SUCCESS, SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+        ASSERT_EQ(SQL_SUCCESS, Connect(m_connection));
         ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement));
     }
 
@@ -47,6 +46,17 @@ namespace KolvoTest
     OdbcTestConnection& CInterfaceFixture::DataStore()
     {
         return *dynamic_cast<OdbcTestConnection*>(ConnectionObject().GetDSIConnection());
+    }
+
+    SQLRETURN CInterfaceFixture::Connect(SQLHDBC in_connection)
+    {
+        SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
+        return SQLDriverConnect(in_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    }
+
+    void CInterfaceFixture::Reconnect()
+    {
+        ASSERT_EQ(SQL_SUCCESS, Connect(m_connection));
     }
 
     SQLHSTMT CInterfaceFixture::NewStatement()

@@ -43,6 +43,12 @@ namespace KolvoTest
         // A new statement on the connection, freed at tear-down.
         SQLHSTMT NewStatement();
 
+        // Connects the connection to the test data store.
+        static SQLRETURN Connect(SQLHDBC in_connection);
+        // After a test closed the connection: connected again for the
+        // tear-down.
+        void Reconnect();
+
         SQLHENV m_environment = SQL_NULL_HENV;
         SQLHDBC m_connection = SQL_NULL_HDBC;
         SQLHSTMT m_statement = SQL_NULL_HSTMT;

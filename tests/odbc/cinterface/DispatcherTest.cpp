@@ -105,14 +105,6 @@ namespace
                 reinterpret_cast<SQLPOINTER>(in_on ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
         }
 
-        // After a test closed the connection: connected again for the
-        // tear-down.
-        void Reconnect()
-        {
-            SQLCHAR text[] = "DRIVER={PelloxODBC};UID=user;PWD=secret";
-            ASSERT_EQ(SQL_SUCCESS, SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-        }
-
         // Waits until the statement's posted call has ended.
         void AwaitTask()
         {

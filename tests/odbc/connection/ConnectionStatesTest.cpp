@@ -5,6 +5,7 @@
 #include "odbc/OdbcTestSupport.h"
 
 #include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/ConnectionState.h"
 #include "odbc/connection/ConnectionStateManager.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -490,6 +491,33 @@ TEST_F(ConnectionStates, StatementsDescriptorsAndCursorNames)
 // Freeing a connection with statements and descriptors still allocated:
 // the statements go before the data-store connection, and every handle
 // leaves the driver's maps.
+// An allocation reads the connection's state, then adds its statement; a
+// disconnect on another thread may run in between, since allocations take
+// no connection lock. The statement is added only while the connection is
+// connected: refused with 08003 after the disconnect, leaving no statement,
+// so that the connection, connected again, is in C4 and no statement of the
+// old session runs in the new one.
+TEST_F(ConnectionStates, AStatementIsAddedOnlyToAConnectedConnection)
+{
+    Connection* connection = InState(5);
+    ConnectionState* readBefore = connection->GetStateManager().GetCurrentState();
+    ASSERT_EQ(SQL_SUCCESS, connection->SQLDisconnect());
+    SQLHANDLE handle = nullptr;
+    try
+    {
+        readBefore->SQLAllocHandle(connection, SQL_HANDLE_STMT, nullptr, &handle);
+        ADD_FAILURE() << "a statement was added to a closed connection";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ("NoEstConn", Utf8(e.GetMessageKeyOrText()));
+        EXPECT_EQ(DIAG_CONN_NOT_OPEN, e.GetStateKey());
+    }
+    EXPECT_FALSE(connection->HasStatements());
+    EXPECT_EQ(SQL_SUCCESS, DriverConnect(connection, "DRIVER={Test}"));
+    EXPECT_EQ(4, StateOf(*connection));
+}
+
 TEST_F(ConnectionStates, FreeingAConnectionThatStillHasStatements)
 {
     std::vector<std::string> events;

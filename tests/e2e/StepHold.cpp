@@ -1,0 +1,101 @@
+#include "StepHold.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+// Read by the driver at its start-up (see StepHold.h).
+__attribute__((visibility("default"))) pthread_key_t Kolvo_stepKey;
+}
+
+namespace
+{
+    [[maybe_unused]] const int s_stepKeyMade = pthread_key_create(&Kolvo_stepKey, nullptr);
+
+    const char PREFIX[] = "@e2e:";
+}
+
+namespace KolvoE2E
+{
+    StepHold::StepHold(const std::string& in_step) : m_step(in_step)
+    {
+        int ends[2] = { -1, -1 };
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0)
+        {
+            m_driverEnd = ends[0];
+            m_readerEnd = ends[1];
+            m_channel = static_cast<step_channel*>(malloc(sizeof(step_channel) + sizeof(PREFIX)));
+            m_channel->skt = m_driverEnd;
+            memcpy(m_channel->prefix, PREFIX, sizeof(PREFIX));
+            m_reader = std::thread([this] { Read(); });
+        }
+    }
+
+    StepHold::~StepHold()
+    {
+        Release();
+        if (m_driverEnd >= 0)
+        {
+            // The reader sees the end of the stream and stops.
+            shutdown(m_driverEnd, SHUT_RDWR);
+            m_reader.join();
+            close(m_driverEnd);
+            close(m_readerEnd);
+        }
+        free(m_channel);
+    }
+
+    void StepHold::Join()
+    {
+        pthread_setspecific(Kolvo_stepKey, m_channel);
+    }
+
+    void StepHold::Leave()
+    {
+        pthread_setspecific(Kolvo_stepKey, nullptr);
+    }
+
+    bool StepHold::WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_held; });
+    }
+
+    void StepHold::Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    void StepHold::Read()
+    {
+        std::string message;
+        char byte = 0;
+        while (recv(m_readerEnd, &byte, 1, 0) == 1)
+        {
+            if (byte != '\0')
+            {
+                message += byte;
+                continue;
+            }
+            if (message == PREFIX + m_step)
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_held = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_released; });
+            }
+            message.clear();
+            const char answer = 0;
+            if (send(m_readerEnd, &answer, 1, MSG_NOSIGNAL) != 1)
+            {
+                return;
+            }
+        }
+    }
+}

@@ -1,0 +1,441 @@
+// Statements and descriptors freed, and connections closed, while calls on
+// other threads are inside them or come in. Each race is held at a known
+// point: a call on another thread waits inside the driver at its begin event
+// (its handle looked up) or at the data store's catalog call, until the test
+// lets it go; a call that comes during a free or a disconnect is made from
+// the data store's "statement deleted" or "disconnect". No call runs on a
+// freed object (AddressSanitizer would report it; scripts/tsan.sh runs
+// these under ThreadSanitizer too).
+#include "odbc/cinterface/CInterfaceTestSupport.h"
+#include "odbc/datastore/OdbcTestDataEngine.h"
+#include "support/ThreadTestHelpers.h"
+
+#include "odbc/connection/Connection.h"
+#include "support/ComponentIds.h"
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Kolvo::ODBC;
+using namespace Kolvo::Support;
+using KolvoTest::OdbcTestDataEngine;
+using KolvoTest::OdbcTestHooks;
+
+namespace
+{
+    // Where the hooks hold a call.
+    enum HoldPoint
+    {
+        NOWHERE,
+        // The call's begin event: its handle looked up.
+        AT_BEGIN,
+        // The data store's catalog call.
+        AT_CATALOG
+    };
+
+    // Set on the thread whose call is to be held, until it is.
+    thread_local HoldPoint t_holdAt = NOWHERE;
+
+    // One call on another thread, held inside the driver at a point until
+    // Release.
+    class HeldCall
+    {
+    public:
+        HeldCall(HoldPoint in_point, std::function<SQLRETURN()> in_call)
+        {
+            s_current = this;
+            m_result = std::async(std::launch::async, [in_point, in_call] {
+                t_holdAt = in_point;
+                const SQLRETURN result = in_call();
+                t_holdAt = NOWHERE;
+                return result;
+            });
+            m_inside.Pass();
+        }
+
+        ~HeldCall()
+        {
+            m_release.Open();
+            s_current = nullptr;
+        }
+
+        HeldCall(const HeldCall&) = delete;
+        HeldCall& operator=(const HeldCall&) = delete;
+
+        // Lets the call go on; its result.
+        SQLRETURN Release()
+        {
+            m_release.Open();
+            return m_result.get();
+        }
+
+        // From a hook: holds the thread if its call is to be held there.
+        static void HoldHere(HoldPoint in_point)
+        {
+            if (t_holdAt == in_point)
+            {
+                t_holdAt = NOWHERE;
+                HeldCall* call = s_current.load();
+                call->m_inside.Open();
+                call->m_release.Pass();
+            }
+        }
+
+    private:
+        static std::atomic<HeldCall*> s_current;
+        Gate m_inside;
+        Gate m_release;
+        std::future<SQLRETURN> m_result;
+    };
+
+    std::atomic<HeldCall*> HeldCall::s_current{ nullptr };
+
+    // A call on a statement and its implicit application row descriptor,
+    // and where it can be held.
+    struct StatementCall
+    {
+        const char* m_name;
+        HoldPoint m_holdAt;
+        std::function<SQLRETURN(SQLHSTMT, SQLHDESC)> m_call;
+    };
+
+    // Direct calls on the statement and on its descriptor, and a catalog
+    // call, which runs through the connection.
+    const std::vector<StatementCall>& CallsOnAStatement()
+    {
+        static const std::vector<StatementCall> calls = {
+            { "SQLCancel", AT_BEGIN, [](SQLHSTMT in_statement, SQLHDESC) { return SQLCancel(in_statement); } },
+            { "SQLGetStmtAttr", AT_BEGIN,
+                [](SQLHSTMT in_statement, SQLHDESC) {
+                    SQLULEN value = 0;
+                    return SQLGetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr);
+                } },
+            { "SQLGetDescField", AT_BEGIN,
+                [](SQLHSTMT, SQLHDESC in_descriptor) {
+                    SQLSMALLINT count = 0;
+                    return SQLGetDescField(in_descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+                } },
+            { "SQLTables", AT_CATALOG,
+                [](SQLHSTMT in_statement, SQLHDESC) {
+                    SQLCHAR pattern[] = "%";
+                    return SQLTables(in_statement, nullptr, 0, nullptr, 0, pattern, SQL_NTS, nullptr, 0);
+                } },
+        };
+        return calls;
+    }
+
+    // The two ways of freeing a statement.
+    const std::vector<std::pair<const char*, std::function<SQLRETURN(SQLHSTMT)>>>& StatementFrees()
+    {
+        static const std::vector<std::pair<const char*, std::function<SQLRETURN(SQLHSTMT)>>> frees = {
+            { "SQLFreeHandle", [](SQLHSTMT in_statement) { return SQLFreeHandle(SQL_HANDLE_STMT, in_statement); } },
+            { "SQLFreeStmt", [](SQLHSTMT in_statement) { return SQLFreeStmt(in_statement, SQL_DROP); } },
+        };
+        return frees;
+    }
+
+    class HandleReleaseTest : public KolvoTest::CInterfaceFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            CInterfaceFixture::SetUp();
+            OdbcTestHooks::SetDriverEvents([](int in_event, void*) {
+                if (in_event >= 2 && in_event <= 4)
+                {
+                    HeldCall::HoldHere(AT_BEGIN);
+                }
+            });
+            OdbcTestDataEngine::CatalogCalled() = [](Kolvo::DSI::DSIMetadataTableID, const std::vector<Kolvo::Support::Variant>&) {
+                HeldCall::HoldHere(AT_CATALOG);
+            };
+        }
+
+        void TearDown() override
+        {
+            OdbcTestDataEngine::CatalogCalled() = nullptr;
+            OdbcTestHooks::Events() = nullptr;
+            TearDownConnections();
+            CInterfaceFixture::TearDown();
+        }
+
+        // A second connection of the environment, connected; freed at
+        // tear-down.
+        SQLHDBC NewConnection()
+        {
+            SQLHDBC connection = SQL_NULL_HDBC;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
+            EXPECT_EQ(SQL_SUCCESS, Connect(connection));
+            m_connections.push_back(connection);
+            return connection;
+        }
+
+        void TearDownConnections()
+        {
+            for (SQLHDBC connection : m_connections)
+            {
+                SQLDisconnect(connection);
+                EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+            }
+        }
+
+        static SQLHSTMT NewStatementOf(SQLHDBC in_connection)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement)) << RecordsOf(SQL_HANDLE_DBC, in_connection);
+            return statement;
+        }
+
+        // The statement's handle and its four descriptors'.
+        static std::set<SQLHANDLE> HandlesOf(SQLHSTMT in_statement)
+        {
+            std::set<SQLHANDLE> handles = { in_statement };
+            for (SQLINTEGER attribute : { SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_ROW_DESC, SQL_ATTR_IMP_PARAM_DESC })
+            {
+                SQLHDESC descriptor = SQL_NULL_HDESC;
+                EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, attribute, &descriptor, 0, nullptr));
+                handles.insert(descriptor);
+            }
+            return handles;
+        }
+
+        // Takes every value released before, keeping the statements on the
+        // connection: the values given back next are then the next drawn.
+        static void TakeReleasedValues(SQLHDBC in_connection)
+        {
+            for (int round = 0; round < 1000; ++round)
+            {
+                const SQLHSTMT first = NewStatementOf(in_connection);
+                const std::set<SQLHANDLE> values = HandlesOf(first);
+                EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, first));
+                if (HandlesOf(NewStatementOf(in_connection)) == values)
+                {
+                    return;
+                }
+            }
+            ADD_FAILURE() << "released values without end";
+        }
+
+        static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement)
+        {
+            SQLHDESC descriptor = SQL_NULL_HDESC;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, SQL_ATTR_APP_ROW_DESC, &descriptor, 0, nullptr));
+            return descriptor;
+        }
+
+        std::vector<SQLHDBC> m_connections;
+    };
+}
+
+// A statement freed while a call of another thread is inside it, or inside
+// its row descriptor: the free answers HY010 on the statement and frees
+// nothing; the call ends as on a live statement; then the free succeeds and
+// the handles name nothing.
+TEST_F(HandleReleaseTest, AFreeWhileAnotherCallIsInsideIsRefusedAndFreesNothing)
+{
+    for (const StatementCall& call : CallsOnAStatement())
+    {
+        for (const auto& free : StatementFrees())
+        {
+            SCOPED_TRACE(std::string(call.m_name) + " / " + free.first);
+            const SQLHSTMT statement = NewStatement();
+            const SQLHDESC descriptor = RowDescriptorOf(statement);
+            HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
+            EXPECT_EQ(SQL_ERROR, free.second(statement));
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, statement));
+            EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
+
+            EXPECT_EQ(SQL_SUCCESS, free.second(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+            for (const StatementCall& after : CallsOnAStatement())
+            {
+                EXPECT_EQ(SQL_INVALID_HANDLE, after.m_call(statement, descriptor)) << after.m_name;
+            }
+        }
+    }
+}
+
+// Calls that come while a statement is being freed, made from another
+// thread while the data store deletes its statement: each finds no handle,
+// whether on the statement or on its row descriptor.
+TEST_F(HandleReleaseTest, CallsThatComeDuringAFreeFindNoHandle)
+{
+    for (const auto& free : StatementFrees())
+    {
+        SCOPED_TRACE(free.first);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC descriptor = RowDescriptorOf(statement);
+        std::vector<std::string> answers;
+        OdbcTestHooks::Events() = [&](const std::string& in_event) {
+            if (in_event != "statement deleted" || !answers.empty())
+            {
+                return;
+            }
+            for (const StatementCall& call : CallsOnAStatement())
+            {
+                const SQLRETURN answer = std::async(std::launch::async, [&] { return call.m_call(statement, descriptor); }).get();
+                answers.push_back(std::string(call.m_name) + " " + std::to_string(answer));
+            }
+        };
+        EXPECT_EQ(SQL_SUCCESS, free.second(statement));
+        OdbcTestHooks::Events() = nullptr;
+        std::vector<std::string> expected;
+        for (const StatementCall& call : CallsOnAStatement())
+        {
+            expected.push_back(std::string(call.m_name) + " " + std::to_string(SQL_INVALID_HANDLE));
+        }
+        EXPECT_EQ(expected, answers);
+    }
+}
+
+// An explicit descriptor freed while a call of another thread is inside it:
+// refused with HY010 on the descriptor, freeing nothing; freed once the call
+// has ended, and its handle names nothing.
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused)
+{
+    SQLHDESC descriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &descriptor));
+    const auto call = [descriptor] {
+        SQLSMALLINT count = 0;
+        return SQLGetDescField(descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+    };
+    HeldCall held(AT_BEGIN, call);
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ(SQL_SUCCESS, held.Release());
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+    EXPECT_EQ(SQL_INVALID_HANDLE, call());
+}
+
+// The value of a freed statement goes back only once the freeing call has
+// left it. Made while the data store deletes the statement, a statement of
+// another connection gets other values, and that connection, idle, closes
+// at once; after the free the value comes back.
+TEST_F(HandleReleaseTest, AFreedStatementsValueComesBackOnlyOnceTheFreeHasLeftIt)
+{
+    const SQLHSTMT statement = NewStatement();
+    const SQLHDBC other = NewConnection();
+    TakeReleasedValues(NewConnection());
+    std::set<SQLHANDLE> drawn;
+    SQLRETURN closed = SQL_ERROR;
+    OdbcTestHooks::Events() = [&](const std::string& in_event) {
+        if (in_event != "statement deleted" || !drawn.empty())
+        {
+            return;
+        }
+        drawn = HandlesOf(NewStatementOf(other));
+        closed = SQLDisconnect(other);
+    };
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    OdbcTestHooks::Events() = nullptr;
+    EXPECT_EQ(0u, drawn.count(statement));
+    EXPECT_EQ(SQL_SUCCESS, closed) << RecordsOf(SQL_HANDLE_DBC, other);
+
+    std::set<SQLHANDLE> next = HandlesOf(NewStatement());
+    const std::set<SQLHANDLE> more = HandlesOf(NewStatement());
+    next.insert(more.begin(), more.end());
+    EXPECT_EQ(1u, next.count(statement));
+}
+
+// A statement allocated while its connection closes does not outlive the
+// disconnect: made on another thread while the disconnect is inside the data
+// store (its statements already freed), or once it has ended, it is refused,
+// HY010 while the disconnect runs, 08003 once the connection is closed, and
+// gives no handle; connected again, the connection holds no statement.
+// (An allocation that read the state before the disconnect and adds after
+// it: ConnectionStates.AStatementIsAddedOnlyToAConnectedConnection.)
+TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutliveIt)
+{
+    const struct
+    {
+        const char* m_name;
+        bool m_duringTheDisconnect;
+        const char* m_record;
+    } cases[] = {
+        { "during the disconnect", true, "HY010 FuncSeqErr" },
+        { "after the disconnect", false, "08003 NoEstConn" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SQLHSTMT allocated = SQL_NULL_HSTMT;
+        const auto allocate = [&] {
+            return std::async(std::launch::async, [&] { return SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &allocated); }).get();
+        };
+        SQLRETURN allocation = SQL_SUCCESS;
+        if (c.m_duringTheDisconnect)
+        {
+            OdbcTestHooks::Events() = [&](const std::string& in_event) {
+                if (in_event == "disconnect")
+                {
+                    allocation = allocate();
+                }
+            };
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        OdbcTestHooks::Events() = nullptr;
+        if (!c.m_duringTheDisconnect)
+        {
+            allocation = allocate();
+        }
+        EXPECT_EQ(SQL_ERROR, allocation);
+        EXPECT_EQ(SQL_NULL_HSTMT, allocated);
+        EXPECT_EQ(c.m_record, RecordsOf(SQL_HANDLE_DBC, m_connection));
+        Reconnect();
+        EXPECT_FALSE(ConnectionObject().HasStatements());
+    }
+}
+
+// A call clears and posts the records of its own handle only: calls on a
+// statement, those that run through its connection (executions, catalog
+// calls) and its free among them, leave the connection's records as another
+// thread's call left them, and a warning of the connection's does not make
+// them answer SQL_SUCCESS_WITH_INFO.
+TEST_F(HandleReleaseTest, ACallClearsAndPostsTheRecordsOfItsOwnHandleOnly)
+{
+    static SQLCHAR select[] = "SELECT 1";
+    static SQLCHAR pattern[] = "%";
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLHSTMT, SQLHDESC)> m_call;
+        SQLRETURN m_code;
+        // The records of the statement, or of its row descriptor, after it.
+        SQLSMALLINT m_handleType;
+        const char* m_records;
+    } cases[] = {
+        { "SQLExecDirect", [](SQLHSTMT s, SQLHDESC) { return SQLExecDirect(s, select, SQL_NTS); }, SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLExecute",
+            [](SQLHSTMT s, SQLHDESC) {
+                EXPECT_EQ(SQL_SUCCESS, SQLPrepare(s, select, SQL_NTS));
+                return SQLExecute(s);
+            },
+            SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLExecute unprepared", [](SQLHSTMT s, SQLHDESC) { return SQLExecute(s); }, SQL_ERROR, SQL_HANDLE_STMT, "HY010 FuncSeqErr" },
+        { "SQLTables", [](SQLHSTMT s, SQLHDESC) { return SQLTables(s, nullptr, 0, nullptr, 0, pattern, SQL_NTS, nullptr, 0); },
+            SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLGetTypeInfo", [](SQLHSTMT s, SQLHDESC) { return SQLGetTypeInfo(s, SQL_ALL_TYPES); }, SQL_SUCCESS, SQL_HANDLE_STMT, "" },
+        { "SQLFreeHandle", [](SQLHSTMT s, SQLHDESC) { return SQLFreeHandle(SQL_HANDLE_STMT, s); }, SQL_SUCCESS, SQL_HANDLE_STMT,
+            "<no handle>" },
+        { "SQLFreeStmt", [](SQLHSTMT s, SQLHDESC) { return SQLFreeStmt(s, SQL_DROP); }, SQL_SUCCESS, SQL_HANDLE_STMT, "<no handle>" },
+        { "SQLFreeHandle of the implicit row descriptor", [](SQLHSTMT, SQLHDESC d) { return SQLFreeHandle(SQL_HANDLE_DESC, d); },
+            SQL_ERROR, SQL_HANDLE_DESC, "HY017 FreeImplicitAppDesc" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC descriptor = RowDescriptorOf(statement);
+        ASSERT_EQ(SQL_ERROR, SQLSetConnectAttr(m_connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(5), 0));
+        ConnectionObject().GetDiagManager().PostWarning(DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
+        const std::string connectionRecords = RecordsOf(SQL_HANDLE_DBC, m_connection);
+        ASSERT_EQ("HY024 InvalidAttrVal, 01S02 OptAttrValChangedWarn", connectionRecords);
+        EXPECT_EQ(c.m_code, c.m_call(statement, descriptor));
+        EXPECT_EQ(c.m_records, RecordsOf(c.m_handleType, (c.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor));
+        EXPECT_EQ(connectionRecords, RecordsOf(SQL_HANDLE_DBC, m_connection));
+    }
+}
