@@ -112,6 +112,17 @@ namespace
         return column;
     }
 
+    // One column of the numbers 1 to in_count.
+    Rows Numbered(int in_count)
+    {
+        Rows rows;
+        for (int i = 1; i <= in_count; ++i)
+        {
+            rows.push_back({ std::to_string(i) });
+        }
+        return rows;
+    }
+
     // One column of every type the driver reads.
     std::vector<ResultColumn> EveryType()
     {
@@ -504,11 +515,7 @@ TEST_F(QXResultTest, FailuresOfTheFirstResponse)
 TEST_F(QXResultTest, FailuresAfterTheFirstResponse)
 {
     m_connected.Server().setBatchSize(2);
-    Rows five;
-    for (int i = 1; i <= 5; ++i)
-    {
-        five.push_back({ std::to_string(i) });
-    }
+    const Rows five = Numbered(5);
     struct Case
     {
         const char* Name;
@@ -706,11 +713,7 @@ TEST_F(QXResultTest, ReadersByPositionCheckTheColumnType)
 TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
 {
     m_connected.Server().setBatchSize(2);
-    Rows five;
-    for (int i = 1; i <= 5; ++i)
-    {
-        five.push_back({ std::to_string(i) });
-    }
+    const Rows five = Numbered(5);
     enum Landing
     {
         ROWS_QUEUED,

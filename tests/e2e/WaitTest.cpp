@@ -126,6 +126,23 @@ namespace
             DriverManager::Get().SQLSetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0));
     }
 
+    // After a cancel: SQLCloseCursor in even rounds (which the manager may
+    // answer itself with 24000, having taken the cancel for a close),
+    // SQLFreeStmt(SQL_CLOSE) in odd ones.
+    void CloseAfterCancel(SQLHSTMT in_statement, int in_round)
+    {
+        DriverManager& dm = DriverManager::Get();
+        if (in_round % 2 == 0)
+        {
+            if (dm.SQLCloseCursor(in_statement) != SQL_SUCCESS)
+            {
+                EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, in_statement)) << Records(SQL_HANDLE_STMT, in_statement);
+            }
+            return;
+        }
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(in_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, in_statement);
+    }
+
     // "8", the regions of the sample database: the statement works.
     std::string CountRegions(SQLHSTMT in_statement)
     {
@@ -150,7 +167,6 @@ namespace
 // statement runs again.
 TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
 {
-    DriverManager& dm = DriverManager::Get();
     for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
     {
         SCOPED_TRACE(driver);
@@ -173,18 +189,7 @@ TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
             EXPECT_EQ(SQL_ERROR, end.Code);
             EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
             EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
-            if (round % 2 == 0)
-            {
-                const SQLRETURN closed = dm.SQLCloseCursor(statement);
-                if (closed != SQL_SUCCESS)
-                {
-                    EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
-                }
-            }
-            else
-            {
-                ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, statement);
-            }
+            CloseAfterCancel(statement, round);
         }
         EXPECT_EQ("8", CountRegions(statement));
     }
@@ -304,18 +309,7 @@ TEST(Waits, ACancelAtAnyRowCutsTheFetchWithAnErrorNeverAsTheEnd)
                     const bool managers = end.Diagnostics.find("[Pellox]") == std::string::npos;
                     EXPECT_TRUE(state == "HY008" || (state == "HY010" && managers)) << end.Diagnostics;
                 }
-                if (round % 2 == 0)
-                {
-                    const SQLRETURN closed = dm.SQLCloseCursor(statement);
-                    if (closed != SQL_SUCCESS)
-                    {
-                        EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
-                    }
-                }
-                else
-                {
-                    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, statement);
-                }
+                CloseAfterCancel(statement, round);
                 // One round that fails is enough to tell.
                 ASSERT_FALSE(::testing::Test::HasFailure());
             }
