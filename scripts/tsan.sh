@@ -43,7 +43,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

@@ -14,6 +14,7 @@
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/columns/DSIResultSetColumn.h"
 #include "dsi/results/DSITypeUtilities.h"
+#include "platform/StepUtilities.h"
 #include "support/AutoPtr.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
@@ -372,6 +373,7 @@ namespace Quillmarsh
 
     void QXResult::Cancel()
     {
+        // The flag before the close: a fetch that sees the close sees why.
         m_canceled = true;
         RequestClose();
     }
@@ -473,8 +475,13 @@ namespace Quillmarsh
             ThrowReceiveFailed("MoveToNextRow");
         }
         CheckInterrupted();
+        StepUtilities::SendStepMessage("InterruptionChecked_MoveToNextRow");
         if (m_closeRequested)
         {
+            // A cancel or the timeout closes the result too, and may have
+            // come since the check above: theirs is the error. Only a close
+            // of its own ends the rows here.
+            CheckInterrupted();
             if (QMLogs(m_log, LOG_INFO))
             {
                 m_log->LogInfo(QM_LOG_NAMESPACE, CLASS_NAME, "MoveToNextRow", "Terminated - reason: Is Close Cursor is on");

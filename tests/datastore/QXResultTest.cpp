@@ -1,14 +1,17 @@
 // The result set against the test server: column descriptions by server
 // type, values and NULLs of every type over several row frames, character
 // data in pieces, both timestamp encodings, every failure of the answer, the
-// first-response event, and a close or a destruction while the reader or a
-// fetch waits.
+// first-response event, a close or a destruction while the reader or a
+// fetch waits, and a cancel wherever it lands in a fetch.
 #include "DataStoreTestSupport.h"
 
 #include "client/tools/xEvent.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/interfaces/IColumn.h"
 #include "dsi/interfaces/IColumns.h"
+#include "platform/StepChannel.h"
+#include "platform/StepPeer.h"
+#include "platform/StepUtilities.h"
 #include "support/ThreadTestHelpers.h"
 #include "typeddata/ProcessSingleton.h"
 #include "typeddata/SqlData.h"
@@ -23,10 +26,20 @@
 #include <sqlext.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <set>
+
+#include <pthread.h>
+
+// This program exports the step key, so that a test can hold a thread of its
+// own at a step of the data store; the threads without a channel send
+// nothing. Made before main, where the driver looks the key up.
+extern "C" {
+__attribute__((visibility("default"))) pthread_key_t Kolvo_stepKey;
+}
 
 using namespace Kolvo::DSI;
 using namespace Kolvo::Quillmarsh;
@@ -45,6 +58,50 @@ namespace
 {
     constexpr auto WATCHDOG = std::chrono::seconds(30);
 
+    const bool STEP_KEY_MADE = (0 == pthread_key_create(&Kolvo_stepKey, nullptr));
+
+    // A step peer and a channel to it for the thread that joins: the peer
+    // holds that thread at its first step until released. The data store
+    // looks the key up as the driver's start-up would.
+    class StepHold
+    {
+    public:
+        StepHold()
+        {
+            StepUtilities::GetStepKey();
+            m_peer.SetAnswer(StepPeer::HOLD);
+            setenv("STEP", ("fetch:127.0.0.1:" + std::to_string(m_peer.Port())).c_str(), 1);
+            m_channel = step_create(nullptr);
+            unsetenv("STEP");
+        }
+        ~StepHold()
+        {
+            m_peer.Release();
+            step_destroy(m_channel);
+        }
+        StepHold(const StepHold&) = delete;
+        StepHold& operator=(const StepHold&) = delete;
+
+        bool IsReady() const { return STEP_KEY_MADE && (nullptr != m_channel); }
+        // On the thread to hold.
+        void Join() { pthread_setspecific(Kolvo_stepKey, m_channel); }
+        // The step the thread is held at, once it has arrived there.
+        std::string HeldAt()
+        {
+            return m_peer.WaitForMessages(1) ? m_peer.Messages().front() : std::string("no step");
+        }
+        // Lets the thread go on, and every later step pass.
+        void Release()
+        {
+            m_peer.SetAnswer(StepPeer::ACK);
+            m_peer.Release();
+        }
+
+    private:
+        StepPeer m_peer;
+        step_channel* m_channel = nullptr;
+    };
+
     typedef std::vector<std::vector<std::optional<std::string>>> Rows;
 
     ResultColumn Column(const std::string& in_name, ColumnType in_type)
@@ -53,6 +110,17 @@ namespace
         column.name = in_name;
         column.type = in_type;
         return column;
+    }
+
+    // One column of the numbers 1 to in_count.
+    Rows Numbered(int in_count)
+    {
+        Rows rows;
+        for (int i = 1; i <= in_count; ++i)
+        {
+            rows.push_back({ std::to_string(i) });
+        }
+        return rows;
     }
 
     // One column of every type the driver reads.
@@ -447,11 +515,7 @@ TEST_F(QXResultTest, FailuresOfTheFirstResponse)
 TEST_F(QXResultTest, FailuresAfterTheFirstResponse)
 {
     m_connected.Server().setBatchSize(2);
-    Rows five;
-    for (int i = 1; i <= 5; ++i)
-    {
-        five.push_back({ std::to_string(i) });
-    }
+    const Rows five = Numbered(5);
     struct Case
     {
         const char* Name;
@@ -638,4 +702,98 @@ TEST_F(QXResultTest, ReadersByPositionCheckTheColumnType)
     // Past the end there is no current row to read.
     EXPECT_FALSE(result->Move(DSI_DIR_NEXT, 0));
     EXPECT_EQ("Recievefailed", FailureOf([&] { result->RetrieveDataAsInteger(1); }).Key);
+}
+
+// A cancel ends the rows with its own error (HY008), never as their end,
+// wherever it lands: while rows are still queued, between the fetch's check
+// for an interruption and its check for a close (the fetching thread held
+// there by the step hook), and while the fetch waits for rows the server
+// holds back; for a move and for a block fetch that asks for its rows first,
+// as the cursor does. Every later fetch says HY008 again.
+TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
+{
+    m_connected.Server().setBatchSize(2);
+    const Rows five = Numbered(5);
+    enum Landing
+    {
+        ROWS_QUEUED,
+        BETWEEN_THE_CHECKS,
+        WHILE_WAITING
+    };
+    struct Case
+    {
+        const char* Name;
+        Landing Where;
+        bool Blocks;
+    };
+    const Case cases[] = {
+        { "moves, rows queued", ROWS_QUEUED, false },
+        { "moves, between the checks", BETWEEN_THE_CHECKS, false },
+        { "moves, while waiting", WHILE_WAITING, false },
+        { "blocks, rows queued", ROWS_QUEUED, true },
+        { "blocks, between the checks", BETWEEN_THE_CHECKS, true },
+        { "blocks, while waiting", WHILE_WAITING, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string sql = std::string("SELECT cancelled ") + c.Name;
+        Faults stall;
+        stall.stallAfterBatches = 1;
+        Script(sql, { Column("S", PelloxDataMessage::SMALLINT) }, five, (WHILE_WAITING == c.Where) ? stall : Faults());
+        std::unique_ptr<QXResult> result = Open(sql);
+        std::set<unsigned int> columns = { 0 };
+        ASSERT_TRUE(result->IsBulkFetchSupported(columns));
+        // One row, or a block of two as far as the bound SMALLINTs allow.
+        const auto fetch = [&]() -> unsigned long long {
+            if (!c.Blocks)
+            {
+                return result->Move(DSI_DIR_NEXT, 0) ? 1 : 0;
+            }
+            return result->CanBulkFetchNextRows(2) ? result->BulkFetch(2, {}) : 0;
+        };
+        // The first batch's two rows.
+        for (unsigned long long rows = 0; rows < 2;)
+        {
+            const unsigned long long got = fetch();
+            ASSERT_NE(0u, got);
+            rows += got;
+        }
+        QMTest::Failure failure;
+        if (ROWS_QUEUED == c.Where)
+        {
+            ASSERT_TRUE(Eventually([&] { return result->GetQueuedMessages() > 0; }));
+            result->Cancel();
+            failure = FailureOf(fetch);
+        }
+        else
+        {
+            StepHold hold;
+            ASSERT_TRUE(hold.IsReady());
+            std::future<QMTest::Failure> fetching = std::async(std::launch::async, [&] {
+                if (BETWEEN_THE_CHECKS == c.Where)
+                {
+                    hold.Join();
+                }
+                return FailureOf(fetch);
+            });
+            if (BETWEEN_THE_CHECKS == c.Where)
+            {
+                EXPECT_EQ("@fetch:InterruptionChecked_MoveToNextRow", hold.HeldAt());
+            }
+            else
+            {
+                // The server holds the rows back: the fetch cannot end.
+                EXPECT_EQ(std::future_status::timeout, fetching.wait_for(std::chrono::milliseconds(50)));
+            }
+            result->Cancel();
+            hold.Release();
+            ASSERT_EQ(std::future_status::ready, fetching.wait_for(WATCHDOG));
+            failure = fetching.get();
+        }
+        EXPECT_EQ("QMOperationCanceled", failure.Key);
+        EXPECT_EQ("HY008", failure.SqlState);
+        EXPECT_EQ("QMOperationCanceled", FailureOf(fetch).Key);
+        EXPECT_EQ(2, result->GetRowsDelivered());
+    }
 }

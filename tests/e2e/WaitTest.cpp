@@ -1,10 +1,12 @@
 // Waits for the server that the application ends, through unixODBC against
 // the test environment's server: its scripted statements "stall_probe" (one
-// batch of 1000 rows, then nothing) and "mute_probe" (no answer), its host 1,
-// which accepts connections and never answers, and its live host 2. One
-// SQLCancel ends a waiting fetch with HY008 and the statement runs again
-// however the manager took the cancel (with its thread protection and
-// without); the query and connection timeouts end a fetch; a statement queued
+// batch of 1000 rows, then nothing), "mute_probe" (no answer) and
+// "cancel_probe" (5000 rows at full speed), its host 1, which accepts
+// connections and never answers, and its live host 2. One SQLCancel ends a
+// waiting fetch with HY008 and the statement runs again however the manager
+// took the cancel (with its thread protection and without); a cancel at any
+// row of a long fetch cuts it with an error, never as the end of the rows;
+// the query and connection timeouts end a fetch; a statement queued
 // behind a silent one ends on its own cancel and at its query timeout, one
 // deadline for the whole call; a host that never answers the log-in is passed
 // over, and alone fails the connect with 08001, or HYT00 at the login
@@ -16,7 +18,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <future>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +126,23 @@ namespace
             DriverManager::Get().SQLSetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0));
     }
 
+    // After a cancel: SQLCloseCursor in even rounds (which the manager may
+    // answer itself with 24000, having taken the cancel for a close),
+    // SQLFreeStmt(SQL_CLOSE) in odd ones.
+    void CloseAfterCancel(SQLHSTMT in_statement, int in_round)
+    {
+        DriverManager& dm = DriverManager::Get();
+        if (in_round % 2 == 0)
+        {
+            if (dm.SQLCloseCursor(in_statement) != SQL_SUCCESS)
+            {
+                EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, in_statement)) << Records(SQL_HANDLE_STMT, in_statement);
+            }
+            return;
+        }
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(in_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, in_statement);
+    }
+
     // "8", the regions of the sample database: the statement works.
     std::string CountRegions(SQLHSTMT in_statement)
     {
@@ -144,7 +167,6 @@ namespace
 // statement runs again.
 TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
 {
-    DriverManager& dm = DriverManager::Get();
     for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
     {
         SCOPED_TRACE(driver);
@@ -167,19 +189,132 @@ TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
             EXPECT_EQ(SQL_ERROR, end.Code);
             EXPECT_EQ(STALL_PROBE_ROWS, end.Rows);
             EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
-            if (round % 2 == 0)
+            CloseAfterCancel(statement, round);
+        }
+        EXPECT_EQ("8", CountRegions(statement));
+    }
+}
+
+namespace
+{
+    // The rows of the scripted "cancel_probe": five batches of 1000, the
+    // INTEGER of each row its number within its batch.
+    const long long CANCEL_PROBE_ROWS = 5000;
+    const long long CANCEL_PROBE_BATCH = 1000;
+
+    // What one fetch loop cut by a cancel ended with.
+    struct CutFetch
+    {
+        SQLRETURN Code;
+        long long Rows;
+        std::string Diagnostics;
+        // The first row whose value was not its place in its batch (-1: none).
+        long long WrongRow;
+    };
+
+    // Fetches "cancel_probe" to its end in blocks of in_blockRows bound rows (1:
+    // SQLFetch row by row) on another thread; once in_cancelAt rows are in (or
+    // the fetches have ended) this thread sends one SQLCancel.
+    CutFetch FetchCancelledAt(SQLHSTMT in_statement, SQLULEN in_blockRows, long long in_cancelAt)
+    {
+        DriverManager& dm = DriverManager::Get();
+        std::vector<SQLINTEGER> values(in_blockRows);
+        SQLULEN fetched = 0;
+        dm.SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(in_blockRows), 0);
+        dm.SQLSetStmtAttr(in_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        dm.SQLBindCol(in_statement, 1, SQL_C_SLONG, values.data(), sizeof(SQLINTEGER), nullptr);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool reached = false;
+        const auto reach = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            reached = true;
+            changed.notify_all();
+        };
+        std::future<CutFetch> fetch = std::async(std::launch::async, [&] {
+            CutFetch end{ SQL_SUCCESS, 0, "", -1 };
+            while ((end.Code = dm.SQLFetch(in_statement)) == SQL_SUCCESS)
             {
-                const SQLRETURN closed = dm.SQLCloseCursor(statement);
-                if (closed != SQL_SUCCESS)
+                for (SQLULEN k = 0; k < fetched; ++k, ++end.Rows)
                 {
-                    EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+                    if (end.WrongRow < 0 && values[k] != end.Rows % CANCEL_PROBE_BATCH)
+                    {
+                        end.WrongRow = end.Rows;
+                    }
+                }
+                if (end.Rows >= in_cancelAt)
+                {
+                    reach();
                 }
             }
-            else
+            end.Diagnostics = Records(SQL_HANDLE_STMT, in_statement);
+            reach();
+            return end;
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, WAIT_WATCHDOG, [&] { return reached; });
+        }
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(in_statement));
+        if (fetch.wait_for(WAIT_WATCHDOG) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the fetches did not end";
+            std::abort();
+        }
+        const CutFetch end = fetch.get();
+        dm.SQLFreeStmt(in_statement, SQL_UNBIND);
+        dm.SQLSetStmtAttr(in_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        return end;
+    }
+}
+
+// A cancel from another thread at a random row of a long fetch, 320 times,
+// row by row and in blocks, with the manager's thread protection and without:
+// the fetches end either with SQL_NO_DATA after every row the server sent,
+// or with an error, the driver's HY008 (or the manager's HY010 when it took
+// the cancel for a close of the cursor before the next fetch), never with
+// SQL_NO_DATA before the end; no row is lost or repeated on the way. After SQLCloseCursor (which
+// the manager may answer itself) or SQLFreeStmt(SQL_CLOSE) the statement
+// runs again.
+TEST(Waits, ACancelAtAnyRowCutsTheFetchWithAnErrorNeverAsTheEnd)
+{
+    DriverManager& dm = DriverManager::Get();
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<long long> cancelRow(0, CANCEL_PROBE_ROWS + CANCEL_PROBE_ROWS / 10);
+    for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
+    {
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString(driver, 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+        const SQLHSTMT statement = connection.NewStatement();
+        for (SQLULEN blockRows : { SQLULEN(1), SQLULEN(64) })
+        {
+            for (int round = 0; round < 80; ++round)
             {
-                ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, statement);
+                const long long cancelAt = cancelRow(random);
+                SCOPED_TRACE(std::string(driver) + ", blocks of " + std::to_string(blockRows) + ", round " + std::to_string(round) +
+                    ", cancel at row " + std::to_string(cancelAt));
+                ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM cancel_probe")) << Records(SQL_HANDLE_STMT, statement);
+                const CutFetch end = FetchCancelledAt(statement, blockRows, cancelAt);
+                EXPECT_EQ(-1, end.WrongRow);
+                EXPECT_LE(end.Rows, CANCEL_PROBE_ROWS);
+                if (end.Code == SQL_NO_DATA)
+                {
+                    EXPECT_EQ(CANCEL_PROBE_ROWS, end.Rows) << "the rows ended early";
+                }
+                else
+                {
+                    EXPECT_EQ(SQL_ERROR, end.Code);
+                    // HY010 is the manager's own, never the driver's.
+                    const std::string state = end.Diagnostics.substr(0, 5);
+                    const bool managers = end.Diagnostics.find("[Pellox]") == std::string::npos;
+                    EXPECT_TRUE(state == "HY008" || (state == "HY010" && managers)) << end.Diagnostics;
+                }
+                CloseAfterCancel(statement, round);
+                // One round that fails is enough to tell.
+                ASSERT_FALSE(::testing::Test::HasFailure());
             }
         }
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0));
         EXPECT_EQ("8", CountRegions(statement));
     }
 }

@@ -45,21 +45,21 @@ namespace ODBC
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExtendedFetch");
         const SQLRETURN result = DoExtendedFetch(in_fetchOrientation, in_fetchOffset, out_rowCount, out_rowStatus);
-        return Next(new StatementState7(m_statement), result);
+        return Next(new StatementState7(m_statement, *this), result);
     }
 
     StateResult StatementState5::SQLFetch()
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLFetch");
         const SQLRETURN result = DoFetchScroll(SQL_FETCH_NEXT, 0);
-        return Next(new StatementState6(m_statement), result);
+        return Next(new StatementState6(m_statement, *this), result);
     }
 
     StateResult StatementState5::SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLFetchScroll");
         const SQLRETURN result = DoFetchScroll(in_fetchOrientation, in_fetchOffset);
-        return Next(new StatementState6(m_statement), result);
+        return Next(new StatementState6(m_statement, *this), result);
     }
 
     StateResult StatementState5::SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)

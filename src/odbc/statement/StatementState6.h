@@ -12,6 +12,10 @@ namespace ODBC
     {
     public:
         explicit StatementState6(Statement* in_statement) : StatementStateCursor(in_statement) {}
+        StatementState6(Statement* in_statement, const StatementStateCursor& in_sameCursor) :
+            StatementStateCursor(in_statement, in_sameCursor)
+        {
+        }
 
         StateResult SQLFetch() override;
         StateResult SQLFetchScroll(SQLSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset) override;

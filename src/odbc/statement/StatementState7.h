@@ -12,6 +12,10 @@ namespace ODBC
     {
     public:
         explicit StatementState7(Statement* in_statement) : StatementStateCursor(in_statement) {}
+        StatementState7(Statement* in_statement, const StatementStateCursor& in_sameCursor) :
+            StatementStateCursor(in_statement, in_sameCursor)
+        {
+        }
 
         StateResult SQLExtendedFetch(
             SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus) override;

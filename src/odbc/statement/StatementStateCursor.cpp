@@ -53,7 +53,19 @@ namespace ODBC
     }
 
     StatementStateCursor::StatementStateCursor(Statement* in_statement) :
-        StatementState(in_statement), m_cData(in_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Get(SQL_C_DEFAULT))
+        StatementStateCursor(in_statement, std::make_shared<std::atomic<bool>>(false))
+    {
+    }
+
+    StatementStateCursor::StatementStateCursor(Statement* in_statement, const StatementStateCursor& in_sameCursor) :
+        StatementStateCursor(in_statement, in_sameCursor.m_executionClosesCursor)
+    {
+    }
+
+    StatementStateCursor::StatementStateCursor(Statement* in_statement, std::shared_ptr<std::atomic<bool>> in_executionClosesCursor) :
+        StatementState(in_statement),
+        m_cData(in_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Get(SQL_C_DEFAULT)),
+        m_executionClosesCursor(std::move(in_executionClosesCursor))
     {
     }
 
@@ -112,7 +124,7 @@ namespace ODBC
             const DiagState state = e.HasCustomState() ? DIAG_GENERAL_ERROR : e.GetStateKey();
             if ((state == DIAG_OPERATION_CANCELED) || (state == DIAG_TIMEOUT_EXPIRED) || (state == DIAG_CONN_TIMEOUT_EXPIRED))
             {
-                m_executionClosesCursor = true;
+                *m_executionClosesCursor = true;
             }
             throw;
         }
@@ -121,7 +133,7 @@ namespace ODBC
     template <typename Call>
     StateResult StatementStateCursor::AfterInterruptedFetch(const char* in_function, Call in_call)
     {
-        if (!m_executionClosesCursor.load())
+        if (!m_executionClosesCursor->load())
         {
             RefuseCursorState();
         }
@@ -181,6 +193,9 @@ namespace ODBC
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
         if (m_statement->IsInCancelableFunction())
         {
+            // The manager may take it for a close whatever the running call
+            // makes of it: a call that ends as it would have included.
+            *m_executionClosesCursor = true;
             return StatementState::SQLCancel();
         }
         EnvironmentAttributes* environment = m_statement->GetParentConnection()->GetParentEnvironment()->GetAttributes();
@@ -189,7 +204,7 @@ namespace ODBC
             m_statement->GetDiagManager().PostWarning(DIAG_CANCEL_TREATED_AS_CLOSE, ODBC_ERROR, kolvo_wstring(L"CancelTreatedAsCloseWarn"), -1, -1);
             return CloseCursorState();
         }
-        m_executionClosesCursor = true;
+        *m_executionClosesCursor = true;
         return AutoPtr<StatementState>();
     }
 

@@ -8,6 +8,7 @@
 #include "odbc/statement/StatementState.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace Kolvo
@@ -22,13 +23,17 @@ namespace ODBC
     class StatementStateCursor : public StatementState
     {
     public:
+        // A state of a cursor just opened.
         explicit StatementStateCursor(Statement* in_statement);
+        // The state that follows in_sameCursor on its cursor: a cancel that
+        // reached either reaches both.
+        StatementStateCursor(Statement* in_statement, const StatementStateCursor& in_sameCursor);
         ~StatementStateCursor() override;
 
         // Inside a cancelable call: the data store and the query manager
-        // are told. Otherwise an ODBC 2 application's cancel closes the
-        // cursor with 01S05, and an ODBC 3 application's lets the next
-        // execution close it.
+        // are told, and the next execution may close the cursor. Otherwise
+        // an ODBC 2 application's cancel closes the cursor with 01S05, and
+        // an ODBC 3 application's lets the next execution close it.
         Support::AutoPtr<StatementState> SQLCancel() override;
         Support::AutoPtr<StatementState> SQLCloseCursor() override;
         void SQLColAttributeW(
@@ -65,11 +70,13 @@ namespace ODBC
         SQLRETURN DoExtendedFetch(SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
 
     private:
+        StatementStateCursor(Statement* in_statement, std::shared_ptr<std::atomic<bool>> in_executionClosesCursor);
+
         // A new execution after a fetch that a cancel or a timeout ended, or
-        // after a cancel between calls: the driver manager may have taken
-        // the cancel for a close, so the cursor is closed here and the call
-        // goes to the state that follows. Otherwise the call is refused
-        // (24000).
+        // after a cancel that reached the cursor during a call or between
+        // calls: the driver manager may have taken the cancel for a close,
+        // so the cursor is closed here and the call goes to the state that
+        // follows. Otherwise the call is refused (24000).
         template <typename Call>
         StateResult AfterInterruptedFetch(const char* in_function, Call in_call);
         // Runs a fetch; notes whether a cancel or the timeout ended it.
@@ -89,8 +96,10 @@ namespace ODBC
 
         Support::AutoPtr<Support::SqlCData> m_cData;
         std::vector<TypedHolder> m_typedData;
-        // Set by SQLCancel from another thread, read by the statement's calls.
-        std::atomic<bool> m_executionClosesCursor{ false };
+        // Set by SQLCancel from another thread, read by the statement's
+        // calls. Shared by the states of one cursor: a cancel that reaches a
+        // fetch while the fetch installs the next state is not lost.
+        std::shared_ptr<std::atomic<bool>> m_executionClosesCursor;
     };
 }
 }

@@ -9,6 +9,7 @@
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/datastore/OdbcTestDataStore.h"
 
+#include "dsi/exceptions/OperationCanceledException.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IDataEngine.h"
 #include "dsi/interfaces/IStatement.h"
@@ -336,6 +337,48 @@ namespace KolvoTest
             SQLSMALLINT count = 0;
             EXPECT_EQ(SQL_SUCCESS, m_statement->SQLNumParams(&count));
             EXPECT_EQ(1u, m_events.Count("statement clear cancel"));
+        }
+
+        // SQLCancel from another thread while a fetch is in the data store:
+        // whether the fetch still ends as it would have (the cancel came after
+        // its last look) or fails with HY008, the driver manager may have
+        // taken the cancel for a close of the cursor (and may answer
+        // SQLCloseCursor itself), so the next execution closes the cursor
+        // and runs instead of finding it open (24000).
+        TEST_F(StatementCallFrameTest, ACancelThatReachesARunningFetchLetsTheNextExecutionRun)
+        {
+            struct Case
+            {
+                bool m_seen; // the data store raises HY008
+                const char* m_fetched;
+            };
+            const Case cases[] = { { false, "NO_DATA S6" }, { true, "ERROR HY008 S5" } };
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(c.m_fetched);
+                Statement* statement = NewStatement();
+                EnterState(statement, 5, false);
+                Gate gate;
+                WaitingResult* result = new WaitingResult(TwoColumns(), [&]() {
+                    gate.Arrive();
+                    if (c.m_seen)
+                    {
+                        throw DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled"));
+                    }
+                });
+                FixtureQueryManager* manager = InstallManager(statement, result);
+                SQLRETURN fetched = SQL_SUCCESS;
+                std::thread fetch([&]() { fetched = statement->SQLFetch(); });
+                gate.WaitForArrival();
+                EXPECT_EQ(SQL_SUCCESS, statement->SQLCancel());
+                EXPECT_EQ(std::vector<bool>{ true }, manager->m_cancels);
+                gate.Open();
+                fetch.join();
+                EXPECT_EQ(c.m_fetched, Outcome(statement, fetched));
+
+                std::vector<unsigned char> text = ToSqlWchar("SELECT id, name FROM t WHERE id = ?");
+                EXPECT_EQ("SUCCESS S5", Outcome(statement, statement->SQLExecDirectW(reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS)));
+            }
         }
 
         // A non-cancelable call holds the cancel lock: SQLCancel from
