@@ -60,9 +60,9 @@ namespace ODBC
             if (!library.empty())
             {
                 // Once loaded it stays, as the driver itself does: the driver
-                // manager frees the last environment whenever its last
+                // manager frees the driver's environment whenever the last
                 // connection closes, and each unload would lose what the
-                // library keeps of the ini files and load it anew.
+                // library keeps of the ini files, to load it anew.
                 io_binding.m_handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_NODELETE);
             }
             if (io_binding.m_handle == nullptr)
