@@ -1,9 +1,11 @@
 // Data source definitions read through the real installer libraries of
-// unixODBC and iODBC, from fixture ini files. The bound installer function is
-// process-wide, so every case runs in a child process.
+// unixODBC and iODBC, from fixture ini files, and the installer library kept
+// once loaded. The bound installer function is process-wide, so every case
+// runs in a child process.
 #include "odbc/OdbcTestSupport.h"
 
 #include "dsi/TestSettings.h"
+#include "odbc/driver/Driver.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/settings/ODBCIniReader.h"
 #include "platform/ForkedProcess.h"
@@ -75,6 +77,18 @@ namespace
         }
     }
 
+    // Whether the process holds the library, without loading it.
+    bool IsLoaded(const char* in_library)
+    {
+        void* handle = dlopen(in_library, RTLD_LAZY | RTLD_NOLOAD);
+        if (handle == nullptr)
+        {
+            return false;
+        }
+        dlclose(handle);
+        return true;
+    }
+
     const char* const FIXTURE =
         "[Pellox]\n"
         "Driver = PelloxODBC\n"
@@ -131,14 +145,10 @@ TEST(ODBCIniReader, BindingFailsUntilAnInstallerLibraryIsNamed)
         KolvoSettingReader::SetODBCInstLib(UNIXODBC);
         text += Read("Other");
         text += ODBCIniReader::IsBound() ? " bound\n" : " unbound\n";
-        // Unloading closes the library; the next read binds again.
+        // Unloading forgets the function but leaves the library loaded; the
+        // next read binds again.
         ODBCIniReader::UnloadODBCInstLib();
-        void* still = dlopen(UNIXODBC, RTLD_LAZY | RTLD_NOLOAD);
-        text += (still == nullptr ? "closed, " : "open, ") + std::string(ODBCIniReader::IsBound() ? "bound\n" : "unbound\n");
-        if (still != nullptr)
-        {
-            dlclose(still);
-        }
+        text += (IsLoaded(UNIXODBC) ? "loaded, " : "unloaded, ") + std::string(ODBCIniReader::IsBound() ? "bound\n" : "unbound\n");
         text += Read("Other");
         ODBCIniReader::UnloadODBCInstLib();
         return text;
@@ -146,7 +156,7 @@ TEST(ODBCIniReader, BindingFailsUntilAnInstallerLibraryIsNamed)
     EXPECT_EQ("error NoSQLGetPrivateProfileString\n"
               "error NoSQLGetPrivateProfileString\n"
               "Database=other| bound\n"
-              "closed, unbound\n"
+              "loaded, unbound\n"
               "Database=other|",
         report);
 }
@@ -166,8 +176,31 @@ TEST(ODBCIniReader, TheHostProcessFunctionComesFirst)
         ODBCIniReader::UnloadODBCInstLib();
         // The process still holds the library: unloading the reader closed
         // only its own handle of the process.
-        text += dlopen(IODBC, RTLD_LAZY | RTLD_NOLOAD) != nullptr ? " still loaded" : " unloaded";
+        text += IsLoaded(IODBC) ? " still loaded" : " unloaded";
         return text;
     });
     EXPECT_EQ("Database=other| still loaded", report);
+}
+
+TEST(ODBCIniReader, TheInstallerLibraryStaysLoadedAfterTheLastEnvironment)
+{
+    // unixODBC frees the driver's environment whenever the last connection
+    // closes. Its installer library keeps what it read for as long as it is
+    // loaded: unloaded, all of it is lost, and loaded again, it starts anew.
+    const DataSources sources(FIXTURE);
+    const std::string report = RunInChild([&sources] {
+        sources.Use(UNIXODBC);
+        Driver* driver = Driver::GetDriver();
+        std::string text;
+        for (int connect = 0; connect < 2; ++connect)
+        {
+            void* environment = nullptr;
+            driver->CreateEnvironment(&environment);
+            text += Read("Other");
+            driver->FreeEnvironment(environment);
+            text += IsLoaded(UNIXODBC) ? " loaded\n" : " unloaded\n";
+        }
+        return text;
+    });
+    EXPECT_EQ("Database=other| loaded\nDatabase=other| loaded\n", report);
 }

@@ -59,7 +59,11 @@ namespace ODBC
             const std::string library = KolvoSettingReader::GetODBCInstLib();
             if (!library.empty())
             {
-                io_binding.m_handle = dlopen(library.c_str(), RTLD_LAZY);
+                // Once loaded it stays, as the driver itself does: the driver
+                // manager frees the driver's environment whenever the last
+                // connection closes, and each unload would lose what the
+                // library keeps of the ini files, to load it anew.
+                io_binding.m_handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_NODELETE);
             }
             if (io_binding.m_handle == nullptr)
             {

@@ -2,7 +2,8 @@
 // driver manager's installer function SQLGetPrivateProfileString, bound at
 // run time: first among the host process's own symbols, else from the
 // installer library named by "ODBCInstLib" or by the detected driver
-// manager. Binding, every read and unloading are serialised on one lock.
+// manager, which then stays loaded for the life of the process. Binding,
+// every read and unloading are serialised on one lock.
 #ifndef KOLVO_ODBC_ODBCINIREADER_H
 #define KOLVO_ODBC_ODBCINIREADER_H
 
@@ -29,7 +30,8 @@ namespace ODBC
         // when the installer function cannot be bound.
         static void GetKeyValuePairs(bool in_isDataSourceFile, const Support::kolvo_wstring& in_section, SettingsMap& io_settings);
 
-        // Forgets the bound function and closes the library if one is open.
+        // Forgets the bound function and closes the library's handle if one
+        // is open; an installer library stays loaded all the same.
         static void UnloadODBCInstLib();
 
         // Whether a function is bound (for tests).

@@ -153,6 +153,24 @@ class Unload(unittest.TestCase):
                 connection.close()
 
 
+class InstallerLibrary(unittest.TestCase):
+    """unixODBC frees the driver's environment whenever its last connection
+    closes; the installer library that the driver read the data source
+    through stays loaded, and with it what it has read of the ini files. Its
+    own test class, so that no connection of another test keeps the
+    environment."""
+
+    def test_stays_loaded_after_the_last_connection(self):
+        for round in range(2):
+            with self.subTest(round):
+                connection = pyodbc.connect("DSN=pellox", autocommit=True)
+                self.assertEqual(1, connection.execute("SELECT 1").fetchval())
+                connection.close()
+                with open("/proc/self/maps") as maps:
+                    mapped = any("/libodbcinst.so" in line for line in maps)
+                self.assertTrue(mapped, "libodbcinst.so is no longer mapped")
+
+
 class Fixture(unittest.TestCase):
     def setUp(self):
         self.connection = pyodbc.connect("DSN=pellox", autocommit=True)
