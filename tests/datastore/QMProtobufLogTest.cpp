@@ -3,16 +3,22 @@
 // their own and not to standard error, a fatal one still ends in the
 // runtime's exception, lines about anything else go where they went before,
 // and once the driver is gone the runtime writes to standard error again.
+// An application's handler that logs through protobuf itself, before or
+// around the driver's, does not hang the process.
 #include "DataStoreTestSupport.h"
 #include "dsi/TestSettings.h"
 #include "platform/CaptureStdErr.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include "protocol/PelloxMessages.pb.h"
 
+#include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <sstream>
@@ -29,6 +35,29 @@ namespace
     {
         PelloxDataMessage::Respond response;
         EXPECT_FALSE(response.ParseFromArray("", 0));
+    }
+
+    // How an application's handler logs through protobuf itself.
+    std::function<void()> g_logOwnLine;
+    // What each of the application's handlers replaced: the first is
+    // installed before the driver, the second after it.
+    google::protobuf::LogHandler* g_replaced[2] = {};
+
+    template <int N>
+    void ApplicationHandler(google::protobuf::LogLevel in_level, const char* in_file, int in_line, const std::string& in_message)
+    {
+        // Its own line comes back here once; that one it only passes on.
+        thread_local bool inside = false;
+        if (!inside)
+        {
+            inside = true;
+            g_logOwnLine();
+            inside = false;
+        }
+        if (nullptr != g_replaced[N])
+        {
+            g_replaced[N](in_level, in_file, in_line, in_message);
+        }
     }
 
     // The log's line that holds the text, or "".
@@ -88,4 +117,43 @@ TEST(QMProtobufLog, LinesAboutTheProtocolGoToTheDriverLogOthersWhereTheyWentBefo
     }
     const std::string written = CaptureStdErr(&ParseNothing);
     EXPECT_NE(std::string::npos, written.find(PARSE_FAILURE)) << written;
+}
+
+TEST(QMProtobufLog, AnApplicationHandlerThatLogsThroughProtobufDoesNotHang)
+{
+    struct Case
+    {
+        const char* m_name;
+        std::function<void()> m_logOwnLine;
+        // Whether a second handler is installed after the driver's.
+        bool m_around;
+    };
+    const Case cases[] = {
+        { "a line of its own, before the driver", [] { GOOGLE_LOG(WARNING) << "the application's own line"; }, false },
+        // A message of the application's own, with required fields, that
+        // does not parse.
+        { "a parse failure, around the driver",
+            [] { static_cast<void>(google::protobuf::UninterpretedOption_NamePart().ParseFromArray("", 0)); }, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        // In a child process, which the alarm ends should it hang.
+        const std::string outcome = RunInChild([&] {
+            alarm(60);
+            g_logOwnLine = c.m_logOwnLine;
+            g_replaced[0] = google::protobuf::SetLogHandler(&ApplicationHandler<0>);
+            DataStore store;
+            if (c.m_around)
+            {
+                g_replaced[1] = google::protobuf::SetLogHandler(&ApplicationHandler<1>);
+            }
+            CaptureStdErr([] {
+                GOOGLE_LOG(ERROR) << "a line about the application";
+                ParseNothing();
+            });
+            return std::string("ended");
+        });
+        EXPECT_EQ("ended", outcome);
+    }
 }
