@@ -99,8 +99,14 @@ namespace ODBC
 
     bool StatementAttributes::IsValueSupported(int in_attribute, const AttributeData* in_value)
     {
-        // Only the values of attributes held here are ruled on; the others
-        // include pointers.
+        // An array size of 0 would make every fetch give no rows, for ever;
+        // the descriptors refuse it too, for the statement's own sets.
+        if (in_attribute == SQL_ATTR_ROW_ARRAY_SIZE || in_attribute == SQL_ATTR_PARAMSET_SIZE || in_attribute == SQL_ROWSET_SIZE)
+        {
+            return 0 != in_value->GetUIntNativeValue();
+        }
+        // Otherwise only the values of attributes held here are ruled on;
+        // the others include pointers.
         if (!Info().IsNonDSIAttribute(in_attribute))
         {
             return true;
