@@ -7,6 +7,7 @@
 // around the driver's, does not hang the process.
 #include "DataStoreTestSupport.h"
 #include "dsi/TestSettings.h"
+#include "platform/ApplicationLogHandlers.h"
 #include "platform/CaptureStdErr.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
@@ -35,29 +36,6 @@ namespace
     {
         PelloxDataMessage::Respond response;
         EXPECT_FALSE(response.ParseFromArray("", 0));
-    }
-
-    // How an application's handler logs through protobuf itself.
-    std::function<void()> g_logOwnLine;
-    // What each of the application's handlers replaced: the first is
-    // installed before the driver, the second after it.
-    google::protobuf::LogHandler* g_replaced[2] = {};
-
-    template <int N>
-    void ApplicationHandler(google::protobuf::LogLevel in_level, const char* in_file, int in_line, const std::string& in_message)
-    {
-        // Its own line comes back here once; that one it only passes on.
-        thread_local bool inside = false;
-        if (!inside)
-        {
-            inside = true;
-            g_logOwnLine();
-            inside = false;
-        }
-        if (nullptr != g_replaced[N])
-        {
-            g_replaced[N](in_level, in_file, in_line, in_message);
-        }
     }
 
     // The log's line that holds the text, or "".
@@ -141,12 +119,12 @@ TEST(QMProtobufLog, AnApplicationHandlerThatLogsThroughProtobufDoesNotHang)
         // In a child process, which the alarm ends should it hang.
         const std::string outcome = RunInChild([&] {
             alarm(60);
-            g_logOwnLine = c.m_logOwnLine;
-            g_replaced[0] = google::protobuf::SetLogHandler(&ApplicationHandler<0>);
+            ApplicationLog::LogOwnLine() = c.m_logOwnLine;
+            ApplicationLog::Install<0>();
             DataStore store;
             if (c.m_around)
             {
-                g_replaced[1] = google::protobuf::SetLogHandler(&ApplicationHandler<1>);
+                ApplicationLog::Install<1>();
             }
             CaptureStdErr([] {
                 GOOGLE_LOG(ERROR) << "a line about the application";

@@ -6,6 +6,7 @@
 // the process.
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "platform/ApplicationLogHandlers.h"
 #include "platform/CaptureStdErr.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
@@ -20,32 +21,6 @@
 #include <string>
 
 using namespace KolvoE2E;
-
-namespace
-{
-    // What each of the application's handlers replaced: the first is
-    // installed before the driver loads, the second after.
-    google::protobuf::LogHandler* g_replaced[2] = {};
-
-    // Logs a line of its own through protobuf for each line it receives,
-    // then passes the line on to the handler it replaced.
-    template <int N>
-    void ApplicationHandler(google::protobuf::LogLevel in_level, const char* in_file, int in_line, const std::string& in_message)
-    {
-        // Its own line comes back here once; that one it only passes on.
-        thread_local bool inside = false;
-        if (!inside)
-        {
-            inside = true;
-            GOOGLE_LOG(WARNING) << "the application received a line";
-            inside = false;
-        }
-        if (nullptr != g_replaced[N])
-        {
-            g_replaced[N](in_level, in_file, in_line, in_message);
-        }
-    }
-}
 
 TEST(ProtobufLog, AnAnswerThatDoesNotParseIsReportedInTheDriverLogOnly)
 {
@@ -85,7 +60,7 @@ TEST(ProtobufLog, AnApplicationHandlerThatLogsThroughProtobufDoesNotHang)
     // In a child process, which the alarm ends should it hang.
     const std::string outcome = RunInChild([&] {
         alarm(60);
-        g_replaced[0] = google::protobuf::SetLogHandler(&ApplicationHandler<0>);
+        ApplicationLog::Install<0>();
         DirectDriver driver;
         if (!driver.Load())
         {
@@ -95,7 +70,7 @@ TEST(ProtobufLog, AnApplicationHandlerThatLogsThroughProtobufDoesNotHang)
         CaptureStdErr([&] {
             outcomes = driver.FirstValue(connection, "SELECT * FROM unparsable_rows");
             // The driver's handler comes back, and this one calls it.
-            g_replaced[1] = google::protobuf::SetLogHandler(&ApplicationHandler<1>);
+            ApplicationLog::Install<1>();
             GOOGLE_LOG(ERROR) << "a line about the application";
             outcomes += "\n" + driver.FirstValue(connection, "SELECT * FROM unparsable_rows");
         });
