@@ -99,8 +99,9 @@ namespace ODBC
 
     bool StatementAttributes::IsValueSupported(int in_attribute, const AttributeData* in_value)
     {
-        // An array size of 0 would make every fetch give no rows, for ever;
-        // the descriptors refuse it too, for the statement's own sets.
+        // An array size of 0 would make every fetch give no rows, for ever.
+        // (A statement's own row and parameter-set sizes go to its
+        // descriptors, which refuse 0 as well.)
         if (in_attribute == SQL_ATTR_ROW_ARRAY_SIZE || in_attribute == SQL_ATTR_PARAMSET_SIZE || in_attribute == SQL_ROWSET_SIZE)
         {
             return 0 != in_value->GetUIntNativeValue();
