@@ -6,7 +6,9 @@
 // WARNING, fatal errors as FATAL); other lines belong to whoever else in the
 // process uses protobuf and go to the handler that was installed before. A
 // fatal error still ends as the runtime makes it end: the handler only
-// writes the line.
+// writes the line. The handler before is called outside the handler's
+// lock: it may log through protobuf itself, which comes back here on the
+// same thread.
 #ifndef KOLVO_QUILLMARSH_QMPROTOBUFLOG_H
 #define KOLVO_QUILLMARSH_QMPROTOBUFLOG_H
 
@@ -22,8 +24,8 @@ namespace Quillmarsh
         // Installs the handler over the driver's log; a later driver takes
         // the place of an earlier one.
         static void Install(QMDriver* in_driver);
-        // The driver goes: when the handler writes to its log, the handler
-        // installed before takes over again.
+        // The driver goes: once no line is being written to its log, the
+        // handler installed before takes over again.
         static void Remove(QMDriver* in_driver);
     };
 }

@@ -395,6 +395,9 @@ namespace Quillmarsh
     bool QXResult::TakeMessage(Message& out_message)
     {
         using Outcome = PelloxData::LockQueue<Message>::PopOutcome;
+        // Past every check for an interruption: from here only the queue's
+        // close (a cancel, a timeout or a close) ends the wait.
+        StepUtilities::SendStepMessage("WaitForMessage_TakeMessage");
         if (nullptr == m_statement)
         {
             return m_queue->pop(out_message);

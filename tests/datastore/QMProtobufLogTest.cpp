@@ -3,16 +3,23 @@
 // their own and not to standard error, a fatal one still ends in the
 // runtime's exception, lines about anything else go where they went before,
 // and once the driver is gone the runtime writes to standard error again.
+// An application's handler that logs through protobuf itself, before or
+// around the driver's, does not hang the process.
 #include "DataStoreTestSupport.h"
 #include "dsi/TestSettings.h"
+#include "platform/ApplicationLogHandlers.h"
 #include "platform/CaptureStdErr.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include "protocol/PelloxMessages.pb.h"
 
+#include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/stubs/common.h>
 #include <google/protobuf/stubs/logging.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <functional>
 #include <sstream>
@@ -88,4 +95,43 @@ TEST(QMProtobufLog, LinesAboutTheProtocolGoToTheDriverLogOthersWhereTheyWentBefo
     }
     const std::string written = CaptureStdErr(&ParseNothing);
     EXPECT_NE(std::string::npos, written.find(PARSE_FAILURE)) << written;
+}
+
+TEST(QMProtobufLog, AnApplicationHandlerThatLogsThroughProtobufDoesNotHang)
+{
+    struct Case
+    {
+        const char* m_name;
+        std::function<void()> m_logOwnLine;
+        // Whether a second handler is installed after the driver's.
+        bool m_around;
+    };
+    const Case cases[] = {
+        { "a line of its own, before the driver", [] { GOOGLE_LOG(WARNING) << "the application's own line"; }, false },
+        // A message of the application's own, with required fields, that
+        // does not parse.
+        { "a parse failure, around the driver",
+            [] { static_cast<void>(google::protobuf::UninterpretedOption_NamePart().ParseFromArray("", 0)); }, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        // In a child process, which the alarm ends should it hang.
+        const std::string outcome = RunInChild([&] {
+            alarm(60);
+            ApplicationLog::LogOwnLine() = c.m_logOwnLine;
+            ApplicationLog::Install<0>();
+            DataStore store;
+            if (c.m_around)
+            {
+                ApplicationLog::Install<1>();
+            }
+            CaptureStdErr([] {
+                GOOGLE_LOG(ERROR) << "a line about the application";
+                ParseNothing();
+            });
+            return std::string("ended");
+        });
+        EXPECT_EQ("ended", outcome);
+    }
 }

@@ -61,15 +61,16 @@ namespace
     const bool STEP_KEY_MADE = (0 == pthread_key_create(&Kolvo_stepKey, nullptr));
 
     // A step peer and a channel to it for the thread that joins: the peer
-    // holds that thread at its first step until released. The data store
-    // looks the key up as the driver's start-up would.
+    // holds that thread at the named step until released, and lets every
+    // other step pass. The data store looks the key up as the driver's
+    // start-up would.
     class StepHold
     {
     public:
-        StepHold()
+        explicit StepHold(const std::string& in_step) : m_step("@fetch:" + in_step)
         {
             StepUtilities::GetStepKey();
-            m_peer.SetAnswer(StepPeer::HOLD);
+            m_peer.HoldAt(m_step);
             setenv("STEP", ("fetch:127.0.0.1:" + std::to_string(m_peer.Port())).c_str(), 1);
             m_channel = step_create(nullptr);
             unsetenv("STEP");
@@ -85,19 +86,14 @@ namespace
         bool IsReady() const { return STEP_KEY_MADE && (nullptr != m_channel); }
         // On the thread to hold.
         void Join() { pthread_setspecific(Kolvo_stepKey, m_channel); }
-        // The step the thread is held at, once it has arrived there.
-        std::string HeldAt()
-        {
-            return m_peer.WaitForMessages(1) ? m_peer.Messages().front() : std::string("no step");
-        }
-        // Lets the thread go on, and every later step pass.
-        void Release()
-        {
-            m_peer.SetAnswer(StepPeer::ACK);
-            m_peer.Release();
-        }
+        // Whether the thread has arrived at the step (within a minute), where
+        // it stays until released.
+        bool WaitUntilHeld() { return m_peer.WaitForMessage(m_step); }
+        // Lets the thread go on.
+        void Release() { m_peer.Release(); }
 
     private:
+        const std::string m_step;
         StepPeer m_peer;
         step_channel* m_channel = nullptr;
     };
@@ -706,10 +702,10 @@ TEST_F(QXResultTest, ReadersByPositionCheckTheColumnType)
 
 // A cancel ends the rows with its own error (HY008), never as their end,
 // wherever it lands: while rows are still queued, between the fetch's check
-// for an interruption and its check for a close (the fetching thread held
-// there by the step hook), and while the fetch waits for rows the server
-// holds back; for a move and for a block fetch that asks for its rows first,
-// as the cursor does. Every later fetch says HY008 again.
+// for an interruption and its check for a close, and where the fetch waits
+// for rows the server holds back (the fetching thread held at either place
+// by the step hook); for a move and for a block fetch that asks for its rows
+// first, as the cursor does. Every later fetch says HY008 again.
 TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
 {
     m_connected.Server().setBatchSize(2);
@@ -768,24 +764,15 @@ TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
         }
         else
         {
-            StepHold hold;
+            // Held between the checks, or where it waits for the rows the
+            // server holds back.
+            StepHold hold((BETWEEN_THE_CHECKS == c.Where) ? "InterruptionChecked_MoveToNextRow" : "WaitForMessage_TakeMessage");
             ASSERT_TRUE(hold.IsReady());
             std::future<QMTest::Failure> fetching = std::async(std::launch::async, [&] {
-                if (BETWEEN_THE_CHECKS == c.Where)
-                {
-                    hold.Join();
-                }
+                hold.Join();
                 return FailureOf(fetch);
             });
-            if (BETWEEN_THE_CHECKS == c.Where)
-            {
-                EXPECT_EQ("@fetch:InterruptionChecked_MoveToNextRow", hold.HeldAt());
-            }
-            else
-            {
-                // The server holds the rows back: the fetch cannot end.
-                EXPECT_EQ(std::future_status::timeout, fetching.wait_for(std::chrono::milliseconds(50)));
-            }
+            EXPECT_TRUE(hold.WaitUntilHeld());
             result->Cancel();
             hold.Release();
             ASSERT_EQ(std::future_status::ready, fetching.wait_for(WATCHDOG));

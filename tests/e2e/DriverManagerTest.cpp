@@ -4,7 +4,8 @@
 // catalog function run and fetched asynchronously, what a statement the
 // server refuses and a request for transactions answer, autocommit values
 // other than on and off, statement attributes set on the connection (a row
-// size among them), and quoted identifiers in catalog calls. The same source
+// size among them) and gone after a reset of the connection, and quoted
+// identifiers in catalog calls. The same source
 // runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
 // KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "DriverManagerFixture.h"
@@ -330,6 +331,29 @@ TEST_F(DriverManagerTest, StatementAttributesSetOnTheConnectionInBothForms)
         EXPECT_EQ(form.m_rows, rows);
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     }
+}
+
+// A reset, as a connection pool makes before it hands the connection to its
+// next user, gives the connection what a new one has: the statement
+// attributes set on it are gone, and a new statement has the default query
+// timeout.
+TEST_F(DriverManagerTest, AResetConnectionStartsItsStatementsFromTheDefaults)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLULEN defaultTimeout = 99;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, &defaultTimeout, sizeof(defaultTimeout), nullptr));
+    // A connection is reset only without statements.
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, m_statement));
+    m_statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(m_connection, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), SQL_IS_UINTEGER))
+        << Records(SQL_HANDLE_DBC, m_connection);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(m_connection, SQL_ATTR_RESET_CONNECTION,
+                               reinterpret_cast<SQLPOINTER>(SQL_RESET_CONNECTION_YES), SQL_IS_UINTEGER))
+        << Records(SQL_HANDLE_DBC, m_connection);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement));
+    SQLULEN timeout = 99;
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, sizeof(timeout), nullptr));
+    EXPECT_EQ(defaultTimeout, timeout);
 }
 
 // An ODBC 2 application sets SQL_BIND_TYPE on its connection and binds the

@@ -4,7 +4,7 @@
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
 // thread during a fetch that waits for rows, statements read from several
-// threads at once, and every catalog function.
+// threads at once, every catalog function, and an array size of 0 refused.
 #include "DriverManagerFixture.h"
 #include "Waiting.h"
 
@@ -650,6 +650,65 @@ TEST_F(StatementTest, GetDataAfterABlockFetchIsAnInvalidCursorPosition)
         ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
     }
     SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+}
+
+// An array size of 0, however the application sets it, is refused with
+// HY024 and changes nothing: the statement's fetches go on giving rows and
+// end with SQL_NO_DATA.
+TEST_F(StatementTest, AnArraySizeOfZeroIsRefusedWhereverItIsSet)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLHDESC ard = SQL_NULL_HDESC;
+    SQLHDESC apd = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_APP_ROW_DESC, &ard, sizeof(ard), nullptr));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_APP_PARAM_DESC, &apd, sizeof(apd), nullptr));
+    const auto setStatement = [&](SQLINTEGER in_attribute) { return dm.SQLSetStmtAttr(m_statement, in_attribute, nullptr, 0); };
+    const auto setDescriptor = [&](SQLHDESC in_descriptor) { return dm.SQLSetDescField(in_descriptor, 0, SQL_DESC_ARRAY_SIZE, nullptr, 0); };
+    struct Case
+    {
+        const char* m_name;
+        // The attribute that reads the size back.
+        SQLINTEGER m_attribute;
+        // Where the refusal is recorded.
+        SQLSMALLINT m_type;
+        SQLHANDLE m_handle;
+        std::function<SQLRETURN()> m_setZero;
+    };
+    const Case cases[] = {
+        { "SQL_ATTR_ROW_ARRAY_SIZE", SQL_ATTR_ROW_ARRAY_SIZE, SQL_HANDLE_STMT, m_statement,
+            [&] { return setStatement(SQL_ATTR_ROW_ARRAY_SIZE); } },
+        { "the ARD's SQL_DESC_ARRAY_SIZE", SQL_ATTR_ROW_ARRAY_SIZE, SQL_HANDLE_DESC, ard, [&] { return setDescriptor(ard); } },
+        { "SQL_ROWSET_SIZE", SQL_ROWSET_SIZE, SQL_HANDLE_STMT, m_statement, [&] { return setStatement(SQL_ROWSET_SIZE); } },
+        { "SQL_ATTR_PARAMSET_SIZE", SQL_ATTR_PARAMSET_SIZE, SQL_HANDLE_STMT, m_statement,
+            [&] { return setStatement(SQL_ATTR_PARAMSET_SIZE); } },
+        { "the APD's SQL_DESC_ARRAY_SIZE", SQL_ATTR_PARAMSET_SIZE, SQL_HANDLE_DESC, apd, [&] { return setDescriptor(apd); } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SetAttribute(c.m_attribute, 2);
+        EXPECT_EQ(SQL_ERROR, c.m_setZero());
+        EXPECT_EQ(0u, Records(c.m_type, c.m_handle).find("HY024")) << Records(c.m_type, c.m_handle);
+        SQLULEN size = 0;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, c.m_attribute, &size, sizeof(size), nullptr));
+        EXPECT_EQ(2u, size);
+        // The eight regions, in rowsets of the row array size; at most ten
+        // fetches, should a fetch give no rows.
+        SQLINTEGER ids[2];
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_SLONG, ids, sizeof(ids[0]), nullptr));
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+        int fetches = 0;
+        SQLRETURN rc = SQL_SUCCESS;
+        while (fetches < 10 && (rc = dm.SQLFetch(m_statement)) == SQL_SUCCESS)
+        {
+            ++fetches;
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc);
+        EXPECT_EQ((c.m_attribute == SQL_ATTR_ROW_ARRAY_SIZE) ? 4 : 8, fetches);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+        SetAttribute(c.m_attribute, 1);
+    }
 }
 
 // SQLMoreResults after the only result: SQL_NO_DATA; the statement then

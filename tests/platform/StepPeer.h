@@ -5,6 +5,7 @@
 
 #include "support/tools/sock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -53,6 +54,14 @@ public:
 
     void SetAnswer(Answer in_answer) { m_answer = in_answer; }
 
+    // Holds the first message that is exactly in_step as HOLD does, and
+    // answers every other one as told.
+    void HoldAt(const std::string& in_step)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdAt = in_step;
+    }
+
     void Release()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -64,6 +73,10 @@ public:
     // that many messages, or that many connections, have arrived.
     bool WaitForMessages(size_t in_count) { return WaitFor([&] { return m_messages.size() >= in_count; }); }
     bool WaitForConnections(int in_count) { return WaitFor([&] { return m_connections >= in_count; }); }
+    bool WaitForMessage(const std::string& in_text)
+    {
+        return WaitFor([&] { return std::find(m_messages.begin(), m_messages.end(), in_text) != m_messages.end(); });
+    }
 
     std::vector<std::string> Messages()
     {
@@ -140,12 +153,17 @@ private:
             }
             text += ch;
         }
+        Answer answer = m_answer;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_messages.push_back(text);
+            if (!m_holdAt.empty() && (text == m_holdAt))
+            {
+                answer = HOLD;
+                m_holdAt.clear();
+            }
             m_changed.notify_all();
         }
-        const Answer answer = m_answer;
         if (answer == HOLD)
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -172,6 +190,7 @@ private:
     std::vector<std::string> m_messages;
     int m_connections = 0;
     bool m_released = false;
+    std::string m_holdAt;
 };
 
 #endif

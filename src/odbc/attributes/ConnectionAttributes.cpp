@@ -81,6 +81,12 @@ namespace ODBC
     void ConnectionAttributes::Reset()
     {
         m_connection->GetDSIConnection()->Reset();
+        {
+            // The statement attributes set on the connection go too: the
+            // next user of a pooled connection starts as on a new one.
+            CriticalSectionGuard guard(m_lock);
+            m_values.DeleteClear();
+        }
         SetDefaults();
     }
 

@@ -43,7 +43,9 @@ namespace ODBC
         // the connection stay.
         void SetDefaults();
 
-        // Resets the data-store connection, then SetDefaults.
+        // Resets the data-store connection and drops every value held here,
+        // the statement attributes set on the connection included, then
+        // SetDefaults: the set holds what a new connection's holds.
         void Reset();
 
         // Whether a value for the attribute stands at connection level.

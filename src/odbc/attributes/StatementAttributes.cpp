@@ -99,8 +99,15 @@ namespace ODBC
 
     bool StatementAttributes::IsValueSupported(int in_attribute, const AttributeData* in_value)
     {
-        // Only the values of attributes held here are ruled on; the others
-        // include pointers.
+        // An array size of 0 would make every fetch give no rows, for ever.
+        // (A statement's own row and parameter-set sizes go to its
+        // descriptors, which refuse 0 as well.)
+        if (in_attribute == SQL_ATTR_ROW_ARRAY_SIZE || in_attribute == SQL_ATTR_PARAMSET_SIZE || in_attribute == SQL_ROWSET_SIZE)
+        {
+            return 0 != in_value->GetUIntNativeValue();
+        }
+        // Otherwise only the values of attributes held here are ruled on;
+        // the others include pointers.
         if (!Info().IsNonDSIAttribute(in_attribute))
         {
             return true;

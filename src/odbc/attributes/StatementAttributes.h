@@ -37,7 +37,9 @@ namespace ODBC
         void SetAttribute(int in_attribute, void* in_value, int in_length) override;
 
         // The values the attributes held here accept (as unsigned 64-bit
-        // numbers); every other attribute takes every value.
+        // numbers), and no array size of 0 (SQL_ATTR_ROW_ARRAY_SIZE,
+        // SQL_ATTR_PARAMSET_SIZE, SQL_ROWSET_SIZE); every other attribute
+        // takes every value.
         static bool IsValueSupported(int in_attribute, const Support::AttributeData* in_value);
         // A new value holding the ODBC default of an attribute held here or
         // of a data-store-only one; "ObtainDefaultStmtAttrValueFailed" for

@@ -41,6 +41,17 @@ namespace ODBC
             KOLVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_FIELD_IDENT, ODBC_ERROR, kolvo_wstring(L"InvalidDescFieldIdent")));
         }
 
+        // An array size of 0 would make every fetch give no rows, for ever.
+        void RejectZeroArraySize(const void* in_size)
+        {
+            uint64_t size = 0;
+            memcpy(&size, in_size, sizeof(size));
+            if (0 == size)
+            {
+                KOLVO_THROW(ErrorException(DIAG_INVALID_ATTR_VAL, ODBC_ERROR, kolvo_wstring(L"InvalidAttrVal")));
+            }
+        }
+
         // A read of another descriptor that that descriptor's kind lacks.
         bool IsMissingField(const ErrorException& in_exception)
         {
@@ -148,6 +159,10 @@ namespace ODBC
         CriticalSectionGuard guard(GetCriticalSection());
         if (IsSupportedHeaderField(in_field))
         {
+            if (in_field == SQL_DESC_ARRAY_SIZE)
+            {
+                RejectZeroArraySize(in_value);
+            }
             NextGeneration();
             m_header.SetField(in_field, in_value);
             if (in_field == SQL_DESC_COUNT)

@@ -242,15 +242,29 @@ TEST_F(ConnectionAttributesTest, ResetConnection)
     EXPECT_NE(std::string::npos,
         MessageTexts(connection->GetDiagManager()).find("SQL_ATTR_RESET_CONNECTION set when the connection has active statements."));
 
+    // A reset gives the connection what a new connection has, the statement
+    // attributes set on it included: its statements start as a new
+    // connection's do.
+    StatementAttributes* fresh = AllocateStatement(InState(4))->GetAttributes();
     connection = InState(4);
     EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_METADATA_ID, SQL_TRUE));
     EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ROWSET_SIZE, 7));
+    EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_QUERY_TIMEOUT, 1));
+    EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_ROW_ARRAY_SIZE, 5));
     EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_LOGIN_TIMEOUT, 99));
     EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES));
     ConnectionAttributes* attributes = connection->GetAttributes();
     EXPECT_EQ(0u, attributes->GetAttribute(SQL_ATTR_METADATA_ID)->GetUInt32Value());
     EXPECT_EQ(0u, attributes->GetAttribute(SQL_ATTR_LOGIN_TIMEOUT)->GetUInt32Value());
-    EXPECT_EQ(7u, attributes->GetAttribute(SQL_ROWSET_SIZE)->GetUIntNativeValue());
+    StatementAttributes* after = AllocateStatement(connection)->GetAttributes();
+    for (int attribute : { SQL_ATTR_METADATA_ID, SQL_ROWSET_SIZE, SQL_ATTR_QUERY_TIMEOUT, SQL_ATTR_ROW_ARRAY_SIZE })
+    {
+        SQLULEN expected = 0;
+        SQLULEN value = 0;
+        fresh->GetAttribute(attribute, &expected, sizeof(expected), nullptr);
+        after->GetAttribute(attribute, &value, sizeof(value), nullptr);
+        EXPECT_EQ(expected, value) << attribute;
+    }
 }
 
 TEST_F(ConnectionAttributesTest, TextAndDriverDefinedAttributes)

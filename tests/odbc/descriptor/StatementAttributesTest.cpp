@@ -18,6 +18,9 @@
 
 #include <sqlext.h>
 
+#include <functional>
+#include <string>
+
 using namespace Kolvo;
 using namespace Kolvo::ODBC;
 using namespace KolvoTest;
@@ -239,6 +242,67 @@ TEST_F(StatementAttributesTest, HeaderAttributesLiveInTheCurrentDescriptors)
     ASSERT_EQ(SQL_SUCCESS, SetAttribute(SQL_ATTR_APP_ROW_DESC, reinterpret_cast<intptr_t>(explicitArd->GetHandle())));
     EXPECT_EQ(1u, Value(SQL_ATTR_ROW_ARRAY_SIZE));
     EXPECT_EQ(reinterpret_cast<unsigned long long>(explicitArd->GetHandle()), Value(SQL_ATTR_APP_ROW_DESC));
+}
+
+// An array size of 0 would make every fetch give no rows, for ever: it is
+// refused with HY024 however it is set, on a statement, a descriptor or
+// the connection, and the size kept stays.
+TEST_F(StatementAttributesTest, AnArraySizeOfZeroIsRefusedWhereverItIsSet)
+{
+    struct Way
+    {
+        std::string m_name;
+        std::function<SQLRETURN(intptr_t)> m_set;
+        std::function<unsigned long long()> m_read;
+        std::function<std::string()> m_states;
+    };
+    const auto onStatement = [this](int in_attribute) {
+        return Way{ std::string("statement ") + StatementAttributesInfo::GetAttributeName(in_attribute),
+            [this, in_attribute](intptr_t in_value) { return SetAttribute(in_attribute, in_value); },
+            [this, in_attribute] { return Value(in_attribute); }, [this] { return States(m_statement->GetDiagManager()); } };
+    };
+    const auto onDescriptor = [](const char* in_name, Descriptor* in_descriptor) {
+        return Way{ in_name, [in_descriptor](intptr_t in_value) { return Set(*in_descriptor, 0, SQL_DESC_ARRAY_SIZE, in_value); },
+            [in_descriptor] { return Read<SQLULEN>(*in_descriptor, 0, SQL_DESC_ARRAY_SIZE); },
+            [in_descriptor] { return States(*in_descriptor); } };
+    };
+    const auto onConnection = [this](int in_attribute) {
+        return Way{ std::string("connection ") + StatementAttributesInfo::GetAttributeName(in_attribute),
+            [this, in_attribute](intptr_t in_value) {
+                return m_connection->SQLSetConnectAttr(in_attribute, reinterpret_cast<SQLPOINTER>(in_value), SQL_IS_UINTEGER);
+            },
+            [this, in_attribute] {
+                SQLULEN value = 0;
+                m_connection->SQLGetConnectAttr(in_attribute, &value, sizeof(value), nullptr);
+                return static_cast<unsigned long long>(value);
+            },
+            [this] { return States(m_connection->GetDiagManager()); } };
+    };
+    const Way ways[] = {
+        onStatement(SQL_ATTR_ROW_ARRAY_SIZE),
+        onStatement(SQL_ATTR_PARAMSET_SIZE),
+        onStatement(SQL_ROWSET_SIZE),
+        onDescriptor("the ARD", m_statement->GetARD()),
+        onDescriptor("the APD", m_statement->GetAPD()),
+        onDescriptor("an explicit descriptor", NewExplicitDescriptor()),
+        onConnection(SQL_ATTR_ROW_ARRAY_SIZE),
+        onConnection(SQL_ATTR_PARAMSET_SIZE),
+        onConnection(SQL_ROWSET_SIZE),
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.m_name);
+        ASSERT_EQ(SQL_SUCCESS, way.m_set(2)) << way.m_states();
+        EXPECT_EQ(SQL_ERROR, way.m_set(0));
+        EXPECT_EQ("HY024", way.m_states());
+        EXPECT_EQ(2u, way.m_read());
+    }
+    // The connection's new statements start from the sizes it kept.
+    Statement* later = NewStatement();
+    for (int attribute : { SQL_ATTR_ROW_ARRAY_SIZE, SQL_ATTR_PARAMSET_SIZE, SQL_ROWSET_SIZE })
+    {
+        EXPECT_EQ(2u, Value(attribute, later)) << attribute;
+    }
 }
 
 TEST_F(StatementAttributesTest, DescriptorHandles)
