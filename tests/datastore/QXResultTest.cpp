@@ -597,8 +597,14 @@ TEST_F(QXResultTest, ACloseReleasesAFetchWaitingForAMessage)
     {
         SCOPED_TRACE(throughCloseCursor);
         std::unique_ptr<QXResult> result = Open("SELECT slow");
-        std::future<bool> fetch = std::async(std::launch::async, [&] { return result->Move(DSI_DIR_NEXT, 0); });
-        EXPECT_EQ(std::future_status::timeout, fetch.wait_for(std::chrono::milliseconds(50)));
+        // Held where it waits for the row the server holds back.
+        StepHold hold("WaitForMessage_TakeMessage");
+        ASSERT_TRUE(hold.IsReady());
+        std::future<bool> fetch = std::async(std::launch::async, [&] {
+            hold.Join();
+            return result->Move(DSI_DIR_NEXT, 0);
+        });
+        ASSERT_TRUE(hold.WaitUntilHeld());
         if (throughCloseCursor)
         {
             result->CloseCursor();
@@ -607,6 +613,7 @@ TEST_F(QXResultTest, ACloseReleasesAFetchWaitingForAMessage)
         {
             result->RequestClose();
         }
+        hold.Release();
         ASSERT_EQ(std::future_status::ready, fetch.wait_for(WATCHDOG));
         EXPECT_FALSE(fetch.get());
         EXPECT_FALSE(result->Move(DSI_DIR_NEXT, 0));
