@@ -1,7 +1,8 @@
 // A child forked by a process that has used the driver, through the driver
 // manager against the test environment's server: whether the parent's
-// connection was open at the fork or closed before it, the child ends at
-// once with exit(), and the parent's connections go on answering.
+// connection was open at the fork or closed before it, a connection of the
+// child's own answers, the child ends at once with exit(), and the parent's
+// connections go on answering.
 #include "DriverManager.h"
 #include "platform/ForkedProcess.h"
 #include "support/ThreadTestHelpers.h"
@@ -100,8 +101,9 @@ namespace
 // The parent's connection open at the fork (its reconnect thread waiting in
 // the parent), open with a statement's rows streaming in (its reader waiting
 // for room in the statement's queue), or closed before the fork with the
-// driver still loaded: the child tears the driver down as it ends, and waits
-// for no thread of the parent's.
+// driver still loaded: the child opens a connection of its own and queries,
+// then tears the driver down as it ends with exit(), and waits for no thread
+// of the parent's.
 TEST(Fork, ChildEndsAtOnceWithExit)
 {
     enum AtFork
@@ -140,8 +142,11 @@ TEST(Fork, ChildEndsAtOnceWithExit)
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            // A connection of the child's own answers; then it ends.
+            Session own;
+            const bool answered = own.Open() && own.FirstValue(COUNT_REGIONS) == "8";
             g_forkedChild = true;
-            exit(0);
+            exit(answered ? 0 : 1);
         }
         EXPECT_EQ("exit 0", WaitForEnd(child));
         if (atFork == STREAMING)

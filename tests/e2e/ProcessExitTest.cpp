@@ -5,6 +5,7 @@
 #include "DirectDriver.h"
 #include "Endpoints.h"
 #include "platform/ForkedProcess.h"
+#include "support/ThreadTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace KolvoE2E;
@@ -61,14 +60,9 @@ namespace
         }
         // Ended while the call waits for the server, not while it is still
         // on its way there.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!AnotherThreadPolls())
+        if (!Eventually(&AnotherThreadPolls))
         {
-            if (std::chrono::steady_clock::now() > until)
-            {
-                return 5;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return 5;
         }
         // Each refused while the call is outstanding.
         driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
@@ -83,8 +77,8 @@ TEST(ProcessExit, EndsWithAnAsynchronousCallOutstanding)
 {
     setenv("KOLVOINI", "/dev/null", 1);
     // The child loads the driver as a process of its own would: this one
-    // never has.
-    ASSERT_EQ(nullptr, dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_NOLOAD));
+    // never has (each test runs in a process of its own).
+    ASSERT_EQ(nullptr, dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_NOLOAD)) << "the driver was loaded before the test";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
