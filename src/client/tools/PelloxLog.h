@@ -77,7 +77,9 @@ public:
 private:
     // How LogMessage reaches the category loggers, which init makes: by
     // category number, whether the logger takes the level, and one forced
-    // event with the text at the level and the source location.
+    // event with the text at the level and the source location. The root
+    // logger and the category loggers live in PelloxLogInit.cpp, so that
+    // users of this header need no log4cplus headers.
     struct Writer {
         bool (*enabled)(std::size_t category, int level);
         void (*write)(std::size_t category, int level, const std::string& text, const char* file, int line);
@@ -88,8 +90,6 @@ private:
     // The logger name of each category; empty until init.
     static std::map<Category_E, std::string>& ms_categoryStrings();
 
-    // The root logger and the category loggers live in PelloxLogInit.cpp, so
-    // that users of this header need no log4cplus headers.
     static std::atomic<bool> m_isInit;
     // Set by init with m_isInit.
     static std::atomic<const Writer*> ms_writer;
