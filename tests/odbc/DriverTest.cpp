@@ -1,8 +1,8 @@
 // The driver object: start-up once under concurrent first calls, the
 // start-up error of an illegal driver-manager encoding, a malformed settings
 // file named on standard error, the start-up log, environments and the
-// services they start, handle values, and unload in a forked child. Every
-// case runs in a process of its own.
+// services they start, handle values, and a forked child's tasks and unload.
+// Every case runs in a process of its own.
 #include "odbc/DriverProcess.h"
 #include "odbc/OdbcTestSupport.h"
 #include "odbc/datastore/OdbcTestDataStore.h"
@@ -14,8 +14,10 @@
 #include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
+#include "platform/threading/ITask.h"
 #include "platform/threading/ThreadPool.h"
 #include "support/SingletonWrapperT.h"
+#include "support/ThreadTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +335,44 @@ TEST(Driver, HandleValuesAcrossKinds)
         return text.str();
     });
     EXPECT_EQ("0x1 0x2 0x3 0x4 0x5 0x6 0x7 impl found, not an app descriptor, app found, kinds kept apart", report);
+}
+
+namespace
+{
+    struct CountedTask : public ITask
+    {
+        void Run() override { m_done = true; }
+        std::atomic<bool> m_done{ false };
+    };
+}
+
+// A forked child runs tasks of its own on workers of its own: the parent's
+// idle worker, which the pool would have told to take the task, is not in
+// the child. The child's unload ends too.
+TEST(Driver, AForkedChildRunsItsTasksOnWorkersOfItsOwn)
+{
+    const std::string report = RunDriverCase("[Driver]\n", [] {
+        void* handle = nullptr;
+        Driver::GetDriver()->CreateEnvironment(&handle);
+        ThreadPool& pool = *SingletonWrapperT<ThreadPool>::s_instance;
+        CountedTask parents;
+        pool.PostTask(&parents);
+        if (!Eventually([&] { return parents.m_done.load() && pool.GetIdleCount() == 1; }))
+        {
+            return std::string("no idle worker");
+        }
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            CountedTask own;
+            pool.PostTask(&own);
+            exit(Eventually([&] { return own.m_done.load(); }) ? 0 : 1);
+        }
+        const std::string ending = WaitForEnd(child);
+        Driver::GetDriver()->FreeEnvironment(handle);
+        return ending;
+    });
+    EXPECT_EQ("exit 0", report);
 }
 
 namespace

@@ -4,11 +4,18 @@
 #ifndef KOLVO_TESTS_PLATFORM_FORKEDPROCESS_H
 #define KOLVO_TESTS_PLATFORM_FORKEDPROCESS_H
 
+#include <chrono>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
+#include <signal.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 // Forks; the child runs in_child with the writing end of a pipe and must not
 // return from it. The parent reads the pipe to its end and waits for the
@@ -98,6 +105,48 @@ inline std::string RunUntilExit(const std::function<void(int)>& in_body, int* ou
         *out_status = status;
     }
     return result;
+}
+
+// How a child that should end by itself ended: "exit N" or "signal N"; or
+// "still running", killed, after the guard, which detects a hang and does
+// not bound how long ending takes.
+inline std::string WaitForEnd(pid_t in_child, std::chrono::seconds in_guard = std::chrono::seconds(60))
+{
+    const auto until = std::chrono::steady_clock::now() + in_guard;
+    int status = 0;
+    while (waitpid(in_child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > until)
+        {
+            kill(in_child, SIGKILL);
+            waitpid(in_child, &status, 0);
+            return "still running";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status));
+}
+
+// The system call that each other thread of the process is blocked in, -1
+// for one that runs (from /proc): a test that forks sees which threads are
+// in the middle of something, a test of a wait sees who waits.
+inline std::vector<long> OtherThreadsCalls()
+{
+    const std::string own = std::to_string(syscall(SYS_gettid));
+    std::vector<long> calls;
+    DIR* tasks = opendir("/proc/self/task");
+    for (dirent* entry = readdir(tasks); entry != nullptr; entry = readdir(tasks))
+    {
+        const std::string thread = entry->d_name;
+        if (thread != "." && thread != ".." && thread != own)
+        {
+            long call = -1;
+            std::ifstream("/proc/self/task/" + thread + "/syscall") >> call;
+            calls.push_back(call);
+        }
+    }
+    closedir(tasks);
+    return calls;
 }
 
 #endif

@@ -1,16 +1,11 @@
 #include "client/tools/PelloxLog.h"
 
-#include <log4cplus/configurator.h>
-#include <log4cplus/initializer.h>
-#include <log4cplus/logger.h>
+// Only log4cplus's level numbers: nothing here calls log4cplus.
 #include <log4cplus/loglevel.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace {
 
@@ -141,12 +136,6 @@ constexpr int kLevels[] = {log4cplus::TRACE_LOG_LEVEL, log4cplus::DEBUG_LOG_LEVE
 // Kept text of a message too long for the buffer, before the marker.
 constexpr int kCutLength = PelloxLog::MAX_MESSAGE_LENGTH - 9;
 
-std::mutex& initMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 std::string processLoggerName(PelloxLog::Process_E process)
 {
     std::string name = "QX";
@@ -156,30 +145,22 @@ std::string processLoggerName(PelloxLog::Process_E process)
     return name;
 }
 
-// The library's root logger "QX", set by init.
-log4cplus::Logger& ms_logger()
-{
-    static log4cplus::Logger logger;
-    return logger;
-}
-
-// The logger name of each category.
-std::map<PelloxLog::Category_E, std::string>& ms_categoryStrings()
-{
-    static std::map<PelloxLog::Category_E, std::string> strings;
-    return strings;
-}
-
-// The logger of each category, indexed by category number.
-std::vector<log4cplus::Logger>& ms_categoryLoggers()
-{
-    static std::vector<log4cplus::Logger> loggers;
-    return loggers;
-}
-
 } // namespace
 
 std::atomic<bool> PelloxLog::m_isInit{false};
+std::atomic<const PelloxLog::Writer*> PelloxLog::ms_writer{nullptr};
+
+std::mutex& PelloxLog::initMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<PelloxLog::Category_E, std::string>& PelloxLog::ms_categoryStrings()
+{
+    static std::map<Category_E, std::string> strings;
+    return strings;
+}
 
 std::string PelloxLog::categoryNameFor(Process_E process, int category)
 {
@@ -193,26 +174,6 @@ std::string PelloxLog::categoryNameFor(Process_E process, int category)
 int PelloxLog::log4cplusLevel(Severity_E severity)
 {
     return severity >= 0 && severity <= SEVERITY_FATAL ? kLevels[severity] : log4cplus::NOT_SET_LOG_LEVEL;
-}
-
-void PelloxLog::init(Process_E process, std::string directory)
-{
-    std::lock_guard<std::mutex> lock(initMutex());
-    m_isInit = true;
-    // log4cplus 2.0 wants its globals set up before the first configuration.
-    log4cplus::initialize();
-    log4cplus::PropertyConfigurator::doConfigure(directory + "/pelloxlog.properties",
-                                                 log4cplus::Logger::getDefaultHierarchy(), 0);
-    ms_logger() = log4cplus::Logger::getInstance("QX");
-    auto& strings = ms_categoryStrings();
-    for (int c = 0; c < CATEGORY_COUNT; ++c) {
-        strings[static_cast<Category_E>(c)] = categoryNameFor(process, c);
-    }
-    std::vector<log4cplus::Logger> loggers(strings.size());
-    for (const auto& entry : strings) {
-        loggers[static_cast<std::size_t>(entry.first)] = log4cplus::Logger::getInstance(entry.second);
-    }
-    ms_categoryLoggers().swap(loggers);
 }
 
 std::string PelloxLog::categoryName(Category_E category)
@@ -236,24 +197,16 @@ char* PelloxLog::s_create_log_message(const char* format, char* buffer, va_list 
 
 void PelloxLog::LogMessage(Severity_E severity, Category_E category, const char* format, ...)
 {
-    if (!m_isInit.load()) {
+    const Writer* writer = ms_writer.load();
+    if (writer == nullptr) {
         return;
     }
     if (severity < 0 || severity > SEVERITY_FATAL || format == nullptr) {
         return;
     }
-    log4cplus::Logger logger;
-    {
-        std::lock_guard<std::mutex> lock(initMutex());
-        const auto& loggers = ms_categoryLoggers();
-        const std::size_t index = category < 0 ? 0 : static_cast<std::size_t>(category);
-        if (index >= loggers.size()) {
-            return;
-        }
-        logger = loggers[index];
-    }
+    const std::size_t index = category < 0 ? 0 : static_cast<std::size_t>(category);
     const int level = kLevels[severity];
-    if (!logger.isEnabledFor(level)) {
+    if (!writer->enabled(index, level)) {
         return;
     }
     // Short messages stay on the stack; the full-size buffer comes from the
@@ -279,5 +232,5 @@ void PelloxLog::LogMessage(Severity_E severity, Category_E category, const char*
         va_end(again);
         text = big.get();
     }
-    logger.forcedLog(level, text, kLogFile, kLogLines[severity]);
+    writer->write(index, level, text, kLogFile, kLogLines[severity]);
 }

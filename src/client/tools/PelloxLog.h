@@ -1,10 +1,18 @@
 // The client library's log front end over log4cplus. Silent until a host
 // program calls init(); after that every category writes through a logger of
 // its own, configured from "pelloxlog.properties".
+//
+// init and the loggers live in a source file of their own
+// (PelloxLogInit.cpp), the only one that uses log4cplus: a program that never
+// initialises the log, as the driver, neither loads log4cplus nor has the
+// threads that log4cplus starts as it loads.
 #pragma once
 
 #include <atomic>
 #include <cstdarg>
+#include <cstddef>
+#include <map>
+#include <mutex>
 #include <string>
 
 class PelloxLog {
@@ -67,7 +75,22 @@ public:
     static int log4cplusLevel(Severity_E severity);
 
 private:
-    // The root logger, the category names and loggers live in the source
-    // file, so that users of this header need no log4cplus headers.
+    // How LogMessage reaches the category loggers, which init makes: by
+    // category number, whether the logger takes the level, and one forced
+    // event with the text at the level and the source location. The root
+    // logger and the category loggers live in PelloxLogInit.cpp, so that
+    // users of this header need no log4cplus headers.
+    struct Writer {
+        bool (*enabled)(std::size_t category, int level);
+        void (*write)(std::size_t category, int level, const std::string& text, const char* file, int line);
+    };
+
+    // Guards the category names and loggers, and init.
+    static std::mutex& initMutex();
+    // The logger name of each category; empty until init.
+    static std::map<Category_E, std::string>& ms_categoryStrings();
+
     static std::atomic<bool> m_isInit;
+    // Set by init with m_isInit.
+    static std::atomic<const Writer*> ms_writer;
 };

@@ -20,6 +20,7 @@
 #include "odbc/environment/Environment.h"
 #include "odbc/settings/ODBCIniReader.h"
 #include "odbc/statement/Statement.h"
+#include "odbc/tasks/ODBCTaskBase.h"
 #include "platform/DMCharacteristics.h"
 #include "platform/security/KolvoSecurity.h"
 #include "platform/threading/ThreadPool.h"
@@ -149,6 +150,13 @@ namespace ODBC
     void Driver::ForkChild()
     {
         s_isChild = true;
+        // The thread that forked runs alone in the child: the pool's workers
+        // and the calls they ran stayed with the parent.
+        if (ThreadPool* pool = SingletonWrapperT<ThreadPool>::s_instance)
+        {
+            pool->ForkChild();
+        }
+        ODBCTaskBase::ForkChild();
     }
 
     Driver::~Driver()
@@ -166,11 +174,22 @@ namespace ODBC
                 keep = false;
             }
         }
-        if (m_servicesStarted && !s_isChild.load())
+        if (m_servicesStarted)
         {
             // Tasks still running use handles that the environments own: the
-            // pool runs what is queued and lets its workers go first. (A
-            // forked child has no workers.)
+            // pool runs what is queued and lets its workers go first. A call
+            // may still wait for the server, and for as long as the server
+            // says nothing: it is cancelled, so that its worker can end. (In a
+            // forked child the pool has only workers of the child's own.)
+            try
+            {
+                ODBCTaskBase::CancelEveryCall();
+            }
+            catch (...)
+            {
+                // The workers are still joined; a call that was not cancelled
+                // is waited for.
+            }
             SingletonWrapperT<ThreadPool>::s_instance->Stop();
         }
         if (!keep)

@@ -1,6 +1,7 @@
 """The driver through pyodbc and unixODBC: connecting, every server type as
 Python values, the catalog calls, errors, re-execution, a cancel from another
-thread, and a three-host instance that loses a host and gets it back.
+thread, a three-host instance that loses a host and gets it back, and a
+process that forks.
 
 Run by CTest with the environment of the end-to-end fixture (KOLVO_E2E_DIR,
 ODBCSYSINI, ODBCINI, KOLVOINI) plus KOLVO_E2E_SERVER and KOLVO_E2E_SAMPLE for
@@ -11,6 +12,7 @@ import json
 import math
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -554,6 +556,50 @@ class Cancel(unittest.TestCase):
             self.assertIn(sqlstate(error), ("HY008", "HY010"), str(error))
         # The statement runs the next query.
         self.assertEqual(8, cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
+
+
+class Fork(unittest.TestCase):
+    """A Python process forks, as pre-forking servers and workers do, with its
+    connection open (the default, not autocommitting) or closed before the
+    fork: the child ends at once with sys.exit(0), its interpreter freeing the
+    connection it inherited, and the parent's connection goes on answering.
+    The process under test is a Python of its own, whose child leaves through
+    the interpreter's ordinary exit."""
+
+    PROGRAM = r"""
+import os, sys, time
+import pyodbc
+pyodbc.pooling = False
+query = "SELECT COUNT(*) FROM regions"
+connection = pyodbc.connect("DSN=pellox")
+answers = [connection.execute(query).fetchval()]
+if sys.argv[1] == "closed":
+    connection.close()
+child = os.fork()
+if child == 0:
+    sys.exit(0)
+# A hang detector, not a bound on how long the child takes to end.
+deadline = time.monotonic() + 60
+ended, status = os.waitpid(child, os.WNOHANG)
+while ended == 0:
+    if time.monotonic() > deadline:
+        os.kill(child, 9)
+        sys.exit("the child was still running after 60 s")
+    time.sleep(0.05)
+    ended, status = os.waitpid(child, os.WNOHANG)
+if sys.argv[1] == "closed":
+    connection = pyodbc.connect("DSN=pellox")
+answers.append(connection.execute(query).fetchval())
+print(os.waitstatus_to_exitcode(status), *answers)
+"""
+
+    def test_child_ends_at_once(self):
+        for state in ("open", "closed"):
+            with self.subTest(state):
+                run = subprocess.run([sys.executable, "-c", self.PROGRAM, state],
+                                     capture_output=True, text=True, timeout=300)
+                self.assertEqual(0, run.returncode, run.stderr)
+                self.assertEqual("0 8 8", run.stdout.strip(), run.stderr)
 
 
 class ThreeHosts(unittest.TestCase):
