@@ -3,9 +3,10 @@
 // connection in several threads, statements freed while their cursors are
 // open (the reader of each result still running), a connection closed
 // while its statements run on other threads (refused with HY010, nothing
-// freed), and statements freed while a call of another thread is inside
-// them (held there by the driver's step hook). scripts/tsan.sh runs these
-// under ThreadSanitizer, with the cancels of WaitTest.cpp.
+// freed), and statements and explicit descriptors freed while a call of
+// another thread is inside them or runs through them (held there by the
+// driver's step hook). scripts/tsan.sh runs these under ThreadSanitizer,
+// with the cancels of WaitTest.cpp.
 #include "StepHold.h"
 #include "Waiting.h"
 
@@ -308,6 +309,71 @@ TEST(Concurrency, StatementFreedWhileACallOfAnotherThreadIsInside)
     EXPECT_TRUE(executed == SQL_SUCCESS || FirstState(SQL_HANDLE_STMT, statement) == "HY008") << Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, beside));
+}
+
+namespace
+{
+    // A fetch on another thread, held inside the driver at its step
+    // "InterruptionChecked_MoveToNextRow".
+    class HeldFetch
+    {
+    public:
+        explicit HeldFetch(SQLHSTMT in_statement) : m_hold("InterruptionChecked_MoveToNextRow")
+        {
+            m_fetch = std::async(std::launch::async, [this, in_statement] {
+                m_hold.Join();
+                const SQLRETURN result = DriverManager::Get().SQLFetch(in_statement);
+                m_hold.Leave();
+                return result;
+            });
+        }
+
+        // The fetch ends before the hold goes, also after a failure.
+        ~HeldFetch()
+        {
+            m_hold.Release();
+            if (m_fetch.valid())
+            {
+                m_fetch.wait();
+            }
+        }
+
+        HeldFetch(const HeldFetch&) = delete;
+        HeldFetch& operator=(const HeldFetch&) = delete;
+
+        bool WaitUntilHeld() { return m_hold.WaitUntilHeld(); }
+
+        // Lets the fetch go on; its result.
+        SQLRETURN Release()
+        {
+            m_hold.Release();
+            return m_fetch.get();
+        }
+
+    private:
+        StepHold m_hold;
+        std::future<SQLRETURN> m_fetch;
+    };
+}
+
+// A free refused for a call of another thread leaves that call's records
+// alone: while a fetch is held inside the driver (its records cleared), the
+// statement's free answers SQL_ERROR and a cancel follows; the fetch ends
+// with its own HY008 as its first record, and the statement is freed.
+TEST(Concurrency, ARefusedFreeLeavesTheRunningCallsRecordsAlone)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, ORDERS_SQL)) << Records(SQL_HANDLE_STMT, statement);
+    HeldFetch fetch(statement);
+    ASSERT_TRUE(fetch.WaitUntilHeld());
+    EXPECT_EQ(SQL_ERROR, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_ERROR, fetch.Release());
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
 }
 
 // The value of a freed statement is not drawn again while the free is still

@@ -96,9 +96,11 @@ namespace ODBC
         // A statement's handle and its implicit descriptors' together, for
         // a free or a disconnect: Seal makes the calls that come wait and
         // tells whether none was inside any of them, but for in_ownCalls of
-        // the freeing call on the statement's handle; then Close (the calls
-        // that come find no handle until the statement goes) or Open.
-        bool SealStatement(Statement& in_statement, uint32_t in_ownCalls = 0);
+        // the freeing call on the statement's handle; out_statementIdle:
+        // whether none but those was inside the statement's own handle. Then
+        // Close (the calls that come find no handle until the statement
+        // goes) or Open.
+        bool SealStatement(Statement& in_statement, uint32_t in_ownCalls, bool& out_statementIdle);
         void CloseStatement(Statement& in_statement);
         void OpenStatement(Statement& in_statement);
         // An explicit descriptor's handle, for its free: sealed as above,

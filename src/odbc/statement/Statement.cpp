@@ -595,13 +595,15 @@ namespace ODBC
         // made while no call runs never ends a later one.
         m_cancelRequested = true;
         const bool callRunning = m_inCancelableFunction.load();
+        // The records of a running call, or of an asynchronous one still to
+        // be collected, are that call's (see Connection::RecordsOfCall).
+        DiagManager* records = nullptr;
         try
         {
-            // The records of a running call, or of an asynchronous one still
-            // to be collected, stay.
-            if (!callRunning && !IsAsyncEnabled())
+            records = m_connection->RecordsOfCall(SQL_HANDLE_STMT, m_handle, callRunning || IsAsyncEnabled());
+            if (records != nullptr)
             {
-                m_diagManager.Clear();
+                records->Clear();
             }
             KOLVO_ENTRANCE();
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
@@ -641,9 +643,9 @@ namespace ODBC
                 {
                     m_logger->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancel", error);
                 }
-                if (!callRunning)
+                if (records != nullptr)
                 {
-                    m_diagManager.PostError(error);
+                    records->PostError(error);
                 }
             }
             catch (...)
