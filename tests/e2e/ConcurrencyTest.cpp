@@ -356,6 +356,42 @@ namespace
     };
 }
 
+// An explicit descriptor freed while a fetch of another thread runs through
+// it, as a statement's row descriptor: a fetch of a block, held inside the
+// driver. The driver refuses the free and frees nothing (no call touches a
+// freed descriptor: AddressSanitizer would report it); the manager answers
+// for itself and lets its own handle go, whatever the driver says. The
+// fetch ends with its rows in the descriptor's buffers, and so does the
+// next one: the statement still uses the descriptor, which goes with the
+// connection.
+TEST(Concurrency, AnExplicitDescriptorFreedUnderAFetchThroughItIsRefused)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    SQLHDESC descriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection, &descriptor));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, descriptor, 0)) << Records(SQL_HANDLE_STMT, statement);
+    const SQLULEN block = 64;
+    std::vector<SQLBIGINT> ids(block, 0);
+    std::vector<SQLLEN> lengths(block, 0);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, ids.data(), 0, lengths.data()));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, ORDERS_SQL)) << Records(SQL_HANDLE_STMT, statement);
+    {
+        HeldFetch fetch(statement);
+        ASSERT_TRUE(fetch.WaitUntilHeld());
+        dm.SQLFreeHandle(SQL_HANDLE_DESC, descriptor);
+        EXPECT_EQ(SQL_SUCCESS, fetch.Release()) << Records(SQL_HANDLE_STMT, statement);
+    }
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLBIGINT)), lengths[block - 1]);
+    lengths.assign(block, 0);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLBIGINT)), lengths[block - 1]);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
+
 // A free refused for a call of another thread leaves that call's records
 // alone: while a fetch is held inside the driver (its records cleared), the
 // statement's free answers SQL_ERROR and a cancel follows; the fetch ends

@@ -13,6 +13,7 @@
 #include "odbc/connection/ConnectionStrings.h"
 #include "odbc/connection/NonCancelableConnectionSection.h"
 #include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/NoDataException.h"
@@ -829,26 +830,93 @@ namespace ODBC
 
     void Connection::DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free)
     {
-        CriticalSectionGuard guard(m_descriptorListLock);
-        std::vector<AppDescriptor*>::iterator found =
-            std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor);
-        if (found == m_explicitDescriptors.end())
+        // As a statement is freed, and with the statements that use it: no
+        // call reaches the descriptor from the moment it and they are found
+        // idle, and none runs on those statements until they are back on
+        // their implicit descriptors. The statement-list lock keeps them
+        // listed meanwhile.
+        CriticalSectionGuard statementsGuard(m_statementListLock);
         {
-            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExplAppDesc")));
+            CriticalSectionGuard guard(m_descriptorListLock);
+            if (std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor) == m_explicitDescriptors.end())
+            {
+                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExplAppDesc")));
+            }
         }
         Driver* driver = Driver::GetDriver();
         void* handle = in_descriptor->GetHandle();
+        // Sealed first: a statement that takes it up holds it meanwhile, so
+        // that the statements using it are all known once it is idle.
         if (!driver->SealAppDescriptor(handle, io_free.m_heldCalls))
         {
             driver->OpenAppDescriptor(handle);
             io_free.m_handleInUse = true;
             ThrowFunctionSequenceError();
         }
-        std::iter_swap(found, m_explicitDescriptors.end() - 1);
-        m_explicitDescriptors.pop_back();
-        // Its handle goes before it does.
-        driver->UnregisterAppDescriptor(handle);
+        std::vector<Statement*> users;
+        try
+        {
+            users = StatementsUsing(in_descriptor);
+            // A disconnect that closed their handles is freeing them.
+            if (m_statementHandlesClosed && !users.empty())
+            {
+                ThrowFunctionSequenceError();
+            }
+            // Their calls are not the descriptor's: its records are the free's.
+            bool statementInUse = false;
+            SealStatements(users.begin(), users.end(), 0, statementInUse);
+            // An execution that waits for data at execution reads its
+            // parameter descriptor at each of the calls to come.
+            if (std::any_of(users.begin(), users.end(), [](Statement* in_user) { return in_user->NeedsData(); }))
+            {
+                for (Statement* user : users)
+                {
+                    driver->OpenStatement(*user);
+                }
+                ThrowFunctionSequenceError();
+            }
+        }
+        catch (...)
+        {
+            driver->OpenAppDescriptor(handle);
+            throw;
+        }
+        {
+            CriticalSectionGuard guard(m_descriptorListLock);
+            std::vector<AppDescriptor*>::iterator found =
+                std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor);
+            std::iter_swap(found, m_explicitDescriptors.end() - 1);
+            m_explicitDescriptors.pop_back();
+        }
+        try
+        {
+            // Its handle goes before it does.
+            driver->UnregisterAppDescriptor(handle);
+        }
+        catch (...)
+        {
+            // Removing a map entry does not fail; the descriptor goes anyway.
+        }
+        // Its statements take their implicit descriptors back.
         delete in_descriptor;
+        for (Statement* user : users)
+        {
+            driver->OpenStatement(*user);
+        }
+    }
+
+    std::vector<Statement*> Connection::StatementsUsing(AppDescriptor* in_descriptor)
+    {
+        std::vector<Statement*> users;
+        ExplicitAppDescriptor* descriptor = dynamic_cast<ExplicitAppDescriptor*>(in_descriptor);
+        for (Statement* statement : m_statements)
+        {
+            if (descriptor != nullptr && descriptor->HasListener(statement))
+            {
+                users.push_back(statement);
+            }
+        }
+        return users;
     }
 
     void Connection::CloseOpenCursors()

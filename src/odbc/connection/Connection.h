@@ -174,10 +174,13 @@ namespace ODBC
         // A statement has an asynchronous call that is not collected yet.
         bool HasUncollectedStatementTasks();
         void AddExplicitAppDescriptor(AppDescriptor* in_descriptor);
-        // Deletes the descriptor, its handle out of the driver's map first;
-        // "InvalidExplAppDesc" when the connection does not hold it,
-        // "FuncSeqErr" (HY010), changing nothing, while a call other than the
-        // freeing one is inside its handle (io_free tells).
+        // Deletes the descriptor, its handle out of the driver's map first,
+        // and puts the statements that use it back on their implicit
+        // descriptors; "InvalidExplAppDesc" when the connection does not
+        // hold it, "FuncSeqErr" (HY010), changing nothing, while a call other
+        // than the freeing one is inside its handle (io_free tells) or a call
+        // of one of those statements is inside them, as when they are freed,
+        // or one of them waits for data at execution.
         void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
@@ -287,6 +290,9 @@ namespace ODBC
         // asynchronous) was the cause.
         static void SealStatements(
             std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls, bool& out_statementInUse);
+        // Under the statement-list lock: the statements that use the
+        // explicit descriptor as ARD or APD.
+        std::vector<Statement*> StatementsUsing(AppDescriptor* in_descriptor);
 
         ConnectionTransactionManager m_transactionManager;
         ConnectionStateManager m_stateManager;

@@ -24,6 +24,7 @@
 #include "odbc/utilities/AttributeUtilities.h"
 #include "odbc/statement/NonCancelableStatementSection.h"
 #include "odbc/statement/StatementState1.h"
+#include "odbc/statement/StatementStateNeedData.h"
 #include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/Deadline.h"
@@ -383,6 +384,8 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"DropImplicitAppDesc")));
         }
+        // Between two calls: the next one finds the implicit descriptor.
+        CriticalSectionGuard guard(m_apiLock);
         bool found = false;
         if (in_descriptor == m_currentAPD)
         {
@@ -408,6 +411,12 @@ namespace ODBC
     {
         CriticalSectionGuard guard(m_cancelLock);
         return !m_state.IsNull() && m_state->HasCursor();
+    }
+
+    bool Statement::NeedsData()
+    {
+        CriticalSectionGuard guard(m_cancelLock);
+        return dynamic_cast<const StatementStateNeedData*>(m_state.Get()) != nullptr;
     }
 
     void Statement::TransitionState(AutoPtr<StatementState> in_next)

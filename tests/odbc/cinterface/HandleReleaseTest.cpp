@@ -300,6 +300,34 @@ namespace
 
         static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement) { return DescriptorOf(in_statement, SQL_ATTR_APP_ROW_DESC); }
 
+        static SQLHDESC NewDescriptorOf(SQLHDBC in_connection)
+        {
+            SQLHDESC descriptor = SQL_NULL_HDESC;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, in_connection, &descriptor));
+            return descriptor;
+        }
+
+        // Parameter 1, an input, described on the statement's parameter
+        // descriptors (the explicit one given as its APD); with io_length,
+        // its value comes at execution.
+        static void DescribeParameter(
+            SQLHSTMT in_statement, SQLHDESC in_apd, SQLSMALLINT in_cType, SQLSMALLINT in_sqlType, SQLPOINTER in_value, SQLLEN* io_length)
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(in_apd, 1, in_cType, 0, 0, 0, 0, in_value, io_length, io_length));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(DescriptorOf(in_statement, SQL_ATTR_IMP_PARAM_DESC), 1, in_sqlType, 0, 10, 0, 0, nullptr, nullptr, nullptr));
+        }
+
+        // Blocks of in_rows rows (1: row by row) go to the two columns'
+        // buffers, bound through the statement.
+        static void BindColumns(SQLHSTMT in_statement, SQLULEN in_rows, SQLINTEGER (&out_values)[2][ROWS], SQLLEN (&out_lengths)[2][ROWS])
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(in_rows), 0));
+            for (SQLUSMALLINT column = 1; column <= 2; ++column)
+            {
+                ASSERT_EQ(SQL_SUCCESS, SQLBindCol(in_statement, column, SQL_C_SLONG, out_values[column - 1], 0, out_lengths[column - 1]));
+            }
+        }
+
         std::vector<SQLHDBC> m_connections;
     };
 }
@@ -382,6 +410,138 @@ TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused
     EXPECT_EQ(SQL_SUCCESS, held.Release());
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
     EXPECT_EQ(SQL_INVALID_HANDLE, call());
+}
+
+// An explicit descriptor freed while a call of another thread runs through
+// it on a statement that uses it, as its row descriptor (a fetch in blocks
+// or row by row, held inside the data store's fetch) or as its parameter
+// descriptor (an execution, held inside the data store's): refused with
+// HY010 on the descriptor, freeing nothing; the statement's call ends as it
+// would have, into the descriptor's buffers, and keeps its records. Once it
+// has ended the free succeeds, and the statement's calls go through its
+// implicit descriptor.
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedUnderACallThroughItIsRefused)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    static SQLCHAR selectWithParameter[] = "SELECT a, b FROM t WHERE a = ?";
+    const struct
+    {
+        const char* m_name;
+        SQLINTEGER m_attribute;
+        // Rows of a fetch (0: the call is an execution).
+        SQLULEN m_rows;
+    } cases[] = {
+        { "row descriptor, fetch in blocks", SQL_ATTR_APP_ROW_DESC, 16 },
+        { "row descriptor, fetch row by row", SQL_ATTR_APP_ROW_DESC, 1 },
+        { "parameter descriptor, execution", SQL_ATTR_APP_PARAM_DESC, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        PrepareHeldResults(c.m_rows > 1);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC implicit = DescriptorOf(statement, c.m_attribute);
+        const SQLHDESC descriptor = NewDescriptorOf(m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, c.m_attribute, descriptor, 0));
+        SQLINTEGER values[2][ROWS];
+        std::fill(&values[0][0], &values[0][0] + 2 * ROWS, -1);
+        SQLLEN lengths[2][ROWS] = {};
+        SQLINTEGER parameter = 7;
+        std::function<SQLRETURN()> call = [statement] { return SQLExecDirect(statement, selectWithParameter, SQL_NTS); };
+        if (c.m_rows != 0)
+        {
+            BindColumns(statement, c.m_rows, values, lengths);
+            ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+            call = [statement] { return SQLFetch(statement); };
+        }
+        else
+        {
+            DescribeParameter(statement, descriptor, SQL_C_SLONG, SQL_INTEGER, &parameter, nullptr);
+        }
+        HeldCall held((c.m_rows != 0) ? AT_FETCH : AT_EXECUTE, call);
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, statement));
+        if (c.m_rows != 0)
+        {
+            EXPECT_EQ(static_cast<SQLINTEGER>(c.m_rows - 1), values[0][c.m_rows - 1]);
+        }
+
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+        EXPECT_EQ(implicit, DescriptorOf(statement, c.m_attribute));
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
+}
+
+// An explicit parameter descriptor freed while an execution of a statement
+// that uses it waits for data at execution: refused with HY010, since the
+// data still to come is read through it; the execution goes on to its end,
+// and then the free succeeds.
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedUnderAnExecutionWaitingForDataIsRefused)
+{
+    static SQLCHAR insert[] = "INSERT INTO t VALUES (?)";
+    static SQLCHAR data[] = "abc";
+    const SQLHSTMT statement = NewStatement();
+    const SQLHDESC descriptor = NewDescriptorOf(m_connection);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_PARAM_DESC, descriptor, 0));
+    SQLLEN atExecution = SQL_DATA_AT_EXEC;
+    DescribeParameter(statement, descriptor, SQL_C_CHAR, SQL_VARCHAR, reinterpret_cast<SQLPOINTER>(1), &atExecution);
+    ASSERT_EQ(SQL_NEED_DATA, SQLExecDirect(statement, insert, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    SQLPOINTER token = nullptr;
+    ASSERT_EQ(SQL_NEED_DATA, SQLParamData(statement, &token)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ(SQL_SUCCESS, SQLPutData(statement, data, 3)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, SQLParamData(statement, &token)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+}
+
+// Freeing an explicit row descriptor races fetches in blocks through it on
+// another thread, round after round, without holds: the free succeeds, or is
+// refused with HY010 on the descriptor and succeeds once the fetches have
+// ended; the fetches run to the end of the rows whichever descriptor they
+// find, and no call touches a freed one (AddressSanitizer and
+// ThreadSanitizer watch).
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedUnderFetchesThroughItLeavesNoCallOnFreedMemory)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(true);
+    const SQLHSTMT statement = NewStatement();
+    SQLINTEGER values[2][ROWS] = {};
+    SQLLEN lengths[2][ROWS] = {};
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        const SQLHDESC descriptor = NewDescriptorOf(m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, descriptor, 0));
+        BindColumns(statement, 8, values, lengths);
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+        // The free comes once the first block is in.
+        Gate fetching;
+        std::future<std::string> fetches = std::async(std::launch::async, [statement, &fetching] {
+            SQLRETURN code = SQLFetch(statement);
+            fetching.Open();
+            while (code == SQL_SUCCESS)
+            {
+                code = SQLFetch(statement);
+            }
+            return (code == SQL_NO_DATA) ? std::string() : std::to_string(code) + " " + RecordsOf(SQL_HANDLE_STMT, statement);
+        });
+        fetching.Pass();
+        const SQLRETURN freed = SQLFreeHandle(SQL_HANDLE_DESC, descriptor);
+        if (freed != SQL_SUCCESS)
+        {
+            EXPECT_EQ(SQL_ERROR, freed);
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+        }
+        EXPECT_EQ("", fetches.get());
+        if (freed != SQL_SUCCESS)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+        }
+        ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
 }
 
 // A free that a running call of another thread refuses leaves that call's
