@@ -3,20 +3,23 @@
 # program and the ODBC layer's unit tests with ThreadSanitizer (optimised:
 # -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
 # lock, of diagnostics cleared while another thread posts, of calls on
-# statements while their connection is closed and of statements and
+# statements while their connection is closed, of statements and
 # descriptors freed while calls of other threads are inside them or come in,
-# then the concurrency cases through unixODBC against that server: eight
-# threads each with its own connection, eight threads sharing one
-# connection, SQLCancel during fetches, statements freed with their cursors
-# open, a connection closed while its statements fetch, statements freed
-# while a call of another thread is held inside the driver, a catalog
-# function run on the task pool, and connections whose reconnect thread
-# waits for a host that never answers when the manager closes them and
-# unloads the driver. Any report of ThreadSanitizer, in the tests or in the
-# server, fails the run. The suppressions (tsan.supp, beside this script)
-# hide the races whose stacks pass through the code of Boost.Regex that lays
-# out a backtracking state, in blocks of its uninstrumented cache. Not part
-# of scripts/test.sh.
+# of explicit descriptors freed while fetches and executions of other
+# threads run through them, and of frees refused for a running call, which
+# leave its diagnostics alone; then the concurrency cases through unixODBC
+# against that server: eight threads each with its own connection, eight
+# threads sharing one connection, SQLCancel during fetches, statements freed
+# with their cursors open, a connection closed while its statements fetch,
+# statements freed while a call of another thread is held inside the
+# driver, an explicit descriptor freed under a fetch through it and a
+# statement's refused free beside its fetch, a catalog function run on the
+# task pool, and connections whose reconnect thread waits for a host that
+# never answers when the manager closes them and unloads the driver. Any
+# report of ThreadSanitizer, in the tests or in the server, fails the run.
+# The suppressions (tsan.supp, beside this script) hide the races whose
+# stacks pass through the code of Boost.Regex that lays out a backtracking
+# state, in blocks of its uninstrumented cache. Not part of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

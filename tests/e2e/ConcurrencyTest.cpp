@@ -3,9 +3,10 @@
 // connection in several threads, statements freed while their cursors are
 // open (the reader of each result still running), a connection closed
 // while its statements run on other threads (refused with HY010, nothing
-// freed), and statements freed while a call of another thread is inside
-// them (held there by the driver's step hook). scripts/tsan.sh runs these
-// under ThreadSanitizer, with the cancels of WaitTest.cpp.
+// freed), and statements and explicit descriptors freed while a call of
+// another thread is inside them or runs through them (held there by the
+// driver's step hook). scripts/tsan.sh runs these under ThreadSanitizer,
+// with the cancels of WaitTest.cpp.
 #include "StepHold.h"
 #include "Waiting.h"
 
@@ -308,6 +309,107 @@ TEST(Concurrency, StatementFreedWhileACallOfAnotherThreadIsInside)
     EXPECT_TRUE(executed == SQL_SUCCESS || FirstState(SQL_HANDLE_STMT, statement) == "HY008") << Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, beside));
+}
+
+namespace
+{
+    // A fetch on another thread, held inside the driver at its step
+    // "InterruptionChecked_MoveToNextRow".
+    class HeldFetch
+    {
+    public:
+        explicit HeldFetch(SQLHSTMT in_statement) : m_hold("InterruptionChecked_MoveToNextRow")
+        {
+            m_fetch = std::async(std::launch::async, [this, in_statement] {
+                m_hold.Join();
+                const SQLRETURN result = DriverManager::Get().SQLFetch(in_statement);
+                m_hold.Leave();
+                return result;
+            });
+        }
+
+        // The fetch ends before the hold goes, also after a failure.
+        ~HeldFetch()
+        {
+            m_hold.Release();
+            if (m_fetch.valid())
+            {
+                m_fetch.wait();
+            }
+        }
+
+        HeldFetch(const HeldFetch&) = delete;
+        HeldFetch& operator=(const HeldFetch&) = delete;
+
+        bool WaitUntilHeld() { return m_hold.WaitUntilHeld(); }
+
+        // Lets the fetch go on; its result.
+        SQLRETURN Release()
+        {
+            m_hold.Release();
+            return m_fetch.get();
+        }
+
+    private:
+        StepHold m_hold;
+        std::future<SQLRETURN> m_fetch;
+    };
+}
+
+// An explicit descriptor freed while a fetch of another thread runs through
+// it, as a statement's row descriptor: a fetch of a block, held inside the
+// driver. The driver refuses the free and frees nothing (no call touches a
+// freed descriptor: AddressSanitizer would report it); the manager answers
+// for itself and lets its own handle go, whatever the driver says. The
+// fetch ends with its rows in the descriptor's buffers, and so does the
+// next one: the statement still uses the descriptor, which goes with the
+// connection.
+TEST(Concurrency, AnExplicitDescriptorFreedUnderAFetchThroughItIsRefused)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    SQLHDESC descriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, session.Connection, &descriptor));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, descriptor, 0)) << Records(SQL_HANDLE_STMT, statement);
+    const SQLULEN block = 64;
+    std::vector<SQLBIGINT> ids(block, 0);
+    std::vector<SQLLEN> lengths(block, 0);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, ids.data(), 0, lengths.data()));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, ORDERS_SQL)) << Records(SQL_HANDLE_STMT, statement);
+    {
+        HeldFetch fetch(statement);
+        ASSERT_TRUE(fetch.WaitUntilHeld());
+        dm.SQLFreeHandle(SQL_HANDLE_DESC, descriptor);
+        EXPECT_EQ(SQL_SUCCESS, fetch.Release()) << Records(SQL_HANDLE_STMT, statement);
+    }
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLBIGINT)), lengths[block - 1]);
+    lengths.assign(block, 0);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLBIGINT)), lengths[block - 1]);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
+
+// A free refused for a call of another thread leaves that call's records
+// alone: while a fetch is held inside the driver (its records cleared), the
+// statement's free answers SQL_ERROR and a cancel follows; the fetch ends
+// with its own HY008 as its first record, and the statement is freed.
+TEST(Concurrency, ARefusedFreeLeavesTheRunningCallsRecordsAlone)
+{
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, ORDERS_SQL)) << Records(SQL_HANDLE_STMT, statement);
+    HeldFetch fetch(statement);
+    ASSERT_TRUE(fetch.WaitUntilHeld());
+    EXPECT_EQ(SQL_ERROR, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_ERROR, fetch.Release());
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
 }
 
 // The value of a freed statement is not drawn again while the free is still

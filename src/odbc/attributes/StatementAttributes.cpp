@@ -497,13 +497,17 @@ namespace ODBC
         }
         const bool isRow = (in_attribute == SQL_ATTR_APP_ROW_DESC);
         AppDescriptor* descriptor = nullptr;
+        // Held until the statement has taken it up: its free meanwhile is
+        // refused, so that a free finds every statement that uses it.
+        HandleUse<AppDescriptor> held;
         if (in_value == nullptr)
         {
             descriptor = isRow ? m_statement->GetImplicitARD() : m_statement->GetImplicitAPD();
         }
         else
         {
-            descriptor = Driver::GetDriver()->GetAppDescriptor(in_value);
+            held = Driver::GetDriver()->UseAppDescriptor(in_value);
+            descriptor = held.Get();
             if (descriptor == nullptr)
             {
                 // Not the handle of a live application descriptor.

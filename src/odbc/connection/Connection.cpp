@@ -13,6 +13,7 @@
 #include "odbc/connection/ConnectionStrings.h"
 #include "odbc/connection/NonCancelableConnectionSection.h"
 #include "odbc/descriptor/AppDescriptor.h"
+#include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/NoDataException.h"
@@ -44,9 +45,13 @@ namespace ODBC
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Connection";
-        // The exported function that frees a statement or descriptor holds
-        // it for the call (see HandleUse).
-        const uint32_t FREEING_CALL = 1;
+
+        // "FuncSeqErr" (HY010): a call of another thread, or a disconnect,
+        // is in the way.
+        [[noreturn]] void ThrowFunctionSequenceError()
+        {
+            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+        }
 
         std::string CurrentExceptionText()
         {
@@ -256,11 +261,6 @@ namespace ODBC
         return (in_result == SQL_SUCCESS && in_records.HasWarning()) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
     }
 
-    DiagManager& Connection::RecordsOfCall(Statement* in_statement)
-    {
-        return (in_statement == nullptr) ? m_diagManager : in_statement->GetDiagManager();
-    }
-
     ConnectionState* Connection::GetCurrentState()
     {
         ConnectionState* state = m_stateManager.GetCurrentState();
@@ -272,7 +272,7 @@ namespace ODBC
         return state;
     }
 
-    SQLRETURN Connection::MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager& io_records)
+    SQLRETURN Connection::MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager* io_records)
     {
         try
         {
@@ -294,7 +294,10 @@ namespace ODBC
             try
             {
                 KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
-                io_records.PostCurrentException();
+                if (io_records != nullptr)
+                {
+                    io_records->PostCurrentException();
+                }
                 ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, in_function);
             }
             catch (...)
@@ -307,7 +310,7 @@ namespace ODBC
 
     template <typename Body>
     SQLRETURN Connection::RunNonCancelable(
-        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager& io_records, Body in_body)
+        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body)
     {
         const bool takeLock = !in_allocOrFree || !Driver::s_allowIncreasedStmtConc.load();
         OptionalGuard connectionGuard(m_connectionLock, takeLock);
@@ -324,7 +327,10 @@ namespace ODBC
             {
                 LogEntrance(in_function);
             }
-            io_records.Clear();
+            if (io_records != nullptr)
+            {
+                io_records->Clear();
+            }
             result = in_body();
         }
         catch (...)
@@ -341,6 +347,11 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement)
     {
+        // A statement's call has the statement's records: the connection's
+        // belong to the connection's own calls, which another thread may be
+        // reading.
+        DiagManager& records =
+            (in_statement == nullptr) ? m_diagManager : *RecordsOfCall(SQL_HANDLE_STMT, in_statement->GetHandle(), false);
         // The statement's call starts here, with its wait for the connection.
         std::optional<Statement::CallStart> callStart;
         if (in_statement == nullptr)
@@ -356,8 +367,8 @@ namespace ODBC
             }
             catch (...)
             {
-                // The statement's call ends before it began: its own records.
-                in_statement->GetDiagManager().Clear();
+                // The statement's call ends before it began.
+                records.Clear();
                 in_statement->PostCurrentException(CLASS_NAME, in_function);
                 return SQL_ERROR;
             }
@@ -380,20 +391,16 @@ namespace ODBC
             }
             m_inCall = true;
         }
-        // A statement's call has the statement's records: the connection's
-        // belong to the connection's own calls, which another thread may be
-        // reading.
-        DiagManager& records = RecordsOfCall(in_statement);
         SQLRETURN result = SQL_ERROR;
         try
         {
             LogEntrance(in_function);
             records.Clear();
-            result = in_body();
+            result = WithWarnings(in_body(), records);
         }
         catch (...)
         {
-            result = MapCurrentException(in_function, false, records);
+            result = MapCurrentException(in_function, false, &records);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -410,22 +417,37 @@ namespace ODBC
 
     SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
     {
-        return RunNonCancelable("SQLAllocHandle", true, true, false, m_diagManager, [&]() {
+        return RunNonCancelable("SQLAllocHandle", true, true, false, &m_diagManager, [&]() {
             return WithWarnings(GetCurrentState()->SQLAllocHandle(this, in_handleType, in_inputHandle, out_handle));
         });
     }
 
-    SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    SQLRETURN Connection::SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle, uint32_t in_heldCalls)
     {
-        return RunNonCancelable("SQLFreeHandle", true, true, false, RecordsOfFreed(in_handleType, in_handle), [&]() {
-            GetCurrentState()->SQLFreeHandle(this, in_handleType, in_handle);
+        // Whose records the free clears and posts is known once its seal has
+        // looked inside the handle: the frame clears none before.
+        FreeingCall free{ in_heldCalls, false };
+        return RunNonCancelable("SQLFreeHandle", true, true, false, nullptr, [&]() {
+            try
+            {
+                GetCurrentState()->SQLFreeHandle(this, in_handleType, in_handle, free);
+            }
+            catch (...)
+            {
+                if (DiagManager* records = RecordsOfCall(in_handleType, in_handle, free.m_handleInUse))
+                {
+                    records->Clear();
+                    records->PostCurrentException();
+                }
+                throw;
+            }
             return static_cast<SQLRETURN>(SQL_SUCCESS);
         });
     }
 
     SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported)
     {
-        return RunNonCancelable("SQLGetFunctions", false, true, false, m_diagManager, [&]() {
+        return RunNonCancelable("SQLGetFunctions", false, true, false, &m_diagManager, [&]() {
             return WithWarnings(GetCurrentState()->SQLGetFunctions(this, in_functionId, out_supported));
         });
     }
@@ -467,7 +489,7 @@ namespace ODBC
     SQLRETURN Connection::SQLNativeSqlW(
         SQLWCHAR* in_text, SQLINTEGER in_length, SQLWCHAR* out_text, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
     {
-        return RunNonCancelable("SQLNativeSqlW", false, true, false, m_diagManager, [&]() {
+        return RunNonCancelable("SQLNativeSqlW", false, true, false, &m_diagManager, [&]() {
             GetCurrentState()->SQLNativeSqlW(this, in_text, in_length, out_text, in_bufferLength, out_length);
             return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
         });
@@ -475,7 +497,7 @@ namespace ODBC
 
     SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
     {
-        return RunNonCancelable("SQLGetConnectAttr", false, true, true, m_diagManager, [&]() {
+        return RunNonCancelable("SQLGetConnectAttr", false, true, true, &m_diagManager, [&]() {
             const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
             KOLVO_TRACE("Attribute: %s (%d)", name, static_cast<int>(in_attribute));
             if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
@@ -603,14 +625,14 @@ namespace ODBC
     SQLRETURN Connection::SQLExecute(Statement* in_statement)
     {
         return RunCancelable("SQLExecute", "SQLExecute", false, [&]() {
-            return WithWarnings(GetCurrentState()->SQLExecute(this, in_statement), RecordsOfCall(in_statement));
+            return GetCurrentState()->SQLExecute(this, in_statement);
         }, in_statement);
     }
 
     SQLRETURN Connection::SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         return RunCancelable("SQLExecDirectW", "SQLExecDirect", false, [&]() {
-            return WithWarnings(GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length), RecordsOfCall(in_statement));
+            return GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length);
         }, in_statement);
     }
 
@@ -627,8 +649,7 @@ namespace ODBC
                 m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "ExecuteCatalogFunction", "%s(%s)", name,
                     CatalogArgumentsText(io_arguments).c_str());
             }
-            return WithWarnings(
-                GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments), RecordsOfCall(in_statement));
+            return GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments);
         }, in_statement);
     }
 
@@ -727,7 +748,7 @@ namespace ODBC
         CriticalSectionGuard guard(m_statementListLock);
         if (m_statementHandlesClosed)
         {
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            ThrowFunctionSequenceError();
         }
         if (!m_stateManager.GetIsConnected())
         {
@@ -737,7 +758,7 @@ namespace ODBC
         m_stateManager.NotifyStatementAllocated();
     }
 
-    void Connection::DeleteStatement(Statement* in_statement)
+    void Connection::DeleteStatement(Statement* in_statement, FreeingCall& io_free)
     {
         // As a disconnect frees its statements: no call reaches the
         // statement from the moment it is found idle, and its handles leave
@@ -748,7 +769,8 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
         }
-        CloseHandlesOf(found, found + 1, FREEING_CALL);
+        SealStatements(found, found + 1, io_free.m_heldCalls, io_free.m_handleInUse);
+        Driver::GetDriver()->CloseStatement(*in_statement);
         const bool hadCursor = in_statement->HasCursor();
         std::iter_swap(found, m_statements.end() - 1);
         m_statements.pop_back();
@@ -806,27 +828,95 @@ namespace ODBC
         m_explicitDescriptors.push_back(in_descriptor);
     }
 
-    void Connection::DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor)
+    void Connection::DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free)
     {
-        CriticalSectionGuard guard(m_descriptorListLock);
-        std::vector<AppDescriptor*>::iterator found =
-            std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor);
-        if (found == m_explicitDescriptors.end())
+        // As a statement is freed, and with the statements that use it: no
+        // call reaches the descriptor from the moment it and they are found
+        // idle, and none runs on those statements until they are back on
+        // their implicit descriptors. The statement-list lock keeps them
+        // listed meanwhile.
+        CriticalSectionGuard statementsGuard(m_statementListLock);
         {
-            KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExplAppDesc")));
+            CriticalSectionGuard guard(m_descriptorListLock);
+            if (std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor) == m_explicitDescriptors.end())
+            {
+                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExplAppDesc")));
+            }
         }
         Driver* driver = Driver::GetDriver();
         void* handle = in_descriptor->GetHandle();
-        if (!driver->SealAppDescriptor(handle, FREEING_CALL))
+        // Sealed first: a statement that takes it up holds it meanwhile, so
+        // that the statements using it are all known once it is idle.
+        if (!driver->SealAppDescriptor(handle, io_free.m_heldCalls))
         {
             driver->OpenAppDescriptor(handle);
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            io_free.m_handleInUse = true;
+            ThrowFunctionSequenceError();
         }
-        std::iter_swap(found, m_explicitDescriptors.end() - 1);
-        m_explicitDescriptors.pop_back();
-        // Its handle goes before it does.
-        driver->UnregisterAppDescriptor(handle);
+        std::vector<Statement*> users;
+        try
+        {
+            users = StatementsUsing(in_descriptor);
+            // A disconnect that closed their handles is freeing them.
+            if (m_statementHandlesClosed && !users.empty())
+            {
+                ThrowFunctionSequenceError();
+            }
+            // Their calls are not the descriptor's: its records are the free's.
+            bool statementInUse = false;
+            SealStatements(users.begin(), users.end(), 0, statementInUse);
+            // An execution that waits for data at execution reads its
+            // parameter descriptor at each of the calls to come.
+            if (std::any_of(users.begin(), users.end(), [](Statement* in_user) { return in_user->NeedsData(); }))
+            {
+                for (Statement* user : users)
+                {
+                    driver->OpenStatement(*user);
+                }
+                ThrowFunctionSequenceError();
+            }
+        }
+        catch (...)
+        {
+            driver->OpenAppDescriptor(handle);
+            throw;
+        }
+        {
+            CriticalSectionGuard guard(m_descriptorListLock);
+            std::vector<AppDescriptor*>::iterator found =
+                std::find(m_explicitDescriptors.begin(), m_explicitDescriptors.end(), in_descriptor);
+            std::iter_swap(found, m_explicitDescriptors.end() - 1);
+            m_explicitDescriptors.pop_back();
+        }
+        try
+        {
+            // Its handle goes before it does.
+            driver->UnregisterAppDescriptor(handle);
+        }
+        catch (...)
+        {
+            // Removing a map entry does not fail; the descriptor goes anyway.
+        }
+        // Its statements take their implicit descriptors back.
         delete in_descriptor;
+        for (Statement* user : users)
+        {
+            driver->OpenStatement(*user);
+        }
+    }
+
+    std::vector<Statement*> Connection::StatementsUsing(AppDescriptor* in_descriptor)
+    {
+        std::vector<Statement*> users;
+        ExplicitAppDescriptor* descriptor = dynamic_cast<ExplicitAppDescriptor*>(in_descriptor);
+        for (Statement* statement : m_statements)
+        {
+            if (descriptor != nullptr && descriptor->HasListener(statement))
+            {
+                users.push_back(statement);
+            }
+        }
+        return users;
     }
 
     void Connection::CloseOpenCursors()
@@ -841,54 +931,57 @@ namespace ODBC
         }
     }
 
-    void Connection::CloseHandlesOf(
-        std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls)
+    void Connection::SealStatements(
+        std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls, bool& out_statementInUse)
     {
         Driver* driver = Driver::GetDriver();
         bool idle = true;
+        out_statementInUse = false;
         for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
         {
-            idle = driver->SealStatement(**it, in_ownCalls) && idle;
-        }
-        // Only a call posts a task, and none can start now.
-        for (std::vector<Statement*>::iterator it = in_first; idle && it != in_last; ++it)
-        {
-            idle = !(*it)->HasPendingTask();
-        }
-        for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
-        {
-            if (idle)
-            {
-                driver->CloseStatement(**it);
-            }
-            else
-            {
-                driver->OpenStatement(**it);
-            }
+            bool statementIdle = true;
+            idle = driver->SealStatement(**it, in_ownCalls, statementIdle) && idle;
+            // Only a call posts a task, and none can start now.
+            statementIdle = statementIdle && !(*it)->HasPendingTask();
+            out_statementInUse = out_statementInUse || !statementIdle;
+            idle = idle && statementIdle;
         }
         if (!idle)
         {
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
+            {
+                driver->OpenStatement(**it);
+            }
+            ThrowFunctionSequenceError();
         }
     }
 
     void Connection::CloseStatementHandles()
     {
         CriticalSectionGuard guard(m_statementListLock);
-        CloseHandlesOf(m_statements.begin(), m_statements.end(), 0);
+        bool statementInUse = false;
+        SealStatements(m_statements.begin(), m_statements.end(), 0, statementInUse);
+        for (Statement* statement : m_statements)
+        {
+            Driver::GetDriver()->CloseStatement(*statement);
+        }
         m_statementHandlesClosed = true;
     }
 
-    DiagManager& Connection::RecordsOfFreed(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    DiagManager* Connection::RecordsOfCall(SQLSMALLINT in_handleType, SQLHANDLE in_handle, bool in_anotherCallRuns)
     {
-        // The freeing call holds the handle's object (see SQLFreeHandle).
+        if (in_anotherCallRuns)
+        {
+            return nullptr;
+        }
+        // The call holds the handle's object (see HandleUse).
         Driver* driver = Driver::GetDriver();
         if (in_handleType == SQL_HANDLE_STMT)
         {
             Statement* statement = driver->GetStatement(in_handle);
             if (statement != nullptr && statement->GetParentConnection() == this)
             {
-                return statement->GetDiagManager();
+                return &statement->GetDiagManager();
             }
         }
         else if (in_handleType == SQL_HANDLE_DESC)
@@ -896,10 +989,10 @@ namespace ODBC
             Descriptor* descriptor = driver->GetDescriptor(in_handle);
             if (descriptor != nullptr && descriptor->GetParentConnection() == this)
             {
-                return descriptor->GetDiagManager();
+                return &descriptor->GetDiagManager();
             }
         }
-        return m_diagManager;
+        return &m_diagManager;
     }
 
     void Connection::ReopenStatementHandles()

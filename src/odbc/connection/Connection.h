@@ -54,6 +54,17 @@ namespace ODBC
     class Environment;
     class Statement;
 
+    // The call that frees a statement or an explicit descriptor, passed down
+    // to the seal of its handle: the calls it holds on that handle (counted
+    // in the handle's slot, see HandleUse), and whether the seal found
+    // another call running on the handle itself, whose records the free then
+    // leaves alone (see Connection::RecordsOfCall).
+    struct FreeingCall
+    {
+        uint32_t m_heldCalls;
+        bool m_handleInUse;
+    };
+
     class Connection : public ODBCTaskContainer
     {
     public:
@@ -103,12 +114,12 @@ namespace ODBC
         SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
         SQLRETURN SQLExecute(Statement* in_statement);
         SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
-        // SQL_SUCCESS whatever warnings were posted, unless it fails. Called
-        // by the exported function, which holds the statement or descriptor
-        // for the call (see HandleUse). A failure is the freed handle's
-        // record while the driver holds the handle, else the connection's;
+        // SQL_SUCCESS whatever warnings were posted, unless it fails.
+        // in_heldCalls: the calls the caller holds on the handle (the
+        // exported function holds the statement or descriptor for the call,
+        // see HandleUse). A failure goes to the records RecordsOfCall names;
         // the connection's records stay.
-        SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle, uint32_t in_heldCalls = 0);
         SQLRETURN SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
         // Only an ErrorException becomes a record; any other exception leaves
         // the entry for the caller to map.
@@ -153,8 +164,9 @@ namespace ODBC
         // Deletes the statement, its handles out of the driver's map first;
         // "InvalidStmt" when the connection does not hold it, "FuncSeqErr"
         // (HY010), changing nothing, while a call other than the freeing
-        // one is inside its handles or an asynchronous one is not collected.
-        void DeleteStatement(Statement* in_statement);
+        // one is inside its handles or an asynchronous one is not collected
+        // (io_free tells whether such a call runs on the statement itself).
+        void DeleteStatement(Statement* in_statement, FreeingCall& io_free);
         // Deletes every statement, taking their handles out of the driver's
         // map.
         void DeleteAllStatements();
@@ -162,11 +174,14 @@ namespace ODBC
         // A statement has an asynchronous call that is not collected yet.
         bool HasUncollectedStatementTasks();
         void AddExplicitAppDescriptor(AppDescriptor* in_descriptor);
-        // Deletes the descriptor, its handle out of the driver's map first;
-        // "InvalidExplAppDesc" when the connection does not hold it,
-        // "FuncSeqErr" (HY010), changing nothing, while a call other than the
-        // freeing one is inside its handle.
-        void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor);
+        // Deletes the descriptor, its handle out of the driver's map first,
+        // and puts the statements that use it back on their implicit
+        // descriptors; "InvalidExplAppDesc" when the connection does not
+        // hold it, "FuncSeqErr" (HY010), changing nothing, while a call other
+        // than the freeing one is inside its handle (io_free tells) or a call
+        // of one of those statements is inside them, as when they are freed,
+        // or one of them waits for data at execution.
+        void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
         // For a disconnect, which may free the statements: no call may start
@@ -177,6 +192,15 @@ namespace ODBC
         // collected. Reopen lets calls reach the statements left.
         void CloseStatementHandles();
         void ReopenStatementHandles();
+
+        // Whose records a call clears and posts, the one rule for the calls
+        // of this connection's statements that run through it, for the
+        // frees of its statements and descriptors and for a statement's
+        // cancel: those of the handle the call is made on, a statement or
+        // descriptor of this connection (any other handle stands for the
+        // connection's own), unless another call runs on that handle. Then
+        // they are that call's, and this one leaves them alone: null.
+        DiagManager* RecordsOfCall(SQLSMALLINT in_handleType, SQLHANDLE in_handle, bool in_anotherCallRuns);
 
         // From a statement whose cursor opens or closes.
         void NotifyCursorOpened();
@@ -229,26 +253,26 @@ namespace ODBC
         // only when statements may not run beside connection calls), the
         // cancel section, the entry's trace and log line, the diagnostics
         // cleared, the body, and every exception turned into a record.
-        // io_records: the records of the call's own handle.
+        // io_records: the records of the call's own handle, or null for a
+        // frame that clears and posts none.
         template <typename Body>
         SQLRETURN RunNonCancelable(
-            const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager& io_records, Body in_body);
+            const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body);
         template <typename Body>
         // A statement's call (in_statement) waits for the connection's lock
         // only until that statement is cancelled or its query timeout
         // passes, and clears and posts the statement's records.
         SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement = nullptr);
 
-        // Inside a catch block: the exception as a record, or SQL_NO_DATA.
-        SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager& io_records);
+        // Inside a catch block: the exception as a record (none without
+        // records), or SQL_NO_DATA.
+        SQLRETURN MapCurrentException(const char* in_function, bool in_noDataIsAnswer, DiagManager* io_records);
 
         void LogEntrance(const char* in_function);
         // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO after a warning of the
         // connection's, or of the records given.
         SQLRETURN WithWarnings(SQLRETURN in_result);
         SQLRETURN WithWarnings(SQLRETURN in_result, DiagManager& in_records);
-        // The records of a call of the statement, or of the connection's own.
-        DiagManager& RecordsOfCall(Statement* in_statement);
         ConnectionState* GetCurrentState();
 
         // After a connect entry's state returned.
@@ -257,16 +281,18 @@ namespace ODBC
         // The statement's handle out of the driver's map, then the statement.
         static void DestroyStatement(Statement* in_statement);
         // Under the statement-list lock: the handles of the statements (and
-        // of their implicit descriptors) closed to calls (see
-        // CloseStatementHandles), when no call is inside any of them but
-        // in_ownCalls of the caller's on each statement's own handle, and
-        // none has an asynchronous call to collect; else they stay open and
-        // "FuncSeqErr" (HY010) is raised.
-        static void CloseHandlesOf(
-            std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls);
-        // The records of the handle that SQLFreeHandle frees, when it is a
-        // statement or descriptor of this connection; else the connection's.
-        DiagManager& RecordsOfFreed(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        // of their implicit descriptors) sealed (see Driver::SealStatement),
+        // when no call is inside any of them but in_ownCalls of the caller's
+        // on each statement's own handle, and none has an asynchronous call
+        // to collect; the caller then closes or opens them. Else they are
+        // opened again and "FuncSeqErr" (HY010) is raised; out_statementInUse
+        // tells whether a call of a statement's own (inside its handle, or
+        // asynchronous) was the cause.
+        static void SealStatements(
+            std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls, bool& out_statementInUse);
+        // Under the statement-list lock: the statements that use the
+        // explicit descriptor as ARD or APD.
+        std::vector<Statement*> StatementsUsing(AppDescriptor* in_descriptor);
 
         ConnectionTransactionManager m_transactionManager;
         ConnectionStateManager m_stateManager;

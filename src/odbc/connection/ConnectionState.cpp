@@ -158,11 +158,12 @@ namespace ODBC
         ThrowInternal(L"AllocNonStmtDescInConn");
     }
 
-    SQLRETURN ConnectionState::FreeWithoutStatements(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    SQLRETURN ConnectionState::FreeWithoutStatements(
+        Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free)
     {
         if (in_handleType == SQL_HANDLE_DESC)
         {
-            return ConnectionState::SQLFreeHandle(in_connection, in_handleType, in_handle);
+            return ConnectionState::SQLFreeHandle(in_connection, in_handleType, in_handle, io_free);
         }
         ThrowInternal((in_handleType == SQL_HANDLE_STMT) ? L"FreeStmtWithoutAllocStmt" : L"FreeNonStmtDescInConn");
     }
@@ -195,7 +196,7 @@ namespace ODBC
         return in_statement->SQLExecDirectW(in_text, in_length);
     }
 
-    SQLRETURN ConnectionState::SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    SQLRETURN ConnectionState::SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free)
     {
         LogEntry(in_connection, CLASS_NAME, "SQLFreeHandle");
         Driver* driver = Driver::GetDriver();
@@ -210,7 +211,7 @@ namespace ODBC
             {
                 ThrowError(DIAG_INVALID_USE_OF_AUTO_DSCPTR, L"FreeImplicitAppDesc");
             }
-            in_connection->DeleteExplicitAppDescriptor(descriptor);
+            in_connection->DeleteExplicitAppDescriptor(descriptor, io_free);
             return SQL_SUCCESS;
         }
         if (in_handleType == SQL_HANDLE_STMT)
@@ -220,7 +221,7 @@ namespace ODBC
             {
                 ThrowInternal(L"InvalidStmt");
             }
-            in_connection->DeleteStatement(statement);
+            in_connection->DeleteStatement(statement, io_free);
             return SQL_SUCCESS;
         }
         ThrowInternal(L"FreeNonStmtDescInConn");

@@ -23,6 +23,7 @@ namespace ODBC
     class Connection;
     class ConnectionSettings;
     class Statement;
+    struct FreeingCall;
 
     class ConnectionState
     {
@@ -68,7 +69,8 @@ namespace ODBC
         // The statement's own execution.
         virtual SQLRETURN SQLExecute(Connection* in_connection, Statement* in_statement);
         virtual SQLRETURN SQLExecDirectW(Connection* in_connection, Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
-        virtual SQLRETURN SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        // io_free: the freeing call, passed on to the connection's deletion.
+        virtual SQLRETURN SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free);
         virtual SQLRETURN SQLGetFunctions(Connection* in_connection, SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
         // "GetInfoPropNotFound" (HY096) for a type nothing answers.
         virtual void SQLGetInfoW(
@@ -98,7 +100,7 @@ namespace ODBC
         // store: no statement or descriptor can be allocated, a descriptor
         // can still be freed, a statement cannot.
         static SQLRETURN RefuseAllocation(SQLSMALLINT in_handleType);
-        SQLRETURN FreeWithoutStatements(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        SQLRETURN FreeWithoutStatements(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free);
 
         // The connect operations' shared steps.
         static Support::kolvo_wstring ToWString(const SQLWCHAR* in_text, SQLSMALLINT in_length);

@@ -26,9 +26,9 @@ namespace ODBC
         return SQL_INVALID_HANDLE;
     }
 
-    SQLRETURN ConnectionStateAllocated::SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    SQLRETURN ConnectionStateAllocated::SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free)
     {
-        return FreeWithoutStatements(in_connection, in_handleType, in_handle);
+        return FreeWithoutStatements(in_connection, in_handleType, in_handle, io_free);
     }
 
     SQLRETURN ConnectionStateAllocated::SQLGetFunctions(Connection*, SQLUSMALLINT, SQLUSMALLINT*)

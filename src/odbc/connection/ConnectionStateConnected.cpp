@@ -42,9 +42,9 @@ namespace ODBC
         return SQL_INVALID_HANDLE;
     }
 
-    SQLRETURN ConnectionStateConnected::SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    SQLRETURN ConnectionStateConnected::SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free)
     {
-        return FreeWithoutStatements(in_connection, in_handleType, in_handle);
+        return FreeWithoutStatements(in_connection, in_handleType, in_handle, io_free);
     }
 
     SQLRETURN ConnectionStateConnected::ExecuteCatalogFunction(Connection*, Statement*, CatalogFunctionId, std::vector<Variant>&)

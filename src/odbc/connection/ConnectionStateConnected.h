@@ -42,7 +42,7 @@ namespace ODBC
         // SQL_INVALID_HANDLE.
         SQLRETURN SQLExecute(Connection* in_connection, Statement* in_statement) override;
         SQLRETURN SQLExecDirectW(Connection* in_connection, Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length) override;
-        SQLRETURN SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle) override;
+        SQLRETURN SQLFreeHandle(Connection* in_connection, SQLSMALLINT in_handleType, SQLHANDLE in_handle, FreeingCall& io_free) override;
         // "FuncSeqErr".
         SQLRETURN ExecuteCatalogFunction(
             Connection* in_connection,

@@ -22,7 +22,11 @@ namespace ODBC
 
     ExplicitAppDescriptor::~ExplicitAppDescriptor()
     {
-        const std::set<IDescriptorListener*> listeners = m_listeners;
+        std::set<IDescriptorListener*> listeners;
+        {
+            CriticalSectionGuard guard(m_listenersLock);
+            listeners = m_listeners;
+        }
         for (IDescriptorListener* listener : listeners)
         {
             try
@@ -38,14 +42,20 @@ namespace ODBC
 
     void ExplicitAppDescriptor::RegisterListener(IDescriptorListener* in_listener)
     {
-        CriticalSectionGuard guard(GetCriticalSection());
+        CriticalSectionGuard guard(m_listenersLock);
         m_listeners.insert(in_listener);
     }
 
     void ExplicitAppDescriptor::UnregisterListener(IDescriptorListener* in_listener)
     {
-        CriticalSectionGuard guard(GetCriticalSection());
+        CriticalSectionGuard guard(m_listenersLock);
         m_listeners.erase(in_listener);
+    }
+
+    bool ExplicitAppDescriptor::HasListener(IDescriptorListener* in_listener)
+    {
+        CriticalSectionGuard guard(m_listenersLock);
+        return m_listeners.count(in_listener) != 0;
     }
 }
 }

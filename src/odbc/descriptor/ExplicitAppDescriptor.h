@@ -5,6 +5,7 @@
 #define KOLVO_ODBC_EXPLICITAPPDESCRIPTOR_H
 
 #include "odbc/descriptor/AppDescriptor.h"
+#include "support/CriticalSection.h"
 
 #include <set>
 
@@ -23,12 +24,17 @@ namespace ODBC
         ~ExplicitAppDescriptor() override;
 
         bool IsExplicit() const override { return true; }
-        // Under the descriptor's lock; a listener is held at most once.
+        // A listener is held at most once. The set has a lock of its own,
+        // never held while another is taken: a fetch or an execution holds
+        // the descriptor's lock throughout, and the free of the descriptor
+        // asks who listens meanwhile.
         void RegisterListener(IDescriptorListener* in_listener) override;
         void UnregisterListener(IDescriptorListener* in_listener) override;
+        bool HasListener(IDescriptorListener* in_listener);
 
     private:
         std::set<IDescriptorListener*> m_listeners;
+        Support::CriticalSection m_listenersLock;
     };
 }
 }

@@ -483,12 +483,17 @@ namespace ODBC
         in_operation(m_appDescriptorMap, in_statement.GetImplicitARD()->GetHandle());
     }
 
-    bool Driver::SealStatement(Statement& in_statement, uint32_t in_ownCalls)
+    bool Driver::SealStatement(Statement& in_statement, uint32_t in_ownCalls, bool& out_statementIdle)
     {
         bool idle = true;
         void* const own = in_statement.GetHandle();
         ForStatementHandles(in_statement, [&](auto& io_map, void* in_handle) {
-            idle = io_map.Seal(in_handle, (in_handle == own) ? in_ownCalls : 0) && idle;
+            const bool handleIdle = io_map.Seal(in_handle, (in_handle == own) ? in_ownCalls : 0);
+            if (in_handle == own)
+            {
+                out_statementIdle = handleIdle;
+            }
+            idle = handleIdle && idle;
         });
         return idle;
     }

@@ -92,13 +92,16 @@ namespace ODBC
         // or whose statement a disconnect is freeing.
         HandleUse<Statement> UseStatement(void* in_handle) { return m_statementMap.Use(in_handle); }
         HandleUse<Descriptor> UseDescriptor(void* in_handle);
+        HandleUse<AppDescriptor> UseAppDescriptor(void* in_handle) { return m_appDescriptorMap.Use(in_handle); }
 
         // A statement's handle and its implicit descriptors' together, for
-        // a free or a disconnect: Seal makes the calls that come wait and
-        // tells whether none was inside any of them, but for in_ownCalls of
-        // the freeing call on the statement's handle; then Close (the calls
-        // that come find no handle until the statement goes) or Open.
-        bool SealStatement(Statement& in_statement, uint32_t in_ownCalls = 0);
+        // a free, a disconnect or the free of a descriptor the statement
+        // uses: Seal makes the calls that come wait and tells whether none
+        // was inside any of them, but for in_ownCalls of the freeing call on
+        // the statement's handle; out_statementIdle: whether none but those
+        // was inside the statement's own handle. Then Close (the calls that
+        // come find no handle until the statement goes) or Open.
+        bool SealStatement(Statement& in_statement, uint32_t in_ownCalls, bool& out_statementIdle);
         void CloseStatement(Statement& in_statement);
         void OpenStatement(Statement& in_statement);
         // An explicit descriptor's handle, for its free: sealed as above,

@@ -10,6 +10,7 @@
 
 #include "odbc/handles/HandleCalls.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace Kolvo
@@ -55,6 +56,9 @@ namespace ODBC
         ~HandleUse() { Leave(); }
 
         T* Get() const { return m_object; }
+        // The calls this hold counts in the handle's slot: 1, or 0 for an
+        // object held without a count.
+        uint32_t HeldCalls() const { return (m_calls != nullptr) ? 1 : 0; }
         T* operator->() const { return m_object; }
         T& operator*() const { return *m_object; }
         explicit operator bool() const { return m_object != nullptr; }

@@ -24,6 +24,7 @@
 #include "odbc/utilities/AttributeUtilities.h"
 #include "odbc/statement/NonCancelableStatementSection.h"
 #include "odbc/statement/StatementState1.h"
+#include "odbc/statement/StatementStateNeedData.h"
 #include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/Deadline.h"
@@ -383,6 +384,8 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"DropImplicitAppDesc")));
         }
+        // Between two calls: the next one finds the implicit descriptor.
+        CriticalSectionGuard guard(m_apiLock);
         bool found = false;
         if (in_descriptor == m_currentAPD)
         {
@@ -408,6 +411,12 @@ namespace ODBC
     {
         CriticalSectionGuard guard(m_cancelLock);
         return !m_state.IsNull() && m_state->HasCursor();
+    }
+
+    bool Statement::NeedsData()
+    {
+        CriticalSectionGuard guard(m_cancelLock);
+        return dynamic_cast<const StatementStateNeedData*>(m_state.Get()) != nullptr;
     }
 
     void Statement::TransitionState(AutoPtr<StatementState> in_next)
@@ -595,13 +604,15 @@ namespace ODBC
         // made while no call runs never ends a later one.
         m_cancelRequested = true;
         const bool callRunning = m_inCancelableFunction.load();
+        // The records of a running call, or of an asynchronous one still to
+        // be collected, are that call's (see Connection::RecordsOfCall).
+        DiagManager* records = nullptr;
         try
         {
-            // The records of a running call, or of an asynchronous one still
-            // to be collected, stay.
-            if (!callRunning && !IsAsyncEnabled())
+            records = m_connection->RecordsOfCall(SQL_HANDLE_STMT, m_handle, callRunning || IsAsyncEnabled());
+            if (records != nullptr)
             {
-                m_diagManager.Clear();
+                records->Clear();
             }
             KOLVO_ENTRANCE();
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
@@ -641,9 +652,9 @@ namespace ODBC
                 {
                     m_logger->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancel", error);
                 }
-                if (!callRunning)
+                if (records != nullptr)
                 {
-                    m_diagManager.PostError(error);
+                    records->PostError(error);
                 }
             }
             catch (...)

@@ -77,8 +77,9 @@ namespace ODBC
         Statement& operator=(const Statement&) = delete;
 
         // An explicit descriptor in use as ARD or APD is going: the implicit
-        // one takes its place. An implicit one raises "DropImplicitAppDesc",
-        // one in neither slot "ExplAppDescNotFound".
+        // one takes its place, under the API lock, so that the next call
+        // finds it. An implicit one raises "DropImplicitAppDesc", one in
+        // neither slot "ExplAppDescNotFound".
         void DropDescriptor(Descriptor* in_descriptor) override;
 
         // The ODBC calls, with the exported functions' arguments after the
@@ -189,6 +190,9 @@ namespace ODBC
         // Whether the current state has an open cursor; under the cancel
         // lock.
         bool HasCursor();
+        // Whether an execution waits for data at execution (S8 to S10);
+        // under the cancel lock.
+        bool NeedsData();
         const Support::kolvo_wstring& GetCursorName() const { return m_cursorName; }
         // "CursorNameBeginWithReservedPrefix" (34000) for a name beginning
         // with "SQL_CUR" or "SQLCUR"; under the API lock.

@@ -1,18 +1,22 @@
 // Statements and descriptors freed, and connections closed, while calls on
 // other threads are inside them or come in. Each race is held at a known
 // point: a call on another thread waits inside the driver at its begin event
-// (its handle looked up) or at the data store's catalog call, until the test
-// lets it go; a call that comes during a free or a disconnect is made from
-// the data store's "statement deleted" or "disconnect". No call runs on a
-// freed object (AddressSanitizer would report it; scripts/tsan.sh runs
-// these under ThreadSanitizer too).
+// (its handle looked up), at the data store's catalog call, execution or
+// fetch of rows, until the test lets it go; a call that comes during a free
+// or a disconnect is made from the data store's "statement deleted" or
+// "disconnect". No call runs on a freed object (AddressSanitizer would report
+// it; scripts/tsan.sh runs these under ThreadSanitizer too), and a free that
+// a running call refuses leaves that call's records alone.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
+#include "odbc/execution/ScriptedDataStore.h"
 #include "support/ThreadTestHelpers.h"
 
+#include "dsi/exceptions/OperationCanceledException.h"
 #include "odbc/connection/Connection.h"
 #include "support/ComponentIds.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -35,7 +39,11 @@ namespace
         // The call's begin event: its handle looked up.
         AT_BEGIN,
         // The data store's catalog call.
-        AT_CATALOG
+        AT_CATALOG,
+        // The data store's execution.
+        AT_EXECUTE,
+        // The data store's fetch of a row or a block of rows.
+        AT_FETCH
     };
 
     // Set on the thread whose call is to be held, until it is.
@@ -95,11 +103,71 @@ namespace
 
     std::atomic<HeldCall*> HeldCall::s_current{ nullptr };
 
-    // A call on a statement and its implicit application row descriptor,
-    // and where it can be held.
+    // The rows of the results below: two INTEGER columns.
+    const int ROWS = 64;
+
+    // A result whose fetches, row by row or in blocks, pass the hold point
+    // AT_FETCH.
+    class HeldResult : public KolvoTest::ScriptedResult
+    {
+    public:
+        HeldResult(Kolvo::DSI::IConnection& in_connection, bool in_blocks) :
+            ScriptedResult(in_connection, { { SQL_INTEGER }, { SQL_INTEGER } }, Rows())
+        {
+            m_bulk = in_blocks;
+        }
+
+    protected:
+        bool MoveToNextRow() override
+        {
+            HeldCall::HoldHere(AT_FETCH);
+            return ScriptedResult::MoveToNextRow();
+        }
+
+        unsigned long long DoBulkFetch(unsigned long long in_rowCount, const std::vector<Kolvo::DSI::IBulkProcessor*>& in_processors) override
+        {
+            HeldCall::HoldHere(AT_FETCH);
+            return ScriptedResult::DoBulkFetch(in_rowCount, in_processors);
+        }
+
+    private:
+        static std::vector<KolvoTest::ScriptedRow> Rows()
+        {
+            std::vector<KolvoTest::ScriptedRow> rows;
+            for (int r = 0; r < ROWS; ++r)
+            {
+                rows.push_back({ std::to_string(r), std::to_string(-r) });
+            }
+            return rows;
+        }
+    };
+
+    // The data store prepares every text into an executor with a parameter
+    // per "?" and one HeldResult; its execution passes the hold point
+    // AT_EXECUTE, and ends with HY008 when it was cancelled meanwhile.
+    void PrepareHeldResults(bool in_blocks)
+    {
+        OdbcTestDataEngine::Prepared() = [in_blocks](const std::string& in_text, Kolvo::DSI::IConnection& in_connection) {
+            KolvoTest::ScriptedQueryExecutor* executor =
+                new KolvoTest::ScriptedQueryExecutor(static_cast<unsigned short>(std::count(in_text.begin(), in_text.end(), '?')));
+            executor->m_results.Add(new HeldResult(in_connection, in_blocks));
+            executor->m_execute = [executor](Kolvo::DSI::IParameterSetIter*, Kolvo::DSI::IParameterSetIter*, Kolvo::DSI::IParameterSetStatusSet*) {
+                HeldCall::HoldHere(AT_EXECUTE);
+                if (executor->m_cancels.load() != 0)
+                {
+                    throw Kolvo::DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled"));
+                }
+            };
+            return static_cast<Kolvo::DSI::IQueryExecutor*>(executor);
+        };
+    }
+
+    // A call on a statement or on its implicit application row descriptor
+    // (the handle type it is made on), and where it can be held.
     struct StatementCall
     {
         const char* m_name;
+        SQLSMALLINT m_handleType;
         HoldPoint m_holdAt;
         std::function<SQLRETURN(SQLHSTMT, SQLHDESC)> m_call;
     };
@@ -109,18 +177,18 @@ namespace
     const std::vector<StatementCall>& CallsOnAStatement()
     {
         static const std::vector<StatementCall> calls = {
-            { "SQLCancel", AT_BEGIN, [](SQLHSTMT in_statement, SQLHDESC) { return SQLCancel(in_statement); } },
-            { "SQLGetStmtAttr", AT_BEGIN,
+            { "SQLCancel", SQL_HANDLE_STMT, AT_BEGIN, [](SQLHSTMT in_statement, SQLHDESC) { return SQLCancel(in_statement); } },
+            { "SQLGetStmtAttr", SQL_HANDLE_STMT, AT_BEGIN,
                 [](SQLHSTMT in_statement, SQLHDESC) {
                     SQLULEN value = 0;
                     return SQLGetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr);
                 } },
-            { "SQLGetDescField", AT_BEGIN,
+            { "SQLGetDescField", SQL_HANDLE_DESC, AT_BEGIN,
                 [](SQLHSTMT, SQLHDESC in_descriptor) {
                     SQLSMALLINT count = 0;
                     return SQLGetDescField(in_descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
                 } },
-            { "SQLTables", AT_CATALOG,
+            { "SQLTables", SQL_HANDLE_STMT, AT_CATALOG,
                 [](SQLHSTMT in_statement, SQLHDESC) {
                     SQLCHAR pattern[] = "%";
                     return SQLTables(in_statement, nullptr, 0, nullptr, 0, pattern, SQL_NTS, nullptr, 0);
@@ -158,6 +226,7 @@ namespace
 
         void TearDown() override
         {
+            OdbcTestDataEngine::Prepared() = nullptr;
             OdbcTestDataEngine::CatalogCalled() = nullptr;
             OdbcTestHooks::Events() = nullptr;
             TearDownConnections();
@@ -221,11 +290,42 @@ namespace
             ADD_FAILURE() << "released values without end";
         }
 
-        static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement)
+        // The descriptor the statement attribute names.
+        static SQLHDESC DescriptorOf(SQLHSTMT in_statement, SQLINTEGER in_attribute)
         {
             SQLHDESC descriptor = SQL_NULL_HDESC;
-            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, SQL_ATTR_APP_ROW_DESC, &descriptor, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(in_statement, in_attribute, &descriptor, 0, nullptr));
             return descriptor;
+        }
+
+        static SQLHDESC RowDescriptorOf(SQLHSTMT in_statement) { return DescriptorOf(in_statement, SQL_ATTR_APP_ROW_DESC); }
+
+        static SQLHDESC NewDescriptorOf(SQLHDBC in_connection)
+        {
+            SQLHDESC descriptor = SQL_NULL_HDESC;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, in_connection, &descriptor));
+            return descriptor;
+        }
+
+        // Parameter 1, an input, described on the statement's parameter
+        // descriptors (the explicit one given as its APD); with io_length,
+        // its value comes at execution.
+        static void DescribeParameter(
+            SQLHSTMT in_statement, SQLHDESC in_apd, SQLSMALLINT in_cType, SQLSMALLINT in_sqlType, SQLPOINTER in_value, SQLLEN* io_length)
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(in_apd, 1, in_cType, 0, 0, 0, 0, in_value, io_length, io_length));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(DescriptorOf(in_statement, SQL_ATTR_IMP_PARAM_DESC), 1, in_sqlType, 0, 10, 0, 0, nullptr, nullptr, nullptr));
+        }
+
+        // Blocks of in_rows rows (1: row by row) go to the two columns'
+        // buffers, bound through the statement.
+        static void BindColumns(SQLHSTMT in_statement, SQLULEN in_rows, SQLINTEGER (&out_values)[2][ROWS], SQLLEN (&out_lengths)[2][ROWS])
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(in_rows), 0));
+            for (SQLUSMALLINT column = 1; column <= 2; ++column)
+            {
+                ASSERT_EQ(SQL_SUCCESS, SQLBindCol(in_statement, column, SQL_C_SLONG, out_values[column - 1], 0, out_lengths[column - 1]));
+            }
         }
 
         std::vector<SQLHDBC> m_connections;
@@ -233,9 +333,10 @@ namespace
 }
 
 // A statement freed while a call of another thread is inside it, or inside
-// its row descriptor: the free answers HY010 on the statement and frees
-// nothing; the call ends as on a live statement; then the free succeeds and
-// the handles name nothing.
+// its row descriptor: the free answers SQL_ERROR and frees nothing, with
+// HY010 on the statement unless the call runs on the statement itself,
+// whose records are that call's; the call ends as on a live statement; then
+// the free succeeds and the handles name nothing.
 TEST_F(HandleReleaseTest, AFreeWhileAnotherCallIsInsideIsRefusedAndFreesNothing)
 {
     for (const StatementCall& call : CallsOnAStatement())
@@ -247,7 +348,7 @@ TEST_F(HandleReleaseTest, AFreeWhileAnotherCallIsInsideIsRefusedAndFreesNothing)
             const SQLHDESC descriptor = RowDescriptorOf(statement);
             HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
             EXPECT_EQ(SQL_ERROR, free.second(statement));
-            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, statement));
+            EXPECT_EQ((call.m_handleType == SQL_HANDLE_STMT) ? "" : "HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, statement));
             EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
 
             EXPECT_EQ(SQL_SUCCESS, free.second(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
@@ -293,8 +394,8 @@ TEST_F(HandleReleaseTest, CallsThatComeDuringAFreeFindNoHandle)
 }
 
 // An explicit descriptor freed while a call of another thread is inside it:
-// refused with HY010 on the descriptor, freeing nothing; freed once the call
-// has ended, and its handle names nothing.
+// refused, freeing nothing, and the descriptor's records stay the call's;
+// freed once the call has ended, and its handle names nothing.
 TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused)
 {
     SQLHDESC descriptor = SQL_NULL_HDESC;
@@ -305,10 +406,164 @@ TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedWhileACallIsInsideItIsRefused
     };
     HeldCall held(AT_BEGIN, call);
     EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
-    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ("", RecordsOf(SQL_HANDLE_DESC, descriptor));
     EXPECT_EQ(SQL_SUCCESS, held.Release());
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
     EXPECT_EQ(SQL_INVALID_HANDLE, call());
+}
+
+// An explicit descriptor freed while a call of another thread runs through
+// it on a statement that uses it, as its row descriptor (a fetch in blocks
+// or row by row, held inside the data store's fetch) or as its parameter
+// descriptor (an execution, held inside the data store's): refused with
+// HY010 on the descriptor, freeing nothing; the statement's call ends as it
+// would have, into the descriptor's buffers, and keeps its records. Once it
+// has ended the free succeeds, and the statement's calls go through its
+// implicit descriptor.
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedUnderACallThroughItIsRefused)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    static SQLCHAR selectWithParameter[] = "SELECT a, b FROM t WHERE a = ?";
+    const struct
+    {
+        const char* m_name;
+        SQLINTEGER m_attribute;
+        // Rows of a fetch (0: the call is an execution).
+        SQLULEN m_rows;
+    } cases[] = {
+        { "row descriptor, fetch in blocks", SQL_ATTR_APP_ROW_DESC, 16 },
+        { "row descriptor, fetch row by row", SQL_ATTR_APP_ROW_DESC, 1 },
+        { "parameter descriptor, execution", SQL_ATTR_APP_PARAM_DESC, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        PrepareHeldResults(c.m_rows > 1);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC implicit = DescriptorOf(statement, c.m_attribute);
+        const SQLHDESC descriptor = NewDescriptorOf(m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, c.m_attribute, descriptor, 0));
+        SQLINTEGER values[2][ROWS];
+        std::fill(&values[0][0], &values[0][0] + 2 * ROWS, -1);
+        SQLLEN lengths[2][ROWS] = {};
+        SQLINTEGER parameter = 7;
+        std::function<SQLRETURN()> call = [statement] { return SQLExecDirect(statement, selectWithParameter, SQL_NTS); };
+        if (c.m_rows != 0)
+        {
+            BindColumns(statement, c.m_rows, values, lengths);
+            ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+            call = [statement] { return SQLFetch(statement); };
+        }
+        else
+        {
+            DescribeParameter(statement, descriptor, SQL_C_SLONG, SQL_INTEGER, &parameter, nullptr);
+        }
+        HeldCall held((c.m_rows != 0) ? AT_FETCH : AT_EXECUTE, call);
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, statement));
+        if (c.m_rows != 0)
+        {
+            EXPECT_EQ(static_cast<SQLINTEGER>(c.m_rows - 1), values[0][c.m_rows - 1]);
+        }
+
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+        EXPECT_EQ(implicit, DescriptorOf(statement, c.m_attribute));
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
+}
+
+// An explicit parameter descriptor freed while an execution of a statement
+// that uses it waits for data at execution: refused with HY010, since the
+// data still to come is read through it; the execution goes on to its end,
+// and then the free succeeds.
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedUnderAnExecutionWaitingForDataIsRefused)
+{
+    static SQLCHAR insert[] = "INSERT INTO t VALUES (?)";
+    static SQLCHAR data[] = "abc";
+    const SQLHSTMT statement = NewStatement();
+    const SQLHDESC descriptor = NewDescriptorOf(m_connection);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_PARAM_DESC, descriptor, 0));
+    SQLLEN atExecution = SQL_DATA_AT_EXEC;
+    DescribeParameter(statement, descriptor, SQL_C_CHAR, SQL_VARCHAR, reinterpret_cast<SQLPOINTER>(1), &atExecution);
+    ASSERT_EQ(SQL_NEED_DATA, SQLExecDirect(statement, insert, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    SQLPOINTER token = nullptr;
+    ASSERT_EQ(SQL_NEED_DATA, SQLParamData(statement, &token)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+    EXPECT_EQ(SQL_SUCCESS, SQLPutData(statement, data, 3)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, SQLParamData(statement, &token)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+}
+
+// Freeing an explicit row descriptor races fetches in blocks through it on
+// another thread, round after round, without holds: the free succeeds, or is
+// refused with HY010 on the descriptor and succeeds once the fetches have
+// ended; the fetches run to the end of the rows whichever descriptor they
+// find, and no call touches a freed one (AddressSanitizer and
+// ThreadSanitizer watch).
+TEST_F(HandleReleaseTest, AnExplicitDescriptorFreedUnderFetchesThroughItLeavesNoCallOnFreedMemory)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(true);
+    const SQLHSTMT statement = NewStatement();
+    SQLINTEGER values[2][ROWS] = {};
+    SQLLEN lengths[2][ROWS] = {};
+    for (int round = 0; round < 300; ++round)
+    {
+        SCOPED_TRACE(round);
+        const SQLHDESC descriptor = NewDescriptorOf(m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, descriptor, 0));
+        BindColumns(statement, 8, values, lengths);
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+        // The free comes once the first block is in.
+        Gate fetching;
+        std::future<std::string> fetches = std::async(std::launch::async, [statement, &fetching] {
+            SQLRETURN code = SQLFetch(statement);
+            fetching.Open();
+            while (code == SQL_SUCCESS)
+            {
+                code = SQLFetch(statement);
+            }
+            return (code == SQL_NO_DATA) ? std::string() : std::to_string(code) + " " + RecordsOf(SQL_HANDLE_STMT, statement);
+        });
+        fetching.Pass();
+        const SQLRETURN freed = SQLFreeHandle(SQL_HANDLE_DESC, descriptor);
+        if (freed != SQL_SUCCESS)
+        {
+            EXPECT_EQ(SQL_ERROR, freed);
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DESC, descriptor));
+        }
+        EXPECT_EQ("", fetches.get());
+        if (freed != SQL_SUCCESS)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, descriptor)) << RecordsOf(SQL_HANDLE_DESC, descriptor);
+        }
+        ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
+}
+
+// A free that a running call of another thread refuses leaves that call's
+// records alone. The call, an execution held inside the data store after it
+// cleared its records, is then cancelled: it ends with its own HY008 alone,
+// and the free succeeds after it.
+TEST_F(HandleReleaseTest, ARefusedFreeLeavesTheRunningCallsRecordsAlone)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(false);
+    for (const auto& free : StatementFrees())
+    {
+        SCOPED_TRACE(free.first);
+        const SQLHSTMT statement = NewStatement();
+        HeldCall held(AT_EXECUTE, [statement] { return SQLExecDirect(statement, select, SQL_NTS); });
+        EXPECT_EQ(SQL_ERROR, free.second(statement));
+        EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, statement));
+        EXPECT_EQ(SQL_SUCCESS, SQLCancel(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(SQL_ERROR, held.Release());
+        EXPECT_EQ("HY008 OperationCanceled", RecordsOf(SQL_HANDLE_STMT, statement));
+        EXPECT_EQ(SQL_SUCCESS, free.second(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
 }
 
 // The value of a freed statement goes back only once the freeing call has

@@ -420,7 +420,8 @@ TEST_F(ConnectionStates, StatementsDescriptorsAndCursorNames)
     Statement* foreign = AllocateStatement(other);
     try
     {
-        connection->DeleteStatement(foreign);
+        FreeingCall free{ 0, false };
+        connection->DeleteStatement(foreign, free);
         FAIL() << "a foreign statement was deleted";
     }
     catch (const ODBCInternalException& e)

@@ -223,7 +223,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
                 }
                 events.BeginStatementFunction(statement->GetDSIStatement());
                 ThrowIfTaskPending(statement->HasPendingTask());
-                return statement->GetParentConnection()->SQLFreeHandle(HandleType, Handle);
+                return statement->GetParentConnection()->SQLFreeHandle(HandleType, Handle, statement.HeldCalls());
             }
             case SQL_HANDLE_DESC:
             {
@@ -236,7 +236,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
                 }
                 Connection* connection = descriptor->GetParentConnection();
                 events.BeginConnectionFunction(connection->GetDSIConnection());
-                return connection->SQLFreeHandle(HandleType, Handle);
+                return connection->SQLFreeHandle(HandleType, Handle, descriptor.HeldCalls());
             }
             default:
                 return SQL_ERROR;
@@ -275,7 +275,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLIN
             Connection* connection = statement->GetParentConnection();
             events.BeginConnectionFunction(connection->GetDSIConnection());
             ThrowIfTaskPending(statement->HasPendingTask());
-            return connection->SQLFreeHandle(SQL_HANDLE_STMT, StatementHandle);
+            return connection->SQLFreeHandle(SQL_HANDLE_STMT, StatementHandle, statement.HeldCalls());
         }
         events.BeginStatementFunction(statement->GetDSIStatement());
         ThrowIfTaskPending(statement->HasPendingTask());
