@@ -64,24 +64,12 @@ void cycle(SQLHENV env, const std::string& connection)
 Options parseOptions(int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) {
-            throw std::invalid_argument(arg + " needs a value");
-        }
-        const std::string value = argv[++i];
-        if (arg == "--connection") {
-            o.connection = value;
-        } else if (arg == "--cycles") {
-            o.cycles = std::max(1, std::stoi(value));
-        } else if (arg == "--every") {
-            o.every = std::max(1, std::stoi(value));
-        } else if (arg == "--warm-up") {
-            o.warmUp = std::max(0, std::stoi(value));
-        } else {
-            throw std::invalid_argument("unknown option " + arg);
-        }
-    }
+    PelloxBench::readOptions(argc, argv, {
+        {"--connection", [&o](const std::string& value) { o.connection = value; }},
+        {"--cycles", [&o](const std::string& value) { o.cycles = std::max(1, std::stoi(value)); }},
+        {"--every", [&o](const std::string& value) { o.every = std::max(1, std::stoi(value)); }},
+        {"--warm-up", [&o](const std::string& value) { o.warmUp = std::max(0, std::stoi(value)); }},
+    });
     if (o.connection.empty()) {
         throw std::invalid_argument("--connection is required");
     }

@@ -389,30 +389,15 @@ std::string mib(long kib)
 Options parseOptions(int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) {
-            throw std::invalid_argument(arg + " needs a value");
-        }
-        const std::string value = argv[++i];
-        if (arg == "--server") {
-            o.server = value;
-        } else if (arg == "--connection") {
-            o.connection = value;
-        } else if (arg == "--parse-program") {
-            o.parseProgram = value;
-        } else if (arg == "--rows") {
-            o.rows = std::stoll(value);
-        } else if (arg == "--large-rows") {
-            o.largeRows = std::stoll(value);
-        } else if (arg == "--only") {
-            o.only = value;
-        } else if (arg == "--repeat") {
-            o.repeat = std::max(1, std::stoi(value));
-        } else {
-            throw std::invalid_argument("unknown option " + arg);
-        }
-    }
+    PelloxBench::readOptions(argc, argv, {
+        {"--server", [&o](const std::string& value) { o.server = value; }},
+        {"--connection", [&o](const std::string& value) { o.connection = value; }},
+        {"--parse-program", [&o](const std::string& value) { o.parseProgram = value; }},
+        {"--rows", [&o](const std::string& value) { o.rows = std::stoll(value); }},
+        {"--large-rows", [&o](const std::string& value) { o.largeRows = std::stoll(value); }},
+        {"--only", [&o](const std::string& value) { o.only = value; }},
+        {"--repeat", [&o](const std::string& value) { o.repeat = std::max(1, std::stoi(value)); }},
+    });
     if (o.server.empty() || o.connection.empty() || o.parseProgram.empty()) {
         throw std::invalid_argument("--server, --connection and --parse-program are required");
     }

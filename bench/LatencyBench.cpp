@@ -153,22 +153,11 @@ void report(const char* name, int runs, const std::function<void()>& driver, con
 Options parseOptions(int argc, char** argv)
 {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) {
-            throw std::invalid_argument(arg + " needs a value");
-        }
-        const std::string value = argv[++i];
-        if (arg == "--server") {
-            o.server = value;
-        } else if (arg == "--connection") {
-            o.connection = value;
-        } else if (arg == "--runs") {
-            o.runs = std::max(1, std::stoi(value));
-        } else {
-            throw std::invalid_argument("unknown option " + arg);
-        }
-    }
+    PelloxBench::readOptions(argc, argv, {
+        {"--server", [&o](const std::string& value) { o.server = value; }},
+        {"--connection", [&o](const std::string& value) { o.connection = value; }},
+        {"--runs", [&o](const std::string& value) { o.runs = std::max(1, std::stoi(value)); }},
+    });
     if (o.server.empty() || o.connection.empty()) {
         throw std::invalid_argument("--server and --connection are required");
     }

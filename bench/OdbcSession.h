@@ -6,6 +6,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,5 +64,22 @@ private:
     SQLHDBC m_dbc = SQL_NULL_HANDLE;
     SQLHSTMT m_stmt = SQL_NULL_HANDLE;
 };
+
+// Reads the command line's "--name value" pairs, each value given to the
+// setter of its name.
+inline void readOptions(int argc, char** argv, const std::map<std::string, std::function<void(const std::string&)>>& setters)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            throw std::invalid_argument(arg + " needs a value");
+        }
+        const auto setter = setters.find(arg);
+        if (setter == setters.end()) {
+            throw std::invalid_argument("unknown option " + arg);
+        }
+        setter->second(argv[++i]);
+    }
+}
 
 } // namespace PelloxBench
