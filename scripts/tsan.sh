@@ -15,7 +15,9 @@
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, a catalog function run on the
 # task pool, and connections whose reconnect thread waits for a host that
-# never answers when the manager closes them and unloads the driver. Any
+# never answers when the manager closes them and unloads the driver; and a
+# process, with the driver loaded directly, that ends while an asynchronous
+# call of its own still waits for the server. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -30,7 +32,7 @@ FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests odbc_tests odbc_cinterface_tests
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_load_tests odbc_tests odbc_cinterface_tests
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
 environment="$PWD/$BUILD_DIR/tsan-e2e"
@@ -48,6 +50,8 @@ status=0
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*' \
+  2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
 

@@ -1,5 +1,8 @@
 // A fixed array of wide-string constants decoded once from ASCII texts; the
-// constant files keep one in a function-local static, built on first use.
+// constant files keep one in a function-local static, built on first use and
+// never destroyed: a call still running on another thread as the process
+// exits may read it after the exit has destroyed the statics made later than
+// the driver.
 #ifndef KOLVO_SQLENGINE_SECONSTANTTABLE_H
 #define KOLVO_SQLENGINE_SECONSTANTTABLE_H
 
@@ -50,8 +53,9 @@ namespace SQLEngine
         constexpr const char* s_constantTexts[CONSTANT_COUNT] = {LIST(KOLVO_SE_CONSTANT_TEXT)}; \
         const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>& ConstantTable() \
         { \
-            static const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT> table(s_constantTexts); \
-            return table; \
+            static const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>* const table = \
+                new ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>(s_constantTexts); \
+            return *table; \
         } \
     } \
     LIST(KOLVO_SE_CONSTANT_ACCESSOR)

@@ -46,8 +46,9 @@ namespace SQLEngine
 
         const SEConstantTable<NAME_CONSTANT_COUNT>& Table()
         {
-            static const SEConstantTable<NAME_CONSTANT_COUNT> table(s_texts);
-            return table;
+            // Never destroyed, as every constant table (see SEConstantTable).
+            static const SEConstantTable<NAME_CONSTANT_COUNT>* const table = new SEConstantTable<NAME_CONSTANT_COUNT>(s_texts);
+            return *table;
         }
     }
 
