@@ -350,8 +350,7 @@ namespace ODBC
         // A statement's call has the statement's records: the connection's
         // belong to the connection's own calls, which another thread may be
         // reading.
-        DiagManager& records =
-            (in_statement == nullptr) ? m_diagManager : *RecordsOfCall(SQL_HANDLE_STMT, in_statement->GetHandle(), false);
+        DiagManager& records = (in_statement == nullptr) ? m_diagManager : *RecordsOfCall(in_statement->GetDiagManager(), false);
         // The statement's call starts here, with its wait for the connection.
         std::optional<Statement::CallStart> callStart;
         if (in_statement == nullptr)
@@ -434,7 +433,7 @@ namespace ODBC
             }
             catch (...)
             {
-                if (DiagManager* records = RecordsOfCall(in_handleType, in_handle, free.m_handleInUse))
+                if (DiagManager* records = RecordsOfCall(RecordsOfHandle(in_handleType, in_handle), free.m_handleInUse))
                 {
                     records->Clear();
                     records->PostCurrentException();
@@ -968,20 +967,16 @@ namespace ODBC
         m_statementHandlesClosed = true;
     }
 
-    DiagManager* Connection::RecordsOfCall(SQLSMALLINT in_handleType, SQLHANDLE in_handle, bool in_anotherCallRuns)
+    DiagManager& Connection::RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
     {
-        if (in_anotherCallRuns)
-        {
-            return nullptr;
-        }
-        // The call holds the handle's object (see HandleUse).
+        // The free holds the handle's object (see HandleUse).
         Driver* driver = Driver::GetDriver();
         if (in_handleType == SQL_HANDLE_STMT)
         {
             Statement* statement = driver->GetStatement(in_handle);
             if (statement != nullptr && statement->GetParentConnection() == this)
             {
-                return &statement->GetDiagManager();
+                return statement->GetDiagManager();
             }
         }
         else if (in_handleType == SQL_HANDLE_DESC)
@@ -989,10 +984,10 @@ namespace ODBC
             Descriptor* descriptor = driver->GetDescriptor(in_handle);
             if (descriptor != nullptr && descriptor->GetParentConnection() == this)
             {
-                return &descriptor->GetDiagManager();
+                return descriptor->GetDiagManager();
             }
         }
-        return &m_diagManager;
+        return m_diagManager;
     }
 
     void Connection::ReopenStatementHandles()

@@ -196,11 +196,13 @@ namespace ODBC
         // Whose records a call clears and posts, the one rule for the calls
         // of this connection's statements that run through it, for the
         // frees of its statements and descriptors and for a statement's
-        // cancel: those of the handle the call is made on, a statement or
-        // descriptor of this connection (any other handle stands for the
-        // connection's own), unless another call runs on that handle. Then
+        // cancel: those of the handle the call is made on
+        // (in_handleRecords), unless another call runs on that handle. Then
         // they are that call's, and this one leaves them alone: null.
-        DiagManager* RecordsOfCall(SQLSMALLINT in_handleType, SQLHANDLE in_handle, bool in_anotherCallRuns);
+        static DiagManager* RecordsOfCall(DiagManager& in_handleRecords, bool in_anotherCallRuns)
+        {
+            return in_anotherCallRuns ? nullptr : &in_handleRecords;
+        }
 
         // From a statement whose cursor opens or closes.
         void NotifyCursorOpened();
@@ -290,6 +292,10 @@ namespace ODBC
         // asynchronous) was the cause.
         static void SealStatements(
             std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls, bool& out_statementInUse);
+        // The records of the handle a free is made on, a statement or
+        // descriptor of this connection; any other handle stands for the
+        // connection's own.
+        DiagManager& RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
         // Under the statement-list lock: the statements that use the
         // explicit descriptor as ARD or APD.
         std::vector<Statement*> StatementsUsing(AppDescriptor* in_descriptor);

@@ -609,7 +609,7 @@ namespace ODBC
         DiagManager* records = nullptr;
         try
         {
-            records = m_connection->RecordsOfCall(SQL_HANDLE_STMT, m_handle, callRunning || IsAsyncEnabled());
+            records = Connection::RecordsOfCall(m_diagManager, callRunning || IsAsyncEnabled());
             if (records != nullptr)
             {
                 records->Clear();
