@@ -100,10 +100,7 @@ HostPool::HostPool(std::string instanceName, std::string userName, std::string p
 
 HostPool::~HostPool()
 {
-    if (m_reconnect && m_reconnectForks != xThread::forkCount()) {
-        // A forked child: the thread stayed with the parent.
-        xThread::keepInherited(m_reconnect.release());
-    } else if (m_reconnect) {
+    if (m_reconnect) {
         {
             std::lock_guard<std::mutex> lock(m_reconnect->mutex);
             m_reconnect->stop = true;
@@ -251,7 +248,6 @@ void HostPool::startReconnectThread()
     control->pool = this;
     control->sleep = m_reconnectSleep;
     control->stepObserver = m_stepObserver;
-    m_reconnectForks = xThread::forkCount();
     m_reconnectThread = xThread::Begin(&HostPool::executeReconnectedThread, control.get(), 0, true);
     m_reconnect = std::move(control);
 }

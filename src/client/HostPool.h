@@ -41,9 +41,7 @@ public:
 
     HostPool(std::string instanceName, std::string userName, std::string password, std::string driverVersion,
              std::chrono::milliseconds reconnectSleep = DEFAULT_RECONNECT_SLEEP);
-    // Stops the reconnect thread and joins it; wipes the password. In a forked
-    // child the thread stayed with the parent: it is neither joined nor is
-    // what it waits on destroyed.
+    // Stops the reconnect thread and joins it; wipes the password.
     virtual ~HostPool();
     HostPool(const HostPool&) = delete;
     HostPool& operator=(const HostPool&) = delete;
@@ -152,8 +150,6 @@ protected:
     int m_currentHost = 0;
     std::unique_ptr<ReconnectControl> m_reconnect;
     pthread_t m_reconnectThread{};
-    // xThread::forkCount() when the reconnect thread started.
-    unsigned m_reconnectForks = 0;
     std::string m_hostList;
     xMutex m_mutex;
     std::string m_lastError;

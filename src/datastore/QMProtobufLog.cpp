@@ -3,6 +3,7 @@
 #include "datastore/QMDriver.h"
 #include "datastore/QMGlobals.h"
 #include "support/ILogger.h"
+#include "support/ProcessLocal.h"
 
 #include <google/protobuf/stubs/logging.h>
 
@@ -16,21 +17,34 @@ namespace Quillmarsh
 {
     namespace
     {
-        // Constant-initialised and never destroyed, so that the handler and
-        // the removal at process exit find them whatever the order of the
-        // process's tear-down.
-        std::mutex g_lock;
-        QMDriver* g_driver = nullptr;
-        google::protobuf::LogHandler* g_previous = nullptr;
-        // Lines being written to a driver's log outside the lock.
-        int g_writers = 0;
-
-        // Told when the last line being written is done; never destroyed
-        // either.
-        std::condition_variable& WritersDone()
+        // The handler's state, one per process and never destroyed, so that
+        // the handler and a removal at exit find it whatever the order of the
+        // process's tear-down, and a forked child never waits for a line that
+        // a thread of its parent was writing.
+        struct State
         {
-            static std::condition_variable* done = new std::condition_variable();
-            return *done;
+            std::mutex m_lock;
+            QMDriver* m_driver = nullptr;
+            google::protobuf::LogHandler* m_previous = nullptr;
+            // Lines being written to a driver's log outside the lock.
+            int m_writers = 0;
+            // Told when the last line being written is done.
+            std::condition_variable m_writersDone;
+        };
+
+        State* MakeState();
+        Support::ProcessLocal<State> s_state(&MakeState);
+
+        State* MakeState()
+        {
+            State* state = new State();
+            // A forked child passes the lines it does not take to whoever the
+            // parent passed them to: the handler stays installed in protobuf.
+            s_state.ForEachInherited([state](const State& in_inherited) {
+                state->m_previous = in_inherited.m_previous;
+                return false;
+            });
+            return state;
         }
 
         // The protocol's package: every message and field of it is named so.
@@ -66,18 +80,19 @@ namespace Quillmarsh
         void Handle(google::protobuf::LogLevel in_level, const char* in_file, int in_line, const std::string& in_message)
         {
             const bool aboutTheProtocol = (std::string::npos != in_message.find(PROTOCOL_PACKAGE));
+            State& state = s_state.Get();
             QMDriver* driver = nullptr;
             google::protobuf::LogHandler* previous = nullptr;
             {
-                std::lock_guard<std::mutex> lock(g_lock);
-                if (aboutTheProtocol && (nullptr != g_driver))
+                std::lock_guard<std::mutex> lock(state.m_lock);
+                if (aboutTheProtocol && (nullptr != state.m_driver))
                 {
-                    driver = g_driver;
-                    ++g_writers;
+                    driver = state.m_driver;
+                    ++state.m_writers;
                 }
                 else
                 {
-                    previous = g_previous;
+                    previous = state.m_previous;
                 }
             }
             if (nullptr == driver)
@@ -90,41 +105,49 @@ namespace Quillmarsh
             }
             Write(driver, in_level, in_file, in_line, in_message);
             {
-                std::lock_guard<std::mutex> lock(g_lock);
-                --g_writers;
+                std::lock_guard<std::mutex> lock(state.m_lock);
+                --state.m_writers;
             }
-            WritersDone().notify_all();
+            state.m_writersDone.notify_all();
         }
     }
 
     void QMProtobufLog::Install(QMDriver* in_driver)
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (nullptr == g_driver)
+        State& state = s_state.Get();
+        std::lock_guard<std::mutex> lock(state.m_lock);
+        if (nullptr == state.m_driver)
         {
-            g_previous = google::protobuf::SetLogHandler(&Handle);
+            google::protobuf::LogHandler* previous = google::protobuf::SetLogHandler(&Handle);
+            // Installed already by the process this one was forked from:
+            // what came before it is known.
+            if (previous != &Handle)
+            {
+                state.m_previous = previous;
+            }
         }
-        g_driver = in_driver;
+        state.m_driver = in_driver;
     }
 
     void QMProtobufLog::Remove(QMDriver* in_driver)
     {
-        std::unique_lock<std::mutex> lock(g_lock);
-        const bool installed = (in_driver == g_driver);
+        State& state = s_state.Get();
+        std::unique_lock<std::mutex> lock(state.m_lock);
+        const bool installed = (in_driver == state.m_driver);
         if (installed)
         {
-            g_driver = nullptr;
+            state.m_driver = nullptr;
         }
         // A line may still be going into this driver's log: the driver and
         // its log stay until it is written.
-        WritersDone().wait(lock, [] { return 0 == g_writers; });
+        state.m_writersDone.wait(lock, [&state] { return 0 == state.m_writers; });
         if (!installed)
         {
             return;
         }
         // Put back what was there before, unless someone has replaced this
         // handler meanwhile: theirs stays.
-        google::protobuf::LogHandler* current = google::protobuf::SetLogHandler(g_previous);
+        google::protobuf::LogHandler* current = google::protobuf::SetLogHandler(state.m_previous);
         if (current != &Handle)
         {
             google::protobuf::SetLogHandler(current);

@@ -155,7 +155,6 @@ namespace Quillmarsh
         m_receiveFailed(false),
         m_reader(),
         m_readerStarted(false),
-        m_readerForks(0),
         m_readerFinished(false),
         m_endOfRowsTaken(false),
         m_rowsDelivered(0),
@@ -172,20 +171,12 @@ namespace Quillmarsh
         }
         m_queue.reset(new PelloxData::LockQueue<Message>(QUEUE_CAPACITY));
         ReadFirstResponse();
-        m_readerForks = xThread::forkCount();
         m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true);
         m_readerStarted = true;
     }
 
     QXResult::~QXResult()
     {
-        if (m_readerStarted && m_readerForks != xThread::forkCount())
-        {
-            // A forked child: the reader stayed with the parent, where it may
-            // wait on the queue's condition for room.
-            xThread::keepInherited(m_queue.release());
-            return;
-        }
         try
         {
             RequestClose();

@@ -224,8 +224,6 @@ namespace Quillmarsh
 
         pthread_t m_reader;
         bool m_readerStarted;
-        // xThread::forkCount() when the reader started.
-        unsigned m_readerForks;
         std::atomic<bool> m_readerFinished;
         bool m_endOfRowsTaken;
 

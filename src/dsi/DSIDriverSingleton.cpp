@@ -19,7 +19,7 @@ namespace DSI
     void DSIDriverSingleton::SetInstance(IDriver* in_driver, unsigned long long in_instanceId)
     {
         KOLVO_ENTRANCE();
-        s_dsiDriver.store(in_driver, std::memory_order_release);
+        s_dsiDriver.store(in_driver);
         if (in_driver == nullptr)
         {
             return;

@@ -1,9 +1,12 @@
 // The process's data-store driver, for every part of the system that needs
 // it without being handed it, and three data-chunk sizes copied from its
 // properties when it is installed. Written only by start-up and tear-down;
-// read by any thread afterwards.
+// read by any thread afterwards. A forked child finds none until its own
+// start-up installs one.
 #ifndef KOLVO_DSI_DSIDRIVERSINGLETON_H
 #define KOLVO_DSI_DSIDRIVERSINGLETON_H
+
+#include "support/ProcessLocal.h"
 
 #include <atomic>
 
@@ -24,7 +27,7 @@ namespace DSI
         DSIDriverSingleton() = delete;
 
         // The installed driver, or null. Not owned: start-up owns it.
-        static IDriver* GetDSIDriver() { return s_dsiDriver.load(std::memory_order_acquire); }
+        static IDriver* GetDSIDriver() { return s_dsiDriver.load(); }
 
         // Installs a driver: gives it its instance id and caches driver
         // properties 9, 8 and 7 (a property the driver lacks throws, after
@@ -45,7 +48,7 @@ namespace DSI
         }
 
     private:
-        static inline std::atomic<IDriver*> s_dsiDriver{ nullptr };
+        static inline Support::ProcessPointer<IDriver> s_dsiDriver;
         static inline std::atomic<int> m_maxRetrieveDataChunkSize{ 65532 };
         static inline std::atomic<int> m_maxPushParamDataChunkSize{ 65532 };
         static inline std::atomic<int> m_maxExtraRetrieveDataChunkSize{ 65532 };

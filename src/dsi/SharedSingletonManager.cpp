@@ -14,6 +14,7 @@
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorLocation.h"
 #include "support/InvalidOperationException.h"
+#include "support/ProcessLocal.h"
 #include "support/Platform.h"
 #include "support/SingletonWrapperT.h"
 #include "support/Trace.h"
@@ -37,20 +38,11 @@ namespace DSI
         const DSIDriverPropertyKey DSI_DRIVER_DBMS_CHAR_ENCODING = 14;
         const DSIDriverPropertyKey DSI_DRIVER_DBMS_WCHAR_ENCODING = 15;
 
-        // Lives until the process ends; the final tear-down only marks the
-        // manager finished.
-        CriticalSection& ManagerLock()
-        {
-            static CriticalSection lock;
-            return lock;
-        }
-
         // Installs an object in its holder; an object held before goes first.
         template <typename T>
         void Install(T* in_object)
         {
-            delete SingletonWrapperT<T>::s_instance;
-            SingletonWrapperT<T>::s_instance = in_object;
+            delete SingletonWrapperT<T>::s_instance.exchange(in_object);
         }
 
         // Empties the holder before the object goes, so that nothing the
@@ -58,9 +50,7 @@ namespace DSI
         template <typename T>
         void Remove()
         {
-            T* object = SingletonWrapperT<T>::s_instance;
-            SingletonWrapperT<T>::s_instance = nullptr;
-            delete object;
+            delete SingletonWrapperT<T>::s_instance.exchange(nullptr);
         }
     }
 
@@ -77,25 +67,41 @@ namespace DSI
         EncodingType m_encodings[4] = {};
     };
 
-    int SharedSingletonManager::s_initCount = 0;
-    bool SharedSingletonManager::s_isServer = false;
-    std::atomic<bool> SharedSingletonManager::s_finished{ false };
+    // The count and the final mark, and the lock that guards both; the final
+    // tear-down only marks the manager finished.
+    struct SharedSingletonManager::State
+    {
+        CriticalSection m_lock;
+        int m_initCount = 0;
+        std::atomic<bool> m_finished{ false };
+    };
+
+    SharedSingletonManager::State& SharedSingletonManager::GetState()
+    {
+        static ProcessLocal<State> s_state;
+        return s_state.Get();
+    }
+
+    bool SharedSingletonManager::IsFinished()
+    {
+        return GetState().m_finished.load();
+    }
 
     void SharedSingletonManager::Initialize(bool in_isServer)
     {
         KOLVO_ENTRANCE();
-        CriticalSectionGuard guard(ManagerLock());
-        if (s_finished.load())
+        State& state = GetState();
+        CriticalSectionGuard guard(state.m_lock);
+        if (state.m_finished.load())
         {
             KOLVO_THROW(InvalidOperationException(
                 DIAG_GENERAL_ERROR, DSI_ERROR, SupportError(ZV_ERR_INVALID_OPR),
                 OperationErrorParams("SharedSingletonManager::Initialize", kolvo_trace_src, __LINE__)));
         }
-        if (s_initCount++ != 0)
+        if (state.m_initCount++ != 0)
         {
             return;
         }
-        s_isServer = in_isServer;
         Installed installed;
         try
         {
@@ -110,7 +116,7 @@ namespace DSI
             kolvo_wstring::s_databaseCharEncoding = installed.m_encodings[1];
             kolvo_wstring::s_driverManagerEncoding = installed.m_encodings[2];
             kolvo_wstring::s_appCharEncoding = installed.m_encodings[3];
-            --s_initCount;
+            --state.m_initCount;
             throw;
         }
     }
@@ -184,20 +190,21 @@ namespace DSI
     {
         KOLVO_ENTRANCE();
         {
-            CriticalSectionGuard guard(ManagerLock());
-            if (s_finished.load())
+            State& state = GetState();
+            CriticalSectionGuard guard(state.m_lock);
+            if (state.m_finished.load())
             {
                 return;
             }
-            if (s_initCount > 0)
+            if (state.m_initCount > 0)
             {
-                --s_initCount;
+                --state.m_initCount;
             }
-            if (s_initCount != 0)
+            if (state.m_initCount != 0)
             {
                 return;
             }
-            s_finished.store(true);
+            state.m_finished.store(true);
         }
         // The last call into the library: no lock is needed from here on.
         TearDown(nullptr);
@@ -205,8 +212,9 @@ namespace DSI
 
     int SharedSingletonManager::GetInitCount()
     {
-        CriticalSectionGuard guard(ManagerLock());
-        return s_initCount;
+        State& state = GetState();
+        CriticalSectionGuard guard(state.m_lock);
+        return state.m_initCount;
     }
 
     void SharedSingletonManager::TearDown(const Installed* in_only)
@@ -236,9 +244,7 @@ namespace DSI
         }
         if ((in_only == nullptr || in_only->m_cDataPool) && SqlCDataPool::s_poolInstance != nullptr)
         {
-            SqlCDataPool* pool = SqlCDataPool::s_poolInstance;
-            SqlCDataPool::s_poolInstance = nullptr;
-            delete pool;
+            delete SqlCDataPool::s_poolInstance.exchange(nullptr);
         }
         if (driver != nullptr)
         {

@@ -8,11 +8,10 @@
 // work. A failed Initialize leaves nothing behind: what it installed is
 // undone in tear-down order and the call does not count, so a later
 // Initialize starts afresh. The final Uninitialize is final for the process
-// (the settings reader cannot come back).
+// (the settings reader cannot come back). A forked child counts, starts and
+// installs its own, and never touches what its parent installed.
 #ifndef KOLVO_DSI_SHAREDSINGLETONMANAGER_H
 #define KOLVO_DSI_SHAREDSINGLETONMANAGER_H
-
-#include <atomic>
 
 namespace Kolvo
 {
@@ -34,17 +33,16 @@ namespace DSI
 
         // The number of Initialize calls not yet balanced.
         static int GetInitCount();
-        static bool IsFinished() { return s_finished.load(); }
+        static bool IsFinished();
 
     private:
         struct Installed;
+        struct State;
 
+        // This process's count and lock.
+        static State& GetState();
         static void StartUp(bool in_isServer, Installed& io_installed);
         static void TearDown(const Installed* in_only);
-
-        static int s_initCount;
-        static bool s_isServer;
-        static std::atomic<bool> s_finished;
     };
 }
 }

@@ -15,6 +15,7 @@
 #include "platform/KolvoStringCaseInsensitiveComparator.h"
 #include "support/CriticalSection.h"
 #include "support/EncodingType.h"
+#include "support/ProcessLocal.h"
 #include "support/kolvo_wstring.h"
 
 #include <map>
@@ -167,7 +168,8 @@ namespace Support
         typedef std::map<std::string, std::string, KolvoStringCaseInsensitiveComparator> SettingMap;
         typedef std::map<std::string, std::vector<Listener*>> ListenerMap;
 
-        static KolvoSettingReader* s_instance;
+        // This process's reader.
+        static ProcessPointer<KolvoSettingReader> s_instance;
 
         SettingMap m_settings;
         kolvo_wstring m_fileName;

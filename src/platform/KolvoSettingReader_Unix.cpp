@@ -9,6 +9,7 @@
 #include "support/ErrorException.h"
 #include "support/ICUUtils.h"
 #include "support/Platform.h"
+#include "support/ProcessLocal.h"
 #include "support/StartupInitException.h"
 #include "support/Trace.h"
 
@@ -24,11 +25,17 @@ namespace Support
 {
     namespace
     {
-        // Built on first use; Finalize deletes it and leaves null behind.
+        // Built on first use in each process; Finalize deletes it and leaves
+        // null behind.
+        struct SettingsLockHolder
+        {
+            CriticalSection* m_lock = new CriticalSection();
+        };
+
         CriticalSection*& SettingsLock()
         {
-            static CriticalSection* lock = new CriticalSection();
-            return lock;
+            static ProcessLocal<SettingsLockHolder> s_holder;
+            return s_holder->m_lock;
         }
 
         std::string Narrow(const kolvo_wstring& in_text)
@@ -93,7 +100,7 @@ namespace Support
         const char* const APP_ANSI_ENCODING_VARIABLE = "KOLVO_APP_ANSI_ENCODING";
     }
 
-    KolvoSettingReader* KolvoSettingReader::s_instance = nullptr;
+    ProcessPointer<KolvoSettingReader> KolvoSettingReader::s_instance;
 
     KolvoSettingReader::KolvoSettingReader(
         const kolvo_wstring& in_fileName, const kolvo_wstring& in_environmentVariable, const kolvo_wstring& in_section) :
@@ -146,8 +153,7 @@ namespace Support
         }
         delete lock;
         lock = nullptr;
-        delete s_instance;
-        s_instance = nullptr;
+        delete s_instance.exchange(nullptr);
     }
 
     void KolvoSettingReader::SetConfigurationIniFile(const kolvo_wstring& in_fileName)

@@ -1,13 +1,15 @@
 // Draws the handle values given to the application: released values first,
 // oldest first, otherwise the next value of a counter from 1. A value is
 // never an address. When the counter has wrapped to 0 and nothing was
-// released, no value is left and the draw gives null.
+// released, no value is left and the draw gives null. The counter is read
+// without the lock by a forked child, whose handles start above it.
 #ifndef KOLVO_SUPPORT_HANDLEGENERATOR_H
 #define KOLVO_SUPPORT_HANDLEGENERATOR_H
 
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -39,8 +41,14 @@ namespace Support
             {
                 return HandleT();
             }
-            return reinterpret_cast<HandleT>(static_cast<uintptr_t>(m_nextValue++));
+            const uint64_t value = m_nextValue.load(std::memory_order_relaxed);
+            m_nextValue.store(value + 1, std::memory_order_relaxed);
+            return reinterpret_cast<HandleT>(static_cast<uintptr_t>(value));
         }
+
+        // The counter's value: no value at or above it was ever drawn. Takes
+        // no lock.
+        uint64_t GetNextValue() const { return m_nextValue.load(std::memory_order_relaxed); }
 
         // Gives a value back; not checked for duplicates.
         void RemoveHandle(HandleT in_handle)
@@ -52,7 +60,7 @@ namespace Support
     private:
         CriticalSection m_lock;
         std::deque<HandleT> m_released;
-        uint64_t m_nextValue;
+        std::atomic<uint64_t> m_nextValue;
     };
 }
 }

@@ -18,18 +18,18 @@ namespace Kolvo
 {
 namespace Support
 {
-    std::atomic<Platform*> Platform::s_platform(nullptr);
-    std::atomic<int32_t> Platform::s_initCount(0);
+    ProcessPointer<Platform> Platform::s_platform;
+    ProcessAtomic<int32_t> Platform::s_initCount;
     std::atomic<bool> Platform::s_traceToStdErr(false);
 
     namespace
     {
-        // Counting runs at load and unload; the lock only keeps two callers
-        // from making two objects.
+        // The lock only keeps two callers from making two objects.
+        ProcessLocal<std::mutex> s_countLock;
+
         std::mutex& CountLock()
         {
-            static std::mutex lock;
-            return lock;
+            return s_countLock.Get();
         }
     }
 

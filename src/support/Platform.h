@@ -9,6 +9,7 @@
 
 #include "support/CriticalSection.h"
 #include "support/EncodingType.h"
+#include "support/ProcessLocal.h"
 #include "support/kolvo_wstring.h"
 
 #include <atomic>
@@ -30,10 +31,11 @@ namespace Support
     class Platform
     {
     public:
-        // The process's instance, or null.
-        static std::atomic<Platform*> s_platform;
-        // How many initialisations are outstanding.
-        static std::atomic<int32_t> s_initCount;
+        // The process's instance, or null (in a forked child until the
+        // child's own start-up).
+        static ProcessPointer<Platform> s_platform;
+        // How many initialisations are outstanding in this process.
+        static ProcessAtomic<int32_t> s_initCount;
         // Whether LogToStdErr writes.
         static std::atomic<bool> s_traceToStdErr;
 

@@ -1,8 +1,11 @@
 // Holder of the one process-wide instance of a class. The shared-singleton
 // manager installs and deletes the instances; everything else only reads the
-// pointer, which is null while nothing is installed.
+// pointer, which is null while nothing is installed. Each process has its
+// own: a forked child finds none until its own start-up installs one.
 #ifndef KOLVO_SUPPORT_SINGLETONWRAPPERT_H
 #define KOLVO_SUPPORT_SINGLETONWRAPPERT_H
+
+#include "support/ProcessLocal.h"
 
 namespace Kolvo
 {
@@ -14,13 +17,13 @@ namespace Support
     public:
         SingletonWrapperT() = delete;
 
-        // Constant-initialised to null, so it is valid before any static
-        // initialiser runs.
-        static T* s_instance;
+        // Constant-initialised, so it is valid before any static initialiser
+        // runs.
+        static ProcessPointer<T> s_instance;
     };
 
     template <typename T>
-    T* SingletonWrapperT<T>::s_instance = nullptr;
+    ProcessPointer<T> SingletonWrapperT<T>::s_instance;
 }
 }
 

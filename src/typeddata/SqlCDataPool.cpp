@@ -13,7 +13,7 @@ namespace Kolvo
 {
 namespace Support
 {
-    SqlCDataPool* SqlCDataPool::s_poolInstance = nullptr;
+    ProcessPointer<SqlCDataPool> SqlCDataPool::s_poolInstance;
 
     namespace
     {

@@ -9,6 +9,7 @@
 #include "support/AutoPtr.h"
 #include "support/AutoVector.h"
 #include "support/CriticalSection.h"
+#include "support/ProcessLocal.h"
 #include "typeddata/SqlCData.h"
 
 namespace Kolvo
@@ -20,8 +21,9 @@ namespace Support
     class SqlCDataPool
     {
     public:
-        // The process pool, or null; made and deleted by the process start-up.
-        static SqlCDataPool* s_poolInstance;
+        // The process pool, or null; made and deleted by the process start-up
+        // (a forked child's own start-up makes its own).
+        static ProcessPointer<SqlCDataPool> s_poolInstance;
 
         // With the process C type-metadata factory, which must be installed.
         SqlCDataPool();

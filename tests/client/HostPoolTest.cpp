@@ -8,19 +8,16 @@
 #include "client/QXClientException.h"
 #include "client/tools/xMutexLock.h"
 #include "client/tools/xxGeneral.h"
-#include "platform/ForkedProcess.h"
 #include "server/testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -407,33 +404,6 @@ TEST_F(Pool, DestructionReturnsOnlyOnceTheReconnectThreadHasEnded)
     joining = true;
     changed.notify_all();
     changed.wait(lock, [&] { return ended; });
-}
-
-// A forked child has no reconnect thread of the parent's pool: destroying
-// the pool there neither joins the thread nor destroys the condition it was
-// waiting on when the parent forked, and the child ends. The parent's pool
-// goes on working.
-TEST_F(Pool, DestructionInAForkedChildLeavesTheParentsThreadAlone)
-{
-    std::atomic<bool> joining{false};
-    auto pool = makePool(); // passes 20 s apart
-    pool->setStepObserver([&](const char* step) {
-        if (std::string(step) == "joining the reconnect thread") {
-            joining = true;
-        }
-    });
-    connect(*pool);
-    // Past its first pass, the thread waits out its sleep.
-    ASSERT_TRUE(waitUntil([&] { return pool->reconnectPasses() >= 1; }));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        pool.reset();
-        _exit(joining ? 1 : 0);
-    }
-    EXPECT_EQ(WaitForEnd(child), "exit 0");
-    EXPECT_TRUE(query(*pool));
-    EXPECT_TRUE(pool->reconnectThreadRunning());
 }
 
 TEST_F(Pool, FirstFrameErrorsPropagateAndLeaveTheHost)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,13 @@ namespace KolvoTest
 {
     void UseTestSettings()
     {
-        static const bool initialized = []() {
+        // Once in each process: a forked child has settings of its own.
+        static std::atomic<pid_t> s_initializedIn{ 0 };
+        if (s_initializedIn.load() == getpid())
+        {
+            return;
+        }
+        {
             // The file lives as long as the process; the system removes
             // temporary files in its own time.
             const std::filesystem::path file =
@@ -23,9 +30,8 @@ namespace KolvoTest
                 Kolvo::Support::kolvo_wstring(L"Driver"));
             Kolvo::Support::KolvoSettingReader::ReadSetting("LogLevel");
             std::filesystem::remove(file);
-            return true;
-        }();
-        (void)initialized;
+        }
+        s_initializedIn = getpid();
     }
 
     std::string TestBinaryDirectory()

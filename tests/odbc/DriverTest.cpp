@@ -1,8 +1,8 @@
 // The driver object: start-up once under concurrent first calls, the
 // start-up error of an illegal driver-manager encoding, a malformed settings
 // file named on standard error, the start-up log, environments and the
-// services they start, handle values, and a forked child's tasks and unload.
-// Every case runs in a process of its own.
+// services they start, handle values, a forked child's own driver, and an
+// exit that destroys nothing. Every case runs in a process of its own.
 #include "odbc/DriverProcess.h"
 #include "odbc/OdbcTestSupport.h"
 #include "odbc/datastore/OdbcTestDataStore.h"
@@ -346,78 +346,92 @@ namespace
     };
 }
 
-// A forked child runs tasks of its own on workers of its own: the parent's
-// idle worker, which the pool would have told to take the task, is not in
-// the child. The child's unload ends too.
-TEST(Driver, AForkedChildRunsItsTasksOnWorkersOfItsOwn)
+// A forked child has a driver of its own, with a task pool and workers of its
+// own, made at its first call: the parent's idle worker, which the parent's
+// pool would have told to take a task, is not in the child, and the child
+// takes no lock of the parent's. A handle inherited from the parent is
+// forgotten once, touching nothing; the child's own handles never take the
+// value of one it inherited.
+TEST(Driver, AForkedChildHasADriverOfItsOwn)
 {
     const std::string report = RunDriverCase("[Driver]\n", [] {
-        void* handle = nullptr;
-        Driver::GetDriver()->CreateEnvironment(&handle);
-        ThreadPool& pool = *SingletonWrapperT<ThreadPool>::s_instance;
-        CountedTask parents;
-        pool.PostTask(&parents);
-        if (!Eventually([&] { return parents.m_done.load() && pool.GetIdleCount() == 1; }))
+        Driver* parents = Driver::GetDriver();
+        void* inherited = nullptr;
+        parents->CreateEnvironment(&inherited);
+        ThreadPool* parentsPool = SingletonWrapperT<ThreadPool>::s_instance;
+        CountedTask parentsTask;
+        parentsPool->PostTask(&parentsTask);
+        if (!Eventually([&] { return parentsTask.m_done.load() && parentsPool->GetIdleCount() == 1; }))
         {
             return std::string("no idle worker");
         }
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            CountedTask own;
-            pool.PostTask(&own);
-            exit(Eventually([&] { return own.m_done.load(); }) ? 0 : 1);
-        }
-        const std::string ending = WaitForEnd(child);
-        Driver::GetDriver()->FreeEnvironment(handle);
-        return ending;
-    });
-    EXPECT_EQ("exit 0", report);
-}
-
-namespace
-{
-    // Exits the process quietly once the driver's destructor has run: the
-    // leak check of an unload that keeps everything would report what it
-    // deliberately keeps.
-    std::atomic<int> g_eventFd{ -1 };
-
-    void QuietExit()
-    {
-        if (g_eventFd.load() >= 0)
-        {
-            _exit(0);
-        }
-    }
-
-    // What a forked child's unload deleted, with driver property 38 set.
-    std::string UnloadInForkedChild(unsigned int in_tearDownInChild)
-    {
-        return RunDriverCase("[Driver]\n", [in_tearDownInChild] {
-            atexit(&QuietExit);
-            OdbcTestHooks::DriverMade() = [in_tearDownInChild](OdbcTestDriver& io_driver) {
-                io_driver.SetProperty(Kolvo::DSI::DSI_DRIVER_TEAR_DOWN_IN_FORKED_CHILD, AttributeData::MakeNewUInt32AttributeData(in_tearDownInChild));
-            };
-            OdbcTestHooks::Events() = [](const std::string& in_event) {
-                const std::string line = in_event + "\n";
-                if (g_eventFd.load() >= 0 && write(g_eventFd.load(), line.data(), line.size()) < 0)
-                {
-                    _exit(2);
-                }
-            };
+        const std::string child = RunInChild([&] {
+            std::ostringstream text;
+            Driver* own = Driver::GetDriver();
+            text << (own != parents ? "own driver" : "the parent's driver");
+            text << (own->IsInherited(SQL_HANDLE_ENV, inherited) ? ", inherited" : ", not inherited");
+            text << (own->IsInherited(SQL_HANDLE_DBC, inherited) ? " as a connection" : "");
+            text << (own->ForgetInherited(SQL_HANDLE_ENV, inherited) ? ", forgotten" : ", kept");
+            text << (own->ForgetInherited(SQL_HANDLE_ENV, inherited) ? ", forgotten again" : ", gone");
             void* handle = nullptr;
-            Driver::GetDriver()->CreateEnvironment(&handle);
-            const std::string events = RunUntilExit([](int in_fd) { g_eventFd = in_fd; });
-            Driver::GetDriver()->FreeEnvironment(handle);
-            return events;
+            own->CreateEnvironment(&handle);
+            text << (handle != inherited ? ", a value of its own" : ", the inherited value");
+            ThreadPool* pool = SingletonWrapperT<ThreadPool>::s_instance;
+            text << (pool != parentsPool ? ", its own pool" : ", the parent's pool");
+            CountedTask task;
+            pool->PostTask(&task);
+            text << (Eventually([&] { return task.m_done.load(); }) ? ", task run" : ", task not run");
+            own->FreeEnvironment(handle);
+            return text.str();
         });
-    }
+        parents->FreeEnvironment(inherited);
+        return child;
+    });
+    EXPECT_EQ("own driver, inherited, forgotten, gone, a value of its own, its own pool, task run", report);
 }
 
-TEST(Driver, UnloadInAForkedChild)
+// At exit the driver destroys nothing, in a process as in a forked child
+// with a driver of its own, and whatever driver property 38 says: the
+// environments, the data store and the process singletons end with the
+// process.
+TEST(Driver, ExitDestroysNothing)
 {
-    // Property 38 at 0 keeps the environments and the shared singletons.
-    EXPECT_EQ("", UnloadInForkedChild(0));
-    // The default tears down as a parent does.
-    EXPECT_EQ("environment deleted\ndriver deleted\n", UnloadInForkedChild(1));
+    for (unsigned int tearDownInChild : { 0U, 1U })
+    {
+        SCOPED_TRACE(tearDownInChild);
+        const std::string events = RunDriverCase("[Driver]\n", [tearDownInChild] {
+            int status = -1;
+            const std::string seen = RunUntilExit(
+                [tearDownInChild](int in_fd) {
+                    OdbcTestHooks::DriverMade() = [tearDownInChild](OdbcTestDriver& io_driver) {
+                        io_driver.SetProperty(
+                            Kolvo::DSI::DSI_DRIVER_TEAR_DOWN_IN_FORKED_CHILD, AttributeData::MakeNewUInt32AttributeData(tearDownInChild));
+                    };
+                    OdbcTestHooks::Events() = [in_fd](const std::string& in_event) {
+                        const std::string line = in_event + "\n";
+                        if (write(in_fd, line.data(), line.size()) < 0)
+                        {
+                            _exit(2);
+                        }
+                    };
+                    void* handle = nullptr;
+                    Driver::GetDriver()->CreateEnvironment(&handle);
+                    const pid_t child = fork();
+                    if (child == 0)
+                    {
+                        void* own = nullptr;
+                        Driver::GetDriver()->CreateEnvironment(&own);
+                        exit(0);
+                    }
+                    const std::string ending = WaitForEnd(child);
+                    if (ending != "exit 0" && write(in_fd, ending.data(), ending.size()) < 0)
+                    {
+                        _exit(2);
+                    }
+                },
+                &status);
+            return "exit " + std::to_string(status) + (seen.empty() ? "" : ": " + seen);
+        });
+        EXPECT_EQ("exit 0", events);
+    }
 }

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "ForbidThreadCreation.h"
-#include "ForkedProcess.h"
 
 using namespace Kolvo::Support;
 
@@ -428,39 +427,6 @@ TEST(ThreadPoolTest, TaskWhoseWorkerCannotStartIsTakenOffTheQueue)
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
 #endif
-
-// A forked child has none of the parent's workers. The pool forgets them:
-// a task posted in the child gets a worker of the child's own (the parent's
-// idle worker is not there to take it), and stopping and destroying the pool
-// wait neither for the parent's workers nor on the condition they wait on.
-// The parent's pool goes on.
-TEST(ThreadPoolTest, AForkedChildForgetsTheParentsWorkers)
-{
-    std::unique_ptr<ThreadPool> pool(new ThreadPool());
-    pool->Start();
-    Gate gate;
-    RecordingTask busy(&gate);
-    pool->PostTask(&busy);
-    RecordingTask quick;
-    pool->PostTask(&quick);
-    ASSERT_TRUE(Eventually([&] { return quick.m_done.load() && pool->GetIdleCount() == 1; }));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        pool->ForkChild();
-        RecordingTask own;
-        pool->PostTask(&own);
-        const bool ran = Eventually([&] { return own.m_done.load(); });
-        pool->Stop();
-        pool.reset();
-        _exit(ran ? 0 : 1);
-    }
-    EXPECT_EQ("exit 0", WaitForEnd(child));
-    gate.Open();
-    pool->Stop();
-    EXPECT_TRUE(busy.m_done);
-}
 
 namespace
 {

@@ -16,15 +16,6 @@ public:
     [[noreturn]] static void End();
     static void Wait(int milliseconds);
     static void WaitForTermination(pthread_t thread);
-    // How many forks separate this process from the one that loaded the
-    // library: a child reads one more than its parent read at the fork. A
-    // fork copies only the thread that calls it, so a thread started under
-    // one count does not exist where another is read.
-    static unsigned forkCount();
-    // Keeps an object that a forked child inherited from a thread that is not
-    // in the child, reachable for the life of the process: it is neither used
-    // nor destroyed there (the thread may have been waiting on it).
-    static void keepInherited(const void* object);
     // The system-wide thread id, truncated to 32 bits, sign-extended; printed as a pointer.
     static void* GetThreadId();
     static std::uint64_t GetProcessId();

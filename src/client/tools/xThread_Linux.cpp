@@ -4,20 +4,10 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
 namespace {
-
-std::atomic<unsigned> g_forkCount{0};
-
-void countFork()
-{
-    ++g_forkCount;
-}
 
 struct StartRecord {
     void (*fn)(void*);
@@ -75,23 +65,6 @@ void xThread::Wait(int milliseconds)
 void xThread::WaitForTermination(pthread_t thread)
 {
     pthread_join(thread, nullptr);
-}
-
-unsigned xThread::forkCount()
-{
-    // Registered by the first reader, before any thread it starts can be
-    // left behind by a fork.
-    static const int registered = pthread_atfork(nullptr, nullptr, &countFork);
-    (void)registered;
-    return g_forkCount.load();
-}
-
-void xThread::keepInherited(const void* object)
-{
-    static std::mutex mutex;
-    static auto* const kept = new std::vector<const void*>();
-    std::lock_guard<std::mutex> lock(mutex);
-    kept->push_back(object);
 }
 
 void* xThread::GetThreadId()

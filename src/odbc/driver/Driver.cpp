@@ -20,7 +20,6 @@
 #include "odbc/environment/Environment.h"
 #include "odbc/settings/ODBCIniReader.h"
 #include "odbc/statement/Statement.h"
-#include "odbc/tasks/ODBCTaskBase.h"
 #include "platform/DMCharacteristics.h"
 #include "platform/security/KolvoSecurity.h"
 #include "platform/threading/ThreadPool.h"
@@ -34,8 +33,6 @@
 #include "support/StartupInitException.h"
 #include "support/Trace.h"
 #include "typeddata/ConversionUtilities.h"
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <string>
@@ -60,23 +57,12 @@ namespace ODBC
         const char* const CLASS_NAME = "Driver";
         const char* const STARTUP_ERROR_PREFIX = "[ODBC] Driver initialization error: ";
 
-        // Set in a forked child; read only at unload.
-        std::atomic<bool> s_isChild{ false };
-
         // A new instance in the holder; one held before goes.
         template <typename T>
         void ReplaceSingleton()
         {
             T* instance = new T();
-            delete SingletonWrapperT<T>::s_instance;
-            SingletonWrapperT<T>::s_instance = instance;
-        }
-
-        template <typename T>
-        void DeleteSingleton()
-        {
-            delete SingletonWrapperT<T>::s_instance;
-            SingletonWrapperT<T>::s_instance = nullptr;
+            delete SingletonWrapperT<T>::s_instance.exchange(instance);
         }
 
         // A switch is on only when the property is exactly 1.
@@ -110,10 +96,13 @@ namespace ODBC
         }
     }
 
-    Driver::Driver() :
-        m_platform(Platform::InitializePlatform(false)),
+    ProcessLocal<Driver> Driver::s_drivers(&Driver::Make);
+
+    Driver::Driver(uint64_t in_firstHandle) :
+        m_platform(nullptr),
         m_driverLog(nullptr),
         m_eventHandler(nullptr),
+        m_handleGenerator(in_firstHandle),
         m_statementMap(&m_handleGenerator),
         m_connectionMap(&m_handleGenerator),
         m_environmentMap(&m_handleGenerator),
@@ -122,98 +111,49 @@ namespace ODBC
         m_initialized(false),
         m_startupError(false),
         m_singletonsStarted(false),
-        m_servicesStarted(false)
+        m_servicesStarted(false),
+        m_forgotten(nullptr)
     {
-        srand(static_cast<unsigned int>(time(nullptr)));
-        pthread_atfork(nullptr, nullptr, &Driver::ForkChild);
-    }
-
-    Driver* Driver::GetDriver()
-    {
-        // The shared-singleton manager's lock is made first, so that it is
-        // destroyed after the driver, whose destructor stops the manager.
-        static const int s_managerReady = DSI::SharedSingletonManager::GetInitCount();
-        (void)s_managerReady;
-        // Made at the first call and destroyed at unload.
-        static Driver s_driver;
-        if (!s_driver.IsInitialized())
-        {
-            CriticalSectionGuard guard(s_driver.m_driverLock);
-            if (!s_driver.IsInitialized())
-            {
-                s_driver.Initialize();
-            }
-        }
-        return &s_driver;
-    }
-
-    void Driver::ForkChild()
-    {
-        s_isChild = true;
-        // The thread that forked runs alone in the child: the pool's workers
-        // and the calls they ran stayed with the parent.
-        if (ThreadPool* pool = SingletonWrapperT<ThreadPool>::s_instance)
-        {
-            pool->ForkChild();
-        }
-        ODBCTaskBase::ForkChild();
     }
 
     Driver::~Driver()
     {
-        DSI::IDriver* dsiDriver = DSI::DSIDriverSingleton::GetDSIDriver();
-        bool keep = false;
-        if (s_isChild.load() && IsInitialized() && dsiDriver != nullptr)
+    }
+
+    Driver* Driver::Make()
+    {
+        // A child's handles start above every value its parent gave out, so
+        // that a handle the child inherited never names an object of its own.
+        uint64_t firstHandle = 1;
+        s_drivers.ForEachInherited([&firstHandle](const Driver& in_inherited) {
+            firstHandle = in_inherited.m_handleGenerator.GetNextValue();
+            return false;
+        });
+        return new Driver(firstHandle);
+    }
+
+    Driver* Driver::GetDriver()
+    {
+        Driver& driver = s_drivers.Get();
+        if (!driver.IsInitialized())
         {
-            try
+            CriticalSectionGuard guard(driver.m_driverLock);
+            if (!driver.IsInitialized())
             {
-                keep = (dsiDriver->GetProperty(DSI::DSI_DRIVER_TEAR_DOWN_IN_FORKED_CHILD)->GetUInt32Value() == 0);
-            }
-            catch (...)
-            {
-                keep = false;
-            }
-        }
-        if (m_servicesStarted)
-        {
-            // Tasks still running use handles that the environments own: the
-            // pool runs what is queued and lets its workers go first. A call
-            // may still wait for the server, and for as long as the server
-            // says nothing: it is cancelled, so that its worker can end. (In a
-            // forked child the pool has only workers of the child's own.)
-            try
-            {
-                ODBCTaskBase::CancelEveryCall();
-            }
-            catch (...)
-            {
-                // The workers are still joined; a call that was not cancelled
-                // is waited for.
-            }
-            SingletonWrapperT<ThreadPool>::s_instance->Stop();
-        }
-        if (!keep)
-        {
-            for (Environment* environment : m_environments)
-            {
-                delete environment;
+                driver.Initialize();
             }
         }
-        if (IsInitialized())
-        {
-            // Its registration with the settings reader ends before the reader does.
-            m_fallbackMessageSource = nullptr;
-            DestroySingletons(!keep);
-        }
-        if (!keep)
-        {
-            Platform::UninitializePlatform();
-        }
+        return &driver;
     }
 
     void Driver::Initialize()
     {
         KOLVO_ENTRANCE();
+        if (m_platform == nullptr)
+        {
+            srand(static_cast<unsigned int>(time(nullptr)));
+            m_platform = Platform::InitializePlatform(false);
+        }
         DSI::IDriver* dsiDriver = nullptr;
         try
         {
@@ -313,25 +253,6 @@ namespace ODBC
                 m_driverLog->LogInfo(LOG_NAMESPACE, CLASS_NAME, "Initialize", "%s%s", line.first, line.second.c_str());
             }
         }
-    }
-
-    void Driver::DestroySingletons(bool in_full)
-    {
-        if (in_full && m_singletonsStarted)
-        {
-            DSI::SharedSingletonManager::Uninitialize();
-            m_singletonsStarted = false;
-        }
-        else if (in_full && m_startupError)
-        {
-            // Nothing is left to balance: this tear-down is the final one.
-            DSI::SharedSingletonManager::Uninitialize();
-        }
-        DeleteSingleton<ConnectionState2>();
-        DeleteSingleton<ConnectionState3>();
-        DeleteSingleton<ConnectionState4>();
-        DeleteSingleton<ConnectionState5>();
-        DeleteSingleton<ConnectionState6>();
     }
 
     void Driver::Enter(const char* in_function)
@@ -446,6 +367,75 @@ namespace ODBC
             ODBCIniReader::UnloadODBCInstLib();
         }
         return SQL_SUCCESS;
+    }
+
+    bool Driver::HoldsHandle(SQLSMALLINT in_handleType, void* in_handle) const
+    {
+        switch (in_handleType)
+        {
+            case SQL_HANDLE_ENV:
+                return m_environmentMap.HoldsWithoutLock(in_handle);
+            case SQL_HANDLE_DBC:
+                return m_connectionMap.HoldsWithoutLock(in_handle);
+            case SQL_HANDLE_STMT:
+                return m_statementMap.HoldsWithoutLock(in_handle);
+            case SQL_HANDLE_DESC:
+                return m_appDescriptorMap.HoldsWithoutLock(in_handle) || m_implDescriptorMap.HoldsWithoutLock(in_handle);
+            default:
+                return false;
+        }
+    }
+
+    bool Driver::HasForgotten(void* in_handle) const
+    {
+        for (const ForgottenHandle* forgotten = m_forgotten.load(std::memory_order_acquire); forgotten != nullptr;
+             forgotten = forgotten->m_next)
+        {
+            if (forgotten->m_handle == in_handle)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Driver::IsInherited(SQLSMALLINT in_handleType, void* in_handle) const
+    {
+        if (in_handle == nullptr || HasForgotten(in_handle))
+        {
+            return false;
+        }
+        // The newest process that knew the value decides: a parent that
+        // forgot a handle of its own parent's has no such handle.
+        bool inherited = false;
+        s_drivers.ForEachInherited([&](const Driver& in_driver) {
+            if (in_driver.HasForgotten(in_handle))
+            {
+                return false;
+            }
+            inherited = in_driver.HoldsHandle(in_handleType, in_handle);
+            return !inherited;
+        });
+        return inherited;
+    }
+
+    bool Driver::ForgetInherited(SQLSMALLINT in_handleType, void* in_handle)
+    {
+        if (!IsInherited(in_handleType, in_handle))
+        {
+            return false;
+        }
+        ForgottenHandle* forgotten = new ForgottenHandle{ in_handle, m_forgotten.load(std::memory_order_acquire) };
+        while (!m_forgotten.compare_exchange_weak(forgotten->m_next, forgotten, std::memory_order_acq_rel))
+        {
+            if (HasForgotten(in_handle))
+            {
+                // Another thread's free of the same handle came first.
+                delete forgotten;
+                return false;
+            }
+        }
+        return true;
     }
 
     Environment* Driver::GetEnvironment(void* in_handle)

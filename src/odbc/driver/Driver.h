@@ -4,6 +4,12 @@
 // first time an entry point asks for it (GetDriver). Lookups, registrations
 // and removals of handles take only the maps' locks; initialisation and the
 // allocation and release of environments take the driver lock.
+//
+// The driver is never destroyed: a process ends with its environments,
+// connections and threads as they are. A forked child has a driver of its
+// own, made at its first call, and never uses the one it inherited, whose
+// locks a thread of the parent may have held at the fork: it only recognises
+// the inherited handles, so that freeing them succeeds and touches nothing.
 #ifndef KOLVO_ODBC_DRIVER_H
 #define KOLVO_ODBC_DRIVER_H
 
@@ -16,6 +22,7 @@
 #include "support/CriticalSection.h"
 #include "support/HandleGenerator.h"
 #include "support/IMessageSource.h"
+#include "support/ProcessLocal.h"
 #include "support/SharedPtr.h"
 
 #include <sql.h>
@@ -57,8 +64,6 @@ namespace ODBC
         // call). Once initialised it takes no lock.
         static Driver* GetDriver();
 
-        ~Driver();
-
         Driver(const Driver&) = delete;
         Driver& operator=(const Driver&) = delete;
 
@@ -85,6 +90,14 @@ namespace ODBC
         // Implementation descriptors first, then application descriptors.
         Descriptor* GetDescriptor(void* in_handle);
         AppDescriptor* GetAppDescriptor(void* in_handle);
+
+        // A handle of the kind that a process this one was forked from gave
+        // out and that this process has not forgotten: SQLDisconnect answers
+        // success and does nothing. Read without a lock.
+        bool IsInherited(SQLSMALLINT in_handleType, void* in_handle) const;
+        // The same, and the handle is forgotten from then on: a free of it
+        // succeeds once and touches nothing behind it.
+        bool ForgetInherited(SQLSMALLINT in_handleType, void* in_handle);
 
         // The lookups of the calls on statements and descriptors: the object
         // held until the call ends (see HandleMap), so that a disconnect
@@ -121,14 +134,29 @@ namespace ODBC
         void UnregisterImplDescriptor(void* in_handle);
         void UnregisterAppDescriptor(void* in_handle);
 
+        // Members only: a driver goes only when it lost the race to be its
+        // process's first.
+        ~Driver();
+
     private:
-        Driver();
+        // The inherited handles a child has forgotten; never freed.
+        struct ForgottenHandle
+        {
+            void* m_handle;
+            const ForgottenHandle* m_next;
+        };
+
+        explicit Driver(uint64_t in_firstHandle);
+        static Driver* Make();
 
         void Initialize();
         void InitializeSingletons();
         void LogVersions(DSI::IDriver* in_dsiDriver);
         void LogStartUp();
-        void DestroySingletons(bool in_full);
+        // Whether one of its maps of that kind holds the handle, read without
+        // a lock.
+        bool HoldsHandle(SQLSMALLINT in_handleType, void* in_handle) const;
+        bool HasForgotten(void* in_handle) const;
         void* RegisterEnvironment(Environment* in_environment);
         void UnregisterEnvironment(void* in_handle);
         // Trace and log lines of the operations above.
@@ -138,7 +166,8 @@ namespace ODBC
         template <typename Operation>
         void ForStatementHandles(Statement& in_statement, Operation in_operation);
 
-        static void ForkChild();
+        // One driver per process: a forked child makes its own.
+        static Support::ProcessLocal<Driver> s_drivers;
 
         Support::Platform* m_platform;
         Support::CriticalSection m_driverLock;
@@ -160,6 +189,7 @@ namespace ODBC
         bool m_servicesStarted;
         // The message source of environments made after a start-up error.
         Support::SharedPtr<Support::IMessageSource> m_fallbackMessageSource;
+        std::atomic<const ForgottenHandle*> m_forgotten;
     };
 }
 }

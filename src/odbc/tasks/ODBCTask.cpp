@@ -16,20 +16,5 @@ namespace ODBC
     {
         io_events.BeginStatementFunction(in_statement.GetDSIStatement());
     }
-
-    void CancelTaskFunction(Connection& io_connection)
-    {
-        io_connection.SQLCancelHandle();
-    }
-
-    void CancelTaskFunction(Statement& io_statement)
-    {
-        // Only a call that has begun: a cancel before it would be withdrawn
-        // as it begins, or taken for one of a call that is not running.
-        if (io_statement.IsInCancelableFunction())
-        {
-            io_statement.SQLCancel();
-        }
-    }
 }
 }

@@ -4,8 +4,7 @@
 // with the task's own copy of the arguments, then stores the return code and
 // the done flag. Every failure becomes the only record on the handle and
 // SQL_ERROR. Only the handle deletes a task: the dispatcher when it
-// collects it, or the handle's destructor. Unload cancels the call through
-// the handle, as SQLCancel or SQLCancelHandle does.
+// collects it, or the handle's destructor.
 #ifndef KOLVO_ODBC_ODBCTASK_H
 #define KOLVO_ODBC_ODBCTASK_H
 
@@ -25,10 +24,6 @@ namespace ODBC
     void BeginTaskFunction(EventHandlerHelper& io_events, Connection& in_connection);
     void BeginTaskFunction(EventHandlerHelper& io_events, Statement& in_statement);
 
-    // Cancels the call that runs on the handle.
-    void CancelTaskFunction(Connection& io_connection);
-    void CancelTaskFunction(Statement& io_statement);
-
     // TaskT provides KIND, FUNCTION_ID, CLASS_NAME and RunTask(), the call
     // made on the worker.
     template <typename HandleT, typename TaskT>
@@ -47,7 +42,6 @@ namespace ODBC
                 try
                 {
                     BeginTaskFunction(events, *m_handle);
-                    CallScope call(*this);
                     result = static_cast<TaskT*>(this)->RunTask();
                 }
                 catch (...)
@@ -67,8 +61,6 @@ namespace ODBC
 
     protected:
         explicit ODBCTask(HandleT& in_handle) : ODBCTaskBase(TaskT::KIND), m_handle(&in_handle) {}
-
-        void CancelCall() override { CancelTaskFunction(*m_handle); }
 
         HandleT& GetHandle() { return *m_handle; }
 

@@ -1,17 +1,13 @@
 #include "odbc/tasks/ODBCTaskBase.h"
 
-#include "dsi/exceptions/OperationCanceledException.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/Driver.h"
-#include "platform/threading/Thread.h"
 #include "support/ComponentIds.h"
-#include "support/ConditionVariable.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
 #include "support/Trace.h"
 
-#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -22,67 +18,6 @@ namespace Kolvo
 namespace ODBC
 {
     using namespace Support;
-
-    namespace
-    {
-        // The calls that tasks run. Made once and never destroyed: unload runs
-        // in a static destructor, possibly after statics made later are gone.
-        struct Calls
-        {
-            // Its lock guards the rest.
-            ConditionVariable m_changed;
-            std::vector<ODBCTaskBase*> m_tasks;
-            bool m_ending = false;
-        };
-
-        Calls*& CurrentCalls()
-        {
-            static Calls* calls = new Calls();
-            return calls;
-        }
-    }
-
-    ODBCTaskBase::CallScope::CallScope(ODBCTaskBase& in_task) : m_task(in_task)
-    {
-        Calls& calls = *CurrentCalls();
-        CriticalSectionGuard guard(calls.m_changed);
-        if (calls.m_ending)
-        {
-            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
-        }
-        calls.m_tasks.push_back(&m_task);
-    }
-
-    ODBCTaskBase::CallScope::~CallScope()
-    {
-        Calls& calls = *CurrentCalls();
-        CriticalSectionGuard guard(calls.m_changed);
-        calls.m_tasks.erase(std::find(calls.m_tasks.begin(), calls.m_tasks.end(), &m_task));
-        calls.m_changed.NotifyAll();
-    }
-
-    void ODBCTaskBase::CancelEveryCall()
-    {
-        Calls& calls = *CurrentCalls();
-        CriticalSectionGuard guard(calls.m_changed);
-        calls.m_ending = true;
-        while (!calls.m_tasks.empty())
-        {
-            for (ODBCTaskBase* task : calls.m_tasks)
-            {
-                task->CancelCall();
-            }
-            calls.m_changed.Wait(CANCEL_REPEAT_MS);
-        }
-    }
-
-    void ODBCTaskBase::ForkChild()
-    {
-        // A worker of the parent may have held its lock at the fork.
-        Calls*& calls = CurrentCalls();
-        Thread::KeepInherited(calls);
-        calls = new Calls();
-    }
 
     ODBCTaskBase::ODBCTaskBase(TaskKind in_kind) : m_kind(in_kind), m_returnCode(SQL_STILL_EXECUTING), m_done(false)
     {

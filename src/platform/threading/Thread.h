@@ -50,12 +50,6 @@ namespace Support
         // Raises "ThreadAttributeCreationFailed" or "ThreadCreationFailed".
         static void StartDetachedThread(void (*in_function)(void*), void* in_argument);
 
-        // Keeps an object that a forked child inherited from a thread that is
-        // not in the child, reachable for the life of the process: it is
-        // neither used nor destroyed there (the thread may have been waiting
-        // on it, or holding its lock).
-        static void KeepInherited(const void* in_object);
-
     protected:
         // The body; exceptions that leave it are discarded.
         virtual void Run() = 0;

@@ -79,21 +79,6 @@ namespace Support
         return (m_userCount.load() == 0) && !m_stopping.load();
     }
 
-    void ThreadPool::ForkChild()
-    {
-        for (std::unique_ptr<Worker>& worker : m_workers)
-        {
-            Thread::KeepInherited(worker.release());
-        }
-        m_workers.clear();
-        Thread::KeepInherited(m_queueCondition.Detach());
-        m_queueCondition.Attach(new ConditionVariable());
-        m_taskQueue.clear();
-        m_workerCount = 0;
-        m_idleCount = 0;
-        m_stopping = false;
-    }
-
     void ThreadPool::PostTask(ITask* in_task)
     {
         KOLVO_ENTRANCE();

@@ -51,15 +51,6 @@ namespace Support
         // No users and not stopping.
         bool IsStopped() const;
 
-        // In a forked child, where the thread that forked runs alone: the
-        // workers, and the tasks queued for them, stayed with the parent. The
-        // pool forgets them, neither joining them nor destroying the condition
-        // they wait on (both are kept for the life of the process), and from
-        // then on starts workers of its own and stops without waiting for the
-        // parent's. Takes no lock: one a parent's thread held at the fork
-        // stays held in the child.
-        void ForkChild();
-
         // Queues the task (borrowed) and makes sure a worker will run it,
         // whether or not the pool was started. When no worker can be made,
         // the task is taken off the queue again and "ThreadCreationFailed"

@@ -7,9 +7,6 @@
 
 #include <unistd.h>
 
-#include <mutex>
-#include <vector>
-
 KOLVO_TRACE_FILE("platform/threading/Thread_Linux");
 
 namespace Kolvo
@@ -158,14 +155,6 @@ namespace Support
     unsigned int Thread::GetThreadId()
     {
         return static_cast<unsigned int>(gettid());
-    }
-
-    void Thread::KeepInherited(const void* in_object)
-    {
-        static std::mutex mutex;
-        static std::vector<const void*>* const kept = new std::vector<const void*>();
-        std::lock_guard<std::mutex> lock(mutex);
-        kept->push_back(in_object);
     }
 
     void Thread::StartDetachedThread(void (*in_function)(void*), void* in_argument)

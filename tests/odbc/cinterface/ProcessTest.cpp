@@ -1,7 +1,6 @@
 // What the asynchronous machinery does at the edges of a process, each case
 // in a child process of its own with a driver of its own: a task whose
-// worker cannot be started, and the unloading of the driver while a task
-// runs.
+// worker cannot be started, and an exit while a task runs.
 #include "odbc/datastore/OdbcTestDataStore.h"
 #include "platform/ForbidThreadCreation.h"
 #include "platform/ForkedProcess.h"
@@ -21,10 +20,7 @@
 #include <sqlext.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -101,11 +97,6 @@ namespace
 {
     std::atomic<int> g_eventFd{ -1 };
 
-    // Told when the data store's statement is deleted.
-    std::mutex g_deletionLock;
-    std::condition_variable g_deletion;
-    bool g_statementDeleted = false;
-
     void Report(const std::string& in_event)
     {
         const std::string line = in_event + "\n";
@@ -113,39 +104,31 @@ namespace
         {
             _exit(2);
         }
-        if (in_event == "statement deleted")
-        {
-            std::lock_guard<std::mutex> lock(g_deletionLock);
-            g_statementDeleted = true;
-            g_deletion.notify_all();
-        }
     }
 
-    // Leaves the child once the driver's destructor has run, before the leak
-    // check of everything the parent process had.
+    // Leaves the child once the exit handlers before it have run, before the
+    // leak check of everything the parent process had.
     void QuietExit()
     {
         _exit(0);
     }
 
-    // Opened when the process begins to exit.
-    Gate& Exiting()
-    {
-        static Gate gate;
-        return gate;
-    }
-
-    // Opened once the task runs.
+    // Opened once the task runs; the task itself never goes on.
     Gate& Started()
     {
         static Gate gate;
         return gate;
     }
 
-    void OpenExiting()
+    Gate& Never()
+    {
+        static Gate gate;
+        return gate;
+    }
+
+    void ReportExit()
     {
         Report("exit");
-        Exiting().Open();
     }
 
     struct BlockedTask : public StatementTask<BlockedTask>
@@ -161,20 +144,11 @@ namespace
 
         BlockedTask(Statement& in_statement, const TaskParameters&) : StatementTask<BlockedTask>(in_statement) {}
 
-        // Runs until the process exits, then uses its statement; before that
-        // it gives an unload that would not wait for it the time to delete
-        // the statement (an unload that waits cannot delete it meanwhile).
-        static SQLRETURN DoSynchronously(Statement& io_statement, const TaskParameters&)
+        static SQLRETURN DoSynchronously(Statement&, const TaskParameters&)
         {
             Report("task started");
             Started().Open();
-            Exiting().Pass();
-            {
-                std::unique_lock<std::mutex> lock(g_deletionLock);
-                g_deletion.wait_for(lock, std::chrono::milliseconds(300), [] { return g_statementDeleted; });
-            }
-            io_statement.GetDiagManager().PostWarning(DIAG_STR_RIGHT_TRUNC, ODBC_ERROR, kolvo_wstring(L"StrRightTruncWarn"), -1, -1);
-            Report("task done");
+            Never().Pass();
             return SQL_SUCCESS;
         }
 
@@ -182,15 +156,20 @@ namespace
     };
 }
 
-TEST(AsyncProcessTest, UnloadingTheDriverWaitsForATaskThatStillRuns)
+// The exit neither waits for a task that still runs nor deletes what it uses:
+// the process ends with the task, its statement and everything else as they
+// are.
+TEST(AsyncProcessTest, AnExitLeavesATaskThatStillRunsAlone)
 {
     int status = -1;
     const std::string events = RunUntilExit(
         [](int in_fd) {
             g_eventFd = in_fd;
-            atexit(&QuietExit);
-            Exiting();
+            // Made before the quiet exit is registered, so never destroyed:
+            // the task waits on one of them.
             Started();
+            Never();
+            atexit(&QuietExit);
             KolvoTest::OdbcTestHooks::Events() = &Report;
             SQLHSTMT statement = SQL_NULL_HSTMT;
             if (!AsyncStatement(statement).empty())
@@ -203,13 +182,9 @@ TEST(AsyncProcessTest, UnloadingTheDriverWaitsForATaskThatStillRuns)
                 _exit(4);
             }
             Started().Pass();
-            // Runs before the driver's destructor, which was registered first.
-            atexit(&OpenExiting);
+            atexit(&ReportExit);
         },
         &status);
     EXPECT_EQ(0, status);
-    // The task ends before anything it uses is deleted.
-    EXPECT_EQ("connect\ntask started\nexit\ntask done\nstatement deleted\ndisconnect\nconnection deleted\nenvironment deleted\n"
-              "driver deleted\n",
-        events);
+    EXPECT_EQ("connect\ntask started\nexit\n", events);
 }

@@ -2,6 +2,7 @@
 #include "odbc/cinterface/DoTask.h"
 #include "odbc/cinterface/exports/Exports.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/driver/Driver.h"
 #include "odbc/tasks/SQLBrowseConnectTask.h"
 #include "odbc/tasks/SQLConnectTask.h"
 #include "odbc/tasks/SQLDisconnectTask.h"
@@ -91,6 +92,11 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLBrowseConnectW(SQLHDBC ConnectionHandle,
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC ConnectionHandle)
 {
+    // A connection a forked child inherited stays its parent's.
+    if (Driver::GetDriver()->IsInherited(SQL_HANDLE_DBC, ConnectionHandle))
+    {
+        return SQL_SUCCESS;
+    }
     SQLDisconnectTask::TaskParameters parameters = {};
     return DoTask<SQLDisconnectTask>("SQLDisconnect", ConnectionHandle, parameters);
 }

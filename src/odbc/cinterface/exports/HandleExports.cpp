@@ -192,6 +192,12 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
     EventHandlerHelper events(SQL_API_SQLFREEHANDLE);
     ILogger* log = logger.GetLog();
     Driver* driver = Driver::GetDriver();
+    // What a forked child inherited stays its parent's: the child only
+    // forgets the handle.
+    if (driver->ForgetInherited(HandleType, Handle))
+    {
+        return SQL_SUCCESS;
+    }
     try
     {
         switch (HandleType)
@@ -263,6 +269,13 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLIN
 {
     ProfileLogger logger("SQLFreeStmt");
     EventHandlerHelper events(SQL_API_SQLFREESTMT);
+    // A statement a forked child inherited stays its parent's.
+    Driver* driver = Driver::GetDriver();
+    if ((Option == SQL_DROP) ? driver->ForgetInherited(SQL_HANDLE_STMT, StatementHandle)
+                             : driver->IsInherited(SQL_HANDLE_STMT, StatementHandle))
+    {
+        return SQL_SUCCESS;
+    }
     try
     {
         HandleUse<Statement> statement = GetHandleObject<Statement>(StatementHandle, "SQLFreeStmt");
