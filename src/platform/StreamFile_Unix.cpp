@@ -20,6 +20,18 @@ namespace Kolvo
 {
 namespace Support
 {
+    namespace
+    {
+        // The mode's string, the descriptor closed on exec: a program the
+        // application starts inherits no file of the driver's.
+        std::string CloseOnExecMode(FileOpenMode in_mode)
+        {
+            char mode[4];
+            FileUtils::GetModeString(in_mode, mode);
+            return std::string(mode) + "e";
+        }
+    }
+
     StreamFile::StreamFile(const kolvo_wstring& in_name, FILE* in_stream, bool in_ownsStream) :
         m_name(in_name), m_stream(in_stream), m_ownsStream(in_ownsStream)
     {
@@ -36,14 +48,13 @@ namespace Support
     FILE* StreamFile::OpenNamedStream(const kolvo_wstring& in_name, FileOpenMode in_mode, EncodingType in_nameEncoding)
     {
         KOLVO_ENTRANCE();
-        char mode[4];
-        FileUtils::GetModeString(in_mode, mode);
+        const std::string mode = CloseOnExecMode(in_mode);
         if (in_mode != OPENMODE_READONLY)
         {
             FileSystemUtils::CreateFileDirectory(in_name);
         }
         std::string narrowName = in_name.GetAsAnsiString(in_nameEncoding);
-        FILE* stream = std::fopen(narrowName.c_str(), mode);
+        FILE* stream = std::fopen(narrowName.c_str(), mode.c_str());
         if (stream == nullptr)
         {
             std::vector<kolvo_wstring> msgParams;
@@ -96,17 +107,16 @@ namespace Support
     bool StreamFile::ReOpen(FileOpenMode in_mode)
     {
         KOLVO_ENTRANCE();
-        char mode[4];
-        FileUtils::GetModeString(in_mode, mode);
+        const std::string mode = CloseOnExecMode(in_mode);
         std::string name = m_name.GetAsAnsiString(ENC_UTF8);
         if (m_ownsStream)
         {
             StreamFile::Close();
-            m_stream = std::fopen(name.c_str(), mode);
+            m_stream = std::fopen(name.c_str(), mode.c_str());
         }
         else
         {
-            m_stream = std::freopen(name.c_str(), mode, m_stream);
+            m_stream = std::freopen(name.c_str(), mode.c_str(), m_stream);
         }
         return m_stream != nullptr;
     }

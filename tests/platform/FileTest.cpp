@@ -201,6 +201,43 @@ TEST_P(BothFilesTest, ReOpenSwitchesModeAndAFailureLeavesNoStream)
     file->Close();
 }
 
+namespace
+{
+    // How the descriptors open on the path are flagged: "cloexec" or "kept"
+    // each, in descriptor order.
+    std::string DescriptorsOn(const std::string& in_path)
+    {
+        std::string flags;
+        for (int fd = 0; fd < 1024; ++fd)
+        {
+            char target[4096];
+            const std::string link = "/proc/self/fd/" + std::to_string(fd);
+            const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
+            if (length > 0 && std::string(target, static_cast<size_t>(length)) == in_path)
+            {
+                flags += std::string(flags.empty() ? "" : " ") + (((fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0) ? "cloexec" : "kept");
+            }
+        }
+        return flags;
+    }
+}
+
+// A program the application starts inherits no file of the driver's (the
+// message files among them), however the file was opened or reopened.
+TEST_P(BothFilesTest, DescriptorsAreClosedOnExec)
+{
+    const std::string path = m_dir.Write("exec", "abc");
+    for (FileOpenMode mode : { OPENMODE_READONLY, OPENMODE_WRITEONLY, OPENMODE_APPEND, OPENMODE_READWRITE_EXISTING,
+             OPENMODE_READWRITE_NEW, OPENMODE_APPEND_UPDATE })
+    {
+        SCOPED_TRACE(mode);
+        AutoPtr<IFile> file = Open(path, mode);
+        EXPECT_EQ("cloexec", DescriptorsOn(path));
+        EXPECT_TRUE(file->ReOpen(OPENMODE_READONLY));
+        EXPECT_EQ("cloexec", DescriptorsOn(path));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, BothFilesTest,
     testing::Values(FileKind{ "Binary", &MakeBinary }, FileKind{ "Text", &MakeText }), KindName);
 

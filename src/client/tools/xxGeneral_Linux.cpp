@@ -102,7 +102,7 @@ UQWord_T xxGeneral::getProcessPeakRSS()
 
 UQWord_T xxGeneral::getProcessCurrentRSS()
 {
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    std::FILE* file = std::fopen("/proc/self/statm", "re");
     if (file == nullptr) {
         return 0;
     }

@@ -171,7 +171,7 @@ namespace DSI
         if (!m_fileName.IsEmpty())
         {
             const std::string path = m_fileName.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
-            m_stream = std::fopen(path.c_str(), "a+");
+            m_stream = std::fopen(path.c_str(), "a+e");
             if (m_stream != nullptr)
             {
                 m_ownsStream = true;

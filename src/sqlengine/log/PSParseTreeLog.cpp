@@ -51,7 +51,7 @@ namespace SQLEngine
         }
         // The data-store log falls back to standard error when it cannot
         // open its file: the outline must not go there either.
-        FILE* file = std::fopen(path.c_str(), "a");
+        FILE* file = std::fopen(path.c_str(), "ae");
         if (nullptr == file)
         {
             KOLVO_TRACE("Parse-tree log not writable: %s", path.c_str());

@@ -136,7 +136,7 @@ void buf_dump(BUF* b, FILE* stream)
 
 int buf_load(BUF* b, const char* path)
 {
-    FILE* in = IsStandardStream(path) ? stdin : fopen(path, "r");
+    FILE* in = IsStandardStream(path) ? stdin : fopen(path, "re");
     if (in == nullptr)
     {
         return -1;
@@ -193,7 +193,7 @@ int buf_load(BUF* b, const char* path)
 
 int buf_save(BUF* b, const char* path)
 {
-    FILE* out = (path == nullptr) ? stdout : fopen(path, "w");
+    FILE* out = (path == nullptr) ? stdout : fopen(path, "we");
     if (out == nullptr)
     {
         return -1;

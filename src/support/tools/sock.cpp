@@ -351,7 +351,7 @@ int sock_connect(const char* in_host, int in_port, int in_nowait)
         SOCK_TRACE(2, "getaddrinfo(%s,%s) failed: %d", ip, service, errno);
         return -1;
     }
-    int s = socket(result->ai_family, SOCK_STREAM, IPPROTO_TCP);
+    int s = socket(result->ai_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     if (s < 0 || !StandardSetUp(s))
     {
         CloseKeepErrno(s);
@@ -386,7 +386,7 @@ int sock_bind(const char* in_host, int in_port)
     const int family = addr.ss_family;
     SOCK_TRACE(2, "%s:%d -> ip:%s fam:%d addrlen:%d", in_host ? in_host : "<NULL>", in_port, ip, family,
                static_cast<int>(length));
-    int s = socket(family, SOCK_STREAM, 0);
+    int s = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -405,7 +405,7 @@ int sock_bind(const char* in_host, int in_port)
 int sock_accept(int in_socket)
 {
     int s;
-    SOCK_RETRY(s, accept(in_socket, nullptr, nullptr));
+    SOCK_RETRY(s, accept4(in_socket, nullptr, nullptr, SOCK_CLOEXEC));
     if (s < 0)
     {
         return getSockErr();
@@ -723,7 +723,7 @@ int pipe_create(const char* in_path)
     }
     struct sockaddr_un addr;
     const socklen_t length = FillUnixAddress(in_path, addr);
-    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -746,7 +746,7 @@ int pipe_open(const char* in_path)
     }
     struct sockaddr_un addr;
     const socklen_t length = FillUnixAddress(in_path, addr);
-    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -908,7 +908,7 @@ int _unpipe(int out_fds[2])
 
 int unpipe(int out_fds[2])
 {
-    int rc = socketpair(AF_UNIX, SOCK_STREAM, 0, out_fds);
+    int rc = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out_fds);
     const int e = errno;
     if (rc == 0)
     {
@@ -940,7 +940,7 @@ int udp_open(const char* in_host, int in_port)
     {
         return rc;
     }
-    int s = socket(addr.ss_family, SOCK_DGRAM, 0);
+    int s = socket(addr.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (s < 0)
     {
         return getSockErr();

@@ -161,7 +161,7 @@ void _kolvo_trace_check(void)
     }
     if (kolvo_trace_file == nullptr)
     {
-        FILE* f = colon ? fopen(colon + 1, "a") : nullptr;
+        FILE* f = colon ? fopen(colon + 1, "ae") : nullptr;
         kolvo_trace_file = f ? f : stderr;
         if (mode & KOLVO_TRACE_OPT_FLUSH)
         {
