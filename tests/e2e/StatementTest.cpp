@@ -762,6 +762,23 @@ TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
     EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
 }
 
+// A cancel between two fetches, no call running, ends nothing in the driver;
+// the driver manager takes it for a close of the cursor and answers the next
+// fetch with its own function sequence error: HY010 under unixODBC, S1010
+// under iODBC, whose 3.52.9 answers with the ODBC 2 state even to an ODBC 3
+// application.
+TEST_F(StatementTest, AFetchAfterACancelBetweenFetchesIsTheManagersSequenceError)
+{
+    DriverManager& dm = DriverManager::Get();
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions ORDER BY region_id")) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCancel(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_ERROR, dm.SQLFetch(m_statement));
+    const bool iodbc = std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos;
+    EXPECT_EQ(iodbc ? "S1010" : "HY010", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("[Driver Manager]")) << Records(SQL_HANDLE_STMT, m_statement);
+}
+
 // Statements read cell by cell from several threads at once while another
 // thread allocates and frees statements: every handle keeps finding its own
 // statement, and every row arrives whole.
