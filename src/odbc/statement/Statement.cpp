@@ -604,13 +604,14 @@ namespace ODBC
         // made while no call runs never ends a later one.
         m_cancelRequested = true;
         const bool callRunning = m_inCancelableFunction.load();
-        // The records of a running call, or of an asynchronous one still to
-        // be collected, are that call's (see Connection::RecordsOfCall).
+        // The records of a running call are that call's (see
+        // Connection::RecordsOfCall). Those of an asynchronous call still to
+        // be collected stay as well, but a failure of the cancel joins them.
         DiagManager* records = nullptr;
         try
         {
-            records = Connection::RecordsOfCall(m_diagManager, callRunning || IsAsyncEnabled());
-            if (records != nullptr)
+            records = Connection::RecordsOfCall(m_diagManager, callRunning);
+            if (records != nullptr && !IsAsyncEnabled())
             {
                 records->Clear();
             }
