@@ -357,7 +357,10 @@ namespace ODBC
 
     void Statement::SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor)
     {
-        if (io_slot->IsExplicit())
+        // A descriptor that stays in the other slot must still find the
+        // statement when it is freed.
+        const AppDescriptor* other = (&io_slot == &m_currentARD) ? m_currentAPD : m_currentARD;
+        if (io_slot->IsExplicit() && io_slot != other)
         {
             io_slot->UnregisterListener(this);
         }
