@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -642,6 +643,49 @@ TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutl
         EXPECT_EQ(c.m_record, RecordsOf(SQL_HANDLE_DBC, m_connection));
         Reconnect();
         EXPECT_FALSE(ConnectionObject().HasStatements());
+    }
+}
+
+// A connected connection is not freed, whether or not a call of another
+// thread runs on one of its statements (held at its begin, or inside the
+// data store's execution): SQLFreeHandle answers HY010 on the connection and
+// frees nothing, and the call ends as on a live statement. Closed, the
+// connection goes (at tear-down).
+TEST_F(HandleReleaseTest, AConnectedConnectionIsNotFreed)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(false);
+    const struct
+    {
+        const char* m_name;
+        HoldPoint m_holdAt;
+        std::function<SQLRETURN(SQLHSTMT)> m_call;
+    } cases[] = {
+        { "no call", NOWHERE, nullptr },
+        { "SQLGetStmtAttr", AT_BEGIN,
+            [](SQLHSTMT in_statement) {
+                SQLULEN value = 0;
+                return SQLGetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr);
+            } },
+        { "SQLExecDirect", AT_EXECUTE, [](SQLHSTMT in_statement) { return SQLExecDirect(in_statement, select, SQL_NTS); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const SQLHDBC connection = NewConnection();
+        const SQLHSTMT statement = NewStatementOf(connection);
+        std::optional<HeldCall> held;
+        if (c.m_call)
+        {
+            held.emplace(c.m_holdAt, [&] { return c.m_call(statement); });
+        }
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, connection));
+        if (held)
+        {
+            EXPECT_EQ(SQL_SUCCESS, held->Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
     }
 }
 
