@@ -1,7 +1,7 @@
 // unixODBC's connection pool, switched on for this program alone: the
 // manager resets an ODBC 3.80 application's connection when it goes back to
-// the pool, so that the next user's statements start from the defaults,
-// whatever the last user set on the connection.
+// the pool, so that the next user starts as on a new connection, whatever
+// the last user set on it.
 #include "DriverManager.h"
 #include "platform/TempDirectory.h"
 
@@ -25,45 +25,111 @@ extern "C" const char* __lsan_default_suppressions()
 
 using namespace KolvoE2E;
 
-TEST(Pooling, TheNextUserOfAPooledConnectionStartsFromTheDefaults)
+namespace
+{
+    class Pooling : public testing::Test
+    {
+    protected:
+        // The manager reads whether it pools at its first environment: the
+        // environment's drivers with pooling on, and the driver's connection
+        // logs, which count the driver's connections.
+        void SetUp() override
+        {
+            DriverManager& dm = DriverManager::Get();
+            ASSERT_NE(nullptr, dm.m_library) << dlerror();
+            const std::string environment = getenv("KOLVO_E2E_DIR");
+            m_directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + TempDirectory::Read(environment + "/odbcinst.ini"));
+            setenv("ODBCSYSINI", m_directory.Path().c_str(), 1);
+            setenv("KOLVOINI",
+                m_directory
+                    .Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + m_directory.Path() + "\n")
+                    .c_str(),
+                1);
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment));
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
+        }
+
+        void TearDown() override
+        {
+            // One connection of the driver served every user.
+            EXPECT_TRUE(std::filesystem::exists(m_directory / "PelloxODBC_connection_0.log"));
+            EXPECT_FALSE(std::filesystem::exists(m_directory / "PelloxODBC_connection_1.log"));
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLFreeHandle(SQL_HANDLE_ENV, m_environment));
+        }
+
+        // A user's connection, from the pool after the first.
+        SQLHDBC Connect()
+        {
+            DriverManager& dm = DriverManager::Get();
+            SQLHDBC connection = SQL_NULL_HDBC;
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
+            SQLCHAR text[] = "DSN=pellox";
+            EXPECT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                << Records(SQL_HANDLE_DBC, connection);
+            return connection;
+        }
+
+        // The user lets the connection go back to the pool.
+        static void Release(SQLHDBC in_connection)
+        {
+            DriverManager& dm = DriverManager::Get();
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(in_connection)) << Records(SQL_HANDLE_DBC, in_connection);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, in_connection));
+        }
+
+        static SQLHSTMT NewStatement(SQLHDBC in_connection)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement))
+                << Records(SQL_HANDLE_DBC, in_connection);
+            return statement;
+        }
+
+        static SQLULEN StatementAttribute(SQLHSTMT in_statement, SQLINTEGER in_attribute)
+        {
+            SQLULEN value = 99;
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLGetStmtAttr(in_statement, in_attribute, &value, sizeof(value), nullptr))
+                << in_attribute << ": " << Records(SQL_HANDLE_STMT, in_statement);
+            return value;
+        }
+
+        TempDirectory m_directory;
+        SQLHENV m_environment = SQL_NULL_HENV;
+    };
+}
+
+TEST_F(Pooling, TheNextUserOfAPooledConnectionStartsFromTheDefaults)
 {
     DriverManager& dm = DriverManager::Get();
-    ASSERT_NE(nullptr, dm.m_library) << dlerror();
-    // The manager reads whether it pools at its first environment: the
-    // environment's drivers with pooling on, and the driver's connection
-    // logs, which count the driver's connections.
-    TempDirectory directory;
-    const std::string environment = getenv("KOLVO_E2E_DIR");
-    directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + TempDirectory::Read(environment + "/odbcinst.ini"));
-    setenv("ODBCSYSINI", directory.Path().c_str(), 1);
-    setenv("KOLVOINI",
-        directory.Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n")
-            .c_str(),
-        1);
-
-    SQLHENV henv = SQL_NULL_HENV;
-    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv));
-    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
     SQLULEN timeouts[2] = { 99, 99 };
     for (SQLULEN& timeout : timeouts)
     {
-        SQLHDBC connection = SQL_NULL_HDBC;
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, henv, &connection));
-        SQLCHAR text[] = "DSN=pellox";
-        ASSERT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
-            << Records(SQL_HANDLE_DBC, connection);
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, sizeof(timeout), nullptr));
+        const SQLHDBC connection = Connect();
+        const SQLHSTMT statement = NewStatement(connection);
+        timeout = StatementAttribute(statement, SQL_ATTR_QUERY_TIMEOUT);
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
         // Every statement of this user's gives up after a second.
         EXPECT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), SQL_IS_UINTEGER));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(connection));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        Release(connection);
     }
-    // One connection of the driver served both users.
-    EXPECT_TRUE(std::filesystem::exists(directory / "PelloxODBC_connection_0.log"));
-    EXPECT_FALSE(std::filesystem::exists(directory / "PelloxODBC_connection_1.log"));
     EXPECT_EQ(timeouts[0], timeouts[1]);
-    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_ENV, henv));
+}
+
+// A user that switched asynchronous execution on for its connection: the
+// next user's statements execute synchronously.
+TEST_F(Pooling, AsynchronousExecutionEndsWithItsUser)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLHDBC connection = Connect();
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER))
+        << Records(SQL_HANDLE_DBC, connection);
+    Release(connection);
+
+    connection = Connect();
+    const SQLHSTMT statement = NewStatement(connection);
+    EXPECT_EQ(static_cast<SQLULEN>(SQL_ASYNC_ENABLE_OFF), StatementAttribute(statement, SQL_ATTR_ASYNC_ENABLE));
+    SQLCHAR sql[] = "SELECT COUNT(*) FROM regions";
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    Release(connection);
 }

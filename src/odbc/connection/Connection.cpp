@@ -1161,6 +1161,16 @@ namespace ODBC
         in_statement->SetCursorName(in_name);
     }
 
+    void Connection::Reset()
+    {
+        m_attributes->SetAttribute(
+            SQL_ATTR_RESET_CONNECTION, reinterpret_cast<void*>(static_cast<uintptr_t>(SQL_RESET_CONNECTION_YES)), SQL_IS_UINTEGER);
+        SetStatementExecutionMode(false);
+        SetAsyncEnabled(false);
+        m_delayedAutocommitOff = 0;
+        GetAndSetAutocommitEnabled();
+    }
+
     void Connection::SetStatementExecutionMode(bool in_asynchronous)
     {
         m_statementExecutionMode = in_asynchronous;

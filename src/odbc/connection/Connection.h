@@ -237,6 +237,13 @@ namespace ODBC
         // "DuplicateCursorName" (3C000) when another statement has it.
         void SetCursorNameForStatement(const Support::kolvo_wstring& in_name, Statement* in_statement);
 
+        // SQL_ATTR_RESET_CONNECTION, which a connection pool sets once its
+        // application has let the connection go: the attribute set and what
+        // the connection keeps beside it (statement execution mode,
+        // asynchronous connection functions, autocommit, an autocommit off
+        // waiting for a connect) take a new connection's values.
+        void Reset();
+
         // Pushes SQL_ATTR_ASYNC_ENABLE to every statement.
         void SetStatementExecutionMode(bool in_asynchronous);
         // Whether SQL_ATTR_ASYNC_ENABLE was set to 1 on the connection: new

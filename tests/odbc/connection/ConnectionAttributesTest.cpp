@@ -15,6 +15,7 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace Kolvo::ODBC;
 using namespace Kolvo::Support;
@@ -265,6 +266,49 @@ TEST_F(ConnectionAttributesTest, ResetConnection)
         after->GetAttribute(attribute, &value, sizeof(value), nullptr);
         EXPECT_EQ(expected, value) << attribute;
     }
+}
+
+// A reset gives what the connection keeps beside its attribute set a new
+// connection's value as well: a new statement executes synchronously, the
+// connection's own functions run synchronously, autocommit is on, and no
+// autocommit off waits for a connect.
+TEST_F(ConnectionAttributesTest, AResetGivesTheSettingsKeptBesideTheAttributesANewConnectionsValue)
+{
+    const struct
+    {
+        const char* m_name;
+        SQLINTEGER m_attribute;
+        uintptr_t m_value;
+        std::function<bool(Connection&)> m_read;
+    } settings[] = {
+        { "statement execution mode", SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON,
+            [](Connection& in_connection) { return in_connection.GetStatementExecutionMode(); } },
+        { "asynchronous connection functions", SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, SQL_ASYNC_DBC_ENABLE_ON,
+            [](Connection& in_connection) { return in_connection.IsAsyncEnabled(); } },
+        { "autocommit", SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF,
+            [](Connection& in_connection) { return in_connection.IsAutocommitEnabled(); } },
+        { "delayed autocommit off", 0, 0, [](Connection& in_connection) { return in_connection.IsDelayedAutocommitOff(); } },
+    };
+    Connection* fresh = InState(4);
+    Connection* connection = InState(4);
+    for (const auto& setting : settings)
+    {
+        if (setting.m_attribute != 0)
+        {
+            EXPECT_EQ(SQL_SUCCESS, Set(connection, setting.m_attribute, setting.m_value)) << setting.m_name;
+        }
+    }
+    connection->SetDelayedAutocommitOff(true);
+    for (const auto& setting : settings)
+    {
+        EXPECT_NE(setting.m_read(*fresh), setting.m_read(*connection)) << setting.m_name;
+    }
+    EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES)) << Records(connection->GetDiagManager());
+    for (const auto& setting : settings)
+    {
+        EXPECT_EQ(setting.m_read(*fresh), setting.m_read(*connection)) << setting.m_name;
+    }
+    EXPECT_FALSE(AllocateStatement(connection)->IsAsyncEnabled());
 }
 
 TEST_F(ConnectionAttributesTest, TextAndDriverDefinedAttributes)
