@@ -1,7 +1,7 @@
 // unixODBC's connection pool, switched on for this program alone: the
 // manager resets an ODBC 3.80 application's connection when it goes back to
 // the pool, so that the next user starts as on a new connection, whatever
-// the last user set on it.
+// the last user set on it or left open.
 #include "DriverManager.h"
 #include "platform/TempDirectory.h"
 
@@ -9,6 +9,8 @@
 
 #include <sql.h>
 #include <sqlext.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +95,21 @@ namespace
             return value;
         }
 
+        // The sockets this process has open.
+        static int OpenSockets()
+        {
+            int sockets = 0;
+            for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            {
+                char target[64] = {};
+                if (readlink(entry.path().c_str(), target, sizeof(target) - 1) > 0 && std::string(target).rfind("socket:", 0) == 0)
+                {
+                    ++sockets;
+                }
+            }
+            return sockets;
+        }
+
         TempDirectory m_directory;
         SQLHENV m_environment = SQL_NULL_HENV;
     };
@@ -113,6 +130,38 @@ TEST_F(Pooling, TheNextUserOfAPooledConnectionStartsFromTheDefaults)
         Release(connection);
     }
     EXPECT_EQ(timeouts[0], timeouts[1]);
+}
+
+// Users that disconnect with their statements still allocated, one of them
+// with its cursor open: the manager drops its own statement handles, and the
+// reset frees the driver's. Cycle after cycle the process holds no more
+// sockets than after the first, and each user starts from the defaults
+// whatever the last one set on the connection.
+TEST_F(Pooling, StatementsLeftOpenGoWithTheReset)
+{
+    DriverManager& dm = DriverManager::Get();
+    const int CYCLES = 100;
+    int sockets = 0;
+    for (int cycle = 0; cycle < CYCLES; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        const SQLHDBC connection = Connect();
+        const SQLHSTMT statement = NewStatement(connection);
+        EXPECT_EQ(1u, StatementAttribute(statement, SQL_ROWSET_SIZE));
+        EXPECT_EQ(0u, StatementAttribute(statement, SQL_ATTR_MAX_ROWS));
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(3), SQL_IS_UINTEGER));
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(2), SQL_IS_UINTEGER));
+        SQLCHAR sql[] = "SELECT order_id FROM orders";
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+        NewStatement(connection);
+        Release(connection);
+        if (cycle == 0)
+        {
+            sockets = OpenSockets();
+        }
+    }
+    EXPECT_EQ(sockets, OpenSockets());
 }
 
 // A user that switched asynchronous execution on for its connection: the

@@ -37,6 +37,8 @@ namespace ODBC
         Support::AttributeData* GetODBCAttribute(int in_attribute);
 
         // The whole of SQLSetConnectAttr on the set; a failure changes nothing.
+        // SQL_ATTR_RESET_CONNECTION comes once the connection has freed its
+        // statements (see Connection::Reset).
         void SetAttribute(int in_attribute, void* in_value, int in_length) override;
 
         // The three values kept here back to 0; statement attributes set on

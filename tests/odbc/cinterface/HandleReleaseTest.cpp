@@ -329,6 +329,12 @@ namespace
             }
         }
 
+        // SQL_ATTR_RESET_CONNECTION, as a connection pool sets it.
+        static SQLRETURN Reset(SQLHDBC in_connection)
+        {
+            return SQLSetConnectAttr(in_connection, SQL_ATTR_RESET_CONNECTION, reinterpret_cast<SQLPOINTER>(SQL_RESET_CONNECTION_YES), SQL_IS_UINTEGER);
+        }
+
         std::vector<SQLHDBC> m_connections;
     };
 }
@@ -686,6 +692,41 @@ TEST_F(HandleReleaseTest, AConnectedConnectionIsNotFreed)
             EXPECT_EQ(SQL_SUCCESS, held->Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
         }
         EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
+}
+
+// A reset of the connection (a connection pool's, once its application has
+// let the connection go) while a call of another thread is inside one of the
+// statements left on it, or inside its row descriptor: refused with HY010 on
+// the connection, as a disconnect is, changing nothing (the statement stays,
+// so do the values set on the connection); the call ends as on a live
+// statement. Once it has ended the reset frees the statement, whose handles
+// then name nothing. (A catalog call holds the connection, which a reset
+// waits for.)
+TEST_F(HandleReleaseTest, AResetWhileACallRunsOnAStatementIsRefusedAndChangesNothing)
+{
+    for (const StatementCall& call : CallsOnAStatement())
+    {
+        if (call.m_holdAt == AT_CATALOG)
+        {
+            continue;
+        }
+        SCOPED_TRACE(call.m_name);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC descriptor = RowDescriptorOf(statement);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0));
+        HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
+        EXPECT_EQ(SQL_ERROR, Reset(m_connection));
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(call.m_handleType, (call.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor);
+        SQLULEN rows = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+        EXPECT_EQ(7u, rows);
+
+        EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        EXPECT_EQ(SQL_INVALID_HANDLE, call.m_call(statement, descriptor));
+        EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+        EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_DBC, m_connection));
     }
 }
 

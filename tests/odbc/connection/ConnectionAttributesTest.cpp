@@ -9,6 +9,7 @@
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
+#include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/connection/ConnectionStrings.h"
 #include "odbc/statement/Statement.h"
 
@@ -237,11 +238,16 @@ TEST_F(ConnectionAttributesTest, ResetConnection)
     EXPECT_EQ(nullptr, connection->GetAttributes()->GetODBCAttribute(SQL_ATTR_RESET_CONNECTION));
     EXPECT_FALSE(connection->GetAttributes()->IsConnectionAttributeSet(SQL_ATTR_RESET_CONNECTION));
 
-    AllocateStatement(connection);
-    EXPECT_EQ(SQL_ERROR, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES));
-    EXPECT_EQ("HY000 GenErr1", Records(connection->GetDiagManager()));
-    EXPECT_NE(std::string::npos,
-        MessageTexts(connection->GetDiagManager()).find("SQL_ATTR_RESET_CONNECTION set when the connection has active statements."));
+    // The statements its last user left go, as at a disconnect, their
+    // descriptors with them.
+    SQLHANDLE left = nullptr;
+    Statement* statement = AllocateStatement(connection, &left);
+    const void* rowDescriptor = statement->GetARD()->GetHandle();
+    EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES)) << Records(connection->GetDiagManager());
+    EXPECT_EQ(nullptr, m_driver->GetStatement(left));
+    EXPECT_EQ(nullptr, m_driver->GetDescriptor(const_cast<void*>(rowDescriptor)));
+    EXPECT_FALSE(connection->HasStatements());
+    EXPECT_EQ(4, StateOf(*connection));
 
     // A reset gives the connection what a new connection has, the statement
     // attributes set on it included: its statements start as a new
