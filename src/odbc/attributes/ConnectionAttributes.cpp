@@ -193,6 +193,13 @@ namespace ODBC
         return false;
     }
 
+    AutoPtr<AttributeData> ConnectionAttributes::CopyStatementDefault(int in_attribute)
+    {
+        CriticalSectionGuard guard(m_lock);
+        AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
+        return AutoPtr<AttributeData>((found == m_values.end()) ? nullptr : found->second->Clone());
+    }
+
     bool ConnectionAttributes::IsCustomAttribute(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);

@@ -1170,6 +1170,11 @@ namespace ODBC
 
     void Connection::Reset()
     {
+        // A statement allocation holds the cancel section throughout, and
+        // takes no connection lock when statements may run beside connection
+        // calls: none reads what the reset replaces, and none made before
+        // the reset escapes it.
+        NonCancelableConnectionSection section(*this);
         // As at a disconnect, which a transaction in progress refuses too.
         if (m_transactionManager.GetTransactionInProgress())
         {

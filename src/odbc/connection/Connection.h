@@ -246,7 +246,7 @@ namespace ODBC
         // Then the attribute set and what the connection keeps beside it
         // (statement execution mode, asynchronous connection functions,
         // autocommit, an autocommit off waiting for a connect) take a new
-        // connection's values. No statement is added meanwhile.
+        // connection's values. No statement is allocated meanwhile.
         void Reset();
 
         // Pushes SQL_ATTR_ASYNC_ENABLE to every statement.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <future>
 #include <optional>
 #include <set>
@@ -727,6 +728,58 @@ TEST_F(HandleReleaseTest, AResetWhileACallRunsOnAStatementIsRefusedAndChangesNot
         EXPECT_EQ(SQL_INVALID_HANDLE, call.m_call(statement, descriptor));
         EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
         EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_DBC, m_connection));
+    }
+}
+
+// A reset and a statement allocated on another thread at the same moment,
+// round after round without holds: the allocation reads the statement
+// attributes set on the connection, which the reset drops. No call reads a
+// dropped value (AddressSanitizer and ThreadSanitizer watch), and no
+// statement outlives the reset with its last user's values: the statement
+// made is freed by the reset (its handle names nothing), or starts from a
+// new connection's values.
+TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionIsResetReadsNoDroppedValue)
+{
+    // Statement attributes of every kind: kept by the ODBC layer, by the
+    // data store, and in the statement's descriptors.
+    const SQLINTEGER attributes[] = { SQL_ROWSET_SIZE, SQL_ATTR_METADATA_ID, SQL_ATTR_MAX_ROWS, SQL_ATTR_QUERY_TIMEOUT,
+        SQL_ATTR_MAX_LENGTH, SQL_ATTR_ROW_ARRAY_SIZE, SQL_ATTR_PARAMSET_SIZE, SQL_ATTR_ROW_BIND_TYPE, SQL_ATTR_PARAM_BIND_TYPE };
+    const auto valuesOf = [&attributes](SQLHSTMT in_statement) {
+        std::vector<SQLULEN> values;
+        for (SQLINTEGER attribute : attributes)
+        {
+            SQLULEN value = 0;
+            if (SQLGetStmtAttr(in_statement, attribute, &value, 0, nullptr) != SQL_SUCCESS)
+            {
+                return std::vector<SQLULEN>();
+            }
+            values.push_back(value);
+        }
+        return values;
+    };
+    const std::vector<SQLULEN> fresh = valuesOf(NewStatementOf(NewConnection()));
+    ASSERT_EQ(std::size(attributes), fresh.size());
+    for (int round = 0; round < 1000; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (SQLINTEGER attribute : attributes)
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, attribute, reinterpret_cast<SQLPOINTER>(1), 0))
+                << attribute << ": " << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        }
+        std::future<SQLHSTMT> allocation = std::async(std::launch::async, [this] {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+            return statement;
+        });
+        EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        const SQLHSTMT statement = allocation.get();
+        SQLULEN value = 0;
+        if (SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &value, 0, nullptr) != SQL_INVALID_HANDLE)
+        {
+            EXPECT_EQ(fresh, valuesOf(statement));
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement));
+        }
     }
 }
 
