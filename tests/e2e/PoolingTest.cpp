@@ -32,31 +32,62 @@ namespace
     class Pooling : public testing::Test
     {
     protected:
-        // The manager reads whether it pools at its first environment: the
-        // environment's drivers with pooling on, and the driver's connection
-        // logs, which count the driver's connections.
+        // The manager reads whether it pools at its first environment, and
+        // the driver its settings at its first use: once for the program.
+        // The environment's drivers with pooling on, and the driver's
+        // connection logs, which count the driver's connections.
+        static void SetUpTestSuite()
+        {
+            // After the manager's own settings of the test environment.
+            DriverManager::Get();
+            const TempDirectory& directory = Directory();
+            const std::string environment = getenv("KOLVO_E2E_DIR");
+            // Without a CPTimeout the manager takes a pooled connection for
+            // expired at the turn of the second after it came back.
+            std::string drivers = TempDirectory::Read(environment + "/odbcinst.ini");
+            const std::string section = "[PelloxODBC]\n";
+            drivers.insert(drivers.find(section) + section.size(), "CPTimeout=600\n");
+            directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + drivers);
+            setenv("ODBCSYSINI", directory.Path().c_str(), 1);
+            setenv("KOLVOINI",
+                directory.Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n")
+                    .c_str(),
+                1);
+        }
+
         void SetUp() override
         {
             DriverManager& dm = DriverManager::Get();
             ASSERT_NE(nullptr, dm.m_library) << dlerror();
-            const std::string environment = getenv("KOLVO_E2E_DIR");
-            m_directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + TempDirectory::Read(environment + "/odbcinst.ini"));
-            setenv("ODBCSYSINI", m_directory.Path().c_str(), 1);
-            setenv("KOLVOINI",
-                m_directory
-                    .Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + m_directory.Path() + "\n")
-                    .c_str(),
-                1);
+            m_connectionsBefore = DriverConnections();
             ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment));
             ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
         }
 
         void TearDown() override
         {
-            // One connection of the driver served every user.
-            EXPECT_TRUE(std::filesystem::exists(m_directory / "PelloxODBC_connection_0.log"));
-            EXPECT_FALSE(std::filesystem::exists(m_directory / "PelloxODBC_connection_1.log"));
+            // One connection of the driver (made here, or pooled by a test
+            // before) served every user.
+            EXPECT_GE(1, DriverConnections() - m_connectionsBefore);
+            EXPECT_LE(1, DriverConnections());
             EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLFreeHandle(SQL_HANDLE_ENV, m_environment));
+        }
+
+        static const TempDirectory& Directory()
+        {
+            static const TempDirectory s_directory;
+            return s_directory;
+        }
+
+        // The driver's connections made in this program: one log each.
+        static int DriverConnections()
+        {
+            int logs = 0;
+            while (std::filesystem::exists(Directory() / ("PelloxODBC_connection_" + std::to_string(logs) + ".log")))
+            {
+                ++logs;
+            }
+            return logs;
         }
 
         // A user's connection, from the pool after the first.
@@ -110,8 +141,8 @@ namespace
             return sockets;
         }
 
-        TempDirectory m_directory;
         SQLHENV m_environment = SQL_NULL_HENV;
+        int m_connectionsBefore = 0;
     };
 }
 
