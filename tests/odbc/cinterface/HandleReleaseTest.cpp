@@ -1,12 +1,14 @@
-// Statements and descriptors freed, and connections closed, while calls on
-// other threads are inside them or come in. Each race is held at a known
-// point: a call on another thread waits inside the driver at its begin event
-// (its handle looked up), at the data store's catalog call, execution or
-// fetch of rows, until the test lets it go; a call that comes during a free
-// or a disconnect is made from the data store's "statement deleted" or
-// "disconnect". No call runs on a freed object (AddressSanitizer would report
-// it; scripts/tsan.sh runs these under ThreadSanitizer too), and a free that
-// a running call refuses leaves that call's records alone.
+// Statements and descriptors freed, and connections closed, freed or reset,
+// while calls on other threads are inside them or come in. Each race is held
+// at a known point: a call on another thread waits inside the driver at its
+// begin event (its handle looked up), at the data store's catalog call,
+// execution or fetch of rows, until the test lets it go; a call that comes
+// during a free or a disconnect is made from the data store's "statement
+// deleted" or "disconnect". Resets beside statement allocations (which have no
+// point to hold) and explicit descriptors freed beside fetches run unheld,
+// round after round. No call runs on a freed object (AddressSanitizer would
+// report it; scripts/tsan.sh runs these under ThreadSanitizer too), and a free
+// that a running call refuses leaves that call's records alone.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/execution/ScriptedDataStore.h"
