@@ -6,8 +6,11 @@
 # statements while their connection is closed, of statements and
 # descriptors freed while calls of other threads are inside them or come in,
 # of explicit descriptors freed while fetches and executions of other
-# threads run through them, and of frees refused for a running call, which
-# leave its diagnostics alone; then the concurrency cases through unixODBC
+# threads run through them, of frees refused for a running call, which
+# leave its diagnostics alone, of connected connections freed and
+# connections reset while calls of other threads are inside their
+# statements, and of resets beside statement allocations; then the
+# concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
 # with their cursors open, a connection closed while its statements fetch,

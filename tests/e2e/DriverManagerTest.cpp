@@ -342,7 +342,8 @@ TEST_F(DriverManagerTest, AResetConnectionStartsItsStatementsFromTheDefaults)
     DriverManager& dm = DriverManager::Get();
     SQLULEN defaultTimeout = 99;
     ASSERT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, &defaultTimeout, sizeof(defaultTimeout), nullptr));
-    // A connection is reset only without statements.
+    // A reset frees the connection's statements, as a pool makes it once the
+    // manager has dropped their handles: this one goes first, its handle with it.
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, m_statement));
     m_statement = SQL_NULL_HSTMT;
     ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(m_connection, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), SQL_IS_UINTEGER))

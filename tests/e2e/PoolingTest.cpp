@@ -1,7 +1,7 @@
 // unixODBC's connection pool, switched on for this program alone: the
 // manager resets an ODBC 3.80 application's connection when it goes back to
-// the pool, so that the next user's statements start from the defaults,
-// whatever the last user set on the connection.
+// the pool, so that the next user starts as on a new connection, whatever
+// the last user set on it or left open.
 #include "DriverManager.h"
 #include "platform/TempDirectory.h"
 
@@ -9,6 +9,8 @@
 
 #include <sql.h>
 #include <sqlext.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,45 +27,189 @@ extern "C" const char* __lsan_default_suppressions()
 
 using namespace KolvoE2E;
 
-TEST(Pooling, TheNextUserOfAPooledConnectionStartsFromTheDefaults)
+namespace
+{
+    class Pooling : public testing::Test
+    {
+    protected:
+        // The manager reads whether it pools at its first environment, and
+        // the driver its settings at its first use: once for the program.
+        // The environment's drivers with pooling on, and the driver's
+        // connection logs, which count the driver's connections.
+        static void SetUpTestSuite()
+        {
+            // After the manager's own settings of the test environment.
+            DriverManager::Get();
+            const TempDirectory& directory = Directory();
+            const std::string environment = getenv("KOLVO_E2E_DIR");
+            // Without a CPTimeout the manager takes a pooled connection for
+            // expired at the turn of the second after it came back.
+            std::string drivers = TempDirectory::Read(environment + "/odbcinst.ini");
+            const std::string section = "[PelloxODBC]\n";
+            drivers.insert(drivers.find(section) + section.size(), "CPTimeout=600\n");
+            directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + drivers);
+            setenv("ODBCSYSINI", directory.Path().c_str(), 1);
+            setenv("KOLVOINI",
+                directory.Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n")
+                    .c_str(),
+                1);
+        }
+
+        void SetUp() override
+        {
+            DriverManager& dm = DriverManager::Get();
+            ASSERT_NE(nullptr, dm.m_library) << dlerror();
+            m_connectionsBefore = DriverConnections();
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment));
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
+        }
+
+        void TearDown() override
+        {
+            // One connection of the driver (made here, or pooled by a test
+            // before) served every user.
+            EXPECT_GE(1, DriverConnections() - m_connectionsBefore);
+            EXPECT_LE(1, DriverConnections());
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLFreeHandle(SQL_HANDLE_ENV, m_environment));
+        }
+
+        static const TempDirectory& Directory()
+        {
+            static const TempDirectory s_directory;
+            return s_directory;
+        }
+
+        // The driver's connections made in this program: one log each.
+        static int DriverConnections()
+        {
+            int logs = 0;
+            while (std::filesystem::exists(Directory() / ("PelloxODBC_connection_" + std::to_string(logs) + ".log")))
+            {
+                ++logs;
+            }
+            return logs;
+        }
+
+        // A user's connection, from the pool after the first.
+        SQLHDBC Connect()
+        {
+            DriverManager& dm = DriverManager::Get();
+            SQLHDBC connection = SQL_NULL_HDBC;
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
+            SQLCHAR text[] = "DSN=pellox";
+            EXPECT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                << Records(SQL_HANDLE_DBC, connection);
+            return connection;
+        }
+
+        // The user lets the connection go back to the pool.
+        static void Release(SQLHDBC in_connection)
+        {
+            DriverManager& dm = DriverManager::Get();
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(in_connection)) << Records(SQL_HANDLE_DBC, in_connection);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, in_connection));
+        }
+
+        static SQLHSTMT NewStatement(SQLHDBC in_connection)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement))
+                << Records(SQL_HANDLE_DBC, in_connection);
+            return statement;
+        }
+
+        static SQLULEN StatementAttribute(SQLHSTMT in_statement, SQLINTEGER in_attribute)
+        {
+            SQLULEN value = 99;
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLGetStmtAttr(in_statement, in_attribute, &value, sizeof(value), nullptr))
+                << in_attribute << ": " << Records(SQL_HANDLE_STMT, in_statement);
+            return value;
+        }
+
+        // The sockets this process has open.
+        static int OpenSockets()
+        {
+            int sockets = 0;
+            for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            {
+                char target[64] = {};
+                if (readlink(entry.path().c_str(), target, sizeof(target) - 1) > 0 && std::string(target).rfind("socket:", 0) == 0)
+                {
+                    ++sockets;
+                }
+            }
+            return sockets;
+        }
+
+        SQLHENV m_environment = SQL_NULL_HENV;
+        int m_connectionsBefore = 0;
+    };
+}
+
+TEST_F(Pooling, TheNextUserOfAPooledConnectionStartsFromTheDefaults)
 {
     DriverManager& dm = DriverManager::Get();
-    ASSERT_NE(nullptr, dm.m_library) << dlerror();
-    // The manager reads whether it pools at its first environment: the
-    // environment's drivers with pooling on, and the driver's connection
-    // logs, which count the driver's connections.
-    TempDirectory directory;
-    const std::string environment = getenv("KOLVO_E2E_DIR");
-    directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + TempDirectory::Read(environment + "/odbcinst.ini"));
-    setenv("ODBCSYSINI", directory.Path().c_str(), 1);
-    setenv("KOLVOINI",
-        directory.Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n")
-            .c_str(),
-        1);
-
-    SQLHENV henv = SQL_NULL_HENV;
-    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv));
-    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(henv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
     SQLULEN timeouts[2] = { 99, 99 };
     for (SQLULEN& timeout : timeouts)
     {
-        SQLHDBC connection = SQL_NULL_HDBC;
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, henv, &connection));
-        SQLCHAR text[] = "DSN=pellox";
-        ASSERT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
-            << Records(SQL_HANDLE_DBC, connection);
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, sizeof(timeout), nullptr));
+        const SQLHDBC connection = Connect();
+        const SQLHSTMT statement = NewStatement(connection);
+        timeout = StatementAttribute(statement, SQL_ATTR_QUERY_TIMEOUT);
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
         // Every statement of this user's gives up after a second.
         EXPECT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), SQL_IS_UINTEGER));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(connection));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        Release(connection);
     }
-    // One connection of the driver served both users.
-    EXPECT_TRUE(std::filesystem::exists(directory / "PelloxODBC_connection_0.log"));
-    EXPECT_FALSE(std::filesystem::exists(directory / "PelloxODBC_connection_1.log"));
     EXPECT_EQ(timeouts[0], timeouts[1]);
-    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_ENV, henv));
+}
+
+// Users that disconnect with their statements still allocated, one of them
+// with its cursor open: the manager drops its own statement handles, and the
+// reset frees the driver's. Cycle after cycle the process holds no more
+// sockets than after the first, and each user starts from the defaults
+// whatever the last one set on the connection.
+TEST_F(Pooling, StatementsLeftOpenGoWithTheReset)
+{
+    DriverManager& dm = DriverManager::Get();
+    const int CYCLES = 100;
+    int sockets = 0;
+    for (int cycle = 0; cycle < CYCLES; ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        const SQLHDBC connection = Connect();
+        const SQLHSTMT statement = NewStatement(connection);
+        EXPECT_EQ(1u, StatementAttribute(statement, SQL_ROWSET_SIZE));
+        EXPECT_EQ(0u, StatementAttribute(statement, SQL_ATTR_MAX_ROWS));
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(3), SQL_IS_UINTEGER));
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(2), SQL_IS_UINTEGER));
+        SQLCHAR sql[] = "SELECT order_id FROM orders";
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(statement)) << Records(SQL_HANDLE_STMT, statement);
+        NewStatement(connection);
+        Release(connection);
+        if (cycle == 0)
+        {
+            sockets = OpenSockets();
+        }
+    }
+    EXPECT_EQ(sockets, OpenSockets());
+}
+
+// A user that switched asynchronous execution on for its connection: the
+// next user's statements execute synchronously.
+TEST_F(Pooling, AsynchronousExecutionEndsWithItsUser)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLHDBC connection = Connect();
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER))
+        << Records(SQL_HANDLE_DBC, connection);
+    Release(connection);
+
+    connection = Connect();
+    const SQLHSTMT statement = NewStatement(connection);
+    EXPECT_EQ(static_cast<SQLULEN>(SQL_ASYNC_ENABLE_OFF), StatementAttribute(statement, SQL_ATTR_ASYNC_ENABLE));
+    SQLCHAR sql[] = "SELECT COUNT(*) FROM regions";
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+    Release(connection);
 }

@@ -193,6 +193,13 @@ namespace ODBC
         return false;
     }
 
+    AutoPtr<AttributeData> ConnectionAttributes::CopyStatementDefault(int in_attribute)
+    {
+        CriticalSectionGuard guard(m_lock);
+        AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
+        return AutoPtr<AttributeData>((found == m_values.end()) ? nullptr : found->second->Clone());
+    }
+
     bool ConnectionAttributes::IsCustomAttribute(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
@@ -225,10 +232,6 @@ namespace ODBC
         {
             log->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SetAttribute");
         }
-        // Read before the set's lock: the statement list's lock comes first
-        // in the lock order.
-        const bool hasStatements = (in_attribute == SQL_ATTR_RESET_CONNECTION) && m_connection->HasStatements();
-
         CriticalSectionGuard guard(m_lock);
         const ConnectionAttributesInfo& connectionInfo = ConnectionAttributesInfo::GetInstance();
         const StatementAttributesInfo& statementInfo = StatementAttributesInfo::GetInstance();
@@ -326,11 +329,7 @@ namespace ODBC
             {
                 ThrowInvalidValue();
             }
-            if (hasStatements)
-            {
-                KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"GenErr1"),
-                    std::vector<kolvo_wstring>{ kolvo_wstring(L"SQL_ATTR_RESET_CONNECTION set when the connection has active statements.") }));
-            }
+            // The connection has freed its statements (see Connection::Reset).
             Reset();
         }
         else

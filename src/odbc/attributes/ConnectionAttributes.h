@@ -9,6 +9,7 @@
 #define KOLVO_ODBC_CONNECTIONATTRIBUTES_H
 
 #include "odbc/attributes/Attributes.h"
+#include "support/AutoPtr.h"
 
 namespace Kolvo
 {
@@ -37,6 +38,8 @@ namespace ODBC
         Support::AttributeData* GetODBCAttribute(int in_attribute);
 
         // The whole of SQLSetConnectAttr on the set; a failure changes nothing.
+        // SQL_ATTR_RESET_CONNECTION comes once the connection has freed its
+        // statements (see Connection::Reset).
         void SetAttribute(int in_attribute, void* in_value, int in_length) override;
 
         // The three values kept here back to 0; statement attributes set on
@@ -50,6 +53,13 @@ namespace ODBC
 
         // Whether a value for the attribute stands at connection level.
         bool IsConnectionAttributeSet(int in_attribute);
+
+        // A copy of what a new statement starts from for a statement
+        // attribute: the value held here for it (set on the connection, or
+        // SQL_ATTR_ASYNC_ENABLE and SQL_ATTR_METADATA_ID), or null. Copied
+        // under the lock: once that is left, a set or a reset on another
+        // thread may replace the value held.
+        Support::AutoPtr<Support::AttributeData> CopyStatementDefault(int in_attribute);
 
         bool IsCustomAttribute(int in_attribute);
         // HY092 for an identifier that is not a custom property.

@@ -170,11 +170,11 @@ namespace ODBC
             {
                 continue;
             }
-            const AttributeData* connectionValue = in_connectionAttributes->GetODBCAttribute(attribute);
+            const AutoPtr<AttributeData> connectionValue = in_connectionAttributes->CopyStatementDefault(attribute);
             // Every value held here is an unsigned 64-bit number; the
             // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
             m_values.TakeOwnership(attribute,
-                (connectionValue == nullptr || !IsValueSupported(attribute, connectionValue))
+                (connectionValue.IsNull() || !IsValueSupported(attribute, connectionValue.Get()))
                     ? GetNewODBCSpecDefaultValue(attribute)
                     : AttributeData::MakeNewUIntNativeAttributeData(connectionValue->GetUIntNativeValue()));
         }
@@ -186,12 +186,12 @@ namespace ODBC
         for (int attribute : Info().GetDSIOnlyAttributes())
         {
             DSI::DSIStmtPropertyKey key = 0;
-            if (!MapToProperty(attribute, key) || !in_connectionAttributes->IsConnectionAttributeSet(attribute))
+            if (!MapToProperty(attribute, key))
             {
                 continue;
             }
-            AutoPtr<AttributeData> copy(in_connectionAttributes->GetAttribute(attribute)->Clone());
-            if (dsiStatement->IsValueSupported(key, copy.Get()))
+            AutoPtr<AttributeData> copy = in_connectionAttributes->CopyStatementDefault(attribute);
+            if (!copy.IsNull() && dsiStatement->IsValueSupported(key, copy.Get()))
             {
                 StoreProperty(in_statement, key, copy.Detach());
             }
@@ -205,12 +205,16 @@ namespace ODBC
         for (size_t i = 0; i < count; ++i)
         {
             const int attribute = table[i].m_attribute;
-            if (!Info().IsDescHeaderAttribute(attribute) || !m_connectionAttributes->IsConnectionAttributeSet(attribute))
+            if (!Info().IsDescHeaderAttribute(attribute))
             {
                 continue;
             }
             // Read before the set's own lock: the connection's set comes first.
-            const AttributeData* value = m_connectionAttributes->GetAttribute(attribute);
+            const AutoPtr<AttributeData> value = m_connectionAttributes->CopyStatementDefault(attribute);
+            if (value.IsNull())
+            {
+                continue;
+            }
             const uintptr_t bits =
                 static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue());
             CriticalSectionGuard guard(m_lock);

@@ -590,24 +590,31 @@ namespace ODBC
                 KOLVO_THROW(
                     ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"OutstandingTransDuringDisconn")));
             }
-            // Nothing may reach a statement that is about to go; the
-            // statements that stay are reopened whatever the outcome.
-            CloseStatementHandles();
-            struct Reopen
-            {
-                Connection& m_connection;
-                ~Reopen() { m_connection.ReopenStatementHandles(); }
-            } reopen{ *this };
-            if (m_transactionManager.GetAutoCommitEnabled())
-            {
-                CloseOpenCursors();
-            }
-            const SQLRETURN result = GetCurrentState()->SQLDisconnect(this);
-            m_stateManager.NotifyDisconnected();
-            // A browse connect in progress ends with the connection.
-            SetSettings(AutoPtr<ConnectionSettings>());
-            return WithWarnings(result);
+            return WithStatementHandlesClosed([&]() {
+                const SQLRETURN result = GetCurrentState()->SQLDisconnect(this);
+                m_stateManager.NotifyDisconnected();
+                // A browse connect in progress ends with the connection.
+                SetSettings(AutoPtr<ConnectionSettings>());
+                return WithWarnings(result);
+            });
         });
+    }
+
+    template <typename Body>
+    auto Connection::WithStatementHandlesClosed(Body in_body) -> decltype(in_body())
+    {
+        // Nothing may reach a statement that is about to go.
+        CloseStatementHandles();
+        struct Reopen
+        {
+            Connection& m_connection;
+            ~Reopen() { m_connection.ReopenStatementHandles(); }
+        } reopen{ *this };
+        if (m_transactionManager.GetAutoCommitEnabled())
+        {
+            CloseOpenCursors();
+        }
+        return in_body();
     }
 
     SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
@@ -1159,6 +1166,31 @@ namespace ODBC
             }
         }
         in_statement->SetCursorName(in_name);
+    }
+
+    void Connection::Reset()
+    {
+        // A statement allocation holds the cancel section throughout, and
+        // takes no connection lock when statements may run beside connection
+        // calls: none reads what the reset replaces, and none made before
+        // the reset escapes it.
+        NonCancelableConnectionSection section(*this);
+        // As at a disconnect, which a transaction in progress refuses too.
+        if (m_transactionManager.GetTransactionInProgress())
+        {
+            KOLVO_THROW(ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidTransState")));
+        }
+        // The application let the connection go with its statements still
+        // allocated: its driver manager dropped their handles, not ours.
+        WithStatementHandlesClosed([this]() {
+            DeleteAllStatements();
+            m_attributes->SetAttribute(
+                SQL_ATTR_RESET_CONNECTION, reinterpret_cast<void*>(static_cast<uintptr_t>(SQL_RESET_CONNECTION_YES)), SQL_IS_UINTEGER);
+            SetStatementExecutionMode(false);
+            SetAsyncEnabled(false);
+            m_delayedAutocommitOff = 0;
+            GetAndSetAutocommitEnabled();
+        });
     }
 
     void Connection::SetStatementExecutionMode(bool in_asynchronous)

@@ -237,6 +237,18 @@ namespace ODBC
         // "DuplicateCursorName" (3C000) when another statement has it.
         void SetCursorNameForStatement(const Support::kolvo_wstring& in_name, Statement* in_statement);
 
+        // SQL_ATTR_RESET_CONNECTION, which a connection pool sets once its
+        // application has let the connection go. The statements it left
+        // (and their descriptors) are freed as a disconnect frees them:
+        // "FuncSeqErr" (HY010), changing nothing, while a call of one runs
+        // on another thread or an asynchronous one is not collected;
+        // "InvalidTransState" (25000) while a transaction is in progress.
+        // Then the attribute set and what the connection keeps beside it
+        // (statement execution mode, asynchronous connection functions,
+        // autocommit, an autocommit off waiting for a connect) take a new
+        // connection's values. No statement is allocated meanwhile.
+        void Reset();
+
         // Pushes SQL_ATTR_ASYNC_ENABLE to every statement.
         void SetStatementExecutionMode(bool in_asynchronous);
         // Whether SQL_ATTR_ASYNC_ENABLE was set to 1 on the connection: new
@@ -279,6 +291,13 @@ namespace ODBC
 
         // After a connect entry's state returned.
         void AfterConnect(SQLRETURN in_result);
+
+        // For a disconnect or a reset, which free the statements: the body
+        // runs with their handles closed (see CloseStatementHandles) and, in
+        // autocommit mode, their cursors closed; the statements left are
+        // reopened whatever its outcome.
+        template <typename Body>
+        auto WithStatementHandlesClosed(Body in_body) -> decltype(in_body());
 
         // The statement's handle out of the driver's map, then the statement.
         static void DestroyStatement(Statement* in_statement);

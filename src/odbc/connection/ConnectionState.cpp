@@ -359,6 +359,11 @@ namespace ODBC
         {
             return;
         }
+        if (in_attribute == SQL_ATTR_RESET_CONNECTION && value == SQL_RESET_CONNECTION_YES)
+        {
+            in_connection->Reset();
+            return;
+        }
         ConnectionAttributes* attributes = in_connection->GetAttributes();
         attributes->SetAttribute(in_attribute, in_value, in_length);
         if (in_attribute == SQL_ATTR_AUTOCOMMIT)

@@ -357,7 +357,10 @@ namespace ODBC
 
     void Statement::SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor)
     {
-        if (io_slot->IsExplicit())
+        // A descriptor that stays in the other slot must still find the
+        // statement when it is freed.
+        const AppDescriptor* other = (&io_slot == &m_currentARD) ? m_currentAPD : m_currentARD;
+        if (io_slot->IsExplicit() && io_slot != other)
         {
             io_slot->UnregisterListener(this);
         }
@@ -604,13 +607,14 @@ namespace ODBC
         // made while no call runs never ends a later one.
         m_cancelRequested = true;
         const bool callRunning = m_inCancelableFunction.load();
-        // The records of a running call, or of an asynchronous one still to
-        // be collected, are that call's (see Connection::RecordsOfCall).
+        // The records of a running call are that call's (see
+        // Connection::RecordsOfCall). Those of an asynchronous call still to
+        // be collected stay as well, but a failure of the cancel joins them.
         DiagManager* records = nullptr;
         try
         {
-            records = Connection::RecordsOfCall(m_diagManager, callRunning || IsAsyncEnabled());
-            if (records != nullptr)
+            records = Connection::RecordsOfCall(m_diagManager, callRunning);
+            if (records != nullptr && !IsAsyncEnabled())
             {
                 records->Clear();
             }

@@ -284,6 +284,8 @@ namespace ODBC
         void InitializeDescriptors(Support::IMessageSource* in_messageSource);
         // Undoes construction as far as it went.
         void Destroy();
+        // The descriptor into the ARD or APD slot. The statement listens to
+        // an explicit descriptor as long as either slot holds it.
         void SetCurrent(AppDescriptor*& io_slot, AppDescriptor* in_descriptor);
 
         // The shared frame of every call but SQLCancel; the body calls the

@@ -1,12 +1,14 @@
-// Statements and descriptors freed, and connections closed, while calls on
-// other threads are inside them or come in. Each race is held at a known
-// point: a call on another thread waits inside the driver at its begin event
-// (its handle looked up), at the data store's catalog call, execution or
-// fetch of rows, until the test lets it go; a call that comes during a free
-// or a disconnect is made from the data store's "statement deleted" or
-// "disconnect". No call runs on a freed object (AddressSanitizer would report
-// it; scripts/tsan.sh runs these under ThreadSanitizer too), and a free that
-// a running call refuses leaves that call's records alone.
+// Statements and descriptors freed, and connections closed, freed or reset,
+// while calls on other threads are inside them or come in. Each race is held
+// at a known point: a call on another thread waits inside the driver at its
+// begin event (its handle looked up), at the data store's catalog call,
+// execution or fetch of rows, until the test lets it go; a call that comes
+// during a free or a disconnect is made from the data store's "statement
+// deleted" or "disconnect". Resets beside statement allocations (which have no
+// point to hold) and explicit descriptors freed beside fetches run unheld,
+// round after round. No call runs on a freed object (AddressSanitizer would
+// report it; scripts/tsan.sh runs these under ThreadSanitizer too), and a free
+// that a running call refuses leaves that call's records alone.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/execution/ScriptedDataStore.h"
@@ -19,7 +21,9 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -326,6 +330,12 @@ namespace
             {
                 ASSERT_EQ(SQL_SUCCESS, SQLBindCol(in_statement, column, SQL_C_SLONG, out_values[column - 1], 0, out_lengths[column - 1]));
             }
+        }
+
+        // SQL_ATTR_RESET_CONNECTION, as a connection pool sets it.
+        static SQLRETURN Reset(SQLHDBC in_connection)
+        {
+            return SQLSetConnectAttr(in_connection, SQL_ATTR_RESET_CONNECTION, reinterpret_cast<SQLPOINTER>(SQL_RESET_CONNECTION_YES), SQL_IS_UINTEGER);
         }
 
         std::vector<SQLHDBC> m_connections;
@@ -642,6 +652,136 @@ TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutl
         EXPECT_EQ(c.m_record, RecordsOf(SQL_HANDLE_DBC, m_connection));
         Reconnect();
         EXPECT_FALSE(ConnectionObject().HasStatements());
+    }
+}
+
+// A connected connection is not freed, whether or not a call of another
+// thread runs on one of its statements (held at its begin, or inside the
+// data store's execution): SQLFreeHandle answers HY010 on the connection and
+// frees nothing, and the call ends as on a live statement. Closed, the
+// connection goes (at tear-down).
+TEST_F(HandleReleaseTest, AConnectedConnectionIsNotFreed)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(false);
+    const struct
+    {
+        const char* m_name;
+        HoldPoint m_holdAt;
+        std::function<SQLRETURN(SQLHSTMT)> m_call;
+    } cases[] = {
+        { "no call", NOWHERE, nullptr },
+        { "SQLGetStmtAttr", AT_BEGIN,
+            [](SQLHSTMT in_statement) {
+                SQLULEN value = 0;
+                return SQLGetStmtAttr(in_statement, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr);
+            } },
+        { "SQLExecDirect", AT_EXECUTE, [](SQLHSTMT in_statement) { return SQLExecDirect(in_statement, select, SQL_NTS); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const SQLHDBC connection = NewConnection();
+        const SQLHSTMT statement = NewStatementOf(connection);
+        std::optional<HeldCall> held;
+        if (c.m_call)
+        {
+            held.emplace(c.m_holdAt, [&] { return c.m_call(statement); });
+        }
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, connection));
+        if (held)
+        {
+            EXPECT_EQ(SQL_SUCCESS, held->Release()) << RecordsOf(SQL_HANDLE_STMT, statement);
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
+}
+
+// A reset of the connection (a connection pool's, once its application has
+// let the connection go) while a call of another thread is inside one of the
+// statements left on it, or inside its row descriptor: refused with HY010 on
+// the connection, as a disconnect is, changing nothing (the statement stays,
+// so do the values set on the connection); the call ends as on a live
+// statement. Once it has ended the reset frees the statement, whose handles
+// then name nothing. (A catalog call holds the connection, which a reset
+// waits for.)
+TEST_F(HandleReleaseTest, AResetWhileACallRunsOnAStatementIsRefusedAndChangesNothing)
+{
+    for (const StatementCall& call : CallsOnAStatement())
+    {
+        if (call.m_holdAt == AT_CATALOG)
+        {
+            continue;
+        }
+        SCOPED_TRACE(call.m_name);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC descriptor = RowDescriptorOf(statement);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0));
+        HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
+        EXPECT_EQ(SQL_ERROR, Reset(m_connection));
+        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(call.m_handleType, (call.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor);
+        SQLULEN rows = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+        EXPECT_EQ(7u, rows);
+
+        EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        EXPECT_EQ(SQL_INVALID_HANDLE, call.m_call(statement, descriptor));
+        EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+        EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_DBC, m_connection));
+    }
+}
+
+// A reset and a statement allocated on another thread at the same moment,
+// round after round without holds: the allocation reads the statement
+// attributes set on the connection, which the reset drops. No call reads a
+// dropped value (AddressSanitizer and ThreadSanitizer watch), and no
+// statement outlives the reset with its last user's values: the statement
+// made is freed by the reset (its handle names nothing), or starts from a
+// new connection's values.
+TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionIsResetReadsNoDroppedValue)
+{
+    // Statement attributes of every kind: kept by the ODBC layer, by the
+    // data store, and in the statement's descriptors.
+    const SQLINTEGER attributes[] = { SQL_ROWSET_SIZE, SQL_ATTR_METADATA_ID, SQL_ATTR_MAX_ROWS, SQL_ATTR_QUERY_TIMEOUT,
+        SQL_ATTR_MAX_LENGTH, SQL_ATTR_ROW_ARRAY_SIZE, SQL_ATTR_PARAMSET_SIZE, SQL_ATTR_ROW_BIND_TYPE, SQL_ATTR_PARAM_BIND_TYPE };
+    const auto valuesOf = [&attributes](SQLHSTMT in_statement) {
+        std::vector<SQLULEN> values;
+        for (SQLINTEGER attribute : attributes)
+        {
+            SQLULEN value = 0;
+            if (SQLGetStmtAttr(in_statement, attribute, &value, 0, nullptr) != SQL_SUCCESS)
+            {
+                return std::vector<SQLULEN>();
+            }
+            values.push_back(value);
+        }
+        return values;
+    };
+    const std::vector<SQLULEN> fresh = valuesOf(NewStatementOf(NewConnection()));
+    ASSERT_EQ(std::size(attributes), fresh.size());
+    for (int round = 0; round < 1000; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (SQLINTEGER attribute : attributes)
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, attribute, reinterpret_cast<SQLPOINTER>(1), 0))
+                << attribute << ": " << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        }
+        std::future<SQLHSTMT> allocation = std::async(std::launch::async, [this] {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+            return statement;
+        });
+        EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        const SQLHSTMT statement = allocation.get();
+        SQLULEN value = 0;
+        if (SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &value, 0, nullptr) != SQL_INVALID_HANDLE)
+        {
+            EXPECT_EQ(fresh, valuesOf(statement));
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement));
+        }
     }
 }
 

@@ -9,12 +9,14 @@
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
+#include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/connection/ConnectionStrings.h"
 #include "odbc/statement/Statement.h"
 
 #include <sqlext.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace Kolvo::ODBC;
 using namespace Kolvo::Support;
@@ -236,11 +238,16 @@ TEST_F(ConnectionAttributesTest, ResetConnection)
     EXPECT_EQ(nullptr, connection->GetAttributes()->GetODBCAttribute(SQL_ATTR_RESET_CONNECTION));
     EXPECT_FALSE(connection->GetAttributes()->IsConnectionAttributeSet(SQL_ATTR_RESET_CONNECTION));
 
-    AllocateStatement(connection);
-    EXPECT_EQ(SQL_ERROR, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES));
-    EXPECT_EQ("HY000 GenErr1", Records(connection->GetDiagManager()));
-    EXPECT_NE(std::string::npos,
-        MessageTexts(connection->GetDiagManager()).find("SQL_ATTR_RESET_CONNECTION set when the connection has active statements."));
+    // The statements its last user left go, as at a disconnect, their
+    // descriptors with them.
+    SQLHANDLE left = nullptr;
+    Statement* statement = AllocateStatement(connection, &left);
+    const void* rowDescriptor = statement->GetARD()->GetHandle();
+    EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES)) << Records(connection->GetDiagManager());
+    EXPECT_EQ(nullptr, m_driver->GetStatement(left));
+    EXPECT_EQ(nullptr, m_driver->GetDescriptor(const_cast<void*>(rowDescriptor)));
+    EXPECT_FALSE(connection->HasStatements());
+    EXPECT_EQ(4, StateOf(*connection));
 
     // A reset gives the connection what a new connection has, the statement
     // attributes set on it included: its statements start as a new
@@ -265,6 +272,49 @@ TEST_F(ConnectionAttributesTest, ResetConnection)
         after->GetAttribute(attribute, &value, sizeof(value), nullptr);
         EXPECT_EQ(expected, value) << attribute;
     }
+}
+
+// A reset gives what the connection keeps beside its attribute set a new
+// connection's value as well: a new statement executes synchronously, the
+// connection's own functions run synchronously, autocommit is on, and no
+// autocommit off waits for a connect.
+TEST_F(ConnectionAttributesTest, AResetGivesTheSettingsKeptBesideTheAttributesANewConnectionsValue)
+{
+    const struct
+    {
+        const char* m_name;
+        SQLINTEGER m_attribute;
+        uintptr_t m_value;
+        std::function<bool(Connection&)> m_read;
+    } settings[] = {
+        { "statement execution mode", SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON,
+            [](Connection& in_connection) { return in_connection.GetStatementExecutionMode(); } },
+        { "asynchronous connection functions", SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, SQL_ASYNC_DBC_ENABLE_ON,
+            [](Connection& in_connection) { return in_connection.IsAsyncEnabled(); } },
+        { "autocommit", SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF,
+            [](Connection& in_connection) { return in_connection.IsAutocommitEnabled(); } },
+        { "delayed autocommit off", 0, 0, [](Connection& in_connection) { return in_connection.IsDelayedAutocommitOff(); } },
+    };
+    Connection* fresh = InState(4);
+    Connection* connection = InState(4);
+    for (const auto& setting : settings)
+    {
+        if (setting.m_attribute != 0)
+        {
+            EXPECT_EQ(SQL_SUCCESS, Set(connection, setting.m_attribute, setting.m_value)) << setting.m_name;
+        }
+    }
+    connection->SetDelayedAutocommitOff(true);
+    for (const auto& setting : settings)
+    {
+        EXPECT_NE(setting.m_read(*fresh), setting.m_read(*connection)) << setting.m_name;
+    }
+    EXPECT_EQ(SQL_SUCCESS, Set(connection, SQL_ATTR_RESET_CONNECTION, SQL_RESET_CONNECTION_YES)) << Records(connection->GetDiagManager());
+    for (const auto& setting : settings)
+    {
+        EXPECT_EQ(setting.m_read(*fresh), setting.m_read(*connection)) << setting.m_name;
+    }
+    EXPECT_FALSE(AllocateStatement(connection)->IsAsyncEnabled());
 }
 
 TEST_F(ConnectionAttributesTest, TextAndDriverDefinedAttributes)

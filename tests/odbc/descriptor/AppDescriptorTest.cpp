@@ -342,6 +342,43 @@ TEST_F(AppDescriptorTest, FreeingAnExplicitDescriptorGivesEveryStatementItsImpli
     Bind(*m_statement->GetARD(), 1);
 }
 
+// One explicit descriptor as both the ARD and the APD, one of the two then
+// set back to the implicit descriptor: the statement still uses it in the
+// other, so its free finds the statement and gives that one back too.
+TEST_F(AppDescriptorTest, ADescriptorLeftInOneOfTwoSlotsIsStillGivenBackAtItsFree)
+{
+    const struct
+    {
+        const char* m_name;
+        bool m_rowSlotLeft;
+    } cases[] = { { "the APD set back", false }, { "the ARD set back", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Statement* statement = NewStatement();
+        ExplicitAppDescriptor* shared = NewExplicitDescriptor();
+        statement->SetARDExplicitDescriptor(shared);
+        statement->SetAPDExplicitDescriptor(shared);
+        if (c.m_rowSlotLeft)
+        {
+            statement->SetARDExplicitDescriptor(statement->GetImplicitARD());
+        }
+        else
+        {
+            statement->SetAPDExplicitDescriptor(statement->GetImplicitAPD());
+        }
+        AppDescriptor* implicitARD = statement->GetImplicitARD();
+        AppDescriptor* implicitAPD = statement->GetImplicitAPD();
+        EXPECT_EQ(c.m_rowSlotLeft ? implicitARD : shared, statement->GetARD());
+        EXPECT_EQ(c.m_rowSlotLeft ? shared : implicitAPD, statement->GetAPD());
+        FreeExplicitDescriptor(shared);
+        EXPECT_EQ(statement->GetImplicitARD(), statement->GetARD());
+        EXPECT_EQ(statement->GetImplicitAPD(), statement->GetAPD());
+        Bind(*statement->GetARD(), 1);
+        Bind(*statement->GetAPD(), 1);
+    }
+}
+
 TEST_F(AppDescriptorTest, DataAtExecutionSearchColumnWise)
 {
     AppDescriptor& apd = *NewExplicitDescriptor();

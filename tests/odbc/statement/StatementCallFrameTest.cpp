@@ -301,6 +301,34 @@ namespace KolvoTest
             m_statement->SetAsyncEnabled(false);
         }
 
+        // A cancel that fails while no call runs (here leaving data at
+        // execution) posts its record, also with asynchronous execution on,
+        // where it keeps the records it found: they may be those of an
+        // asynchronous call still to be collected.
+        TEST_F(StatementCallFrameTest, AFailedCancelOfAnIdleStatementPostsItsRecord)
+        {
+            const struct
+            {
+                bool m_asynchronous;
+                const char* m_records;
+            } cases[] = { { false, "HY000" }, { true, "HY000 01000" } };
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(c.m_asynchronous ? "asynchronous" : "synchronous");
+                Statement* statement = NewStatement();
+                EnterState(statement, 8);
+                dynamic_cast<FixtureQueryManager*>(statement->GetQueryManager())->m_onCancel = [] {
+                    throw ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr"));
+                };
+                statement->GetDiagManager().PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"GenErr"), -1, -1);
+                statement->SetAsyncEnabled(c.m_asynchronous);
+                EXPECT_EQ(SQL_ERROR, statement->SQLCancel());
+                EXPECT_EQ(c.m_records, States(statement->GetDiagManager()));
+                EXPECT_EQ(8, StateOf(statement));
+                statement->SetAsyncEnabled(false);
+            }
+        }
+
         // SQLCancel from another thread while a cancelable call is in the
         // data store: it returns at once, reaches the data store and the
         // query manager, leaves the call's records alone, and the call's

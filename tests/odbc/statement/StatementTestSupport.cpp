@@ -95,6 +95,10 @@ namespace KolvoTest
 
     void FixtureQueryManager::DoCancelOperation(bool in_callRunning)
     {
+        if (m_onCancel)
+        {
+            m_onCancel();
+        }
         m_cancels.push_back(in_callRunning);
     }
 

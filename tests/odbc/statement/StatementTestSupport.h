@@ -69,6 +69,8 @@ namespace KolvoTest
         // Run at the start of GetCurrentResult and GetNumParams.
         std::function<void()> m_onCurrentResult;
         std::function<void()> m_onNumParams;
+        // Run at the start of DoCancelOperation.
+        std::function<void()> m_onCancel;
 
     private:
         std::vector<std::unique_ptr<Kolvo::DSI::IResult>> m_results;

@@ -81,11 +81,13 @@ namespace
         }
     }
 
-    // A handle whose asynchronous call is not collected cannot go: a worker
-    // may still be using it.
-    bool HasUncollectedTasks(Connection& in_connection)
+    // A connection goes only once it is closed, its disconnect having found
+    // no call of another thread inside its statements, and once no
+    // asynchronous call of its own or of its statements is left to collect:
+    // a worker may still be using them.
+    bool IsFreeable(Connection& in_connection)
     {
-        return in_connection.HasPendingTask() || in_connection.HasUncollectedStatementTasks();
+        return !in_connection.IsConnected() && !in_connection.HasPendingTask() && !in_connection.HasUncollectedStatementTasks();
     }
 }
 
@@ -215,7 +217,10 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
                     return SQL_INVALID_HANDLE;
                 }
                 events.BeginConnectionFunction(connection->GetDSIConnection());
-                ThrowIfTaskPending(HasUncollectedTasks(*connection));
+                if (!IsFreeable(*connection))
+                {
+                    KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+                }
                 return connection->GetParentEnvironment()->SQLFreeHandle(HandleType, Handle);
             }
             case SQL_HANDLE_STMT:
