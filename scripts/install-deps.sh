@@ -6,6 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
+  clang  # scripts/check-exit-time-destructors.sh
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libexpat1-dev
   libprotobuf-dev protobuf-compiler

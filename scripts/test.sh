@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test. Compiles the whole tree in the Release configuration too
-# (the tests included, as a developer builds it), so that warnings that only
-# optimisation raises fail here; the tests run once, in the sanitizer build.
-# Installs what is missing first.
+# runs every test. Checks that no static of src/ is destroyed at exit. Compiles
+# the whole tree in the Release configuration too (the tests included, as a
+# developer builds it), so that warnings that only optimisation raises fail
+# here; the tests run once, in the sanitizer build. Installs what is missing
+# first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOLVO_SANITIZE=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
+BUILD_DIR="$BUILD_DIR" JOBS="$JOBS" scripts/check-exit-time-destructors.sh
 
 cmake -S . -B "$RELEASE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLVO_BUILD_TESTS=ON -DKOLVO_BUILD_BENCH=ON
 cmake --build "$RELEASE_DIR" -j "$JOBS"

@@ -1,9 +1,11 @@
 #include "client/VersionTools.h"
 
 #include "client/tools/QXException.h"
+#include "client/tools/xImmortal.h"
 
 #include <iostream>
 #include <locale>
+#include <utility>
 
 namespace PelloxData {
 
@@ -71,26 +73,28 @@ VersionTools::VersionTable versionTable(const char* const VersionRow::*column)
 
 const VersionTools::LabelTable& VersionTools::s_driverLabelToDriverType()
 {
-    static const LabelTable table = [] {
+    static const xImmortal<LabelTable> table([] {
         LabelTable t(kInitialBuckets);
         for (const VersionRow& row : kVersionRows) {
             t.emplace(row.label, row.type);
         }
-        return t;
-    }();
-    return table;
+        return new LabelTable(std::move(t));
+    });
+    return *table;
 }
 
 const VersionTools::VersionTable& VersionTools::s_driverTypeToTimestampIntroductionVersion()
 {
-    static const VersionTable table = versionTable(&VersionRow::timestampIntroduced);
-    return table;
+    static const xImmortal<VersionTable> table(
+        [] { return new VersionTable(versionTable(&VersionRow::timestampIntroduced)); });
+    return *table;
 }
 
 const VersionTools::VersionTable& VersionTools::s_driverTypeToSchemaSupportIntroductionVersion()
 {
-    static const VersionTable table = versionTable(&VersionRow::schemaSupportIntroduced);
-    return table;
+    static const xImmortal<VersionTable> table(
+        [] { return new VersionTable(versionTable(&VersionRow::schemaSupportIntroduced)); });
+    return *table;
 }
 
 VersionTools::DriverType VersionTools::determineDriverType(const std::string& version)

@@ -14,6 +14,7 @@
 #include "support/AutoPtr.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
+#include "support/Immortal.h"
 #include "support/MapUtilities.h"
 #include "support/SQLState.h"
 #include "support/Trace.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 KOLVO_TRACE_FILE("datastore/QMConnection");
 
@@ -80,7 +82,7 @@ namespace Quillmarsh
         // message or the log.
         std::string WithoutPassword(std::string in_text, const std::string& in_password)
         {
-            static const std::string MASK = "***";
+            static constexpr std::string_view MASK = "***";
             if (!in_password.empty())
             {
                 for (size_t at = in_text.find(in_password); at != std::string::npos; at = in_text.find(in_password, at + MASK.size()))
@@ -119,10 +121,10 @@ namespace Quillmarsh
         m_log.Reset();
     }
 
-    const std::vector<DSIPropertyDefinition>& QMConnection::GetPropertyDefaults()
+    namespace
     {
         // Key, SQLGetInfo type, connection attribute, type and value.
-        static const std::vector<DSIPropertyDefinition> defaults = {
+        constexpr DSIPropertyDefinition PROPERTY_DEFAULTS[] = {
             DSITextProperty(DSI_CONN_DBMS_NAME, 17, DSI_NO_CODE, "Pellox"),
             // AVG, COUNT, MAX, MIN, SUM, DISTINCT, ALL
             DSINumberProperty(DSI_CONN_AGGREGATE_FUNCTIONS, 169, DSI_NO_CODE, ATTR_UINT32, 127),
@@ -165,7 +167,11 @@ namespace Quillmarsh
             // literals, searched, SELECT INTO
             DSINumberProperty(DSI_CONN_INSERT_STATEMENT, 172, DSI_NO_CODE, ATTR_UINT32, 7),
         };
-        return defaults;
+    }
+
+    const std::vector<DSIPropertyDefinition>& QMConnection::GetPropertyDefaults()
+    {
+        return PropertyTable<PROPERTY_DEFAULTS>();
     }
 
     void QMConnection::SetConnectionPropertyValues()
@@ -556,10 +562,10 @@ namespace Quillmarsh
         std::string hosts = in_hosts;
         try
         {
-            static const boost::regex braces("[\\{\\}]", boost::regex::perl);
-            hosts = boost::regex_replace(hosts, braces, "");
-            static const boost::regex separators("[?,]", boost::regex::perl);
-            hosts = boost::regex_replace(hosts, separators, ";");
+            static const Immortal<boost::regex> braces([] { return new boost::regex("[\\{\\}]", boost::regex::perl); });
+            hosts = boost::regex_replace(hosts, *braces, "");
+            static const Immortal<boost::regex> separators([] { return new boost::regex("[?,]", boost::regex::perl); });
+            hosts = boost::regex_replace(hosts, *separators, ";");
         }
         catch (const boost::regex_error& e)
         {

@@ -4,6 +4,7 @@
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorLocation.h"
 #include "support/InvalidArgumentException.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 #include <climits>
@@ -28,8 +29,10 @@ namespace Quillmarsh
 
         ProcessCatalog& TheCatalog()
         {
-            static ProcessCatalog catalog;
-            return catalog;
+            // A forked child starts without one, as it starts without
+            // connections.
+            static ProcessLocal<ProcessCatalog> s_catalog;
+            return s_catalog.Get();
         }
     }
 

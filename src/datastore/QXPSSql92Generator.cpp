@@ -3,10 +3,12 @@
 #include "datastore/QMGlobals.h"
 #include "sqlengine/parsetree/PSNonTerminalParseNode.h"
 #include "sqlengine/parsetree/PSParseNode.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("datastore/QXPSSql92Generator");
 
+using Kolvo::Support::Immortal;
 using Kolvo::Support::kolvo_wstring;
 
 namespace Kolvo
@@ -92,15 +94,16 @@ namespace SQLEngine
             return name->ToString();
         }
         kolvo_wstring text = PSSql92Generator::GenerateScalarFn(in_node);
-        static const kolvo_wstring CHAR_NAME(L"char");
-        static const kolvo_wstring CHR_NAME(L"chr");
+        static const Immortal<kolvo_wstring> s_charName([] { return new kolvo_wstring(L"char"); });
+        static const Immortal<kolvo_wstring> s_chrName([] { return new kolvo_wstring(L"chr"); });
+        const kolvo_wstring& CHAR_NAME = *s_charName;
         // Only the plain lower-case name; a call written CHAR, or a quoted
         // "char", is the server's own business.
         if ((nullptr != name) && (CHAR_NAME == name->ToString()) && (text.GetLength() >= CHAR_NAME.GetLength()) &&
             (0 == std::char_traits<UChar>::compare(text.GetConstBuffer(), CHAR_NAME.GetConstBuffer(), CHAR_NAME.GetLength())))
         {
             text.Remove(0, CHAR_NAME.GetLength());
-            text.Insert(0, CHR_NAME);
+            text.Insert(0, *s_chrName);
         }
         return text;
     }

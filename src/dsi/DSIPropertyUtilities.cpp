@@ -3,6 +3,7 @@
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
 #include "support/ErrorException.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("dsi/DSIPropertyUtilities");
@@ -17,9 +18,9 @@ namespace DSI
     {
         const kolvo_wstring& Text(IConnection* in_connection, DSIConnPropertyKey in_key)
         {
-            static const kolvo_wstring nullText;
+            static const Immortal<kolvo_wstring> nullText;
             const kolvo_wstring* text = in_connection->GetProperty(in_key)->GetWStringValue();
-            return (nullptr == text) ? nullText : *text;
+            return (nullptr == text) ? *nullText : *text;
         }
 
         bool HasText(IConnection* in_connection, DSIConnPropertyKey in_key)

@@ -1,12 +1,12 @@
 // The kind of SQL statement that produced a result: the dynamic-function code
 // and text that the ODBC layer copies into the statement's diagnostic header.
-// Results hand out references to the constants below.
+// Results hand out references to the constants below, which are built at
+// their first use and never destroyed.
 #ifndef KOLVO_DSI_EXECUTEDSQLINFO_H
 #define KOLVO_DSI_EXECUTEDSQLINFO_H
 
+#include "support/Immortal.h"
 #include "support/kolvo_wstring.h"
-
-#include <atomic>
 
 // X(constant, code, text); the codes are ODBC's SQL_DIAG_DYNAMIC_FUNCTION_CODE values.
 #define KOLVO_EXECUTED_SQL_KINDS(X) \
@@ -50,36 +50,19 @@ namespace DSI
         // Code 0 and the null string.
         ExecutedSQLInfo();
         ExecutedSQLInfo(short in_code, Support::kolvo_wstring in_description);
-        ExecutedSQLInfo(const ExecutedSQLInfo& in_other);
-        ExecutedSQLInfo& operator=(const ExecutedSQLInfo& in_other);
-        ~ExecutedSQLInfo();
 
         short GetCode() const { return m_code; }
-        const Support::kolvo_wstring& GetDescription() const;
+        const Support::kolvo_wstring& GetDescription() const { return m_description; }
 
         // The statement of unknown kind: code 0, the null string.
-        static const ExecutedSQLInfo UNKNOWN_STATEMENT;
-#define KOLVO_EXECUTED_SQL_DECLARE(name, code, text) static const ExecutedSQLInfo name;
+        static const Support::Immortal<ExecutedSQLInfo> UNKNOWN_STATEMENT;
+#define KOLVO_EXECUTED_SQL_DECLARE(name, code, text) static const Support::Immortal<ExecutedSQLInfo> name;
         KOLVO_EXECUTED_SQL_KINDS(KOLVO_EXECUTED_SQL_DECLARE)
 #undef KOLVO_EXECUTED_SQL_DECLARE
 
     private:
-        // For the constants: initialised before any code runs, so they are
-        // usable from every translation unit at any time; the text becomes a
-        // wide string on first use.
-        struct ConstantTag
-        {
-        };
-        constexpr ExecutedSQLInfo(ConstantTag, short in_code, const wchar_t* in_text) :
-            m_code(in_code),
-            m_text(in_text),
-            m_description(nullptr)
-        {
-        }
-
         short m_code;
-        const wchar_t* m_text;
-        mutable std::atomic<Support::kolvo_wstring*> m_description;
+        Support::kolvo_wstring m_description;
     };
 }
 }

@@ -2,6 +2,7 @@
 
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 #include <dlfcn.h>
@@ -14,24 +15,22 @@ namespace Support
 {
     namespace
     {
-        CriticalSection& DirectoryLock()
+        // The directory once found, and the lock of the search.
+        struct CachedDirectory
         {
-            static CriticalSection lock;
-            return lock;
-        }
+            CriticalSection m_lock;
+            kolvo_wstring m_directory;
+        };
 
-        kolvo_wstring& CachedDirectory()
-        {
-            static kolvo_wstring directory;
-            return directory;
-        }
+        ProcessLocal<CachedDirectory> s_cached;
     }
 
     const kolvo_wstring& DirectoryUtil::GetDirectoryPath()
     {
         KOLVO_ENTRANCE();
-        CriticalSectionGuard guard(DirectoryLock());
-        kolvo_wstring& directory = CachedDirectory();
+        CachedDirectory& cached = s_cached.Get();
+        CriticalSectionGuard guard(cached.m_lock);
+        kolvo_wstring& directory = cached.m_directory;
         if (directory.IsNull())
         {
             Dl_info info;

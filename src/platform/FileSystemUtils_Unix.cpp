@@ -1,5 +1,6 @@
 #include "platform/FileSystemUtils.h"
 
+#include "support/Immortal.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
 #include "support/Trace.h"
@@ -26,8 +27,8 @@ namespace Support
 
     const kolvo_wstring& FileSystemUtils::GetFileSeparator()
     {
-        static const kolvo_wstring separator(L"/");
-        return separator;
+        static const Immortal<kolvo_wstring> separator([] { return new kolvo_wstring(L"/"); });
+        return *separator;
     }
 
     bool FileSystemUtils::IsFileSeparator(wchar_t in_char)

@@ -3,6 +3,7 @@
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("platform/SwapFile");
@@ -13,8 +14,8 @@ namespace Support
 {
     namespace
     {
-        // The quota and the used total, shared by every swap file, and the
-        // lock that guards both.
+        // The quota and the used total, shared by every swap file of the
+        // process, and the lock that guards both.
         struct SwapQuota
         {
             uint64_t m_maximumSwapDiskSize = 0;
@@ -24,8 +25,8 @@ namespace Support
 
         SwapQuota& Quota()
         {
-            static SwapQuota quota;
-            return quota;
+            static ProcessLocal<SwapQuota> s_quota;
+            return s_quota.Get();
         }
 
         void Release(uint64_t& io_allotment)

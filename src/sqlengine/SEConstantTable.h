@@ -1,11 +1,10 @@
 // A fixed array of wide-string constants decoded once from ASCII texts; the
-// constant files keep one in a function-local static, built on first use and
-// never destroyed: a call still running on another thread as the process
-// exits may read it after the exit has destroyed the statics made later than
-// the driver.
+// constant files keep one Immortal, built on first use and never destroyed: a
+// call still running on another thread as the process exits may read it.
 #ifndef KOLVO_SQLENGINE_SECONSTANTTABLE_H
 #define KOLVO_SQLENGINE_SECONSTANTTABLE_H
 
+#include "support/Immortal.h"
 #include "support/kolvo_wstring.h"
 
 #include <array>
@@ -53,8 +52,8 @@ namespace SQLEngine
         constexpr const char* s_constantTexts[CONSTANT_COUNT] = {LIST(KOLVO_SE_CONSTANT_TEXT)}; \
         const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>& ConstantTable() \
         { \
-            static const ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>* const table = \
-                new ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>(s_constantTexts); \
+            static const ::Kolvo::Support::Immortal<::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>> table( \
+                [] { return new ::Kolvo::SQLEngine::SEConstantTable<CONSTANT_COUNT>(s_constantTexts); }); \
             return *table; \
         } \
     } \

@@ -1,6 +1,7 @@
 #include "sqlengine/SEDefs.h"
 
 #include "sqlengine/SEConstantTable.h"
+#include "support/Immortal.h"
 
 namespace Kolvo
 {
@@ -10,8 +11,8 @@ namespace SQLEngine
 
     const std::wstring& SE_WHITESPACE()
     {
-        static const std::wstring whitespace(L" \r\f\n\t");
-        return whitespace;
+        static const Support::Immortal<std::wstring> whitespace([] { return new std::wstring(L" \r\f\n\t"); });
+        return *whitespace;
     }
 }
 }

@@ -1,12 +1,14 @@
 #include "support/ICUUtils.h"
 
 #include "support/ErrorException.h"
+#include "support/Immortal.h"
 #include "support/NarrowStringUtilities.h"
 #include "support/Trace.h"
 
 #include <unicode/ucnv.h>
 
 #include <map>
+#include <utility>
 
 KOLVO_TRACE_FILE("support/ICUUtils");
 
@@ -45,7 +47,7 @@ namespace Support
         // Built at the first lookup, read-only afterwards.
         const EncodingNameMap& GetEncodingNameMap()
         {
-            static const EncodingNameMap s_encodingNameToEnumMap = [] {
+            static const Immortal<EncodingNameMap> s_encodingNameToEnumMap([] {
                 EncodingNameMap map;
                 for (int i = 0; i < ENCODING_TYPE_COUNT; ++i)
                 {
@@ -57,9 +59,9 @@ namespace Support
                 {
                     map.emplace(alias.m_alias, alias.m_encoding);
                 }
-                return map;
-            }();
-            return s_encodingNameToEnumMap;
+                return new EncodingNameMap(std::move(map));
+            });
+            return *s_encodingNameToEnumMap;
         }
     }
 

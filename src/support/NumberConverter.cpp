@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -343,7 +344,7 @@ namespace
         return static_cast<T>(value);
     }
 
-    bool EqualsPrefixIgnoringCase(const char* in_text, size_t in_length, const std::string& in_word)
+    bool EqualsPrefixIgnoringCase(const char* in_text, size_t in_length, std::string_view in_word)
     {
         if (in_length > in_word.size())
         {
@@ -436,18 +437,18 @@ namespace
     {
         if (NumberConverter::IsNan(in_value))
         {
-            std::memcpy(out_buffer, NAN_STR.c_str(), NAN_STR.size() + 1);
-            return NAN_STR.size();
+            std::memcpy(out_buffer, NAN_STR, sizeof NAN_STR);
+            return sizeof NAN_STR - 1;
         }
         if (in_value >= std::numeric_limits<T>::infinity())
         {
-            std::memcpy(out_buffer, POS_INF_STR.c_str(), POS_INF_STR.size() + 1);
-            return POS_INF_STR.size();
+            std::memcpy(out_buffer, POS_INF_STR, sizeof POS_INF_STR);
+            return sizeof POS_INF_STR - 1;
         }
         if (in_value <= -std::numeric_limits<T>::infinity())
         {
-            std::memcpy(out_buffer, NEG_INF_STR.c_str(), NEG_INF_STR.size() + 1);
-            return NEG_INF_STR.size();
+            std::memcpy(out_buffer, NEG_INF_STR, sizeof NEG_INF_STR);
+            return sizeof NEG_INF_STR - 1;
         }
         unsigned long length = static_cast<unsigned long>(double_to_text(static_cast<double>(in_value), out_buffer, in_precision));
         // Exponents get three digits: e+05 becomes e+005.

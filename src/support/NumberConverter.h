@@ -22,9 +22,9 @@ namespace Kolvo
 namespace Support
 {
     // The words written for the special values and recognised when parsing.
-    inline const std::string POS_INF_STR = "INFINITY";
-    inline const std::string NEG_INF_STR = "-INFINITY";
-    inline const std::string NAN_STR = "NaN";
+    inline constexpr char POS_INF_STR[] = "INFINITY";
+    inline constexpr char NEG_INF_STR[] = "-INFINITY";
+    inline constexpr char NAN_STR[] = "NaN";
 
     // The parsing engines: (text, strict) reads up to the first NUL; (text,
     // length, strict) reads exactly length characters. The second argument

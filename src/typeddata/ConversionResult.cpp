@@ -2,12 +2,14 @@
 
 #include "support/ComponentIds.h"
 #include "support/ErrorLocation.h"
+#include "support/Immortal.h"
 #include "support/InvalidArgumentException.h"
 #include "support/IWarningListener.h"
 #include "support/NumberConverter.h"
 #include "support/SupportException.h"
 #include "support/Trace.h"
 
+#include <utility>
 #include <vector>
 
 KOLVO_TRACE_FILE("typeddata/ConversionResult");
@@ -62,7 +64,7 @@ namespace Support
         // Built on first use and never changed: read from any thread.
         const ConversionResult& Shared(SharedResultId in_id)
         {
-            static const std::vector<ConversionResult> results = [] {
+            static const Immortal<std::vector<ConversionResult>> results([] {
                 std::vector<ConversionResult> built;
                 built.reserve(SHARED_RESULT_COUNT);
 #define KOLVO_SHARED_RESULT_BUILD(id, state, key, component, preformatted, overflow, fraction) \
@@ -71,9 +73,9 @@ namespace Support
     built.back().SetFractionalTruncationSpecifier(fraction);
                 KOLVO_SHARED_CONVERSION_RESULTS(KOLVO_SHARED_RESULT_BUILD)
 #undef KOLVO_SHARED_RESULT_BUILD
-                return built;
-            }();
-            return results[in_id];
+                return new std::vector<ConversionResult>(std::move(built));
+            });
+            return (*results)[in_id];
         }
 
         AutoPtr<ConversionResult> Copy(const ConversionResult& in_result)

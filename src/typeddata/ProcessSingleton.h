@@ -5,6 +5,7 @@
 #ifndef KOLVO_TYPEDDATA_PROCESSSINGLETON_H
 #define KOLVO_TYPEDDATA_PROCESSSINGLETON_H
 
+#include "support/ProcessLocal.h"
 #include "support/SingletonWrapperT.h"
 
 namespace Kolvo
@@ -22,8 +23,9 @@ namespace Support
         {
             return *installed;
         }
-        static T builtIn;
-        return builtIn;
+        // Handed out for change: one per process.
+        static ProcessLocal<T> s_builtIn;
+        return s_builtIn.Get();
     }
 }
 }

@@ -1,6 +1,7 @@
 #include "typeddata/TypeMetadata.h"
 
 #include "support/ErrorLocation.h"
+#include "support/Immortal.h"
 #include "support/InvalidOperationException.h"
 #include "support/Trace.h"
 
@@ -42,8 +43,8 @@ namespace Support
 
     const CustomFieldMap& TypeMetadata::GetCustomFields() const
     {
-        static const CustomFieldMap emptyCustomFields;
-        return emptyCustomFields;
+        static const Immortal<CustomFieldMap> emptyCustomFields;
+        return *emptyCustomFields;
     }
 }
 }

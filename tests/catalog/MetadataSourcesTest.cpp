@@ -244,7 +244,7 @@ TEST(FilteredMetadataResult, ColumnsCellsAndRefusals)
         EXPECT_FALSE(result.GetDataNeeded(i)) << i;
     }
     EXPECT_TRUE(result.GetDataNeeded(5));
-    EXPECT_EQ(Kolvo::DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT.GetCode(), result.GetExecutedSQLInfo().GetCode());
+    EXPECT_EQ(Kolvo::DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT->GetCode(), result.GetExecutedSQLInfo().GetCode());
 
     result.CloseCursor();
     EXPECT_EQ(1, tables.m_source->m_closed);

@@ -246,7 +246,7 @@ TEST(SchemaAdapters, ColumnsCallsAndLogging)
     std::set<unsigned int> bound;
     EXPECT_FALSE(adapter.IsBulkFetchSupported(bound));
     EXPECT_EQ("InvalidOperation FuncNotSupported", FailureOf([&] { adapter.BulkFetch(1, {}); }));
-    EXPECT_EQ(ExecutedSQLInfo::UNKNOWN_STATEMENT.GetCode(), adapter.GetExecutedSQLInfo().GetCode());
+    EXPECT_EQ(ExecutedSQLInfo::UNKNOWN_STATEMENT->GetCode(), adapter.GetExecutedSQLInfo().GetCode());
     EXPECT_EQ("CellmarkingNotSupported", FailureOf([&] { adapter.MarkCell(0); }));
     ASSERT_TRUE(adapter.Move(DSI_DIR_NEXT, 0));
     adapter.CloseCursor();

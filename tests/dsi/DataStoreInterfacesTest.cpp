@@ -139,7 +139,7 @@ TEST_F(DataStore, QueryThroughTheInterfaces)
     IResult* result = results->GetCurrentResult();
     ASSERT_NE(nullptr, result);
     EXPECT_EQ(DSI_RESULT_SET, result->GetResultType());
-    EXPECT_EQ(&ExecutedSQLInfo::UNKNOWN_STATEMENT, &result->GetExecutedSQLInfo());
+    EXPECT_EQ(&*ExecutedSQLInfo::UNKNOWN_STATEMENT, &result->GetExecutedSQLInfo());
     IColumns* columns = result->GetSelectColumns();
     ASSERT_EQ(2, columns->GetColumnCount());
     kolvo_wstring name;

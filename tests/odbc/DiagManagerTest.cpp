@@ -327,7 +327,7 @@ TEST_F(DiagManagerTest, AClearRacingAPostLosesNoRecordAndLeavesNoHalf)
 TEST_F(DiagManagerTest, DynamicFunctionFromTheExecutedStatement)
 {
     std::unique_ptr<DiagManager> manager = Make();
-    manager->UpdateDynamicFunctionFields(Kolvo::DSI::ExecutedSQLInfo::SELECT_CURSOR);
+    manager->UpdateDynamicFunctionFields(*Kolvo::DSI::ExecutedSQLInfo::SELECT_CURSOR);
     manager->PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"W"), -1, -1);
     EXPECT_EQ("SELECT CURSOR", Field(*manager, 0, SQL_DIAG_DYNAMIC_FUNCTION));
     EXPECT_EQ(SQL_DIAG_SELECT_CURSOR, Number<SQLINTEGER>(*manager, 0, SQL_DIAG_DYNAMIC_FUNCTION_CODE));

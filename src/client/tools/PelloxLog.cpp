@@ -150,18 +150,6 @@ std::string processLoggerName(PelloxLog::Process_E process)
 std::atomic<bool> PelloxLog::m_isInit{false};
 std::atomic<const PelloxLog::Writer*> PelloxLog::ms_writer{nullptr};
 
-std::mutex& PelloxLog::initMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<PelloxLog::Category_E, std::string>& PelloxLog::ms_categoryStrings()
-{
-    static std::map<Category_E, std::string> strings;
-    return strings;
-}
-
 std::string PelloxLog::categoryNameFor(Process_E process, int category)
 {
     if (category < 0 || category >= CATEGORY_COUNT) {
@@ -178,10 +166,8 @@ int PelloxLog::log4cplusLevel(Severity_E severity)
 
 std::string PelloxLog::categoryName(Category_E category)
 {
-    std::lock_guard<std::mutex> lock(initMutex());
-    auto& strings = ms_categoryStrings();
-    auto it = strings.find(category);
-    return it == strings.end() ? std::string() : it->second;
+    const Writer* writer = ms_writer.load();
+    return writer == nullptr ? std::string() : writer->name(category);
 }
 
 char* PelloxLog::s_create_log_message(const char* format, char* buffer, va_list args)

@@ -11,8 +11,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
-#include <map>
-#include <mutex>
 #include <string>
 
 class PelloxLog {
@@ -80,15 +78,13 @@ private:
     // event with the text at the level and the source location. The root
     // logger and the category loggers live in PelloxLogInit.cpp, so that
     // users of this header need no log4cplus headers.
+    // The name is that of the category's logger, "" until the loggers are
+    // made.
     struct Writer {
         bool (*enabled)(std::size_t category, int level);
         void (*write)(std::size_t category, int level, const std::string& text, const char* file, int line);
+        std::string (*name)(Category_E category);
     };
-
-    // Guards the category names and loggers, and init.
-    static std::mutex& initMutex();
-    // The logger name of each category; empty until init.
-    static std::map<Category_E, std::string>& ms_categoryStrings();
 
     static std::atomic<bool> m_isInit;
     // Set by init with m_isInit.

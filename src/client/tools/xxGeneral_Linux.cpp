@@ -11,8 +11,9 @@
 #include <ctime>
 
 int g_columnMultiFileMode = 0;
-std::string g_dataDirectory = ".";
-std::string m_fileSystemName = "Posix";
+// Never destroyed, as nothing of static storage duration is.
+std::string& g_dataDirectory = *new std::string(".");
+std::string& m_fileSystemName = *new std::string("Posix");
 
 namespace {
 

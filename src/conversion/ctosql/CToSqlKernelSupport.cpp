@@ -6,6 +6,7 @@
 #include "support/EncodingInfo.h"
 #include "support/ErrorLocation.h"
 #include "support/IWStringConverter.h"
+#include "support/Immortal.h"
 #include "support/InvalidArgumentException.h"
 #include "support/NumberConverter.h"
 #include "support/PlatformConverters.h"
@@ -70,9 +71,11 @@ namespace CToSqlDetail
 
     const ConversionResult& MakeInvalidPrecision()
     {
-        static const ConversionResult result(
-            kolvo_wstring("InvalidPrecisionValue"), false, SUPPORT_ERROR, SQLState(DIAG_INVALID_PRECISION_OR_SCALE));
-        return result;
+        static const Immortal<ConversionResult> result([] {
+            return new ConversionResult(
+                kolvo_wstring("InvalidPrecisionValue"), false, SUPPORT_ERROR, SQLState(DIAG_INVALID_PRECISION_OR_SCALE));
+        });
+        return *result;
     }
 
     SqlEncodingSetting::SqlEncodingSetting(const SqlCTypeMetadata&, const SqlTypeMetadata& in_sqlMetadata) :

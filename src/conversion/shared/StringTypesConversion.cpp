@@ -212,15 +212,15 @@ namespace Support
 
     StringTypesConversion::SpecialWord StringTypesConversion::GetSpecialWord(const char* in_text, uint64_t in_length)
     {
-        if (in_length >= 3 && IsStartOfWord(in_text, in_length, POS_INF_STR.c_str()))
+        if (in_length >= 3 && IsStartOfWord(in_text, in_length, POS_INF_STR))
         {
             return POSITIVE_INFINITY_WORD;
         }
-        if (in_length >= 4 && IsStartOfWord(in_text, in_length, NEG_INF_STR.c_str()))
+        if (in_length >= 4 && IsStartOfWord(in_text, in_length, NEG_INF_STR))
         {
             return NEGATIVE_INFINITY_WORD;
         }
-        if (3 == in_length && IsStartOfWord(in_text, in_length, NAN_STR.c_str()))
+        if (3 == in_length && IsStartOfWord(in_text, in_length, NAN_STR))
         {
             return NAN_WORD;
         }

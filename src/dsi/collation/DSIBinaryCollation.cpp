@@ -3,6 +3,7 @@
 #include "dsi/collation/DSIBinaryCollator.h"
 #include "dsi/collation/DSIBinaryLikeMatcher.h"
 #include "dsi/hashers/DSIBinaryHasherWithRightTrimmer.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 #include "typeddata/TDWGuid.h"
 
@@ -18,14 +19,15 @@ namespace DSI
     {
         const kolvo_wstring& BinaryName()
         {
-            static const kolvo_wstring name(L"BINARY");
-            return name;
+            static const Immortal<kolvo_wstring> name([] { return new kolvo_wstring(L"BINARY"); });
+            return *name;
         }
 
         const TDWGuid& BinaryTypeId()
         {
-            static const TDWGuid typeId("2AD49772-9E07-4671-8B5E-957A00EA36C7", true);
-            return typeId;
+            static const Immortal<TDWGuid> typeId(
+                [] { return new TDWGuid("2AD49772-9E07-4671-8B5E-957A00EA36C7", true); });
+            return *typeId;
         }
     }
 

@@ -3,6 +3,7 @@
 #include "dsi/collation/DSIBinaryCollation.h"
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("dsi/columns/DSIColumnMetadata");
@@ -15,6 +16,8 @@ namespace DSI
 {
     namespace
     {
+        // Changed by SetDefaultCollation: one per process, and a forked
+        // child starts from BINARY.
         struct DefaultCollation
         {
             CriticalSection Lock;
@@ -23,8 +26,8 @@ namespace DSI
 
         DefaultCollation& Default()
         {
-            static DefaultCollation defaultCollation;
-            return defaultCollation;
+            static ProcessLocal<DefaultCollation> s_default;
+            return s_default.Get();
         }
     }
 

@@ -52,7 +52,7 @@ namespace DSI
         // False past the last row.
         virtual bool Move(DSIDirection in_direction, long long in_offset) = 0;
         // The unknown statement unless a result knows better.
-        virtual const ExecutedSQLInfo& GetExecutedSQLInfo() { return ExecutedSQLInfo::UNKNOWN_STATEMENT; }
+        virtual const ExecutedSQLInfo& GetExecutedSQLInfo() { return *ExecutedSQLInfo::UNKNOWN_STATEMENT; }
     };
 }
 }

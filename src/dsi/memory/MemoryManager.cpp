@@ -14,6 +14,7 @@
 #include "support/CriticalSectionGuard.h"
 #include "support/InvalidArgumentException.h"
 #include "support/NumberConverter.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 #include <chrono>
@@ -40,6 +41,7 @@ namespace DSI
         // No swapping, the whole limit usable.
         constexpr unsigned short STRATEGY_MEMORY_ONLY = 1;
 
+        // One per process: a forked child makes its own manager.
         struct ManagerStatics
         {
             ConditionVariable Condition;
@@ -51,8 +53,8 @@ namespace DSI
 
         ManagerStatics& Statics()
         {
-            static ManagerStatics statics;
-            return statics;
+            static ProcessLocal<ManagerStatics> s_statics;
+            return s_statics.Get();
         }
 
         [[noreturn]] void InvalidArgument(int in_line)

@@ -18,14 +18,11 @@ namespace DSI
         {
             return (in_key != 167) && (in_key != 168) && (in_key != 173);
         }
-    }
 
-    const std::vector<DSIPropertyDefinition>& DSIConnProperties::GetDefinitions()
-    {
         // Key, SQLGetInfo type, connection attribute, then the default.
         // SQL_CURSOR_SENSITIVITY (key 39) is 32-bit: the ODBC layer copies a
         // value by its width into the application's SQLUINTEGER.
-        static const std::vector<DSIPropertyDefinition> definitions = {
+        constexpr DSIPropertyDefinition DEFINITIONS[] = {
             DSITextProperty(1, 20, DSI_NO_CODE, "Y"), // SQL_ACCESSIBLE_PROCEDURES
             DSITextProperty(2, 19, DSI_NO_CODE, "Y"), // SQL_ACCESSIBLE_TABLES
             DSINumberProperty(3, DSI_NO_CODE, DSI_NO_CODE, ATTR_UINT16, 0),
@@ -200,7 +197,11 @@ namespace DSI
             DSINumberProperty(172, DSI_NO_CODE, 107, ATTR_UINT32, 0), // SQL_ATTR_TRANSLATE_OPTION
             DSIComputedProperty(173, DSI_NO_CODE, DSI_NO_CODE, ATTR_INT16, DSI_DEFAULT_APP_CHAR_ENCODING),
         };
-        return definitions;
+    }
+
+    const std::vector<DSIPropertyDefinition>& DSIConnProperties::GetDefinitions()
+    {
+        return PropertyTable<DEFINITIONS>();
     }
 
     DSIConnProperties::DSIConnProperties()
@@ -218,8 +219,8 @@ namespace DSI
 
     const DSIConnProperties* DSIConnProperties::GetInstance()
     {
-        static const DSIConnProperties instance;
-        return &instance;
+        static const Immortal<DSIConnProperties> s_instance([] { return new DSIConnProperties(); });
+        return &s_instance.Get();
     }
 
     bool DSIConnProperties::MapConnAttrKeyToDSIConnPropKey(int in_attribute, DSIConnPropertyKey& out_key) const

@@ -10,10 +10,10 @@ namespace Kolvo
 {
 namespace DSI
 {
-    const std::vector<DSIPropertyDefinition>& DSIDriverProperties::GetDefinitions()
+    namespace
     {
         // Key, SQLGetInfo type, (no attribute), then the default.
-        static const std::vector<DSIPropertyDefinition> definitions = {
+        constexpr DSIPropertyDefinition DEFINITIONS[] = {
             DSINumberProperty(1, 116, DSI_NO_CODE, ATTR_UINT16, 0),        // SQL_ACTIVE_ENVIRONMENTS
             DSINumberProperty(2, 10021, DSI_NO_CODE, ATTR_UINT32, 2),      // SQL_ASYNC_MODE: per statement
             DSITextProperty(3, DSI_NO_CODE, DSI_NO_CODE, ""),
@@ -53,7 +53,11 @@ namespace DSI
             DSINumberProperty(37, DSI_NO_CODE, DSI_NO_CODE, ATTR_UINT32, 0),
             DSINumberProperty(38, DSI_NO_CODE, DSI_NO_CODE, ATTR_UINT32, 1),
         };
-        return definitions;
+    }
+
+    const std::vector<DSIPropertyDefinition>& DSIDriverProperties::GetDefinitions()
+    {
+        return PropertyTable<DEFINITIONS>();
     }
 
     DSIDriverProperties::DSIDriverProperties()
@@ -63,8 +67,8 @@ namespace DSI
 
     const DSIDriverProperties* DSIDriverProperties::GetInstance()
     {
-        static const DSIDriverProperties instance;
-        return &instance;
+        static const Immortal<DSIDriverProperties> s_instance([] { return new DSIDriverProperties(); });
+        return &s_instance.Get();
     }
 
     bool DSIDriverProperties::MapDriverInfoKeyToDSIDriverPropKey(int in_infoType, DSIDriverPropertyKey& out_key) const

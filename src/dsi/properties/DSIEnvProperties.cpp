@@ -10,17 +10,21 @@ namespace Kolvo
 {
 namespace DSI
 {
-    const std::vector<DSIPropertyDefinition>& DSIEnvProperties::GetDefinitions()
+    namespace
     {
         // Key, SQLGetInfo type, environment attribute, then the default.
-        static const std::vector<DSIPropertyDefinition> definitions = {
+        constexpr DSIPropertyDefinition DEFINITIONS[] = {
             DSINumberProperty(1, DSI_NO_CODE, 10001, ATTR_UINT32, 1), // SQL_ATTR_OUTPUT_NTS
             DSINumberProperty(2, 0, DSI_NO_CODE, ATTR_UINT16, 0),     // SQL_MAX_DRIVER_CONNECTIONS
             DSINumberProperty(3, DSI_NO_CODE, 200, ATTR_INT32, 3),    // SQL_ATTR_ODBC_VERSION
             DSITextProperty(5, DSI_NO_CODE, 203, ""),
             DSITextProperty(6, DSI_NO_CODE, 204, ""),
         };
-        return definitions;
+    }
+
+    const std::vector<DSIPropertyDefinition>& DSIEnvProperties::GetDefinitions()
+    {
+        return PropertyTable<DEFINITIONS>();
     }
 
     DSIEnvProperties::DSIEnvProperties()
@@ -31,8 +35,8 @@ namespace DSI
 
     const DSIEnvProperties* DSIEnvProperties::GetInstance()
     {
-        static const DSIEnvProperties instance;
-        return &instance;
+        static const Immortal<DSIEnvProperties> s_instance([] { return new DSIEnvProperties(); });
+        return &s_instance.Get();
     }
 
     bool DSIEnvProperties::MapEnvAttrKeyToDSIEnvPropKey(int in_attribute, DSIEnvPropertyKey& out_key) const

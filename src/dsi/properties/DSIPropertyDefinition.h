@@ -6,7 +6,9 @@
 #define KOLVO_DSI_DSIPROPERTYDEFINITION_H
 
 #include "support/AttributeData.h"
+#include "support/Immortal.h"
 
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -47,6 +49,16 @@ namespace DSI
         int in_key, int in_info, int in_attribute, Support::AttributeType in_type, int in_how)
     {
         return DSIPropertyDefinition{in_key, in_info, in_attribute, in_type, in_how, 0, nullptr};
+    }
+
+    // A constant table's rows as the vector its users walk: built at the
+    // first call and never destroyed.
+    template <const auto& ROWS>
+    const std::vector<DSIPropertyDefinition>& PropertyTable()
+    {
+        static const Support::Immortal<std::vector<DSIPropertyDefinition>> s_table(
+            [] { return new std::vector<DSIPropertyDefinition>(std::begin(ROWS), std::end(ROWS)); });
+        return *s_table;
     }
 
     // A new value of a fixed default, owned by the caller.

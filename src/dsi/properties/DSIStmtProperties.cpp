@@ -11,10 +11,10 @@ namespace Kolvo
 {
 namespace DSI
 {
-    const std::vector<DSIPropertyDefinition>& DSIStmtProperties::GetDefinitions()
+    namespace
     {
         // Key, (no information type), statement attribute, then the default.
-        static const std::vector<DSIPropertyDefinition> definitions = {
+        constexpr DSIPropertyDefinition DEFINITIONS[] = {
             DSINumberProperty(DSI_STMT_MAX_LENGTH, DSI_NO_CODE, 3, ATTR_UINT_NATIVE, 0),
             DSINumberProperty(DSI_STMT_MAX_ROWS, DSI_NO_CODE, 1, ATTR_UINT_NATIVE, 0),
             DSINumberProperty(DSI_STMT_QUERY_TIMEOUT, DSI_NO_CODE, 0, ATTR_UINT_NATIVE, 0),
@@ -26,7 +26,11 @@ namespace DSI
             DSINumberProperty(DSI_STMT_QUERY_TIMEOUT_MINIMUM, DSI_NO_CODE, DSI_NO_CODE, ATTR_UINT_NATIVE, 0),
             DSINumberProperty(DSI_STMT_NOSCAN, DSI_NO_CODE, 2, ATTR_UINT_NATIVE, 0),
         };
-        return definitions;
+    }
+
+    const std::vector<DSIPropertyDefinition>& DSIStmtProperties::GetDefinitions()
+    {
+        return PropertyTable<DEFINITIONS>();
     }
 
     DSIStmtProperties::DSIStmtProperties() :
@@ -43,8 +47,8 @@ namespace DSI
 
     const DSIStmtProperties* DSIStmtProperties::GetInstance()
     {
-        static const DSIStmtProperties instance;
-        return &instance;
+        static const Immortal<DSIStmtProperties> s_instance([] { return new DSIStmtProperties(); });
+        return &s_instance.Get();
     }
 
     bool DSIStmtProperties::MapStmtAttrKeyToDSIStmtPropKey(int in_attribute, DSIStmtPropertyKey& out_key) const

@@ -4,6 +4,7 @@
 #include "odbc/utilities/KolvoWStringHelper.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/IODBCStringConverter.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 #include <algorithm>
@@ -36,8 +37,8 @@ namespace ODBC
 
     const kolvo_wstring& OdbcErrInvalidAttrIdent()
     {
-        static const kolvo_wstring s_key(L"InvalidAttrIdent");
-        return s_key;
+        static const Immortal<kolvo_wstring> s_key([] { return new kolvo_wstring(L"InvalidAttrIdent"); });
+        return *s_key;
     }
 
     Attributes::Attributes(IWarningListener* in_warningListener) : m_warningListener(in_warningListener)

@@ -1,6 +1,7 @@
 #include "odbc/attributes/ConnectionAttributesInfo.h"
 
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 #include <sqlext.h>
@@ -62,8 +63,8 @@ namespace ODBC
 
     const ConnectionAttributesInfo& ConnectionAttributesInfo::GetInstance()
     {
-        static const ConnectionAttributesInfo s_instance;
-        return s_instance;
+        static const Immortal<ConnectionAttributesInfo> s_instance([] { return new ConnectionAttributesInfo(); });
+        return *s_instance;
     }
 
     bool ConnectionAttributesInfo::IsConnectionAttribute(int in_attribute) const

@@ -1,6 +1,7 @@
 #include "odbc/attributes/StatementAttributesInfo.h"
 
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 #include <algorithm>
@@ -73,8 +74,8 @@ namespace ODBC
 
     const StatementAttributesInfo& StatementAttributesInfo::GetInstance()
     {
-        static const StatementAttributesInfo s_instance;
-        return s_instance;
+        static const Immortal<StatementAttributesInfo> s_instance([] { return new StatementAttributesInfo(); });
+        return *s_instance;
     }
 
     StatementAttributesInfo::StatementAttributesInfo()

@@ -1,6 +1,7 @@
 #include "odbc/catalog/CatalogFunctionInfo.h"
 
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("odbc/catalog/CatalogFunctionInfo");
@@ -42,8 +43,8 @@ namespace ODBC
 
     const CatalogFunctionInfo& CatalogFunctionInfo::GetInstance()
     {
-        static const CatalogFunctionInfo s_instance;
-        return s_instance;
+        static const Immortal<CatalogFunctionInfo> s_instance([] { return new CatalogFunctionInfo(); });
+        return *s_instance;
     }
 
     DSI::DSIMetadataTableID CatalogFunctionInfo::GetDSIMetadataTableIdForCatalogFunctionId(CatalogFunctionId in_id) const

@@ -1,6 +1,7 @@
 #include "odbc/connection/ConnectionStrings.h"
 
-#include <map>
+#include <algorithm>
+#include <iterator>
 
 namespace Kolvo
 {
@@ -14,7 +15,7 @@ namespace ODBC
             const char* m_name;
         };
 
-        const Name INFO_TYPE_NAMES[] = {
+        constexpr Name INFO_TYPE_NAMES[] = {
             { 0, "SQL_ACTIVE_CONNECTIONS" }, { 1, "SQL_ACTIVE_STATEMENTS" }, { 2, "SQL_DATA_SOURCE_NAME" },
             { 3, "SQL_DRIVER_HDBC" }, { 4, "SQL_DRIVER_HENV" }, { 5, "SQL_DRIVER_HSTMT" }, { 6, "SQL_DRIVER_NAME" },
             { 7, "SQL_DRIVER_VER" }, { 8, "SQL_FETCH_DIRECTION" }, { 9, "SQL_ODBC_API_CONFORMANCE" },
@@ -85,7 +86,7 @@ namespace ODBC
             { 10024, "SQL_DRIVER_AWARE_POOLING_SUPPORTED" }, { 10025, "SQL_ASYNC_NOTIFICATION" },
         };
 
-        const Name CONNECTION_ATTRIBUTE_NAMES[] = {
+        constexpr Name CONNECTION_ATTRIBUTE_NAMES[] = {
             { 0, "SQL_ATTR_QUERY_TIMEOUT" },
             { 1, "SQL_ATTR_MAX_ROWS" },
             { 4, "SQL_ATTR_ASYNC_ENABLE" },
@@ -114,56 +115,50 @@ namespace ODBC
         static_assert(sizeof(CONNECTION_ATTRIBUTE_NAMES) / sizeof(CONNECTION_ATTRIBUTE_NAMES[0]) == ConnectionStrings::CONNECTION_ATTRIBUTE_COUNT,
             "connection attributes");
 
-        typedef std::map<int32_t, const char*> NameMap;
+        // Each list holds each code once, in ascending order, so that a name
+        // is found by halving.
+        template <size_t N>
+        constexpr bool IsSorted(const Name (&in_names)[N])
+        {
+            for (size_t i = 1; i < N; ++i)
+            {
+                if (in_names[i - 1].m_code >= in_names[i].m_code)
+                {
+                    return false;
+                }
+            }
+            return true;
+        }
+
+        static_assert(IsSorted(INFO_TYPE_NAMES) && IsSorted(CONNECTION_ATTRIBUTE_NAMES), "sorted by code, each once");
 
         template <size_t N>
-        NameMap MakeMap(const Name (&in_names)[N])
+        const char* Find(const Name (&in_names)[N], int32_t in_code, const char* in_unknown)
         {
-            NameMap names;
-            for (const Name& name : in_names)
-            {
-                names.emplace(name.m_code, name.m_name);
-            }
-            return names;
-        }
-
-        const NameMap& InfoTypeNames()
-        {
-            static const NameMap s_infoTypeStrings = MakeMap(INFO_TYPE_NAMES);
-            return s_infoTypeStrings;
-        }
-
-        const NameMap& ConnAttrNames()
-        {
-            static const NameMap s_connAttrStrings = MakeMap(CONNECTION_ATTRIBUTE_NAMES);
-            return s_connAttrStrings;
-        }
-
-        const char* Find(const NameMap& in_names, int32_t in_code, const char* in_unknown)
-        {
-            NameMap::const_iterator found = in_names.find(in_code);
-            return (found == in_names.end()) ? in_unknown : found->second;
+            const Name* found = std::lower_bound(std::begin(in_names), std::end(in_names), in_code,
+                [](const Name& in_name, int32_t in_wanted) { return in_name.m_code < in_wanted; });
+            return (found == std::end(in_names) || found->m_code != in_code) ? in_unknown : found->m_name;
         }
     }
 
     const char* ConnectionStrings::GetInfoTypeString(uint16_t in_infoType)
     {
-        return Find(InfoTypeNames(), in_infoType, "Unknown InfoType");
+        return Find(INFO_TYPE_NAMES, in_infoType, "Unknown InfoType");
     }
 
     const char* ConnectionStrings::GetConnAttrString(int32_t in_attribute)
     {
-        return Find(ConnAttrNames(), in_attribute, "Unknown Attribute");
+        return Find(CONNECTION_ATTRIBUTE_NAMES, in_attribute, "Unknown Attribute");
     }
 
     size_t ConnectionStrings::GetInfoTypeCount()
     {
-        return InfoTypeNames().size();
+        return std::size(INFO_TYPE_NAMES);
     }
 
     size_t ConnectionStrings::GetConnAttrCount()
     {
-        return ConnAttrNames().size();
+        return std::size(CONNECTION_ATTRIBUTE_NAMES);
     }
 }
 }

@@ -7,6 +7,7 @@
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "support/ILogger.h"
 #include "support/IMessageSource.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 #include "support/VoidPtrConverter.h"
 
@@ -30,8 +31,8 @@ namespace ODBC
 
         const kolvo_wstring& OdbcErrInvalidOutputBuff()
         {
-            static const kolvo_wstring s_key(L"InvalidOutputBuff");
-            return s_key;
+            static const Immortal<kolvo_wstring> s_key([] { return new kolvo_wstring(L"InvalidOutputBuff"); });
+            return *s_key;
         }
 
         // The caught exception's component, key (or text) and parameters
@@ -54,8 +55,8 @@ namespace ODBC
 
     const kolvo_wstring& OdbcErrDescFieldNotSupported()
     {
-        static const kolvo_wstring s_key(L"DescFieldNotSupported");
-        return s_key;
+        static const Immortal<kolvo_wstring> s_key([] { return new kolvo_wstring(L"DescFieldNotSupported"); });
+        return *s_key;
     }
 
     Descriptor::Descriptor(void* in_handle, IMessageSource* in_messageSource, ILogger* in_logger, Connection* in_parent) :

@@ -15,6 +15,7 @@
 #include "support/CriticalSectionGuard.h"
 #include "support/EncodingInfo.h"
 #include "support/ErrorException.h"
+#include "support/Immortal.h"
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 #include "typeddata/SqlTypeMetadata.h"
@@ -35,8 +36,8 @@ namespace ODBC
     {
         const kolvo_wstring& OdbcErrInvalidDescCount()
         {
-            static const kolvo_wstring s_key(L"InvalidDescCount");
-            return s_key;
+            static const Immortal<kolvo_wstring> s_key([] { return new kolvo_wstring(L"InvalidDescCount"); });
+            return *s_key;
         }
 
         bool IsRecordField(short in_field)

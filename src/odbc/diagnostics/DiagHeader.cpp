@@ -10,8 +10,8 @@ namespace ODBC
     {
         m_rowCount = 0;
         m_cursorRowCount = 0;
-        m_dynamicFunction = DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT.GetDescription();
-        m_dynamicFunctionCode = DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT.GetCode();
+        m_dynamicFunction = DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT->GetDescription();
+        m_dynamicFunctionCode = DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT->GetCode();
     }
 }
 }

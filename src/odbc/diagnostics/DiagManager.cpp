@@ -61,8 +61,6 @@ namespace ODBC
                 *static_cast<T*>(out_value) = in_number;
             }
         }
-
-        const std::vector<kolvo_wstring> s_noParams;
     }
 
     DiagRecord* DiagManager::DiagRecordPool::Acquire(std::vector<DiagRecord*>& io_records)

@@ -1,5 +1,7 @@
 #include "odbc/diagnostics/StateUtilities.h"
 
+#include "support/Immortal.h"
+
 #include <string>
 
 namespace Kolvo
@@ -7,20 +9,21 @@ namespace Kolvo
 namespace ODBC
 {
     using Support::DiagState;
+    using Support::Immortal;
     using Support::SQLState;
 
     using Support::kolvo_wstring;
 
     const kolvo_wstring& StateUtilities::ODBC_3_ORIGIN()
     {
-        static const kolvo_wstring s_text(L"ODBC 3.0");
-        return s_text;
+        static const Immortal<kolvo_wstring> s_text([] { return new kolvo_wstring(L"ODBC 3.0"); });
+        return *s_text;
     }
 
     const kolvo_wstring& StateUtilities::ISO_9075_ORIGIN()
     {
-        static const kolvo_wstring s_text(L"ISO 9075");
-        return s_text;
+        static const Immortal<kolvo_wstring> s_text([] { return new kolvo_wstring(L"ISO 9075"); });
+        return *s_text;
     }
 
     namespace
@@ -124,8 +127,8 @@ namespace ODBC
 
     const StateUtilities& StateUtilities::GetInstance()
     {
-        static const StateUtilities s_instance;
-        return s_instance;
+        static const Immortal<StateUtilities> s_instance([] { return new StateUtilities(); });
+        return *s_instance;
     }
 
     SQLState StateUtilities::GetODBC3xState(DiagState in_state)

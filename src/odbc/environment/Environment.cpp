@@ -13,7 +13,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <map>
 
 KOLVO_TRACE_FILE("odbc/environment/Environment");
 
@@ -29,25 +28,30 @@ namespace ODBC
         const char* const CLASS_NAME = "Environment";
 
         // The names logged for environment attributes.
-        const std::map<int, const char*>& EnvironmentAttributeNames()
+        constexpr struct
         {
-            static const std::map<int, const char*> s_envAttrStrings = {
-                { 0, "SQL_MAX_DRIVER_CONNECTIONS" },
-                { SQL_ATTR_ODBC_VERSION, "SQL_ATTR_ODBC_VERSION" },
-                { SQL_ATTR_CONNECTION_POOLING, "SQL_ATTR_CONNECTION_POOLING" },
-                { SQL_ATTR_CP_MATCH, "SQL_ATTR_CP_MATCH" },
-                { 203, "SQL_ATTR_APPLICATION_KEY" },
-                { 204, "SQL_ATTR_PRIVATE_DRIVER_LOCATION" },
-                { SQL_ATTR_OUTPUT_NTS, "SQL_ATTR_OUTPUT_NTS" },
-            };
-            return s_envAttrStrings;
-        }
+            SQLINTEGER m_attribute;
+            const char* m_name;
+        } ENVIRONMENT_ATTRIBUTE_NAMES[] = {
+            { 0, "SQL_MAX_DRIVER_CONNECTIONS" },
+            { SQL_ATTR_ODBC_VERSION, "SQL_ATTR_ODBC_VERSION" },
+            { SQL_ATTR_CONNECTION_POOLING, "SQL_ATTR_CONNECTION_POOLING" },
+            { SQL_ATTR_CP_MATCH, "SQL_ATTR_CP_MATCH" },
+            { 203, "SQL_ATTR_APPLICATION_KEY" },
+            { 204, "SQL_ATTR_PRIVATE_DRIVER_LOCATION" },
+            { SQL_ATTR_OUTPUT_NTS, "SQL_ATTR_OUTPUT_NTS" },
+        };
 
         const char* EnvironmentAttributeName(SQLINTEGER in_attribute)
         {
-            const std::map<int, const char*>& names = EnvironmentAttributeNames();
-            std::map<int, const char*>::const_iterator found = names.find(in_attribute);
-            return (found == names.end()) ? "Unknown Attribute" : found->second;
+            for (const auto& entry : ENVIRONMENT_ATTRIBUTE_NAMES)
+            {
+                if (entry.m_attribute == in_attribute)
+                {
+                    return entry.m_name;
+                }
+            }
+            return "Unknown Attribute";
         }
 
         std::string CurrentExceptionText()

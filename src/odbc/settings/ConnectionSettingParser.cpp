@@ -1,6 +1,7 @@
 #include "odbc/settings/ConnectionSettingParser.h"
 
 #include "odbc/exceptions/ODBCInternalException.h"
+#include "support/Immortal.h"
 #include "support/Trace.h"
 
 #include <unicode/uchar.h>
@@ -21,26 +22,26 @@ namespace ODBC
 
     const kolvo_wstring& DRIVER_STR()
     {
-        static const kolvo_wstring s_text(L"DRIVER");
-        return s_text;
+        static const Immortal<kolvo_wstring> s_text([] { return new kolvo_wstring(L"DRIVER"); });
+        return *s_text;
     }
 
     const kolvo_wstring& DSN_STR()
     {
-        static const kolvo_wstring s_text(L"DSN");
-        return s_text;
+        static const Immortal<kolvo_wstring> s_text([] { return new kolvo_wstring(L"DSN"); });
+        return *s_text;
     }
 
     const kolvo_wstring& KEYVALUE_SEPARATOR_STR()
     {
-        static const kolvo_wstring s_text(L"=");
-        return s_text;
+        static const Immortal<kolvo_wstring> s_text([] { return new kolvo_wstring(L"="); });
+        return *s_text;
     }
 
     const kolvo_wstring& KEYVALUE_TERMINATOR_STR()
     {
-        static const kolvo_wstring s_text(L";");
-        return s_text;
+        static const Immortal<kolvo_wstring> s_text([] { return new kolvo_wstring(L";"); });
+        return *s_text;
     }
 
     namespace

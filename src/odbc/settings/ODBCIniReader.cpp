@@ -4,6 +4,7 @@
 #include "platform/KolvoSettingReader.h"
 #include "support/CriticalSection.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 #include <dlfcn.h>
@@ -29,6 +30,7 @@ namespace ODBC
         // Buffers double while they stay within this size.
         const int BUFFER_SIZE_CAP = 32766;
 
+        // One per process: a forked child binds anew.
         struct Binding
         {
             CriticalSection m_lock;
@@ -38,8 +40,8 @@ namespace ODBC
 
         Binding& GetBinding()
         {
-            static Binding s_binding;
-            return s_binding;
+            static ProcessLocal<Binding> s_binding;
+            return s_binding.Get();
         }
 
         // Under the binding's lock.

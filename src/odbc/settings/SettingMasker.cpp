@@ -2,6 +2,7 @@
 
 #include "dsi/interfaces/IConnection.h"
 #include "odbc/settings/ConnectionSettingParser.h"
+#include "support/Immortal.h"
 
 namespace Kolvo
 {
@@ -12,9 +13,9 @@ namespace ODBC
     bool SettingMasker::IsSensitive(DSI::IConnection* in_connection, const kolvo_wstring& in_key)
     {
         // By the name the key stands for, however it was spelt.
-        static const kolvo_wstring s_password(L"PWD");
+        static const Immortal<kolvo_wstring> s_password([] { return new kolvo_wstring(L"PWD"); });
         const kolvo_wstring key = ConnectionSettingParser::NormalizeKey(in_key);
-        return key.IsEqual(s_password, false) || ((in_connection != nullptr) && in_connection->IsSensitiveAttribute(key));
+        return key.IsEqual(*s_password, false) || ((in_connection != nullptr) && in_connection->IsSensitiveAttribute(key));
     }
 
     std::string SettingMasker::ForLog(

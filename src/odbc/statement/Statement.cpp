@@ -30,6 +30,7 @@
 #include "support/Deadline.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
+#include "support/Immortal.h"
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
@@ -117,8 +118,8 @@ namespace ODBC
 
         const CallKey& CurrentCall()
         {
-            static const CallKey s_key;
-            return s_key;
+            static const Immortal<CallKey> s_key;
+            return *s_key;
         }
         const char* const CLASS_NAME = "Statement";
 

@@ -228,7 +228,7 @@ namespace ODBC
         }
         if (!hasNext)
         {
-            diagnostics.UpdateDynamicFunctionFields(DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT);
+            diagnostics.UpdateDynamicFunctionFields(*DSI::ExecutedSQLInfo::UNKNOWN_STATEMENT);
             m_statement->RefreshIRD();
             if (!m_statement->GetPreparedBySQLPrepare())
             {

@@ -3,6 +3,7 @@
 #include "sqlengine/PSSqlSyntax.h"
 #include "sqlengine/errors/SEErrorHelpers.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 #include <memory>
@@ -36,24 +37,31 @@ namespace SQLEngine
 #undef KOLVO_PS_NAME_ENTRY
             return map;
         }
+
+        // The maps and the lock of their filling, one set per process.
+        struct TypeMaps
+        {
+            CriticalSection m_lock;
+            PSNonTerminalParseNode::TypeMap m_toString;
+            PSNonTerminalParseNode::TypeMap m_toSQL;
+        };
+
+        ProcessLocal<TypeMaps> s_maps;
     }
 
     PSNonTerminalParseNode::TypeMap& PSNonTerminalParseNode::TypesToStringMap()
     {
-        static TypeMap map;
-        return map;
+        return s_maps->m_toString;
     }
 
     PSNonTerminalParseNode::TypeMap& PSNonTerminalParseNode::TypesToSQLMap()
     {
-        static TypeMap map;
-        return map;
+        return s_maps->m_toSQL;
     }
 
     CriticalSection& PSNonTerminalParseNode::MapsLock()
     {
-        static CriticalSection lock;
-        return lock;
+        return s_maps->m_lock;
     }
 
     void PSNonTerminalParseNode::InitializeMaps()

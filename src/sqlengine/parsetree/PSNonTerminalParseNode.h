@@ -1,6 +1,7 @@
 // An inner node: a kind and its operands in grammar order. Its log name and
-// SQL word come from two process-wide maps, filled once by InitializeMaps;
-// until then no inner node can be constructed. A node points at the maps'
+// SQL word come from two maps of the process, filled once by InitializeMaps
+// (a forked child fills its own); until then no inner node can be
+// constructed. A node points at the maps'
 // texts rather than copying them: a long statement has as many inner nodes
 // as words, and those copies took almost half of its tree's memory.
 #ifndef KOLVO_SQLENGINE_PSNONTERMINALPARSENODE_H

@@ -47,7 +47,8 @@ namespace SQLEngine
         const SEConstantTable<NAME_CONSTANT_COUNT>& Table()
         {
             // Never destroyed, as every constant table (see SEConstantTable).
-            static const SEConstantTable<NAME_CONSTANT_COUNT>* const table = new SEConstantTable<NAME_CONSTANT_COUNT>(s_texts);
+            static const Immortal<SEConstantTable<NAME_CONSTANT_COUNT>> table(
+                [] { return new SEConstantTable<NAME_CONSTANT_COUNT>(s_texts); });
             return *table;
         }
     }

@@ -16,7 +16,7 @@ namespace
     };
 
 #define KOLVO_ERR(e) { e, #e }
-    const ErrName s_errNames[] = {
+    constexpr ErrName s_errNames[] = {
         KOLVO_ERR(EPERM), KOLVO_ERR(ENOENT), KOLVO_ERR(ESRCH), KOLVO_ERR(EINTR), KOLVO_ERR(EIO),
         KOLVO_ERR(ENXIO), KOLVO_ERR(E2BIG), KOLVO_ERR(ENOEXEC), KOLVO_ERR(EBADF), KOLVO_ERR(ECHILD),
         KOLVO_ERR(EDEADLK), KOLVO_ERR(ENOMEM), KOLVO_ERR(EACCES), KOLVO_ERR(EFAULT), KOLVO_ERR(ENOTBLK),
@@ -43,7 +43,7 @@ namespace
     struct ErrTable
     {
         const char* names[MAX_ERRNO + 1] = {};
-        ErrTable()
+        constexpr ErrTable()
         {
             names[0] = "";
             for (const ErrName& e : s_errNames)
@@ -75,7 +75,7 @@ const char* const sock_optname[] = {
 
 const char* errname(int number)
 {
-    static const ErrTable table;
+    static constexpr ErrTable table;
     long n = std::labs(static_cast<long>(number));
     if (n >= 10000)
     {

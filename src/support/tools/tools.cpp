@@ -2,6 +2,8 @@
 // dump writers and the fatal exits.
 #include "support/tools/tools.h"
 
+#include "support/ProcessLocal.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -23,7 +25,8 @@ namespace
 
     double s_traceStart = 0.0;
     char s_traceName[NAME_CAPACITY] = "";
-    std::mutex s_checkLock;
+    // One per process: a thread of the parent may have held it at a fork.
+    Kolvo::Support::ProcessLocal<std::mutex> s_checkLock;
 
     double Now()
     {
@@ -129,7 +132,7 @@ extern "C" {
 void _kolvo_trace_check(void)
 {
     // Two threads may arrive at once; the file must be opened only once.
-    std::lock_guard<std::mutex> lock(s_checkLock);
+    std::lock_guard<std::mutex> lock(s_checkLock.Get());
     const char* value = getenv("TRACE");
     if (value == nullptr)
     {

@@ -144,7 +144,7 @@ TEST(SimpleResultSet, ServesItsRows)
     EXPECT_EQ(4, result.m_moves);
     EXPECT_EQ(3u, result.GetCurrentRow());
     EXPECT_EQ(DSI_RESULT_SET, result.GetResultType());
-    EXPECT_EQ(ExecutedSQLInfo::UNKNOWN_STATEMENT.GetCode(), result.GetExecutedSQLInfo().GetCode());
+    EXPECT_EQ(ExecutedSQLInfo::UNKNOWN_STATEMENT->GetCode(), result.GetExecutedSQLInfo().GetCode());
     EXPECT_TRUE(result.GetExecutedSQLInfo().GetDescription().IsNull());
 }
 
