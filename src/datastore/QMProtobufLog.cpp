@@ -2,6 +2,7 @@
 
 #include "datastore/QMDriver.h"
 #include "datastore/QMGlobals.h"
+#include "platform/StepUtilities.h"
 #include "support/ILogger.h"
 
 #include <google/protobuf/stubs/logging.h>
@@ -14,6 +15,8 @@ namespace Kolvo
 {
 namespace Quillmarsh
 {
+    using Support::StepUtilities;
+
     namespace
     {
         // Constant-initialised and never destroyed, so that the handler and
@@ -88,6 +91,7 @@ namespace Quillmarsh
                 }
                 return;
             }
+            StepUtilities::SendStepMessage("WriteProtobufLine_Handle");
             Write(driver, in_level, in_file, in_line, in_message);
             {
                 std::lock_guard<std::mutex> lock(g_lock);

@@ -154,6 +154,7 @@ namespace Quillmarsh
         m_statement(nullptr),
         m_receiveFailed(false),
         m_reader(),
+        m_readerChannel(StepUtilities::CurrentChannel()),
         m_readerStarted(false),
         m_readerForks(0),
         m_readerFinished(false),
@@ -171,6 +172,11 @@ namespace Quillmarsh
             m_log->LogFunctionEntrance(QM_LOG_NAMESPACE, CLASS_NAME, "QXResult");
         }
         m_queue.reset(new PelloxData::LockQueue<Message>(QUEUE_CAPACITY));
+        if (nullptr != m_readerChannel)
+        {
+            void* const channel = m_readerChannel;
+            m_queue->setPushObserver([channel] { StepUtilities::SendStepMessageOn(channel, "HoldQueueLock_readRowstoQueue"); });
+        }
         ReadFirstResponse();
         m_readerForks = xThread::forkCount();
         m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true);
@@ -289,7 +295,9 @@ namespace Quillmarsh
 
     void QXResult::ReaderMain(void* in_result)
     {
-        static_cast<QXResult*>(in_result)->readRowstoQueue();
+        QXResult* result = static_cast<QXResult*>(in_result);
+        StepUtilities::SetCurrentChannel(result->m_readerChannel);
+        result->readRowstoQueue();
     }
 
     void QXResult::SignalFirstResponse()
