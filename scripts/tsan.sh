@@ -20,7 +20,10 @@
 # task pool, and connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; and a
 # process, with the driver loaded directly, that ends while an asynchronous
-# call of its own still waits for the server. Any
+# call of its own still waits for the server, or while a call is held by the
+# step hook at each step of an asynchronous call's life or inside another
+# thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
+# does not follow a child forked by a process with threads). Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -53,7 +56,7 @@ status=0
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*:*/ProcessExitWhileHeld.*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

@@ -278,6 +278,9 @@ void HostPool::tryReconnect(const std::atomic<bool>& stop)
     std::size_t count;
     {
         xMutexLock lock(&m_mutex);
+        if (m_stepObserver) {
+            m_stepObserver("HoldPoolLock_tryReconnect");
+        }
         sessionId = m_sessionId;
         count = m_hosts.size();
     }

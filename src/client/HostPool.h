@@ -126,8 +126,9 @@ public:
     bool reconnectThreadRunning();
     // Reconnect passes completed so far.
     unsigned reconnectPasses();
-    // For tests that hold the reconnect thread at the end of its life: told
-    // "reconnect thread ends" on that thread, the last thing it does, and
+    // For tests that hold the reconnect thread: told "reconnect thread ends"
+    // on that thread, the last thing it does; "HoldPoolLock_tryReconnect" at
+    // the start of each pass, while the pass holds the pool's lock; and
     // "joining the reconnect thread" in the destructor, before it waits for
     // the thread's end. Set before createNewSession.
     void setStepObserver(std::function<void(const char*)> observer) { m_stepObserver = std::move(observer); }

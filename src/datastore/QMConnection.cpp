@@ -11,6 +11,7 @@
 #include "datastore/QMLog.h"
 #include "datastore/QMStatement.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
+#include "platform/StepUtilities.h"
 #include "support/AutoPtr.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
@@ -339,6 +340,11 @@ namespace Quillmarsh
         m_hostPool.reset();
         std::unique_ptr<PelloxData::HostPool> pool(new PelloxData::LoadBalancingHostPool(
             instance, user->GetStringValue(), password->GetStringValue(), getODBCversion()));
+        // The pool's threads report their steps on the connecting thread's channel.
+        if (void* const channel = StepUtilities::CurrentChannel())
+        {
+            pool->setStepObserver([channel](const char* in_step) { StepUtilities::SendStepMessageOn(channel, in_step); });
+        }
 
         if (!pool->insertHosts(NormalizeHostList(hosts, log), false))
         {

@@ -2,6 +2,7 @@
 
 #include "datastore/QMDriver.h"
 #include "datastore/QMGlobals.h"
+#include "platform/StepUtilities.h"
 #include "support/ILogger.h"
 #include "support/ProcessLocal.h"
 
@@ -15,6 +16,8 @@ namespace Kolvo
 {
 namespace Quillmarsh
 {
+    using Support::StepUtilities;
+
     namespace
     {
         // The handler's state, one per process and never destroyed, so that
@@ -103,6 +106,7 @@ namespace Quillmarsh
                 }
                 return;
             }
+            StepUtilities::SendStepMessage("WriteProtobufLine_Handle");
             Write(driver, in_level, in_file, in_line, in_message);
             {
                 std::lock_guard<std::mutex> lock(state.m_lock);

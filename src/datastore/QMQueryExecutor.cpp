@@ -9,6 +9,7 @@
 #include "datastore/QMStatement.h"
 #include "datastore/QXPSSql92Generator.h"
 #include "datastore/QXResult.h"
+#include "platform/StepUtilities.h"
 #include "sqlengine/log/PSParseTreeLog.h"
 #include "sqlengine/parser/PSParser.h"
 #include "sqlengine/parsetree/PSRootParseNode.h"
@@ -88,6 +89,7 @@ namespace Quillmarsh
 
         if (!IsDropView(m_sql))
         {
+            StepUtilities::SendStepMessage("ParseStatement_QMQueryExecutor");
             std::unique_ptr<SQLEngine::PSRootParseNode> root(SQLEngine::PSParser::Parse(m_connection, QMWideFromUTF8(m_sql), false));
             {
                 SQLEngine::PSParseTreeLog treeLog(kolvo_wstring(L"ParseTree.log"));
@@ -181,6 +183,7 @@ namespace Quillmarsh
         m_results->Clear();
         m_firstResponse->Reset();
 
+        StepUtilities::SendStepMessage("WaitForFirstAnswer_Send");
         std::unique_ptr<PelloxData::PelloxProtobufResultSet> stream(new PelloxData::PelloxProtobufResultSet());
         if (!QMStatement::SendQuery(*m_connection, m_sql, *stream, m_cancel.get(), GetWaitLimit()))
         {

@@ -154,6 +154,7 @@ namespace Quillmarsh
         m_statement(nullptr),
         m_receiveFailed(false),
         m_reader(),
+        m_readerChannel(StepUtilities::CurrentChannel()),
         m_readerStarted(false),
         m_readerFinished(false),
         m_endOfRowsTaken(false),
@@ -170,6 +171,11 @@ namespace Quillmarsh
             m_log->LogFunctionEntrance(QM_LOG_NAMESPACE, CLASS_NAME, "QXResult");
         }
         m_queue.reset(new PelloxData::LockQueue<Message>(QUEUE_CAPACITY));
+        if (nullptr != m_readerChannel)
+        {
+            void* const channel = m_readerChannel;
+            m_queue->setPushObserver([channel] { StepUtilities::SendStepMessageOn(channel, "HoldQueueLock_readRowstoQueue"); });
+        }
         ReadFirstResponse();
         m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true);
         m_readerStarted = true;
@@ -280,7 +286,9 @@ namespace Quillmarsh
 
     void QXResult::ReaderMain(void* in_result)
     {
-        static_cast<QXResult*>(in_result)->readRowstoQueue();
+        QXResult* result = static_cast<QXResult*>(in_result);
+        StepUtilities::SetCurrentChannel(result->m_readerChannel);
+        result->readRowstoQueue();
     }
 
     void QXResult::SignalFirstResponse()

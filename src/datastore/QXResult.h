@@ -223,6 +223,8 @@ namespace Quillmarsh
         std::atomic<bool> m_receiveFailed;
 
         pthread_t m_reader;
+        // The step channel of the thread that made the result, for the reader.
+        void* m_readerChannel;
         bool m_readerStarted;
         std::atomic<bool> m_readerFinished;
         bool m_endOfRowsTaken;

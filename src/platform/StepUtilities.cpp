@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <dlfcn.h>
+#include <map>
+#include <mutex>
 #include <pthread.h>
 
 KOLVO_TRACE_FILE("platform/StepUtilities");
@@ -18,6 +20,24 @@ namespace Support
         // The host's key variable; null when the host exports none. Written
         // once at start-up, read by every step.
         std::atomic<pthread_key_t*> Kolvo_StepKey(nullptr);
+
+        // A step and its answer on one channel at a time: the driver's
+        // threads share their application thread's channel, and an answer
+        // names no thread. Kept for the life of the process (only hosts
+        // that follow the driver have channels, and few).
+        std::mutex& ChannelLock(void* in_channel)
+        {
+            static std::mutex* const locksLock = new std::mutex();
+            static auto* const locks = new std::map<void*, std::mutex>();
+            std::lock_guard<std::mutex> guard(*locksLock);
+            return (*locks)[in_channel];
+        }
+
+        void Send(void* in_channel, const char* in_stepName)
+        {
+            std::lock_guard<std::mutex> guard(ChannelLock(in_channel));
+            step_at(static_cast<step_channel*>(in_channel), in_stepName);
+        }
     }
 
     void StepUtilities::GetStepKey()
@@ -33,12 +53,34 @@ namespace Support
         Kolvo_StepKey.store(static_cast<pthread_key_t*>(key));
     }
 
-    void StepUtilities::SendStepMessage(const char* in_stepName)
+    void* StepUtilities::CurrentChannel()
+    {
+        pthread_key_t* key = Kolvo_StepKey.load(std::memory_order_relaxed);
+        return (key != nullptr) ? pthread_getspecific(*key) : nullptr;
+    }
+
+    void StepUtilities::SetCurrentChannel(void* in_channel)
     {
         pthread_key_t* key = Kolvo_StepKey.load(std::memory_order_relaxed);
         if (key != nullptr)
         {
-            step_at(static_cast<step_channel*>(pthread_getspecific(*key)), in_stepName);
+            pthread_setspecific(*key, in_channel);
+        }
+    }
+
+    void StepUtilities::SendStepMessage(const char* in_stepName)
+    {
+        if (void* channel = CurrentChannel())
+        {
+            Send(channel, in_stepName);
+        }
+    }
+
+    void StepUtilities::SendStepMessageOn(void* in_channel, const char* in_stepName)
+    {
+        if (in_channel != nullptr)
+        {
+            Send(in_channel, in_stepName);
         }
     }
 }

@@ -2,6 +2,13 @@
 // the driver exports a POSIX thread-specific key under the symbol
 // "Kolvo_stepKey" whose per-thread value is that thread's step channel.
 // Without the symbol every step is a pointer test and nothing more.
+//
+// A thread the driver runs on behalf of an application thread (a task pool
+// worker for the task it runs, a result's reader, a host pool's reconnect
+// thread) reports its steps on that application thread's channel, so the
+// host must keep a channel open as long as such a thread may use it. The
+// threads of one channel report one at a time: while the peer holds one, the
+// others wait at their next step.
 #ifndef KOLVO_PLATFORM_STEPUTILITIES_H
 #define KOLVO_PLATFORM_STEPUTILITIES_H
 
@@ -16,9 +23,19 @@ namespace Support
         // the start-up of the process singletons, before any step is sent.
         static void GetStepKey();
 
+        // The calling thread's channel; null when it has none or the host
+        // exported no key.
+        static void* CurrentChannel();
+        // Gives the calling thread the channel (null: none); nothing when the
+        // host exported no key.
+        static void SetCurrentChannel(void* in_channel);
+
         // Sends the step name on the calling thread's channel, if the host
         // exported the key and gave this thread a channel. Never fails.
         static void SendStepMessage(const char* in_stepName);
+        // Sends the step name on the channel (null: nothing is sent), from
+        // whichever thread calls it. Never fails.
+        static void SendStepMessageOn(void* in_channel, const char* in_stepName);
     };
 }
 }

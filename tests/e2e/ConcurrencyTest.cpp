@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,13 +288,16 @@ TEST(Concurrency, ConnectionClosedWhileItsStatementsRun)
 TEST(Concurrency, StatementFreedWhileACallOfAnotherThreadIsInside)
 {
     DriverManager& dm = DriverManager::Get();
+    // The statement's reader reports on the hold: it goes after the session,
+    // and lets the call go before the call is waited for.
+    StepHold hold("GetConnectionLock_SQLExecDirect");
     Session session("PelloxODBC-threading0");
     SQLHSTMT statement = SQL_NULL_HSTMT;
     SQLHSTMT beside = SQL_NULL_HSTMT;
     ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
     ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &beside));
     std::future<SQLRETURN> call;
-    StepHold hold("GetConnectionLock_SQLExecDirect");
+    const std::unique_ptr<StepHold, void (*)(StepHold*)> releasedFirst(&hold, [](StepHold* in_hold) { in_hold->Release(); });
     call = std::async(std::launch::async, [&hold, statement] {
         hold.Join();
         const SQLRETURN result = ExecDirect(statement, ORDERS_SQL);

@@ -4,6 +4,8 @@
 #ifndef KOLVO_TESTS_E2E_DIRECTDRIVER_H
 #define KOLVO_TESTS_E2E_DIRECTDRIVER_H
 
+#include "ApiSession.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -18,7 +20,8 @@ namespace KolvoE2E
 #define KOLVO_E2E_FUNCTION(name) decltype(&::name) name = nullptr;
 #define KOLVO_E2E_FUNCTIONS(X) \
     X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLSetConnectAttr) X(SQLDriverConnect) X(SQLDisconnect) \
-    X(SQLGetInfo) X(SQLBindCol) X(SQLGetDiagRec) X(SQLExecDirect) X(SQLFetch) X(SQLGetData) X(SQLSetStmtAttr)
+    X(SQLGetInfo) X(SQLBindCol) X(SQLGetDiagRec) X(SQLExecDirect) X(SQLFetch) X(SQLGetData) X(SQLSetStmtAttr) \
+    X(SQLCancel) X(SQLFreeStmt)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 
@@ -95,19 +98,7 @@ namespace KolvoE2E
         }
 
         // "SQLSTATE message" of each record.
-        std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle) const
-        {
-            std::string text;
-            SQLCHAR state[6];
-            SQLCHAR message[512];
-            for (SQLSMALLINT record = 1;
-                 SQLGetDiagRec(in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
-                 ++record)
-            {
-                text += std::string(record == 1 ? "" : "; ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
-            }
-            return text;
-        }
+        std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle) const { return DiagRecords(*this, in_type, in_handle); }
     };
 #undef KOLVO_E2E_FUNCTIONS
 }

@@ -4,6 +4,8 @@
 #ifndef KOLVO_TESTS_E2E_DRIVERMANAGER_H
 #define KOLVO_TESTS_E2E_DRIVERMANAGER_H
 
+#include "ApiSession.h"
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -102,16 +104,7 @@ namespace KolvoE2E
     // "SQLSTATE message" of each record.
     inline std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle)
     {
-        std::string text;
-        SQLCHAR state[6];
-        SQLCHAR message[512];
-        for (SQLSMALLINT record = 1; DriverManager::Get().SQLGetDiagRec(
-                                         in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
-             ++record)
-        {
-            text += std::string(record == 1 ? "" : "; ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
-        }
-        return text;
+        return DiagRecords(DriverManager::Get(), in_type, in_handle);
     }
 }
 

@@ -27,6 +27,14 @@ namespace KolvoE2E
         }
         return std::string();
     }
+
+    // A connection string to the host's database through the driver of that
+    // name (an odbcinst.ini section, or any name for the driver loaded
+    // directly).
+    inline std::string ConnectionText(const std::string& in_driver, int in_host)
+    {
+        return "DRIVER={" + in_driver + "};SERVER=" + Endpoint(in_host) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+    }
 }
 
 #endif

@@ -2,8 +2,11 @@
 // manager against the test environment's server: whether the parent's
 // connection was open at the fork or closed before it, a connection of the
 // child's own answers, the child ends at once with exit(), and the parent's
-// connections go on answering.
+// connections go on answering. So too when the process forks while a thread
+// is held inside the driver (HeldForkCases.h).
 #include "DriverManager.h"
+#include "Endpoints.h"
+#include "HeldForkCases.h"
 #include "platform/ForkedProcess.h"
 #include "support/ThreadTestHelpers.h"
 
@@ -19,73 +22,19 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
-    std::atomic<bool> g_forkedChild{ false };
-}
-
 // A forked child has what the parent's other threads held on their stacks
 // and none of those threads: the leak check at its exit would count it.
 extern "C" int __lsan_is_turned_off()
 {
-    return g_forkedChild.load() ? 1 : 0;
+    return KolvoE2E::g_forkedChild.load() ? 1 : 0;
 }
 
 namespace
 {
     using namespace KolvoE2E;
 
-    // An ODBC 3 environment with one connection to the data source "pellox".
-    struct Session
-    {
-        SQLHENV m_environment = SQL_NULL_HENV;
-        SQLHDBC m_connection = SQL_NULL_HDBC;
-
-        bool Open()
-        {
-            DriverManager& dm = DriverManager::Get();
-            SQLCHAR text[] = "DSN=pellox";
-            return dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment) == SQL_SUCCESS &&
-                   SQL_SUCCEEDED(dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) &&
-                   dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection) == SQL_SUCCESS &&
-                   SQL_SUCCEEDED(dm.SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-        }
-
-        void Close()
-        {
-            DriverManager& dm = DriverManager::Get();
-            dm.SQLDisconnect(m_connection);
-            dm.SQLFreeHandle(SQL_HANDLE_DBC, m_connection);
-            dm.SQLFreeHandle(SQL_HANDLE_ENV, m_environment);
-        }
-
-        // The statement's first value as text, or its records.
-        std::string FirstValue(const char* in_sql)
-        {
-            DriverManager& dm = DriverManager::Get();
-            SQLHSTMT statement = SQL_NULL_HSTMT;
-            if (dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement) != SQL_SUCCESS)
-            {
-                return "no statement: " + Records(SQL_HANDLE_DBC, m_connection);
-            }
-            SQLCHAR value[64] = {};
-            std::string outcome;
-            if (!SQL_SUCCEEDED(dm.SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_sql)), SQL_NTS)) ||
-                !SQL_SUCCEEDED(dm.SQLFetch(statement)) ||
-                !SQL_SUCCEEDED(dm.SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr)))
-            {
-                outcome = Records(SQL_HANDLE_STMT, statement);
-            }
-            else
-            {
-                outcome = reinterpret_cast<char*>(value);
-            }
-            dm.SQLFreeHandle(SQL_HANDLE_STMT, statement);
-            return outcome;
-        }
-    };
-
-    const char* const COUNT_REGIONS = "SELECT COUNT(*) FROM regions";
+    // The data source of the test environment.
+    const char* const PELLOX_DSN = "DSN=pellox";
 
     // Whether every other thread waits on a lock or a condition: the
     // reconnect thread between its passes, a reader with no room left for
@@ -122,9 +71,9 @@ TEST(Fork, ChildEndsAtOnceWithExit)
     for (const auto& [atFork, name] : cases)
     {
         SCOPED_TRACE(name);
-        Session parent;
-        ASSERT_TRUE(parent.Open()) << Records(SQL_HANDLE_DBC, parent.m_connection);
-        ASSERT_EQ("8", parent.FirstValue(COUNT_REGIONS));
+        ApiSession<DriverManager> parent(dm);
+        ASSERT_EQ("", parent.Open(PELLOX_DSN));
+        ASSERT_EQ("8", parent.FirstValue(Sql::COUNT_REGIONS));
         SQLHSTMT streaming = SQL_NULL_HSTMT;
         if (atFork == STREAMING)
         {
@@ -143,8 +92,8 @@ TEST(Fork, ChildEndsAtOnceWithExit)
         if (child == 0)
         {
             // A connection of the child's own answers; then it ends.
-            Session own;
-            const bool answered = own.Open() && own.FirstValue(COUNT_REGIONS) == "8";
+            ApiSession<DriverManager> own(dm);
+            const bool answered = own.Open(PELLOX_DSN).empty() && own.FirstValue(Sql::COUNT_REGIONS) == "8";
             g_forkedChild = true;
             exit(answered ? 0 : 1);
         }
@@ -156,9 +105,38 @@ TEST(Fork, ChildEndsAtOnceWithExit)
         }
         if (atFork == CLOSED)
         {
-            ASSERT_TRUE(parent.Open()) << Records(SQL_HANDLE_DBC, parent.m_connection);
+            ASSERT_EQ("", parent.Open(PELLOX_DSN));
         }
-        EXPECT_EQ("8", parent.FirstValue(COUNT_REGIONS));
+        EXPECT_EQ("8", parent.FirstValue(Sql::COUNT_REGIONS));
         parent.Close();
     }
 }
+
+class ForkWhileHeld : public testing::TestWithParam<HeldForkCase>
+{
+};
+
+// Each case in a process of its own that loads the manager and the driver:
+// the first task it posts is the process's first.
+TEST_P(ForkWhileHeld, TheChildEndsAndTheParentGoesOn)
+{
+    if (dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_NOLOAD) != nullptr)
+    {
+        GTEST_SKIP() << "the driver was loaded before the test; run it alone";
+    }
+    // Without the manager's thread protection, as application threads in
+    // the driver at once need.
+    const std::string connection = ConnectionText("PelloxODBC-threading0", 0);
+    EXPECT_EQ("", RunGuardedInChild(
+                      [&] {
+                          DriverManager& dm = DriverManager::Get();
+                          if (dm.m_library == nullptr)
+                          {
+                              return std::string(dlerror());
+                          }
+                          return HeldFork<DriverManager>(dm, connection, false).Run(GetParam());
+                      },
+                      HELD_FORK_GUARD));
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, ForkWhileHeld, testing::ValuesIn(HELD_FORK_CASES), HeldForkCaseName);

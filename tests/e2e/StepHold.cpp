@@ -21,7 +21,8 @@ namespace
 
 namespace KolvoE2E
 {
-    StepHold::StepHold(const std::string& in_step) : m_step(in_step)
+    StepHold::StepHold(const std::string& in_step, int in_count, bool in_armed) :
+        m_step(in_step), m_count(in_count), m_armed(in_armed)
     {
         int ends[2] = { -1, -1 };
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0)
@@ -59,6 +60,12 @@ namespace KolvoE2E
         pthread_setspecific(Kolvo_stepKey, nullptr);
     }
 
+    void StepHold::Arm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = true;
+    }
+
     bool StepHold::WaitUntilHeld()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -86,9 +93,12 @@ namespace KolvoE2E
             if (message == PREFIX + m_step)
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_held = true;
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_released; });
+                if (m_armed && ++m_seen == m_count)
+                {
+                    m_held = true;
+                    m_changed.notify_all();
+                    m_changed.wait(lock, [this] { return m_released; });
+                }
             }
             message.clear();
             const char answer = 0;

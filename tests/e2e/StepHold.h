@@ -4,6 +4,12 @@
 // steps over a socket pair to the hold's reader, which answers each at once
 // but the named step: that one it answers only once the test releases it,
 // so the thread waits there, inside the driver.
+//
+// The driver's own threads that work for a joined thread (the task pool's
+// worker of a call it posts, the reader of a result it opens, the reconnect
+// thread of a connection it opens) report on its hold too, and may do so
+// until they end: a hold must outlive them. The threads of one hold report
+// one at a time: while it holds one, the others wait at their next step.
 #ifndef KOLVO_TESTS_E2E_STEPHOLD_H
 #define KOLVO_TESTS_E2E_STEPHOLD_H
 
@@ -20,10 +26,33 @@ extern "C" pthread_key_t Kolvo_stepKey;
 
 namespace KolvoE2E
 {
+    // Steps of the driver's own threads, each reported on the channel of the
+    // application thread they work for.
+    namespace Step
+    {
+        // A task pool worker about to run a task.
+        constexpr const char* BEGIN_TASK = "BeginTask_RunTaskThreadFunction";
+        // A statement's text about to be parsed.
+        constexpr const char* PARSE_STATEMENT = "ParseStatement_QMQueryExecutor";
+        // A statement about to be sent, its first answer then awaited.
+        constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
+        // A fetch about to wait for the next message of rows.
+        constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";
+        // A result's reader holding its queue's lock, with room for a message.
+        constexpr const char* HOLD_QUEUE_LOCK = "HoldQueueLock_readRowstoQueue";
+        // The driver's handler of libprotobuf's log lines, with a line counted
+        // as being written.
+        constexpr const char* WRITE_PROTOBUF_LINE = "WriteProtobufLine_Handle";
+        // A reconnect pass holding its host pool's lock.
+        constexpr const char* HOLD_POOL_LOCK = "HoldPoolLock_tryReconnect";
+    }
+
     class StepHold
     {
     public:
-        explicit StepHold(const std::string& in_step);
+        // Holds the in_count-th report of the step made once the hold is
+        // armed: at once, or when Arm() is called.
+        explicit StepHold(const std::string& in_step, int in_count = 1, bool in_armed = true);
         // Releases the step, then closes the channel.
         ~StepHold();
 
@@ -33,6 +62,9 @@ namespace KolvoE2E
         // The calling thread's steps come here until it leaves.
         void Join();
         void Leave();
+
+        // Reports of the step count from now on.
+        void Arm();
 
         // Whether a joined thread reached the step (within a minute, so
         // that a fault cannot hang the suite).
@@ -44,6 +76,9 @@ namespace KolvoE2E
         void Read();
 
         const std::string m_step;
+        const int m_count;
+        bool m_armed;
+        int m_seen = 0;
         int m_driverEnd = -1;
         int m_readerEnd = -1;
         step_channel* m_channel = nullptr;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <signal.h>
@@ -125,6 +126,53 @@ inline std::string WaitForEnd(pid_t in_child, std::chrono::seconds in_guard = st
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "signal " + std::to_string(WTERMSIG(status));
+}
+
+// What the pipe holds now, without waiting for more.
+inline std::string ReadAvailable(int in_fd)
+{
+    fcntl(in_fd, F_SETFL, fcntl(in_fd, F_GETFL) | O_NONBLOCK);
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(in_fd, buffer, sizeof(buffer))) > 0)
+    {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+// Runs the body in a child that leaves with _exit, so that no exit handler
+// runs, and hands back its text (short: it goes through a pipe that nobody
+// reads before the child ends); or, when the child did not end by itself
+// within the guard or ended otherwise, "<child: " how it ended ">".
+inline std::string RunGuardedInChild(const std::function<std::string()>& in_body, std::chrono::seconds in_guard)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+    {
+        return "<no pipe>";
+    }
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        return "<no fork>";
+    }
+    if (child == 0)
+    {
+        close(channel[0]);
+        const std::string text = in_body();
+        if (write(channel[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    const std::string end = WaitForEnd(child, in_guard);
+    const std::string text = ReadAvailable(channel[0]);
+    close(channel[0]);
+    return (end == "exit 0") ? text : "<child: " + end + ">" + text;
 }
 
 // The system call that each other thread of the process is blocked in, -1

@@ -4,10 +4,13 @@
 
 #include "platform/StepChannel.h"
 #include "platform/StepUtilities.h"
+#include "platform/threading/ITask.h"
+#include "platform/threading/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -137,6 +140,44 @@ TEST_F(StepHook, ThePeerHoldsTheThreadUntilItAnswers)
     worker.join();
     EXPECT_TRUE(returned);
     EXPECT_NE(-1, channel->skt);
+    step_destroy(channel);
+}
+
+// A pool worker reports a task's steps on the channel of the thread that
+// posted it, held there before the task runs, and has no channel once the
+// task is done: a later task of a thread without one sends nothing.
+TEST_F(StepHook, AWorkerReportsATaskOnItsPostersChannel)
+{
+    struct ChannelTask : Kolvo::Support::ITask
+    {
+        std::promise<void*> m_channel;
+        void Run() override
+        {
+            StepUtilities::SendStepMessage("task");
+            m_channel.set_value(StepUtilities::CurrentChannel());
+        }
+    };
+    StepPeer peer;
+    peer.HoldAt("@app:BeginTask_RunTaskThreadFunction");
+    step_channel* channel = Open(peer);
+    ASSERT_NE(nullptr, channel);
+    Kolvo::Support::ThreadPool pool(1);
+    pool.Start();
+    ChannelTask first;
+    ChannelTask second;
+    std::future<void*> firstChannel = first.m_channel.get_future();
+    std::future<void*> secondChannel = second.m_channel.get_future();
+    pthread_setspecific(Kolvo_stepKey, channel);
+    pool.PostTask(&first);
+    pthread_setspecific(Kolvo_stepKey, nullptr);
+    ASSERT_TRUE(peer.WaitForMessages(1));
+    EXPECT_EQ(std::future_status::timeout, firstChannel.wait_for(std::chrono::seconds(0))); // held before it runs
+    peer.Release();
+    EXPECT_EQ(channel, firstChannel.get());
+    pool.PostTask(&second);
+    EXPECT_EQ(nullptr, secondChannel.get());
+    pool.Stop();
+    EXPECT_EQ((std::vector<std::string>{ "@app:BeginTask_RunTaskThreadFunction", "@app:task" }), peer.Messages());
     step_destroy(channel);
 }
 

@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 namespace PelloxData {
 
@@ -22,6 +24,11 @@ public:
     LockQueue(const LockQueue&) = delete;
     LockQueue& operator=(const LockQueue&) = delete;
 
+    // Called by push with the lock held, once there is room and before the
+    // value goes in (for tests that hold the producer there). Set before the
+    // producer starts.
+    void setPushObserver(std::function<void()> observer) { m_pushObserver = std::move(observer); }
+
     // Appends the value, waiting while the queue is full. False, with
     // nothing appended and the value as it was, once the queue is closed.
     bool push(T&& value)
@@ -30,6 +37,9 @@ public:
         m_notFull.wait(lock, [this] { return m_closed || m_entries.size() < m_capacity; });
         if (m_closed) {
             return false;
+        }
+        if (m_pushObserver) {
+            m_pushObserver();
         }
         m_entries.push_back(std::move(value));
         lock.unlock();
@@ -109,6 +119,7 @@ private:
     std::condition_variable m_notFull;
     std::deque<T> m_entries;
     bool m_closed = false;
+    std::function<void()> m_pushObserver;
 };
 
 } // namespace PelloxData

@@ -1,5 +1,6 @@
 #include "platform/threading/ThreadPool.h"
 
+#include "platform/StepUtilities.h"
 #include "platform/threading/AutoThreadEventHandler.h"
 #include "platform/threading/ITask.h"
 #include "platform/threading/Thread.h"
@@ -82,8 +83,9 @@ namespace Support
     void ThreadPool::PostTask(ITask* in_task)
     {
         KOLVO_ENTRANCE();
+        void* const channel = StepUtilities::CurrentChannel();
         CriticalSectionGuard guard(*m_queueCondition);
-        m_taskQueue.push_back(in_task);
+        m_taskQueue.push_back(QueuedTask{ in_task, channel });
         if (m_idleCount != 0)
         {
             m_queueCondition->Notify();
@@ -138,11 +140,11 @@ namespace Support
         return m_threadEventHandler;
     }
 
-    ITask* ThreadPool::GetNextTask()
+    ThreadPool::QueuedTask ThreadPool::GetNextTask()
     {
         CriticalSectionGuard guard(*m_queueCondition);
         ++m_idleCount;
-        ITask* task = nullptr;
+        QueuedTask task{ nullptr, nullptr };
         for (;;)
         {
             // The queue first: a stopping pool still runs every queued task.
@@ -197,9 +199,12 @@ namespace Support
     {
         ThreadPool* pool = static_cast<ThreadPool*>(in_pool);
         AutoThreadEventHandler events;
-        for (ITask* task = pool->GetNextTask(); task != nullptr; task = pool->GetNextTask())
+        for (QueuedTask task = pool->GetNextTask(); task.Task != nullptr; task = pool->GetNextTask())
         {
-            task->Run();
+            StepUtilities::SetCurrentChannel(task.Channel);
+            StepUtilities::SendStepMessage("BeginTask_RunTaskThreadFunction");
+            task.Task->Run();
+            StepUtilities::SetCurrentChannel(nullptr);
         }
     }
 }

@@ -52,9 +52,11 @@ namespace Support
         bool IsStopped() const;
 
         // Queues the task (borrowed) and makes sure a worker will run it,
-        // whether or not the pool was started. When no worker can be made,
-        // the task is taken off the queue again and "ThreadCreationFailed"
-        // (or "ThreadAttributeCreationFailed") is raised.
+        // whether or not the pool was started; the worker reports the task's
+        // steps on the posting thread's step channel. When no worker can be
+        // made, the task is taken off the queue again and
+        // "ThreadCreationFailed" (or "ThreadAttributeCreationFailed") is
+        // raised.
         void PostTask(ITask* in_task);
 
         // For diagnostics and tests: workers alive (started, not yet
@@ -69,9 +71,16 @@ namespace Support
     private:
         class Worker;
 
-        // The next task, waiting while the queue is empty; null when the
-        // worker must leave.
-        ITask* GetNextTask();
+        // A task and the step channel of the thread that posted it.
+        struct QueuedTask
+        {
+            ITask* Task;
+            void* Channel;
+        };
+
+        // The next task, waiting while the queue is empty; a null task when
+        // the worker must leave.
+        QueuedTask GetNextTask();
 
         void StopThreads();
 
@@ -79,7 +88,7 @@ namespace Support
         static void RunTaskThreadFunction(void* in_pool);
 
         // Guarded by the queue condition's lock.
-        std::deque<ITask*> m_taskQueue;
+        std::deque<QueuedTask> m_taskQueue;
         // Workers started and not yet taken for joining; guarded by the
         // queue condition's lock.
         std::vector<std::unique_ptr<Worker>> m_workers;
