@@ -9,9 +9,12 @@
 # configured and built tree (BUILD_DIR, default build/asan), the code
 # generated from src/ into that tree included; or only the files given as
 # arguments (a file the tree does not compile is read as C++17 with the
-# include root src/). Prints file:line of every diagnostic and of every file
-# clang fails on, and fails when there is any. JOBS sets the parallelism
-# (default: every core).
+# include root src/). Over a built tree it also reads each unit's object
+# file: a static built at its first use behind a guard (__cxa_guard_acquire)
+# is a wait that a forked child, or any thread, may never see end, when the
+# thread building it is not there. Prints file:line of every diagnostic,
+# every such object and every file clang fails on, and fails when there is
+# any. JOBS sets the parallelism (default: every core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-build/asan}
@@ -77,8 +80,14 @@ def load_commands():
     for entry in json.load(open(path)):
         arguments = entry.get("arguments") or shlex.split(entry["command"])
         source = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+        output = arguments[arguments.index("-o") + 1] if "-o" in arguments[:-1] else None
+        if output is not None:
+            objects[source] = os.path.normpath(os.path.join(entry["directory"], output))
         commands.setdefault(source, (entry["directory"], kept_flags(arguments)))
     return commands
+
+
+objects = {}
 
 
 def in_src(path):
@@ -120,6 +129,10 @@ def check(source):
     if run.returncode != 0 and not found:
         tail = run.stdout.strip().splitlines()[-1:] or ["no output"]
         found.append("%s:1: clang++ failed (exit %d): %s" % (relative(source), run.returncode, tail[0]))
+    if not explicit and source in objects and os.path.exists(objects[source]):
+        undefined = subprocess.run(["nm", "-u", objects[source]], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if "__cxa_guard_acquire" in undefined.stdout:
+            found.append("%s:1: a static built at its first use behind a guard" % relative(source))
     return found
 
 
@@ -137,5 +150,5 @@ if reported:
     print("check-exit-time-destructors: %d finding(s) in %d file(s) checked; make such statics Immortal or "
           "ProcessLocal (CONTRIBUTING.md, \"Statics\")" % (len(reported), len(units)), file=sys.stderr)
     sys.exit(1)
-print("check-exit-time-destructors: %d file(s), no exit-time destructor" % len(units))
+print("check-exit-time-destructors: %d file(s), no exit-time destructor%s" % (len(units), "" if explicit else " and no guarded static"))
 PYTHON

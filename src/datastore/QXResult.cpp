@@ -637,7 +637,7 @@ namespace Quillmarsh
                 bool decoded = false;
                 try
                 {
-                    decoded = DecodeTimestamp(cells.value64(at), m_timestampFormat, out[row]);
+                    decoded = DecodeTimestamp(cells.value64(at), m_timestampFormat, out[row], m_days);
                 }
                 catch (...)
                 {
@@ -779,7 +779,7 @@ namespace Quillmarsh
                 for (int row = first; row < first + count; ++row)
                 {
                     TDWTimestamp value;
-                    if (!cells.isnull(row) && !DecodeTimestamp(cells.value64(row), m_timestampFormat, value))
+                    if (!cells.isnull(row) && !DecodeTimestamp(cells.value64(row), m_timestampFormat, value, m_days))
                     {
                         ThrowDataStoreError(L"SQLtypeIsntSupport");
                     }
@@ -846,7 +846,7 @@ namespace Quillmarsh
             case SQL_TIMESTAMP:
             {
                 TDWTimestamp value;
-                if (!DecodeTimestamp(cells.value64(row), m_timestampFormat, value))
+                if (!DecodeTimestamp(cells.value64(row), m_timestampFormat, value, m_days))
                 {
                     // No encoding known: refused rather than a stale value.
                     ThrowDataStoreError(L"SQLtypeIsntSupport");
@@ -893,6 +893,12 @@ namespace Quillmarsh
 
     bool QXResult::DecodeTimestamp(int64_t in_value, PelloxData::TimestampFormat in_format, TDWTimestamp& out_value)
     {
+        DayCache days;
+        return DecodeTimestamp(in_value, in_format, out_value, days);
+    }
+
+    bool QXResult::DecodeTimestamp(int64_t in_value, PelloxData::TimestampFormat in_format, TDWTimestamp& out_value, DayCache& io_days)
+    {
         if (PelloxData::TIMESTAMP_FORMAT_SECONDS == in_format)
         {
             const uint64_t bits = static_cast<uint64_t>(in_value);
@@ -930,20 +936,19 @@ namespace Quillmarsh
                 {
                     throw boost::gregorian::bad_year();
                 }
-                // Rows in a row mostly share their day: the calendar is
-                // asked once per day.
-                thread_local int64_t s_lastDay = -1;
-                thread_local boost::gregorian::date::ymd_type s_lastDate(1400, 1, 1);
-                if (day != s_lastDay)
+                if (day != io_days.m_day)
                 {
-                    s_lastDate = boost::gregorian::gregorian_calendar::from_day_number(static_cast<boost::gregorian::date::date_int_type>(day));
-                    s_lastDay = day;
+                    const boost::gregorian::date::ymd_type date =
+                        boost::gregorian::gregorian_calendar::from_day_number(static_cast<boost::gregorian::date::date_int_type>(day));
+                    io_days.m_year = static_cast<short>(date.year);
+                    io_days.m_month = static_cast<unsigned short>(date.month);
+                    io_days.m_dayOfMonth = static_cast<unsigned short>(date.day);
+                    io_days.m_day = day;
                 }
-                const boost::gregorian::date::ymd_type date = s_lastDate;
                 out_value = TDWTimestamp(
-                    static_cast<short>(date.year),
-                    static_cast<unsigned short>(date.month),
-                    static_cast<unsigned short>(date.day),
+                    io_days.m_year,
+                    io_days.m_month,
+                    io_days.m_dayOfMonth,
                     static_cast<unsigned short>(time / 3600000000LL),
                     static_cast<unsigned short>((time / 60000000LL) % 60),
                     static_cast<unsigned short>((time / 1000000LL) % 60),

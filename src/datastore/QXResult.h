@@ -126,10 +126,22 @@ namespace Quillmarsh
         // result. Without one, only a close ends the wait.
         void SetStatement(QMStatement* in_statement) { m_statement = in_statement; }
 
+        // The last day a Julian timestamp fell on, and its date: rows in a
+        // row mostly share their day, so the calendar is asked once per day.
+        struct DayCache
+        {
+            int64_t m_day = -1;
+            short m_year = 1400;
+            unsigned short m_month = 1;
+            unsigned short m_dayOfMonth = 1;
+        };
+
         // Decodes a TIMESTAMP cell; false, with nothing written, when the
         // format is none. A date outside the calendar's years raises a
         // general error with the calendar's text.
         static bool DecodeTimestamp(int64_t in_value, PelloxData::TimestampFormat in_format, Support::TDWTimestamp& out_value);
+        static bool DecodeTimestamp(
+            int64_t in_value, PelloxData::TimestampFormat in_format, Support::TDWTimestamp& out_value, DayCache& io_days);
 
         // Rows the fetches have been given so far.
         long long GetRowsDelivered() const { return m_rowsDelivered; }
@@ -234,6 +246,9 @@ namespace Quillmarsh
         double m_readDuration;
 
         PelloxData::TimestampFormat m_timestampFormat;
+        // Of the fetching thread, which alone decodes timestamps (in const
+        // reads too).
+        mutable DayCache m_days;
         std::atomic<bool> m_firstMessageSignalled;
         xEvent* m_firstResponse;
     };

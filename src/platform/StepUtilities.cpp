@@ -1,6 +1,7 @@
 #include "platform/StepUtilities.h"
 
 #include "platform/StepChannel.h"
+#include "support/ProcessLocal.h"
 #include "support/Trace.h"
 
 #include <atomic>
@@ -25,12 +26,19 @@ namespace Support
         // threads share their application thread's channel, and an answer
         // names no thread. Kept for the life of the process (only hosts
         // that follow the driver have channels, and few).
+        struct ChannelLocks
+        {
+            std::mutex m_lock;
+            std::map<void*, std::mutex> m_locks;
+        };
+
+        ProcessLocal<ChannelLocks> s_channelLocks;
+
         std::mutex& ChannelLock(void* in_channel)
         {
-            static std::mutex* const locksLock = new std::mutex();
-            static auto* const locks = new std::map<void*, std::mutex>();
-            std::lock_guard<std::mutex> guard(*locksLock);
-            return (*locks)[in_channel];
+            ChannelLocks& locks = s_channelLocks.Get();
+            std::lock_guard<std::mutex> guard(locks.m_lock);
+            return locks.m_locks[in_channel];
         }
 
         void Send(void* in_channel, const char* in_stepName)
