@@ -55,10 +55,20 @@ namespace KolvoE2E
         // Empty once connected, else what failed.
         std::string Open(const std::string& in_connection)
         {
-            std::string text = in_connection;
             if (m_api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment) != SQL_SUCCESS ||
-                !SQL_SUCCEEDED(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
-                m_api.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection) != SQL_SUCCESS)
+                !SQL_SUCCEEDED(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+            {
+                return "no environment";
+            }
+            return OpenOn(m_environment, in_connection);
+        }
+
+        // A connection on an environment allocated before (Close frees it).
+        std::string OpenOn(SQLHENV in_environment, const std::string& in_connection)
+        {
+            std::string text = in_connection;
+            m_environment = in_environment;
+            if (m_api.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection) != SQL_SUCCESS)
             {
                 return "no connection handle";
             }

@@ -51,8 +51,10 @@ namespace
 // the parent), open with a statement's rows streaming in (its reader waiting
 // for room in the statement's queue), or closed before the fork with the
 // driver still loaded: the child opens a connection of its own and queries,
-// then tears the driver down as it ends with exit(), and waits for no thread
-// of the parent's.
+// on an environment of its own and, while the parent's is open, on the one
+// it inherited (on which the manager uses the driver's environment it
+// already has), then ends with exit() and waits for no thread of the
+// parent's.
 TEST(Fork, ChildEndsAtOnceWithExit)
 {
     enum AtFork
@@ -93,7 +95,13 @@ TEST(Fork, ChildEndsAtOnceWithExit)
         {
             // A connection of the child's own answers; then it ends.
             ApiSession<DriverManager> own(dm);
-            const bool answered = own.Open(PELLOX_DSN).empty() && own.FirstValue(Sql::COUNT_REGIONS) == "8";
+            bool answered = own.Open(PELLOX_DSN).empty() && own.FirstValue(Sql::COUNT_REGIONS) == "8";
+            if (atFork != CLOSED)
+            {
+                ApiSession<DriverManager> onInherited(dm);
+                answered = answered && onInherited.OpenOn(parent.m_environment, PELLOX_DSN).empty() &&
+                           onInherited.FirstValue(Sql::COUNT_REGIONS) == "8";
+            }
             g_forkedChild = true;
             exit(answered ? 0 : 1);
         }

@@ -7,8 +7,8 @@
 // the step hook at a step of its life: an asynchronous call posted and not
 // begun, parsing, waiting for its first answer or fetching, which stays held;
 // or another application thread inside SQLExecDirect or SQLFetch, which goes
-// on once the driver's exit handlers have run, as a thread does while its
-// process ends. The process ends by itself, with status 0 and no report of
+// on during the exit, once the exit handlers registered after the driver
+// loaded have run, as a thread does while its process ends. The process ends by itself, with status 0 and no report of
 // the sanitizers.
 #include "ApiSession.h"
 #include "DirectDriver.h"
@@ -208,8 +208,9 @@ namespace
         return hold.WaitUntilHeld() ? std::string() : std::string("not held at ") + in_case.Step;
     }
 
-    // Registered before the driver loads, so run after its exit handlers: an
-    // application thread's held call goes on, and must return.
+    // Registered before the driver loads, so run after every exit handler
+    // registered since: an application thread's held call goes on, and must
+    // return.
     void LetTheCallGoOn()
     {
         if (g_heldCall->Caller.joinable())

@@ -10,6 +10,7 @@
 #include "dsi/DSIDriverSingleton.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
+#include "odbc/attributes/EnvironmentAttributes.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
@@ -351,13 +352,19 @@ namespace
 // pool would have told to take a task, is not in the child, and the child
 // takes no lock of the parent's. A handle inherited from the parent is
 // forgotten once, touching nothing; the child's own handles never take the
-// value of one it inherited.
+// value of one it inherited. An inherited environment that the child uses
+// (as a driver manager does for the child's new connections) names an
+// environment of the child's own, in the parent's ODBC version.
 TEST(Driver, AForkedChildHasADriverOfItsOwn)
 {
     const std::string report = RunDriverCase("[Driver]\n", [] {
         Driver* parents = Driver::GetDriver();
         void* inherited = nullptr;
         parents->CreateEnvironment(&inherited);
+        void* used = nullptr;
+        parents->CreateEnvironment(&used);
+        parents->GetEnvironment(used)->GetAttributes()->SetAttribute(
+            SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<uintptr_t>(SQL_OV_ODBC2)), SQL_IS_UINTEGER);
         ThreadPool* parentsPool = SingletonWrapperT<ThreadPool>::s_instance;
         CountedTask parentsTask;
         parentsPool->PostTask(&parentsTask);
@@ -381,13 +388,20 @@ TEST(Driver, AForkedChildHasADriverOfItsOwn)
             CountedTask task;
             pool->PostTask(&task);
             text << (Eventually([&] { return task.m_done.load(); }) ? ", task run" : ", task not run");
+            Environment* adopted = own->GetEnvironment(used);
+            text << ((adopted != nullptr && adopted != parents->GetEnvironment(used)) ? ", adopted" : ", not adopted");
+            text << ((adopted != nullptr && adopted->GetDiagManager().GetODBCVersion() == SQL_OV_ODBC2) ? " in ODBC 2" : "");
+            text << (own->IsInherited(SQL_HANDLE_ENV, used) ? ", still inherited" : ", its own");
+            text << ", freed " << own->FreeEnvironment(used);
             own->FreeEnvironment(handle);
             return text.str();
         });
+        parents->FreeEnvironment(used);
         parents->FreeEnvironment(inherited);
         return child;
     });
-    EXPECT_EQ("own driver, inherited, forgotten, gone, a value of its own, its own pool, task run", report);
+    EXPECT_EQ("own driver, inherited, forgotten, gone, a value of its own, its own pool, task run, adopted in ODBC 2, its own, freed 0",
+        report);
 }
 
 // At exit the driver destroys nothing, in a process as in a forked child

@@ -7,6 +7,7 @@
 #include "dsi/messages/DSIMessageSource.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
 #include "dsi/properties/DSIEnvPropertyKeys.h"
+#include "odbc/attributes/EnvironmentAttributes.h"
 #include "odbc/connection/ConnectionState2.h"
 #include "odbc/connection/ConnectionState3.h"
 #include "odbc/connection/ConnectionState4.h"
@@ -271,6 +272,11 @@ namespace ODBC
     {
         Enter("CreateEnvironment");
         CriticalSectionGuard guard(m_driverLock);
+        return MakeEnvironment(nullptr, out_handle);
+    }
+
+    SQLRETURN Driver::MakeEnvironment(void* in_inheritedHandle, void** out_handle)
+    {
         try
         {
             DSI::IEnvironment* dsiEnvironment = m_startupError ? new UnconfiguredEnvironment(m_fallbackMessageSource)
@@ -283,7 +289,7 @@ namespace ODBC
             void* handle = nullptr;
             try
             {
-                handle = RegisterEnvironment(environment.Get());
+                handle = RegisterEnvironment(environment.Get(), in_inheritedHandle);
             }
             catch (...)
             {
@@ -399,24 +405,31 @@ namespace ODBC
         return false;
     }
 
-    bool Driver::IsInherited(SQLSMALLINT in_handleType, void* in_handle) const
+    const Driver* Driver::InheritedFrom(SQLSMALLINT in_handleType, void* in_handle) const
     {
-        if (in_handle == nullptr || HasForgotten(in_handle))
+        // A value this process adopted (see AdoptInheritedEnvironment) is
+        // its own.
+        if (in_handle == nullptr || HoldsHandle(in_handleType, in_handle) || HasForgotten(in_handle))
         {
-            return false;
+            return nullptr;
         }
         // The newest process that knew the value decides: a parent that
         // forgot a handle of its own parent's has no such handle.
-        bool inherited = false;
+        const Driver* holder = nullptr;
         s_drivers.ForEachInherited([&](const Driver& in_driver) {
             if (in_driver.HasForgotten(in_handle))
             {
                 return false;
             }
-            inherited = in_driver.HoldsHandle(in_handleType, in_handle);
-            return !inherited;
+            holder = in_driver.HoldsHandle(in_handleType, in_handle) ? &in_driver : nullptr;
+            return holder == nullptr;
         });
-        return inherited;
+        return holder;
+    }
+
+    bool Driver::IsInherited(SQLSMALLINT in_handleType, void* in_handle) const
+    {
+        return InheritedFrom(in_handleType, in_handle) != nullptr;
     }
 
     bool Driver::ForgetInherited(SQLSMALLINT in_handleType, void* in_handle)
@@ -441,7 +454,32 @@ namespace ODBC
     Environment* Driver::GetEnvironment(void* in_handle)
     {
         Enter("GetEnvironment");
-        return m_environmentMap.MapEnvironmentHandle(in_handle);
+        Environment* environment = m_environmentMap.MapEnvironmentHandle(in_handle);
+        return (environment != nullptr) ? environment : AdoptInheritedEnvironment(in_handle);
+    }
+
+    Environment* Driver::AdoptInheritedEnvironment(void* in_handle)
+    {
+        const Driver* parent = InheritedFrom(SQL_HANDLE_ENV, in_handle);
+        if (parent == nullptr)
+        {
+            return nullptr;
+        }
+        // Read without a lock; the parent's environment stays the parent's.
+        const uint32_t version = parent->m_environmentMap.FindWithoutLock(in_handle)->GetDiagManager().GetODBCVersion();
+        CriticalSectionGuard guard(m_driverLock);
+        if (Environment* adopted = m_environmentMap.MapEnvironmentHandle(in_handle))
+        {
+            return adopted;
+        }
+        void* handle = nullptr;
+        if (MakeEnvironment(in_handle, &handle) != SQL_SUCCESS)
+        {
+            return nullptr;
+        }
+        Environment* environment = m_environmentMap.MapEnvironmentHandle(in_handle);
+        environment->GetAttributes()->SetAttribute(SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<uintptr_t>(version)), SQL_IS_UINTEGER);
+        return environment;
     }
 
     Descriptor* Driver::GetDescriptor(void* in_handle)
@@ -514,9 +552,14 @@ namespace ODBC
         return m_appDescriptorMap.MapDescriptorHandle(in_handle);
     }
 
-    void* Driver::RegisterEnvironment(Environment* in_environment)
+    void* Driver::RegisterEnvironment(Environment* in_environment, void* in_inheritedHandle)
     {
         Enter("RegisterEnvironment");
+        if (in_inheritedHandle != nullptr)
+        {
+            m_environmentMap.AdoptEnvironment(in_inheritedHandle, in_environment);
+            return in_inheritedHandle;
+        }
         return m_environmentMap.AddEnvironment(in_environment);
     }
 

@@ -83,7 +83,10 @@ namespace ODBC
         // with HY010 while the environment still has connections.
         SQLRETURN FreeEnvironment(void* in_handle);
 
-        // The lookups: null for a handle that the map does not hold.
+        // The lookups: null for a handle that the map does not hold. In a
+        // forked child, an environment handle inherited from the parent
+        // names an environment of the child's own from its first lookup on
+        // (see AdoptInheritedEnvironment).
         Environment* GetEnvironment(void* in_handle);
         Connection* GetConnection(void* in_handle) { return m_connectionMap.MapConnectionHandle(in_handle); }
         Statement* GetStatement(void* in_handle) { return m_statementMap.MapStatementHandle(in_handle); }
@@ -151,13 +154,27 @@ namespace ODBC
 
         void Initialize();
         void InitializeSingletons();
+        // Under the driver lock: an environment entered under a value drawn
+        // now, or under a value inherited from the parent (not null).
+        SQLRETURN MakeEnvironment(void* in_inheritedHandle, void** out_handle);
+        // A driver manager keeps one environment of the driver's for all
+        // the connections of its own environment, also in a forked child:
+        // the child's new connections come on the environment handle it
+        // inherited. That value then names an environment of the child's
+        // own, in the ODBC version of the parent's; the parent's is never
+        // touched. Null for a value that is no inherited environment's.
+        Environment* AdoptInheritedEnvironment(void* in_handle);
+        // The driver of the process this one was forked from that gave the
+        // handle of the kind out, when this process has neither forgotten
+        // nor adopted it; else null. Takes no lock.
+        const Driver* InheritedFrom(SQLSMALLINT in_handleType, void* in_handle) const;
         void LogVersions(DSI::IDriver* in_dsiDriver);
         void LogStartUp();
         // Whether one of its maps of that kind holds the handle, read without
         // a lock.
         bool HoldsHandle(SQLSMALLINT in_handleType, void* in_handle) const;
         bool HasForgotten(void* in_handle) const;
-        void* RegisterEnvironment(Environment* in_environment);
+        void* RegisterEnvironment(Environment* in_environment, void* in_inheritedHandle);
         void UnregisterEnvironment(void* in_handle);
         // Trace and log lines of the operations above.
         void Enter(const char* in_function);

@@ -78,6 +78,7 @@ namespace ODBC
         Support::CriticalSection& GetCriticalSection() { return m_apiLock; }
         Support::SharedPtr<Support::IMessageSource> GetMessageSource();
         DiagManager& GetDiagManager() { return m_diagManager; }
+        const DiagManager& GetDiagManager() const { return m_diagManager; }
         DSI::IEnvironment* GetDSIEnvironment() { return m_dsiEnvironment; }
         Support::ILogger* GetLog() { return m_log; }
 

@@ -135,19 +135,20 @@ namespace ODBC
             }
         }
 
-        // Whether an object is entered under the value, read without any
-        // lock (for a forked child, which must take no lock its parent may
-        // have held): false for a value at or above the direct limit.
-        bool HoldsWithoutLock(void* in_handle) const
+        // The object entered under the value, read without any lock (for a
+        // forked child, which must take no lock its parent may have held):
+        // null for a value at or above the direct limit.
+        const T* FindWithoutLock(void* in_handle) const
         {
             const uintptr_t key = Key(in_handle);
             if (key >= DIRECT_LIMIT)
             {
-                return false;
+                return nullptr;
             }
             const Page* page = m_pages[key / PAGE_SIZE].load(std::memory_order_acquire);
-            return page != nullptr && (*page)[key % PAGE_SIZE].m_object.load(std::memory_order_acquire) != nullptr;
+            return (page == nullptr) ? nullptr : (*page)[key % PAGE_SIZE].m_object.load(std::memory_order_acquire);
         }
+        bool HoldsWithoutLock(void* in_handle) const { return FindWithoutLock(in_handle) != nullptr; }
 
     protected:
         // Draws a value and enters the object under it.

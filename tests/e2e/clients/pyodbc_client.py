@@ -560,23 +560,38 @@ class Cancel(unittest.TestCase):
 
 class Fork(unittest.TestCase):
     """A Python process forks, as pre-forking servers and workers do, with its
-    connection open (the default, not autocommitting) or closed before the
-    fork: the child ends at once with sys.exit(0), its interpreter freeing the
-    connection it inherited, and the parent's connection goes on answering.
-    The process under test is a Python of its own, whose child leaves through
-    the interpreter's ordinary exit."""
+    connection open (the default, not autocommitting), open with a cursor
+    whose first row is fetched, or closed before the fork. The child either
+    ends at once with sys.exit(0), its interpreter finalising the connection
+    and the cursor it inherited, or first queries on a connection of its own
+    (which the driver manager makes on the driver's environment that the
+    child inherited); the parent's connection and its open cursor go on
+    answering. The process under test is a Python of its own, whose child
+    leaves through the interpreter's ordinary exit. The cursor's result is
+    one batch, which its reader has read whole before the fork: the
+    sanitizers' allocator, preloaded in the sanitizer build, is not safe in a
+    child forked while another thread allocates (the system's is)."""
 
     PROGRAM = r"""
 import os, sys, time
 import pyodbc
 pyodbc.pooling = False
+state, action = sys.argv[1], sys.argv[2]
 query = "SELECT COUNT(*) FROM regions"
 connection = pyodbc.connect("DSN=pellox")
 answers = [connection.execute(query).fetchval()]
-if sys.argv[1] == "closed":
+cursor = None
+if state == "cursor":
+    cursor = connection.cursor()
+    cursor.execute("SELECT region_id FROM regions ORDER BY region_id")
+    cursor.fetchone()
+if state == "closed":
     connection.close()
 child = os.fork()
 if child == 0:
+    if action == "queries":
+        own = pyodbc.connect("DSN=pellox")
+        sys.exit(0 if own.execute(query).fetchval() == 8 else 1)
     sys.exit(0)
 # A hang detector, not a bound on how long the child takes to end.
 deadline = time.monotonic() + 60
@@ -587,19 +602,23 @@ while ended == 0:
         sys.exit("the child was still running after 60 s")
     time.sleep(0.05)
     ended, status = os.waitpid(child, os.WNOHANG)
-if sys.argv[1] == "closed":
+if cursor is not None:
+    cursor.fetchone()
+    cursor.close()
+if state == "closed":
     connection = pyodbc.connect("DSN=pellox")
 answers.append(connection.execute(query).fetchval())
 print(os.waitstatus_to_exitcode(status), *answers)
 """
 
     def test_child_ends_at_once(self):
-        for state in ("open", "closed"):
-            with self.subTest(state):
-                run = subprocess.run([sys.executable, "-c", self.PROGRAM, state],
-                                     capture_output=True, text=True, timeout=300)
-                self.assertEqual(0, run.returncode, run.stderr)
-                self.assertEqual("0 8 8", run.stdout.strip(), run.stderr)
+        for state in ("open", "cursor", "closed"):
+            for action in ("exits", "queries"):
+                with self.subTest(state=state, child=action):
+                    run = subprocess.run([sys.executable, "-c", self.PROGRAM, state, action],
+                                         capture_output=True, text=True, timeout=300)
+                    self.assertEqual(0, run.returncode, run.stderr)
+                    self.assertEqual("0 8 8", run.stdout.strip(), run.stderr)
 
 
 class ThreeHosts(unittest.TestCase):
