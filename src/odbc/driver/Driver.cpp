@@ -461,12 +461,13 @@ namespace ODBC
     Environment* Driver::AdoptInheritedEnvironment(void* in_handle)
     {
         const Driver* parent = InheritedFrom(SQL_HANDLE_ENV, in_handle);
-        if (parent == nullptr)
+        // Read without a lock; the parent's environment stays the parent's.
+        const Environment* inherited = (parent != nullptr) ? parent->m_environmentMap.FindWithoutLock(in_handle) : nullptr;
+        if (inherited == nullptr)
         {
             return nullptr;
         }
-        // Read without a lock; the parent's environment stays the parent's.
-        const uint32_t version = parent->m_environmentMap.FindWithoutLock(in_handle)->GetDiagManager().GetODBCVersion();
+        const uint32_t version = inherited->GetDiagManager().GetODBCVersion();
         CriticalSectionGuard guard(m_driverLock);
         if (Environment* adopted = m_environmentMap.MapEnvironmentHandle(in_handle))
         {
