@@ -173,8 +173,8 @@ namespace Quillmarsh
         m_queue.reset(new PelloxData::LockQueue<Message>(QUEUE_CAPACITY));
         if (nullptr != m_readerChannel)
         {
-            void* const channel = m_readerChannel;
-            m_queue->setPushObserver([channel] { StepUtilities::SendStepMessageOn(channel, "HoldQueueLock_readRowstoQueue"); });
+            // Only the reader pushes, on the channel it takes (ReaderMain).
+            m_queue->setPushObserver([] { StepUtilities::SendStepMessage("HoldQueueLock_readRowstoQueue"); });
         }
         ReadFirstResponse();
         m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true);

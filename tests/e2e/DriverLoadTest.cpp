@@ -7,15 +7,13 @@
 // of the driver's.
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "platform/OpenDescriptors.h"
 #include "platform/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
 
 using namespace KolvoE2E;
@@ -38,41 +36,6 @@ TEST(DriverLoad, EachLoadConnectsAndQueriesAndEachUnloadLeavesTheProcessSound)
     }
 }
 
-namespace
-{
-    std::set<int> OpenDescriptors()
-    {
-        std::set<int> open;
-        for (int fd = 0; fd < 4096; ++fd)
-        {
-            if (fcntl(fd, F_GETFD) >= 0)
-            {
-                open.insert(fd);
-            }
-        }
-        return open;
-    }
-
-    // What each descriptor opened since the set was taken is, and whether it
-    // is closed on exec.
-    std::string NewDescriptors(const std::set<int>& in_before)
-    {
-        std::string text;
-        for (int fd : OpenDescriptors())
-        {
-            if (in_before.count(fd) == 0)
-            {
-                char target[4096] = {};
-                const std::string link = "/proc/self/fd/" + std::to_string(fd);
-                const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-                const std::string what(target, length > 0 ? static_cast<size_t>(length) : 0);
-                text += what.substr(0, what.find(':')) + (((fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0) ? " cloexec\n" : " kept\n");
-            }
-        }
-        return text;
-    }
-}
-
 // The driver log and the connection's socket, open while a statement's rows
 // are read, are closed on exec: a program the application starts inherits
 // neither.
@@ -81,28 +44,26 @@ TEST(DriverLoad, EveryDescriptorOfTheDriverIsClosedOnExec)
     TempDirectory directory;
     const std::string settings = "[Driver]\nLogLevel=TRACE\nLogPath=" + directory.Path() + "\n";
     setenv("KOLVOINI", directory.Write("PelloxODBC.ini", settings).c_str(), 1);
-    const std::string text = "DRIVER={PelloxODBC};SERVER=" + Endpoint(2) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
     DirectDriver driver;
     ASSERT_TRUE(driver.Load()) << dlerror();
-    const std::set<int> before = OpenDescriptors();
-    SQLHENV environment = SQL_NULL_HENV;
-    SQLHDBC connection = SQL_NULL_HDBC;
-    SQLHSTMT statement = SQL_NULL_HSTMT;
-    SQLCHAR sql[] = "SELECT * FROM regions";
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment));
-    driver.SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection));
-    ASSERT_TRUE(SQL_SUCCEEDED(driver.SQLDriverConnect(
-        connection, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)));
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement));
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLExecDirect(statement, sql, SQL_NTS));
+    const std::map<int, OpenDescriptor> before = OpenDescriptors();
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 2)));
+    const SQLHSTMT statement = session.Statement();
+    ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, "SELECT * FROM regions"));
     ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement));
-    const std::string opened = NewDescriptors(before);
+    // What each descriptor opened since is, and whether it is closed on exec.
+    std::string opened;
+    for (const auto& [fd, open] : OpenDescriptors())
+    {
+        if (before.count(fd) == 0)
+        {
+            opened += open.Target.substr(0, open.Target.find(':')) + (open.CloseOnExec ? " cloexec\n" : " kept\n");
+        }
+    }
     EXPECT_NE(std::string::npos, opened.find(directory.Path())) << opened;
     EXPECT_NE(std::string::npos, opened.find("socket")) << opened;
     EXPECT_EQ(std::string::npos, opened.find(" kept")) << opened;
     driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    driver.SQLDisconnect(connection);
-    driver.SQLFreeHandle(SQL_HANDLE_DBC, connection);
-    driver.SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    session.Close();
 }

@@ -1,4 +1,5 @@
 #include "ExceptionMatchers.h"
+#include "OpenDescriptors.h"
 #include "TempDirectory.h"
 
 #include "platform/BinaryFile.h"
@@ -208,14 +209,11 @@ namespace
     std::string DescriptorsOn(const std::string& in_path)
     {
         std::string flags;
-        for (int fd = 0; fd < 1024; ++fd)
+        for (const auto& [fd, open] : OpenDescriptors())
         {
-            char target[4096];
-            const std::string link = "/proc/self/fd/" + std::to_string(fd);
-            const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-            if (length > 0 && std::string(target, static_cast<size_t>(length)) == in_path)
+            if (open.Target == in_path)
             {
-                flags += std::string(flags.empty() ? "" : " ") + (((fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0) ? "cloexec" : "kept");
+                flags += std::string(flags.empty() ? "" : " ") + (open.CloseOnExec ? "cloexec" : "kept");
             }
         }
         return flags;
