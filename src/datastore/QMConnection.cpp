@@ -105,7 +105,7 @@ namespace Quillmarsh
         }
     }
 
-    std::atomic<int> QMConnection::s_counter(0);
+    ProcessAtomic<int> QMConnection::s_counter;
 
     QMConnection::QMConnection(IEnvironment* in_environment) :
         DSIConnection(in_environment, true), m_timestampFormat(0), m_schemaSupportLevel(0)
@@ -196,7 +196,7 @@ namespace Quillmarsh
     {
         if (m_log.IsNull())
         {
-            const int number = s_counter.fetch_add(1);
+            const int number = s_counter++;
             m_log.Attach(new DSILog(kolvo_wstring("PelloxODBC_connection_" + std::to_string(number) + ".log")));
         }
         return m_log.Get();

@@ -15,6 +15,7 @@
 #include "dsi/log/DSILog.h"
 #include "dsi/properties/DSIPropertyDefinition.h"
 #include "support/AutoPtr.h"
+#include "support/ProcessLocal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -118,7 +119,8 @@ namespace Quillmarsh
         // SQL_ATTR_LOGIN_TIMEOUT in milliseconds (0: none).
         int32_t LoginLimitMs();
 
-        static std::atomic<int> s_counter;
+        // The number of the next connection log, from 0 in each process.
+        static Support::ProcessAtomic<int> s_counter;
 
         Support::AutoPtr<DSI::DSILog> m_log;
         std::string m_hostList;

@@ -1,9 +1,11 @@
 // The data store's log files at TRACE: the driver log, one numbered log per
 // connection, what Connect and UpdateConnectionSettings write, what a result
 // set's destruction writes, and that no line shows a password or user name,
-// whatever the case of their keys.
+// whatever the case of their keys. A forked child numbers its connections'
+// logs from 0 again.
 #include "DataStoreTestSupport.h"
 #include "dsi/TestSettings.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,28 @@ TEST(QMLogs, NumberedConnectionLogsWithoutCredentials)
         EXPECT_FALSE(Has(text, "s3cret")) << entry.path();
         EXPECT_FALSE(Has(text, "alice")) << entry.path();
     }
+}
+
+// The parent's connections go on from their numbers; a forked child's first
+// connection is its process's first.
+TEST(QMLogs, AForkedChildNumbersItsConnectionLogsFromZero)
+{
+    TempDirectory directory;
+    ScopedSetting level("LogLevel", "INFO");
+    ScopedSetting path("LogPath", directory.Path());
+    DataStore store;
+    std::unique_ptr<QMConnection> parents = store.NewConnection();
+    ASSERT_EQ(1u, ConnectionLogs(directory).size());
+    const std::string childs = RunInChild([] {
+        TempDirectory own;
+        ScopedSetting ownLevel("LogLevel", "INFO");
+        ScopedSetting ownPath("LogPath", own.Path());
+        DataStore ownStore;
+        std::unique_ptr<QMConnection> first = ownStore.NewConnection();
+        const std::vector<std::string> logs = ConnectionLogs(own);
+        return (logs.size() == 1) ? logs[0] : std::to_string(logs.size()) + " logs";
+    });
+    EXPECT_EQ(LogName(0), childs);
 }
 
 TEST(QMLogs, FailuresAreLogged)
