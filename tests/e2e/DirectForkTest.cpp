@@ -1,6 +1,8 @@
 // The process forks while a thread is held inside the driver, which the
 // process loaded itself (HeldForkCases.h): without a driver manager between
-// them, every free of a handle the child inherited answers SQL_SUCCESS.
+// them, every free of a handle the child inherited answers SQL_SUCCESS. And
+// an inherited environment is freed once, whether the child made connections
+// on it or not.
 #include "DirectDriver.h"
 #include "Endpoints.h"
 #include "HeldForkCases.h"
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 using namespace KolvoE2E;
 
@@ -48,3 +51,48 @@ TEST_P(DirectForkWhileHeld, TheChildEndsAndTheParentGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, DirectForkWhileHeld, testing::ValuesIn(HELD_FORK_CASES), HeldForkCaseName);
+
+// The child frees the environment it inherited, left alone or used for a
+// connection of the child's (which makes it the child's own), twice: the
+// first free answers SQL_SUCCESS, the second SQL_INVALID_HANDLE.
+TEST(DirectFork, AnInheritedEnvironmentIsFreedOnce)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    ASSERT_EQ(nullptr, dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_NOLOAD)) << "the driver was loaded before the test";
+    const std::pair<bool, const char*> cases[] = { { false, "left alone" }, { true, "used" } };
+    const std::string report = RunGuardedInChild(
+        [&] {
+            DirectDriver driver;
+            if (!driver.Load())
+            {
+                return std::string(dlerror());
+            }
+            std::string text;
+            for (const auto& [used, name] : cases)
+            {
+                SQLHENV environment = SQL_NULL_HENV;
+                driver.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+                driver.SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+                text += std::string(name) + ":" + RunInChild([&, used = used] {
+                    g_forkedChild = true;
+                    std::string frees;
+                    SQLHDBC connection = SQL_NULL_HDBC;
+                    if (used && (driver.SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection) != SQL_SUCCESS ||
+                                    driver.SQLFreeHandle(SQL_HANDLE_DBC, connection) != SQL_SUCCESS))
+                    {
+                        return std::string(" no connection");
+                    }
+                    for (int free = 0; free < 2; ++free)
+                    {
+                        frees += " " + std::to_string(driver.SQLFreeHandle(SQL_HANDLE_ENV, environment));
+                    }
+                    return frees;
+                }) + "; ";
+                driver.SQLFreeHandle(SQL_HANDLE_ENV, environment);
+            }
+            return text;
+        },
+        HELD_FORK_GUARD);
+    EXPECT_EQ("left alone: 0 -2; used: 0 -2; ", report);
+}
+

@@ -354,7 +354,8 @@ namespace
 // forgotten once, touching nothing; the child's own handles never take the
 // value of one it inherited. An inherited environment that the child uses
 // (as a driver manager does for the child's new connections) names an
-// environment of the child's own, in the parent's ODBC version.
+// environment of the child's own, in the parent's ODBC version, until the
+// child frees it: the value then names nothing.
 TEST(Driver, AForkedChildHasADriverOfItsOwn)
 {
     const std::string report = RunDriverCase("[Driver]\n", [] {
@@ -393,6 +394,8 @@ TEST(Driver, AForkedChildHasADriverOfItsOwn)
             text << ((adopted != nullptr && adopted->GetDiagManager().GetODBCVersion() == SQL_OV_ODBC2) ? " in ODBC 2" : "");
             text << (own->IsInherited(SQL_HANDLE_ENV, used) ? ", still inherited" : ", its own");
             text << ", freed " << own->FreeEnvironment(used);
+            text << (own->ForgetInherited(SQL_HANDLE_ENV, used) ? ", the parent's again" : ", gone");
+            text << ((own->GetEnvironment(used) == nullptr) ? ", not adopted again" : ", adopted again");
             own->FreeEnvironment(handle);
             return text.str();
         });
@@ -400,7 +403,8 @@ TEST(Driver, AForkedChildHasADriverOfItsOwn)
         parents->FreeEnvironment(inherited);
         return child;
     });
-    EXPECT_EQ("own driver, inherited, forgotten, gone, a value of its own, its own pool, task run, adopted in ODBC 2, its own, freed 0",
+    EXPECT_EQ("own driver, inherited, forgotten, gone, a value of its own, its own pool, task run, adopted in ODBC 2, its own, freed 0, "
+              "gone, not adopted again",
         report);
 }
 

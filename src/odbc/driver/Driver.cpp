@@ -417,12 +417,12 @@ namespace ODBC
         // forgot a handle of its own parent's has no such handle.
         const Driver* holder = nullptr;
         s_drivers.ForEachInherited([&](const Driver& in_driver) {
-            if (in_driver.HasForgotten(in_handle))
+            if (in_driver.HoldsHandle(in_handleType, in_handle))
             {
+                holder = &in_driver;
                 return false;
             }
-            holder = in_driver.HoldsHandle(in_handleType, in_handle) ? &in_driver : nullptr;
-            return holder == nullptr;
+            return !in_driver.HasForgotten(in_handle);
         });
         return holder;
     }
@@ -434,16 +434,17 @@ namespace ODBC
 
     bool Driver::ForgetInherited(SQLSMALLINT in_handleType, void* in_handle)
     {
-        if (!IsInherited(in_handleType, in_handle))
-        {
-            return false;
-        }
+        return IsInherited(in_handleType, in_handle) && Forget(in_handle);
+    }
+
+    bool Driver::Forget(void* in_handle)
+    {
         ForgottenHandle* forgotten = new ForgottenHandle{ in_handle, m_forgotten.load(std::memory_order_acquire) };
         while (!m_forgotten.compare_exchange_weak(forgotten->m_next, forgotten, std::memory_order_acq_rel))
         {
             if (HasForgotten(in_handle))
             {
-                // Another thread's free of the same handle came first.
+                // Another thread forgot the same handle first.
                 delete forgotten;
                 return false;
             }
@@ -478,6 +479,9 @@ namespace ODBC
         {
             return nullptr;
         }
+        // The value is this process's own from now on, also once it is
+        // freed: the parent's environment is never found through it again.
+        Forget(in_handle);
         Environment* environment = m_environmentMap.MapEnvironmentHandle(in_handle);
         environment->GetAttributes()->SetAttribute(SQL_ATTR_ODBC_VERSION, reinterpret_cast<void*>(static_cast<uintptr_t>(version)), SQL_IS_UINTEGER);
         return environment;

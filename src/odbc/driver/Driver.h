@@ -142,7 +142,8 @@ namespace ODBC
         ~Driver();
 
     private:
-        // The inherited handles a child has forgotten; never freed.
+        // The inherited handles a child has forgotten (freed, or adopted as
+        // its own); never freed.
         struct ForgottenHandle
         {
             void* m_handle;
@@ -174,6 +175,9 @@ namespace ODBC
         // a lock.
         bool HoldsHandle(SQLSMALLINT in_handleType, void* in_handle) const;
         bool HasForgotten(void* in_handle) const;
+        // Adds the handle to the forgotten ones; false when another thread
+        // added it first.
+        bool Forget(void* in_handle);
         void* RegisterEnvironment(Environment* in_environment, void* in_inheritedHandle);
         void UnregisterEnvironment(void* in_handle);
         // Trace and log lines of the operations above.
