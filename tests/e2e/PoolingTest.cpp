@@ -1,8 +1,10 @@
 // unixODBC's connection pool, switched on for this program alone: the
 // manager resets an ODBC 3.80 application's connection when it goes back to
 // the pool, so that the next user starts as on a new connection, whatever
-// the last user set on it or left open.
+// the last user set on it or left open. A forked child's users get
+// connections of the child's own.
 #include "DriverManager.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -39,20 +41,38 @@ namespace
         static void SetUpTestSuite()
         {
             // After the manager's own settings of the test environment.
-            DriverManager::Get();
+            DriverManager& dm = DriverManager::Get();
             const TempDirectory& directory = Directory();
             const std::string environment = getenv("KOLVO_E2E_DIR");
-            // Without a CPTimeout the manager takes a pooled connection for
-            // expired at the turn of the second after it came back.
+            // Without a CPTimeout unixODBC takes a pooled connection for
+            // expired at the turn of the second after it came back; iODBC
+            // pools only a driver that has one.
             std::string drivers = TempDirectory::Read(environment + "/odbcinst.ini");
             const std::string section = "[PelloxODBC]\n";
             drivers.insert(drivers.find(section) + section.size(), "CPTimeout=600\n");
-            directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + drivers);
-            setenv("ODBCSYSINI", directory.Path().c_str(), 1);
-            setenv("KOLVOINI",
-                directory.Write("PelloxODBC.ini", "[Driver]\nODBCInstLib=libodbcinst.so.2\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n")
-                    .c_str(),
-                1);
+            const std::string file = directory.Write("odbcinst.ini", "[ODBC]\nPooling=Yes\n\n" + drivers);
+            if (UnderIodbc())
+            {
+                // iODBC pools when the application asks, before its first
+                // environment.
+                setenv("ODBCINSTINI", file.c_str(), 1);
+                dm.SQLSetEnvAttr(SQL_NULL_HENV, SQL_ATTR_CONNECTION_POOLING, reinterpret_cast<SQLPOINTER>(SQL_CP_ONE_PER_DRIVER), 0);
+            }
+            else
+            {
+                setenv("ODBCSYSINI", directory.Path().c_str(), 1);
+            }
+            setenv("KOLVOINI", Settings("PelloxODBC.ini", directory.Path()).c_str(), 1);
+        }
+
+        static bool UnderIodbc() { return std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos; }
+
+        // The driver's settings file of that name, with its logs in the
+        // folder; its path.
+        static std::string Settings(const std::string& in_name, const std::string& in_logPath)
+        {
+            return Directory().Write(in_name, std::string("[Driver]\nODBCInstLib=") + (UnderIodbc() ? "libiodbcinst.so.2" : "libodbcinst.so.2") +
+                                                  "\nLogLevel=INFO\nLogPath=" + in_logPath + "\n");
         }
 
         void SetUp() override
@@ -61,7 +81,9 @@ namespace
             ASSERT_NE(nullptr, dm.m_library) << dlerror();
             m_connectionsBefore = DriverConnections();
             ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment));
-            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3_80), 0));
+            // iODBC knows no ODBC 3.80.
+            const SQLULEN version = UnderIodbc() ? SQL_OV_ODBC3 : SQL_OV_ODBC3_80;
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(version), 0));
         }
 
         void TearDown() override
@@ -108,6 +130,21 @@ namespace
             DriverManager& dm = DriverManager::Get();
             EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(in_connection)) << Records(SQL_HANDLE_DBC, in_connection);
             EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, in_connection));
+        }
+
+        // A user's query on a connection from the pool, which goes back
+        // after it: the value, or what failed.
+        std::string PooledQuery()
+        {
+            ApiSession<DriverManager> user(DriverManager::Get());
+            std::string value = user.OpenOn(m_environment, "DSN=pellox");
+            if (value.empty())
+            {
+                value = user.FirstValue(Sql::COUNT_REGIONS);
+            }
+            DriverManager::Get().SQLDisconnect(user.m_connection);
+            DriverManager::Get().SQLFreeHandle(SQL_HANDLE_DBC, user.m_connection);
+            return value;
         }
 
         static SQLHSTMT NewStatement(SQLHDBC in_connection)
@@ -212,4 +249,24 @@ TEST_F(Pooling, AsynchronousExecutionEndsWithItsUser)
     EXPECT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     Release(connection);
+}
+
+// The process forks with its connection back in the pool. The manager asks
+// the driver whether that connection is dead before it hands it to the
+// child's user: it is, in the child, so the manager drops it and makes the
+// child one of its own, which queries, goes back to the child's pool and
+// serves the child's next user. The parent's next user gets the parent's.
+TEST_F(Pooling, AForkedChildsUsersGetConnectionsOfItsOwn)
+{
+    EXPECT_EQ("8", PooledQuery());
+    // The child's driver reads its settings at its first call: its
+    // connections are counted apart from the parent's.
+    const std::string logs = Directory() / "child";
+    std::filesystem::create_directory(logs);
+    const std::string settings = Settings("child.ini", logs);
+    EXPECT_EQ("8, 8", RunInChild([&] {
+        setenv("KOLVOINI", settings.c_str(), 1);
+        return PooledQuery() + ", " + PooledQuery();
+    }));
+    EXPECT_EQ("8", PooledQuery());
 }

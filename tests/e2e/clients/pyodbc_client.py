@@ -566,17 +566,19 @@ class Fork(unittest.TestCase):
     and the cursor it inherited, or first queries on a connection of its own
     (which the driver manager makes on the driver's environment that the
     child inherited); the parent's connection and its open cursor go on
-    answering. The process under test is a Python of its own, whose child
-    leaves through the interpreter's ordinary exit. The cursor's result is
-    one batch, which its reader has read whole before the fork: the
-    sanitizers' allocator, preloaded in the sanitizer build, is not safe in a
-    child forked while another thread allocates (the system's is)."""
+    answering. So too with unixODBC's connection pool on, where a connection
+    the parent closed waits in the pool at the fork and the child's connect
+    must not be given it. The process under test is a Python of its own,
+    whose child leaves through the interpreter's ordinary exit. The cursor's
+    result is one batch, which its reader has read whole before the fork:
+    the sanitizers' allocator, preloaded in the sanitizer build, is not safe
+    in a child forked while another thread allocates (the system's is)."""
 
     PROGRAM = r"""
 import os, sys, time
 import pyodbc
-pyodbc.pooling = False
-state, action = sys.argv[1], sys.argv[2]
+state, action, pooling = sys.argv[1], sys.argv[2], sys.argv[3]
+pyodbc.pooling = pooling == "pooled"
 query = "SELECT COUNT(*) FROM regions"
 connection = pyodbc.connect("DSN=pellox")
 answers = [connection.execute(query).fetchval()]
@@ -611,14 +613,32 @@ answers.append(connection.execute(query).fetchval())
 print(os.waitstatus_to_exitcode(status), *answers)
 """
 
+    @classmethod
+    def setUpClass(cls):
+        # The test environment's drivers with unixODBC's pool on; a pooled
+        # connection stays in the pool however long the test takes.
+        cls.pooled = tempfile.mkdtemp(prefix="pellox-pooled-")
+        with open(os.path.join(os.environ["ODBCSYSINI"], "odbcinst.ini")) as f:
+            drivers = f.read()
+        with open(os.path.join(cls.pooled, "odbcinst.ini"), "w") as f:
+            f.write("[ODBC]\nPooling=Yes\n\n" + drivers.replace("[PelloxODBC]\n", "[PelloxODBC]\nCPTimeout=600\n", 1))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.pooled)
+
     def test_child_ends_at_once(self):
-        for state in ("open", "cursor", "closed"):
-            for action in ("exits", "queries"):
-                with self.subTest(state=state, child=action):
-                    run = subprocess.run([sys.executable, "-c", self.PROGRAM, state, action],
-                                         capture_output=True, text=True, timeout=300)
-                    self.assertEqual(0, run.returncode, run.stderr)
-                    self.assertEqual("0 8 8", run.stdout.strip(), run.stderr)
+        cases = [(state, action, "unpooled") for state in ("open", "cursor", "closed") for action in ("exits", "queries")]
+        cases += [(state, "queries", "pooled") for state in ("open", "closed")]
+        for state, action, pooling in cases:
+            with self.subTest(state=state, child=action, pooling=pooling):
+                environment = dict(os.environ)
+                if pooling == "pooled":
+                    environment["ODBCSYSINI"] = self.pooled
+                run = subprocess.run([sys.executable, "-c", self.PROGRAM, state, action, pooling],
+                                     capture_output=True, text=True, timeout=300, env=environment)
+                self.assertEqual(0, run.returncode, run.stderr)
+                self.assertEqual("0 8 8", run.stdout.strip(), run.stderr)
 
 
 class ThreeHosts(unittest.TestCase):

@@ -6,6 +6,7 @@
 #include "odbc/cinterface/EntryFrame.h"
 #include "odbc/cinterface/exports/Exports.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/tasks/SQLSetConnectAttrTask.h"
@@ -37,6 +38,25 @@ namespace
             [&](SQLWCHAR* io_text, int32_t in_length) { return in_call(io_text, in_length); });
     }
 
+    // A driver manager's pool asks whether a connection is dead before it
+    // hands it out. In a forked child one inherited from the parent is: the
+    // manager then drops it (its disconnect and free touch nothing) and
+    // makes the child a connection of its own. Answered without a lock and
+    // touching nothing of the parent's; false for any other question or
+    // connection.
+    bool AnsweredDeadInherited(SQLHDBC in_connection, SQLINTEGER in_attribute, SQLPOINTER out_value)
+    {
+        if (in_attribute != SQL_ATTR_CONNECTION_DEAD || !Driver::GetDriver()->IsInherited(SQL_HANDLE_DBC, in_connection))
+        {
+            return false;
+        }
+        if (out_value != nullptr)
+        {
+            *static_cast<SQLUINTEGER*>(out_value) = SQL_CD_TRUE;
+        }
+        return true;
+    }
+
     template <bool WIDE>
     SQLRETURN SetConnectAttr(SQLHDBC in_connection, SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
     {
@@ -62,6 +82,10 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLSetEnvAttr(SQLHENV EnvironmentHandle, SQLINTEG
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttr(
     SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
 {
+    if (AnsweredDeadInherited(ConnectionHandle, Attribute, Value))
+    {
+        return SQL_SUCCESS;
+    }
     return RunDirect<Connection>("SQLGetConnectAttr", SQL_API_SQLGETCONNECTATTR, ConnectionHandle, ENTRY_MAP_BAD_ALLOC,
         [&](Connection& io_connection) {
             return AnsiAttributeGetter(io_connection, CInterfaceUtilities::GetConnectionAttributeType(io_connection, Attribute), Value,
@@ -74,6 +98,10 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttr(
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttrW(
     SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER BufferLength, SQLINTEGER* StringLength)
 {
+    if (AnsweredDeadInherited(ConnectionHandle, Attribute, Value))
+    {
+        return SQL_SUCCESS;
+    }
     return RunDirect<Connection>("SQLGetConnectAttrW", SQL_API_SQLGETCONNECTATTR, ConnectionHandle, ENTRY_PLAIN,
         [&](Connection& io_connection) { return io_connection.SQLGetConnectAttr(Attribute, Value, BufferLength, StringLength); });
 }
