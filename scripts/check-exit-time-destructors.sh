@@ -13,8 +13,10 @@
 # file: a static built at its first use behind a guard (__cxa_guard_acquire)
 # is a wait that a forked child, or any thread, may never see end, when the
 # thread building it is not there. Prints file:line of every diagnostic,
-# every such object and every file clang fails on, and fails when there is
-# any. JOBS sets the parallelism (default: every core).
+# every such object, every unit without its object file and every file clang
+# fails on, and fails when there is any. It also fails when the compile
+# commands lack a source file of src/ (a tree of another checkout, or one
+# configured without it). JOBS sets the parallelism (default: every core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-build/asan}
@@ -97,6 +99,21 @@ def in_src(path):
     return False
 
 
+def relative(path):
+    path = os.path.normpath(path)
+    return os.path.relpath(path, root) if path.startswith(root + os.sep) else path
+
+
+SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx")
+
+
+def sources_of_src():
+    found = []
+    for directory, _, files in os.walk(os.path.join(root, "src")):
+        found += [os.path.join(directory, f) for f in files if f.endswith(SOURCE_SUFFIXES)]
+    return found
+
+
 commands = load_commands()
 if explicit:
     units = explicit
@@ -105,13 +122,17 @@ else:
 if not units:
     print("check-exit-time-destructors: no translation unit of src/ found", file=sys.stderr)
     sys.exit(2)
+if not explicit:
+    # Each source of src/ is a unit of the tree, or the tree checks less than
+    # src/ holds.
+    unbuilt = sorted(set(sources_of_src()) - set(units))
+    if unbuilt:
+        print("check-exit-time-destructors: %d source file(s) of src/ are not in %s (the first: %s); configure and "
+              "build this checkout's tree" % (len(unbuilt), os.path.join(build_dir, "compile_commands.json"),
+                                              relative(unbuilt[0])), file=sys.stderr)
+        sys.exit(2)
 
 DIAGNOSTIC = re.compile(r"^(.+?):(\d+):\d+: (?:fatal )?(error|warning): (.*)$")
-
-
-def relative(path):
-    path = os.path.normpath(path)
-    return os.path.relpath(path, root) if path.startswith(root + os.sep) else path
 
 
 def check(source):
@@ -129,10 +150,13 @@ def check(source):
     if run.returncode != 0 and not found:
         tail = run.stdout.strip().splitlines()[-1:] or ["no output"]
         found.append("%s:1: clang++ failed (exit %d): %s" % (relative(source), run.returncode, tail[0]))
-    if not explicit and source in objects and os.path.exists(objects[source]):
-        undefined = subprocess.run(["nm", "-u", objects[source]], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        if "__cxa_guard_acquire" in undefined.stdout:
-            found.append("%s:1: a static built at its first use behind a guard" % relative(source))
+    if not explicit:
+        if source not in objects or not os.path.exists(objects[source]):
+            found.append("%s:1: no object file; build the tree first" % relative(source))
+        else:
+            undefined = subprocess.run(["nm", "-u", objects[source]], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            if "__cxa_guard_acquire" in undefined.stdout:
+                found.append("%s:1: a static built at its first use behind a guard" % relative(source))
     return found
 
 
