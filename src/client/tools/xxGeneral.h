@@ -41,8 +41,5 @@ public:
 // The same value as xxGeneral::get_time().
 double qx_get_time();
 
-// Process-wide settings kept with the utilities; nothing reads them. The
-// strings are made as the library loads and never destroyed.
+// A process-wide setting kept with the utilities; nothing reads it.
 extern int g_columnMultiFileMode;
-extern std::string& g_dataDirectory;
-extern std::string& m_fileSystemName;

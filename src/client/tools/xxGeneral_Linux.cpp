@@ -11,9 +11,6 @@
 #include <ctime>
 
 int g_columnMultiFileMode = 0;
-// Never destroyed, as nothing of static storage duration is.
-std::string& g_dataDirectory = *new std::string(".");
-std::string& m_fileSystemName = *new std::string("Posix");
 
 namespace {
 

@@ -84,12 +84,13 @@ namespace ODBC
 
         // The call that the thread has started through the connection (see
         // CallStart), under a POSIX key rather than in thread_local storage:
-        // the manager loads and unloads the library at run time, and the
-        // leak checker misreads an unloaded library's dynamic TLS at exit.
+        // the library is loaded at run time, and the leak checker at exit
+        // cannot scan a loaded library's dynamic TLS.
         class CallKey
         {
         public:
             CallKey() : m_valid(pthread_key_create(&m_key, nullptr) == 0) {}
+            // Only a key built in a lost race to be the first goes.
             ~CallKey()
             {
                 if (m_valid)
