@@ -30,6 +30,38 @@ namespace
     // The rows of the results below: one INTEGER column.
     const int ROWS = 32;
 
+    // A fetch held inside the data store's move to a row, once armed.
+    struct RowHold
+    {
+        std::atomic<bool> m_armed{ false };
+        Gate m_inside;
+        Gate m_release;
+    };
+
+    RowHold& TheRowHold()
+    {
+        static RowHold hold;
+        return hold;
+    }
+
+    class HeldRows : public KolvoTest::ScriptedResult
+    {
+    public:
+        using ScriptedResult::ScriptedResult;
+
+    protected:
+        bool MoveToNextRow() override
+        {
+            RowHold& hold = TheRowHold();
+            if (hold.m_armed.exchange(false))
+            {
+                hold.m_inside.Open();
+                hold.m_release.Pass();
+            }
+            return ScriptedResult::MoveToNextRow();
+        }
+    };
+
     class ConnectionLevelSetTest : public KolvoTest::CInterfaceFixture
     {
     protected:
@@ -43,7 +75,7 @@ namespace
                     rows.push_back({ std::to_string(r) });
                 }
                 KolvoTest::ScriptedQueryExecutor* executor = new KolvoTest::ScriptedQueryExecutor(0);
-                executor->m_results.Add(new KolvoTest::ScriptedResult(in_connection, { { SQL_INTEGER } }, rows));
+                executor->m_results.Add(new HeldRows(in_connection, { { SQL_INTEGER } }, rows));
                 return static_cast<Kolvo::DSI::IQueryExecutor*>(executor);
             };
         }
@@ -154,6 +186,25 @@ TEST_F(ConnectionLevelSetTest, AFetchReadsNoTimeoutThatASetReplaces)
     const SQLRETURN setting = set.valid() ? set.get() : SetOnConnection(SQL_ATTR_QUERY_TIMEOUT, 60);
     EXPECT_EQ(SQL_SUCCESS, setting) << RecordsOf(SQL_HANDLE_DBC, m_connection);
     EXPECT_EQ("60", ValueOf(m_statement, SQL_ATTR_QUERY_TIMEOUT));
+}
+
+// Asynchronous execution switched off on the connection while a fetch of
+// another thread is held inside the data store: the set reaches the fetching
+// statement without waiting for the fetch, and leaves its records alone; the
+// fetch then ends as it would have.
+TEST_F(ConnectionLevelSetTest, ASetOfAsynchronousExecutionDoesNotWaitForAFetch)
+{
+    SQLCHAR select[] = "SELECT a FROM t";
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(m_statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+    RowHold& hold = TheRowHold();
+    hold.m_armed = true;
+    std::future<SQLRETURN> fetch = std::async(std::launch::async, [this] { return SQLFetch(m_statement); });
+    hold.m_inside.Pass();
+    EXPECT_EQ(SQL_SUCCESS, SetOnConnection(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+    hold.m_release.Open();
+    EXPECT_EQ(SQL_SUCCESS, fetch.get());
+    EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
+    EXPECT_EQ(std::to_string(SQL_ASYNC_ENABLE_OFF), ValueOf(m_statement, SQL_ATTR_ASYNC_ENABLE));
 }
 
 // Round after round without holds, sets on the connection of the query
