@@ -125,13 +125,15 @@ namespace
 }
 
 // A set on the connection while a statement of it is being freed: the set
-// is inside its store into the connection's first statement when the other
-// is freed on another thread, which is held once the data store has deleted
-// its statement. The set goes on to the statements left and succeeds; the
-// free succeeds once let go, and the freed statement's handle names nothing.
+// is inside its store into the connection's first statement when the
+// second is freed on another thread, which is held once the data store has
+// deleted its statement, and let go from the set's store into the third.
+// The set goes on to the statements left and succeeds, the free succeeds,
+// and the freed statement's handle names nothing.
 TEST_F(ConnectionLevelSetTest, ASetReachesNoStatementBeingFreed)
 {
     const SQLHSTMT freed = NewStatement();
+    const SQLHSTMT third = NewStatement();
     const std::thread::id setter = std::this_thread::get_id();
     Gate deleted;
     Gate release;
@@ -145,18 +147,26 @@ TEST_F(ConnectionLevelSetTest, ASetReachesNoStatementBeingFreed)
         }
     };
     OdbcTestHooks::StatementProperty() = [&](Kolvo::DSI::DSIStmtPropertyKey in_key, bool in_stored) {
-        if (in_stored && in_key == Kolvo::DSI::DSI_STMT_QUERY_TIMEOUT && std::this_thread::get_id() == setter && !free.valid())
+        if (!in_stored || in_key != Kolvo::DSI::DSI_STMT_QUERY_TIMEOUT || std::this_thread::get_id() != setter)
+        {
+            return;
+        }
+        if (!free.valid())
         {
             free = std::async(std::launch::async, [freed] { return SQLFreeHandle(SQL_HANDLE_STMT, freed); });
             deleted.Pass();
         }
+        else
+        {
+            release.Open();
+        }
     };
     EXPECT_EQ(SQL_SUCCESS, SetOnConnection(SQL_ATTR_QUERY_TIMEOUT, 9)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
     OdbcTestHooks::StatementProperty() = nullptr;
-    release.Open();
     ASSERT_TRUE(free.valid());
     EXPECT_EQ(SQL_SUCCESS, free.get());
     EXPECT_EQ("9", ValueOf(m_statement, SQL_ATTR_QUERY_TIMEOUT));
+    EXPECT_EQ("9", ValueOf(third, SQL_ATTR_QUERY_TIMEOUT));
     SQLULEN value = 0;
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetStmtAttr(freed, SQL_ATTR_QUERY_TIMEOUT, &value, 0, nullptr));
 }
