@@ -26,6 +26,8 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 KOLVO_TRACE_FILE("odbc/attributes/StatementAttributes");
 
@@ -186,53 +188,60 @@ namespace ODBC
 
     void StatementAttributes::TakeConnectionValues()
     {
-        CriticalSectionGuard guard(m_lock);
-        DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
-        size_t count = 0;
-        const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
-        for (size_t i = 0; i < count; ++i)
+        // The descriptors' fields once the set's lock is left.
+        std::vector<std::pair<int, uintptr_t>> headerFields;
         {
-            const int attribute = table[i].m_attribute;
-            // The automatic IPD follows the data-store connection.
-            if (attribute == SQL_ATTR_ENABLE_AUTO_IPD)
+            CriticalSectionGuard guard(m_lock);
+            DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
+            size_t count = 0;
+            const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
+            for (size_t i = 0; i < count; ++i)
             {
-                continue;
-            }
-            AutoPtr<AttributeData> value = m_connectionAttributes->CopyStatementDefault(attribute);
-            if (value.IsNull())
-            {
-                continue;
-            }
-            DSI::DSIStmtPropertyKey key = 0;
-            if (Info().IsNonDSIAttribute(attribute))
-            {
-                // Every value held here is an unsigned 64-bit number; the
-                // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
-                if (IsValueSupported(attribute, value.Get()))
+                const int attribute = table[i].m_attribute;
+                // The automatic IPD follows the data-store connection.
+                if (attribute == SQL_ATTR_ENABLE_AUTO_IPD)
                 {
-                    const unsigned long long number = value->GetUIntNativeValue();
-                    m_values.TakeOwnership(attribute, AttributeData::MakeNewUIntNativeAttributeData(number));
-                    if (attribute == SQL_ATTR_ASYNC_ENABLE)
+                    continue;
+                }
+                AutoPtr<AttributeData> value = m_connectionAttributes->CopyStatementDefault(attribute);
+                if (value.IsNull())
+                {
+                    continue;
+                }
+                DSI::DSIStmtPropertyKey key = 0;
+                if (Info().IsNonDSIAttribute(attribute))
+                {
+                    // Every value held here is an unsigned 64-bit number; the
+                    // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
+                    if (IsValueSupported(attribute, value.Get()))
                     {
-                        m_statement->SetAsyncEnabled(number == SQL_ASYNC_ENABLE_ON);
+                        const unsigned long long number = value->GetUIntNativeValue();
+                        m_values.TakeOwnership(attribute, AttributeData::MakeNewUIntNativeAttributeData(number));
+                        if (attribute == SQL_ATTR_ASYNC_ENABLE)
+                        {
+                            m_statement->SetAsyncEnabled(number == SQL_ASYNC_ENABLE_ON);
+                        }
                     }
                 }
-            }
-            else if (Info().IsDSIOnlyAttribute(attribute))
-            {
-                if (MapToProperty(attribute, key) && dsiStatement->IsValueSupported(key, value.Get()))
+                else if (Info().IsDSIOnlyAttribute(attribute))
                 {
-                    StoreProperty(m_statement, key, value.Detach());
+                    if (MapToProperty(attribute, key) && dsiStatement->IsValueSupported(key, value.Get()))
+                    {
+                        StoreProperty(m_statement, key, value.Detach());
+                    }
+                }
+                else if (Info().IsDescHeaderAttribute(attribute))
+                {
+                    headerFields.emplace_back(attribute,
+                        static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue()));
                 }
             }
-            else if (Info().IsDescHeaderAttribute(attribute))
-            {
-                const uintptr_t bits =
-                    static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue());
-                SetDescHeaderAttr(attribute, reinterpret_cast<void*>(bits));
-            }
+            m_joined = true;
         }
-        m_joined = true;
+        for (const std::pair<int, uintptr_t>& field : headerFields)
+        {
+            SetDescHeaderAttr(field.first, reinterpret_cast<void*>(field.second));
+        }
     }
 
     void StatementAttributes::AttributeChanged(int in_attribute, void* in_value, int in_length)
@@ -257,7 +266,6 @@ namespace ODBC
 
     void StatementAttributes::GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength)
     {
-        CriticalSectionGuard guard(m_lock);
         if (Info().IsDescHeaderAttribute(in_attribute))
         {
             GetDescHeaderAttr(in_attribute, out_value, out_stringLength);
@@ -268,6 +276,7 @@ namespace ODBC
         }
         else
         {
+            CriticalSectionGuard guard(m_lock);
             ExtractAttrData(m_warningListener, GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
         }
     }
@@ -327,7 +336,6 @@ namespace ODBC
         {
             log->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SetAttribute");
         }
-        CriticalSectionGuard guard(m_lock);
         const uintptr_t bits = reinterpret_cast<uintptr_t>(in_value);
         if (in_attribute == SQL_ATTR_ASYNC_ENABLE && bits == SQL_ASYNC_ENABLE_ON)
         {
@@ -355,6 +363,7 @@ namespace ODBC
             SetDescHandleAttr(in_attribute, in_value);
             return;
         }
+        CriticalSectionGuard guard(m_lock);
         DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
         if (in_attribute == SQL_ATTR_ENABLE_AUTO_IPD)
         {

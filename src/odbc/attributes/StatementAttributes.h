@@ -14,7 +14,9 @@
 // the setting thread, a fetch's rowset size) replaces under that lock. A
 // set on the connection reaches the statement only between JoinConnection,
 // the last step of building it, and LeaveConnection, the first of
-// destroying it.
+// destroying it. The descriptor attributes are the descriptors' own, under
+// their locks: the set's lock is never held while one of theirs is taken,
+// so that a call holding a descriptor's lock may read the set.
 #ifndef KOLVO_ODBC_STATEMENTATTRIBUTES_H
 #define KOLVO_ODBC_STATEMENTATTRIBUTES_H
 

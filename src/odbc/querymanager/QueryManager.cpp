@@ -56,8 +56,8 @@ namespace ODBC
         }
         if (in_rowsetSize != m_lastRowsetSize)
         {
-            m_lastRowsetSize = in_rowsetSize;
             m_statement->GetAttributes()->StoreRowsetSize(in_rowsetSize);
+            m_lastRowsetSize = in_rowsetSize;
         }
         return m_cursor->FetchRowset(in_orientation, in_offset, in_rowsetSize, ard, out_rowStatus, out_rowsFetched);
     }
