@@ -2,8 +2,10 @@
 // or use the connection's statements. A set tells every statement of the
 // connection on the setting thread. Held at a known point: the set inside
 // its store into one statement while another is being freed (held at the
-// data store's "statement deleted"), and a fetch inside the data store's
-// read of its query timeout while the set replaces it. Unheld, round after
+// data store's "statement deleted"), a fetch inside the data store's read
+// of its query timeout while the set replaces it, and a fetch inside the
+// data store's move to a row while asynchronous execution is switched off
+// on the connection. Unheld, round after
 // round: sets beside statements made, read and freed and beside executions
 // and fetches. No call touches a freed statement or value (AddressSanitizer
 // would report it; scripts/tsan.sh runs these under ThreadSanitizer too), and
