@@ -9,14 +9,16 @@
 # threads run through them, of frees refused for a running call, which
 # leave its diagnostics alone, of connected connections freed and
 # connections reset while calls of other threads are inside their
-# statements, and of resets beside statement allocations; then the
-# concurrency cases through unixODBC
+# statements, of resets beside statement allocations, and of statement
+# attributes set on a connection while other threads free, make and fetch on
+# its statements; then the concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
 # with their cursors open, a connection closed while its statements fetch,
 # statements freed while a call of another thread is held inside the
 # driver, an explicit descriptor freed under a fetch through it and a
-# statement's refused free beside its fetch, a catalog function run on the
+# statement's refused free beside its fetch, statement attributes set on a
+# connection beside its statements' calls, a catalog function run on the
 # task pool, and connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; and a
 # process, with the driver loaded directly, that ends while an asynchronous
@@ -51,7 +53,7 @@ trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
-(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*') \
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \

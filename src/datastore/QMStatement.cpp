@@ -7,7 +7,6 @@
 #include "datastore/QMLog.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
-#include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "support/AttributeData.h"
 #include "support/ComponentIds.h"
@@ -109,7 +108,7 @@ namespace Quillmarsh
         {
             return limit;
         }
-        unsigned long long seconds = GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
+        unsigned long long seconds = GetQueryTimeout();
         if (0 == seconds)
         {
             seconds = GetParentConnection()->GetProperty(DSI_CONN_CONNECTION_TIMEOUT)->GetUIntNativeValue();

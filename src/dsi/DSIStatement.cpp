@@ -27,7 +27,7 @@ namespace DSI
     }
 
     DSIStatement::DSIStatement(IConnection* in_parentConnection, bool in_setDefaults) :
-        m_warningListener(nullptr), m_parentConnection(in_parentConnection)
+        m_warningListener(nullptr), m_parentConnection(in_parentConnection), m_queryTimeout(0)
     {
         KOLVO_ENTRANCE();
         if (in_setDefaults)
@@ -80,7 +80,7 @@ namespace DSI
     {
         // Seconds beyond any wait are cut before they could overflow. No
         // clock is read without a timeout.
-        const unsigned long long seconds = std::min<unsigned long long>(GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue(), 1000000000ULL);
+        const unsigned long long seconds = std::min<unsigned long long>(GetQueryTimeout(), 1000000000ULL);
         m_callDeadline = (0 == seconds) ? Deadline()
             : in_callStart ? Deadline(*in_callStart, static_cast<int64_t>(seconds * 1000)) : Deadline(static_cast<int64_t>(seconds * 1000));
     }
@@ -157,6 +157,10 @@ namespace DSI
     void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
     {
         m_properties.TakeOwnership(in_key, in_value);
+        if (DSI_STMT_QUERY_TIMEOUT == in_key)
+        {
+            m_queryTimeout.store(in_value->GetUIntNativeValue(), std::memory_order_relaxed);
+        }
     }
 
     void DSIStatement::SetDefaultPropertyValuesAndLimitations()

@@ -2,12 +2,18 @@
 // with their defaults and limits, which values lie within the limits, and
 // which value to use instead of one that does not. The data store supplies
 // CreateDataEngine. No lock: calls arrive under the statement's API lock,
-// except OnCancel, which does nothing here.
+// except OnCancel, which does nothing here, and the ODBC layer's stores and
+// reads of the properties, which come under its statement attribute set's
+// lock, also from a set on the connection on another thread. So the calls
+// read the query timeout from a number kept at each store, never from the
+// property a store may replace meanwhile.
 #ifndef KOLVO_DSI_DSISTATEMENT_H
 #define KOLVO_DSI_DSISTATEMENT_H
 
 #include "dsi/interfaces/IStatement.h"
 #include "support/AutoValueMap.h"
+
+#include <atomic>
 
 namespace Kolvo
 {
@@ -50,6 +56,8 @@ namespace DSI
         void SetCustomProperty(int in_key, Support::AttributeData* in_value) override;
         // Takes ownership; no check.
         void SetProperty(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) override;
+        // The query timeout stored last, in seconds; for the calls.
+        unsigned long long GetQueryTimeout() const { return m_queryTimeout.load(std::memory_order_relaxed); }
         void OnCancel() override {}
         void ClearCancel() override {}
         // From DSI_STMT_QUERY_TIMEOUT.
@@ -74,6 +82,7 @@ namespace DSI
         Support::IWarningListener* m_warningListener;
         IConnection* m_parentConnection;
         Support::Deadline m_callDeadline;
+        std::atomic<unsigned long long> m_queryTimeout;
     };
 }
 }

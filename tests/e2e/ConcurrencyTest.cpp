@@ -5,8 +5,11 @@
 // while its statements run on other threads (refused with HY010, nothing
 // freed), and statements and explicit descriptors freed while a call of
 // another thread is inside them or runs through them (held there by the
-// driver's step hook). scripts/tsan.sh runs these under ThreadSanitizer,
-// with the cancels of WaitTest.cpp.
+// driver's step hook), and statement attributes set on a connection while
+// its statements are made, freed and fetch on other threads.
+// scripts/tsan.sh runs these under ThreadSanitizer, with the cancels of
+// WaitTest.cpp.
+#include "ConnectionSetRounds.h"
 #include "StepHold.h"
 #include "Waiting.h"
 
@@ -476,4 +479,20 @@ TEST(Concurrency, StatementCallsLeaveTheConnectionsRecord)
     EXPECT_EQ(SQL_SUCCESS, dm.SQLTables(statement, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)) << Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     EXPECT_EQ(record, Records(SQL_HANDLE_DBC, session.Connection));
+}
+
+// Statement attributes set on the connection round after round while other
+// threads make, read and free its statements and execute and fetch on one
+// (ConnectionSetRounds.h), with the manager's thread protection and without
+// it.
+TEST(Concurrency, ConnectionLevelSetsBesideStatementCalls)
+{
+    for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
+    {
+        SCOPED_TRACE(driver);
+        ApiSession<DriverManager> session(DriverManager::Get());
+        ASSERT_EQ("", session.Open(ConnectionText(driver, 0)));
+        EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
+        session.Close();
+    }
 }

@@ -4,7 +4,9 @@
 // unload right after a disconnect, while the connection's reconnect thread
 // had been waiting for a host that never answers, does not bring the
 // process down. A program the application starts inherits no descriptor
-// of the driver's.
+// of the driver's. Statement attributes set on a connection while other
+// threads use its statements.
+#include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
 #include "platform/OpenDescriptors.h"
@@ -65,5 +67,19 @@ TEST(DriverLoad, EveryDescriptorOfTheDriverIsClosedOnExec)
     EXPECT_NE(std::string::npos, opened.find("socket")) << opened;
     EXPECT_EQ(std::string::npos, opened.find(" kept")) << opened;
     driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    session.Close();
+}
+
+// Statement attributes set on the connection round after round while other
+// threads make, read and free its statements and execute and fetch on one
+// (ConnectionSetRounds.h), with no driver manager between.
+TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
     session.Close();
 }

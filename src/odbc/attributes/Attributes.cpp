@@ -49,9 +49,13 @@ namespace ODBC
     {
     }
 
-    void Attributes::RegisterListener(IAttributeChangedListener* in_listener)
+    void Attributes::RegisterListener(IAttributeChangedListener* in_listener, const std::function<void()>& in_catchUp)
     {
         CriticalSectionGuard guard(m_lock);
+        if (in_catchUp)
+        {
+            in_catchUp();
+        }
         if (std::find(m_listeners.begin(), m_listeners.end(), in_listener) == m_listeners.end())
         {
             m_listeners.push_back(in_listener);

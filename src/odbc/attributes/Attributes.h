@@ -11,6 +11,7 @@
 #include "support/AutoValueMap.h"
 #include "support/CriticalSection.h"
 
+#include <functional>
 #include <vector>
 
 namespace Kolvo
@@ -40,8 +41,11 @@ namespace ODBC
         virtual void SetAttribute(int in_attribute, void* in_value, int in_length) = 0;
         virtual void UnregisterListener(IAttributeChangedListener* in_listener);
 
-        // A listener already registered is not added again.
-        void RegisterListener(IAttributeChangedListener* in_listener);
+        // Runs in_catchUp (when given), then adds the listener (once), both
+        // under the set's lock: a change on another thread comes wholly
+        // before in_catchUp, which may take the set's values, or reaches
+        // the listener.
+        void RegisterListener(IAttributeChangedListener* in_listener, const std::function<void()>& in_catchUp = nullptr);
         void NotifyAttributeChanged(int in_attribute, void* in_value, int in_length);
 
         // Writes the value (when out_value is not null) and its length (when

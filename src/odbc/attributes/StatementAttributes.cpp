@@ -16,6 +16,8 @@
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/statement/Statement.h"
+#include "odbc/utilities/AttributeUtilities.h"
+#include "support/AutoPtr.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ILogger.h"
 #include "support/NumberConverter.h"
@@ -24,6 +26,8 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 KOLVO_TRACE_FILE("odbc/attributes/StatementAttributes");
 
@@ -85,16 +89,40 @@ namespace ODBC
     }
 
     StatementAttributes::StatementAttributes(Statement* in_statement, ConnectionAttributes* in_connectionAttributes) :
-        Attributes(&in_statement->GetDiagManager()), m_statement(in_statement), m_connectionAttributes(in_connectionAttributes)
+        Attributes(&in_statement->GetDiagManager()),
+        m_statement(in_statement),
+        m_connectionAttributes(in_connectionAttributes),
+        m_joined(false)
     {
-        SetODBCAttrDefaults(in_connectionAttributes, in_statement);
-        SetDSIStmtPropDefaults(in_connectionAttributes, in_statement);
-        in_connectionAttributes->RegisterListener(this);
+        const AttributeData* autoIpd = GetAutoIpdProperty(in_statement);
+        const bool autoIpdOn = autoIpd != nullptr && autoIpd->GetUIntNativeValue() == 1;
+        m_values.TakeOwnership(SQL_ATTR_ENABLE_AUTO_IPD, AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0));
+        for (int attribute : Info().GetODBCOnlyAttributes())
+        {
+            if (attribute != SQL_ATTR_ENABLE_AUTO_IPD)
+            {
+                m_values.TakeOwnership(attribute, GetNewODBCSpecDefaultValue(attribute));
+            }
+        }
+        // The data store's own default, until another is stored.
+        in_statement->KeepQueryTimeout(
+            AttributeUtilities::ToUInt64(in_statement->GetDSIStatement()->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)));
     }
 
     StatementAttributes::~StatementAttributes()
     {
         m_connectionAttributes->UnregisterListener(this);
+    }
+
+    void StatementAttributes::JoinConnection()
+    {
+        m_connectionAttributes->RegisterListener(this, [this]() { TakeConnectionValues(); });
+    }
+
+    void StatementAttributes::LeaveConnection()
+    {
+        CriticalSectionGuard guard(m_lock);
+        m_joined = false;
     }
 
     bool StatementAttributes::IsValueSupported(int in_attribute, const AttributeData* in_value)
@@ -158,74 +186,68 @@ namespace ODBC
         }
     }
 
-    void StatementAttributes::SetODBCAttrDefaults(ConnectionAttributes* in_connectionAttributes, Statement* in_statement)
+    void StatementAttributes::TakeConnectionValues()
     {
-        const AttributeData* autoIpd = GetAutoIpdProperty(in_statement);
-        const bool autoIpdOn = autoIpd != nullptr && autoIpd->GetUIntNativeValue() == 1;
-        m_values.TakeOwnership(SQL_ATTR_ENABLE_AUTO_IPD, AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0));
-
-        for (int attribute : Info().GetODBCOnlyAttributes())
+        // The descriptors' fields once the set's lock is left.
+        std::vector<std::pair<int, uintptr_t>> headerFields;
         {
-            if (attribute == SQL_ATTR_ENABLE_AUTO_IPD)
-            {
-                continue;
-            }
-            const AutoPtr<AttributeData> connectionValue = in_connectionAttributes->CopyStatementDefault(attribute);
-            // Every value held here is an unsigned 64-bit number; the
-            // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
-            m_values.TakeOwnership(attribute,
-                (connectionValue.IsNull() || !IsValueSupported(attribute, connectionValue.Get()))
-                    ? GetNewODBCSpecDefaultValue(attribute)
-                    : AttributeData::MakeNewUIntNativeAttributeData(connectionValue->GetUIntNativeValue()));
-        }
-    }
-
-    void StatementAttributes::SetDSIStmtPropDefaults(ConnectionAttributes* in_connectionAttributes, Statement* in_statement)
-    {
-        DSI::IStatement* dsiStatement = in_statement->GetDSIStatement();
-        for (int attribute : Info().GetDSIOnlyAttributes())
-        {
-            DSI::DSIStmtPropertyKey key = 0;
-            if (!MapToProperty(attribute, key))
-            {
-                continue;
-            }
-            AutoPtr<AttributeData> copy = in_connectionAttributes->CopyStatementDefault(attribute);
-            if (!copy.IsNull() && dsiStatement->IsValueSupported(key, copy.Get()))
-            {
-                StoreProperty(in_statement, key, copy.Detach());
-            }
-        }
-    }
-
-    void StatementAttributes::SetDescHeaderDefaults()
-    {
-        size_t count = 0;
-        const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
-        for (size_t i = 0; i < count; ++i)
-        {
-            const int attribute = table[i].m_attribute;
-            if (!Info().IsDescHeaderAttribute(attribute))
-            {
-                continue;
-            }
-            // Read before the set's own lock: the connection's set comes first.
-            const AutoPtr<AttributeData> value = m_connectionAttributes->CopyStatementDefault(attribute);
-            if (value.IsNull())
-            {
-                continue;
-            }
-            const uintptr_t bits =
-                static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue());
             CriticalSectionGuard guard(m_lock);
-            SetDescHeaderAttr(attribute, reinterpret_cast<void*>(bits));
+            DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
+            size_t count = 0;
+            const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                const int attribute = table[i].m_attribute;
+                // The automatic IPD follows the data-store connection.
+                if (attribute == SQL_ATTR_ENABLE_AUTO_IPD)
+                {
+                    continue;
+                }
+                AutoPtr<AttributeData> value = m_connectionAttributes->CopyStatementDefault(attribute);
+                if (value.IsNull())
+                {
+                    continue;
+                }
+                DSI::DSIStmtPropertyKey key = 0;
+                if (Info().IsNonDSIAttribute(attribute))
+                {
+                    // Every value held here is an unsigned 64-bit number; the
+                    // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
+                    if (IsValueSupported(attribute, value.Get()))
+                    {
+                        const unsigned long long number = value->GetUIntNativeValue();
+                        m_values.TakeOwnership(attribute, AttributeData::MakeNewUIntNativeAttributeData(number));
+                        if (attribute == SQL_ATTR_ASYNC_ENABLE)
+                        {
+                            m_statement->SetAsyncEnabled(number == SQL_ASYNC_ENABLE_ON);
+                        }
+                    }
+                }
+                else if (Info().IsDSIOnlyAttribute(attribute))
+                {
+                    if (MapToProperty(attribute, key) && dsiStatement->IsValueSupported(key, value.Get()))
+                    {
+                        StoreProperty(m_statement, key, value.Detach());
+                    }
+                }
+                else if (Info().IsDescHeaderAttribute(attribute))
+                {
+                    headerFields.emplace_back(attribute,
+                        static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue()));
+                }
+            }
+            m_joined = true;
+        }
+        for (const std::pair<int, uintptr_t>& field : headerFields)
+        {
+            SetDescHeaderAttr(field.first, reinterpret_cast<void*>(field.second));
         }
     }
 
     void StatementAttributes::AttributeChanged(int in_attribute, void* in_value, int in_length)
     {
-        if ((Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute)) &&
-            in_attribute != SQL_ATTR_ASYNC_ENABLE)
+        CriticalSectionGuard guard(m_lock);
+        if (m_joined && (Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute)))
         {
             SetAttribute(in_attribute, in_value, in_length);
         }
@@ -244,7 +266,6 @@ namespace ODBC
 
     void StatementAttributes::GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength)
     {
-        CriticalSectionGuard guard(m_lock);
         if (Info().IsDescHeaderAttribute(in_attribute))
         {
             GetDescHeaderAttr(in_attribute, out_value, out_stringLength);
@@ -255,14 +276,34 @@ namespace ODBC
         }
         else
         {
+            CriticalSectionGuard guard(m_lock);
             ExtractAttrData(m_warningListener, GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
         }
     }
 
-    AttributeData* StatementAttributes::GetAttribute(int in_attribute)
+    uint64_t StatementAttributes::GetNumber(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
-        return GetAttributeData(in_attribute);
+        return AttributeUtilities::ToUInt64(GetAttributeData(in_attribute));
+    }
+
+    uint64_t StatementAttributes::GetStoredRowsetSize()
+    {
+        CriticalSectionGuard guard(m_lock);
+        return AttributeUtilities::ToUInt64(m_statement->GetDSIStatement()->GetProperty(DSI::DSI_STMT_ROWSET_SIZE));
+    }
+
+    void StatementAttributes::StoreRowsetSize(uint64_t in_rows)
+    {
+        CriticalSectionGuard guard(m_lock);
+        DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
+        AutoPtr<AttributeData> value(AttributeData::MakeNewUIntNativeAttributeData(in_rows));
+        AttributeData* substitute = dsiStatement->GetNewSimilarValue(DSI::DSI_STMT_ROWSET_SIZE, value.Get());
+        if (substitute != nullptr)
+        {
+            value.Attach(substitute);
+        }
+        StoreProperty(m_statement, DSI::DSI_STMT_ROWSET_SIZE, value.Detach());
     }
 
     AttributeData* StatementAttributes::GetAttributeData(int in_attribute)
@@ -295,7 +336,6 @@ namespace ODBC
         {
             log->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SetAttribute");
         }
-        CriticalSectionGuard guard(m_lock);
         const uintptr_t bits = reinterpret_cast<uintptr_t>(in_value);
         if (in_attribute == SQL_ATTR_ASYNC_ENABLE && bits == SQL_ASYNC_ENABLE_ON)
         {
@@ -323,6 +363,7 @@ namespace ODBC
             SetDescHandleAttr(in_attribute, in_value);
             return;
         }
+        CriticalSectionGuard guard(m_lock);
         DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
         if (in_attribute == SQL_ATTR_ENABLE_AUTO_IPD)
         {
@@ -367,7 +408,8 @@ namespace ODBC
             m_values.TakeOwnership(in_attribute, data.Detach());
             if (in_attribute == SQL_ATTR_ASYNC_ENABLE)
             {
-                CriticalSectionGuard apiGuard(*m_statement->GetCriticalSection());
+                // An atomic flag: a set from the connection takes no API lock,
+                // which a statement's call may hold for as long as it waits.
                 m_statement->SetAsyncEnabled(bits == SQL_ASYNC_ENABLE_ON);
             }
         }

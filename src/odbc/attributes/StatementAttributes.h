@@ -3,13 +3,26 @@
 // (cursor shape, asynchronous execution, rowset size, bookmarks, row
 // number, automatic IPD, metadata identifiers), a property of the
 // data-store statement, a header field of one of the statement's current
-// descriptors, or the handle of one of them. Values start from the
-// connection's set, which the statement set listens to; a data-store value
-// replaced by a similar one comes back when the cursor closes.
+// descriptors, or the handle of one of them. Values start from the ODBC
+// defaults and, once the statement is whole, from the connection's set,
+// which the statement set then listens to; a data-store value replaced by a
+// similar one comes back when the cursor closes.
+//
+// The set is the one way to a statement attribute's value and to the
+// data-store statement's properties: it hands out copies read under its
+// lock, and every store (the statement's own, one from the connection on
+// the setting thread, a fetch's rowset size) replaces under that lock. A
+// set on the connection reaches the statement only between JoinConnection,
+// the last step of building it, and LeaveConnection, the first of
+// destroying it. The descriptor attributes are the descriptors' own, under
+// their locks: the set's lock is never held while one of theirs is taken,
+// so that a call holding a descriptor's lock may read the set.
 #ifndef KOLVO_ODBC_STATEMENTATTRIBUTES_H
 #define KOLVO_ODBC_STATEMENTATTRIBUTES_H
 
 #include "odbc/attributes/Attributes.h"
+
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -22,19 +35,39 @@ namespace ODBC
     class StatementAttributes : public Attributes
     {
     public:
-        // Starts from the connection's values and listens to its set.
+        // Starts from the ODBC defaults and the data store's.
         StatementAttributes(Statement* in_statement, ConnectionAttributes* in_connectionAttributes);
+        // Off the connection set's listeners; waits for a set that is
+        // telling this one.
         ~StatementAttributes() override;
 
+        // Once the statement's descriptors and state exist: the values set
+        // on the connection become the statement's (its asynchronous
+        // execution included), and the set listens to the connection's,
+        // both under the connection set's lock, so that no set made there
+        // meanwhile is lost.
+        void JoinConnection();
+        // Before any part of the statement goes: no set on the connection
+        // reaches it any more, also one that is telling the connection's
+        // statements now.
+        void LeaveConnection();
+
         // A connection-level set of an attribute held here or of a
-        // data-store-only one (SQL_ATTR_ASYNC_ENABLE excepted) runs the
-        // statement's own set with all its checks.
+        // data-store-only one runs the statement's own set with all its
+        // checks, while the statement has joined.
         void AttributeChanged(int in_attribute, void* in_value, int in_length) override;
 
         void GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength) override;
-        // The value the layer reads (not the descriptor attributes); borrowed.
-        Support::AttributeData* GetAttribute(int in_attribute);
+        // The number the layer reads of an attribute held here or of a
+        // data-store one (not the descriptor attributes; see
+        // AttributeUtilities::ToUInt64).
+        uint64_t GetNumber(int in_attribute);
         void SetAttribute(int in_attribute, void* in_value, int in_length) override;
+
+        // The rows per fetch that the data-store statement holds, and a new
+        // one stored there (or the similar value it takes instead).
+        uint64_t GetStoredRowsetSize();
+        void StoreRowsetSize(uint64_t in_rows);
 
         // The values the attributes held here accept (as unsigned 64-bit
         // numbers), and no array size of 0 (SQL_ATTR_ROW_ARRAY_SIZE,
@@ -53,10 +86,6 @@ namespace ODBC
         void GetDescHandleAttr(int in_attribute, void* out_value);
         void SetDescHandleAttr(int in_attribute, void* in_value);
 
-        // The header attributes set on the connection, written into this
-        // statement's descriptors; called once the descriptors exist.
-        void SetDescHeaderDefaults();
-
         // Puts back, in ascending order, the data-store values that were
         // replaced by similar ones since the last call.
         void RevertToSavedSettings();
@@ -66,8 +95,10 @@ namespace ODBC
         Support::AttributeType GetCustomAttributeType(int in_attribute);
 
     private:
-        void SetODBCAttrDefaults(ConnectionAttributes* in_connectionAttributes, Statement* in_statement);
-        void SetDSIStmtPropDefaults(ConnectionAttributes* in_connectionAttributes, Statement* in_statement);
+        // Under the connection set's lock: its values of statement
+        // attributes into this set, the data-store statement and the
+        // descriptors.
+        void TakeConnectionValues();
         // Under the lock.
         Support::AttributeData* GetAttributeData(int in_attribute);
         // The descriptor and field of a header attribute.
@@ -79,6 +110,8 @@ namespace ODBC
         // The values data-store properties had before a similar value
         // replaced a refused one.
         Support::AutoValueMap<int, Support::AttributeData> m_savedValues;
+        // Between JoinConnection and LeaveConnection; under the lock.
+        bool m_joined;
     };
 }
 }

@@ -264,8 +264,8 @@ namespace ODBC
             checker.CheckSchemaSupported(positions.m_schemas[i]);
         }
         StatementAttributes* attributes = in_statement->GetAttributes();
-        if (AttributeUtilities::ToUInt64(attributes->GetAttribute(SQL_ATTR_USE_BOOKMARKS)) == SQL_UB_VARIABLE &&
-            AttributeUtilities::ToUInt64(attributes->GetAttribute(SQL_ATTR_CURSOR_TYPE)) == SQL_CURSOR_FORWARD_ONLY)
+        if (attributes->GetNumber(SQL_ATTR_USE_BOOKMARKS) == SQL_UB_VARIABLE &&
+            attributes->GetNumber(SQL_ATTR_CURSOR_TYPE) == SQL_CURSOR_FORWARD_ONLY)
         {
             Throw(DIAG_OPTL_FEAT_NOT_IMPLD, L"BookmarkNotSupportedForCursorType");
         }

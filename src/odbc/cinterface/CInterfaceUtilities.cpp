@@ -422,7 +422,7 @@ namespace ODBC
         }
         Connection* connection = in_statement.GetParentConnection();
         const bool catalogsSupported = AttributeUtilities::IsYes(connection->GetInfo(SQL_CATALOG_NAME));
-        const bool metadataId = AttributeUtilities::ToUInt64(in_statement.GetAttributes()->GetAttribute(SQL_ATTR_METADATA_ID)) == SQL_TRUE;
+        const bool metadataId = in_statement.GetAttributes()->GetNumber(SQL_ATTR_METADATA_ID) == SQL_TRUE;
         if (catalogsSupported && !metadataId)
         {
             io_arguments.push_back(Variant(CatalogFunctionUtilities::GetCurrentCatalog(&in_statement, in_escapeForPattern)));

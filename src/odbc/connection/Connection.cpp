@@ -146,7 +146,6 @@ namespace ODBC
         m_inCall(false),
         m_credentials(std::move(in_credentials)),
         m_delayedAutocommitOff(0),
-        m_statementExecutionMode(false),
         m_cancelPending(false)
     {
         try
@@ -1186,22 +1185,10 @@ namespace ODBC
             DeleteAllStatements();
             m_attributes->SetAttribute(
                 SQL_ATTR_RESET_CONNECTION, reinterpret_cast<void*>(static_cast<uintptr_t>(SQL_RESET_CONNECTION_YES)), SQL_IS_UINTEGER);
-            SetStatementExecutionMode(false);
             SetAsyncEnabled(false);
             m_delayedAutocommitOff = 0;
             GetAndSetAutocommitEnabled();
         });
-    }
-
-    void Connection::SetStatementExecutionMode(bool in_asynchronous)
-    {
-        m_statementExecutionMode = in_asynchronous;
-        CriticalSectionGuard guard(m_statementListLock);
-        for (Statement* statement : m_statements)
-        {
-            statement->SQLSetStmtAttrW(SQL_ATTR_ASYNC_ENABLE,
-                reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(in_asynchronous ? SQL_ASYNC_ENABLE_ON : SQL_ASYNC_ENABLE_OFF)), 0);
-        }
     }
 }
 }

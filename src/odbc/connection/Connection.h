@@ -243,17 +243,11 @@ namespace ODBC
         // "FuncSeqErr" (HY010), changing nothing, while a call of one runs
         // on another thread or an asynchronous one is not collected;
         // "InvalidTransState" (25000) while a transaction is in progress.
-        // Then the attribute set and what the connection keeps beside it
-        // (statement execution mode, asynchronous connection functions,
-        // autocommit, an autocommit off waiting for a connect) take a new
-        // connection's values. No statement is allocated meanwhile.
+        // Then the attribute set (the statements' execution mode with it)
+        // and what the connection keeps beside it (asynchronous connection
+        // functions, autocommit, an autocommit off waiting for a connect)
+        // take a new connection's values. No statement is allocated meanwhile.
         void Reset();
-
-        // Pushes SQL_ATTR_ASYNC_ENABLE to every statement.
-        void SetStatementExecutionMode(bool in_asynchronous);
-        // Whether SQL_ATTR_ASYNC_ENABLE was set to 1 on the connection: new
-        // statements start with asynchronous execution.
-        bool GetStatementExecutionMode() const { return m_statementExecutionMode.load(); }
 
         // SQL_DATA_SOURCE_NAME from the first connect call on.
         void SetDataSourceName();
@@ -341,7 +335,6 @@ namespace ODBC
         bool m_inCall;
         Support::AutoPtr<Support::ICredentials> m_credentials;
         uint32_t m_delayedAutocommitOff;
-        std::atomic<bool> m_statementExecutionMode;
         bool m_cancelPending;
     };
 }

@@ -377,10 +377,6 @@ namespace ODBC
             // connection's lock, which a dispatched call takes the other way round.
             in_connection->SetAsyncEnabled(value == SQL_ASYNC_DBC_ENABLE_ON);
         }
-        else if (in_attribute == SQL_ATTR_ASYNC_ENABLE)
-        {
-            in_connection->SetStatementExecutionMode(value == SQL_ASYNC_ENABLE_ON);
-        }
     }
 }
 }

@@ -5,8 +5,7 @@
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IResult.h"
 #include "dsi/interfaces/ISqlToCBulkConverterFactory.h"
-#include "dsi/interfaces/IStatement.h"
-#include "dsi/properties/DSIStmtPropertyKeys.h"
+#include "odbc/attributes/StatementAttributes.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/dataprocessing/LengthPointer.h"
 #include "odbc/descriptor/AppDescriptor.h"
@@ -14,7 +13,6 @@
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/statement/Statement.h"
-#include "odbc/utilities/AttributeUtilities.h"
 #include "support/Trace.h"
 #include "typeddata/SqlCData.h"
 #include "typeddata/SqlCTypeMetadata.h"
@@ -53,7 +51,7 @@ namespace ODBC
         m_resultExhausted(false)
     {
         m_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-        m_maxRows = AttributeUtilities::ToUInt64(m_statement.GetDSIStatement()->GetProperty(DSI::DSI_STMT_MAX_ROWS));
+        m_maxRows = m_statement.GetAttributes()->GetNumber(SQL_ATTR_MAX_ROWS);
         m_multipartConverters.resize(m_columnCount);
         m_fixedWidthConverters.resize(m_columnCount);
         m_getDataMultipartConverters.resize(m_columnCount);

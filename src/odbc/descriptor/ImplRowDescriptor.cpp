@@ -226,8 +226,7 @@ namespace ODBC
             CheckPopulated();
             if (in_recNumber == 0)
             {
-                const AttributeData* bookmarks = m_statement->GetAttributes()->GetAttribute(SQL_ATTR_USE_BOOKMARKS);
-                if (bookmarks->GetUIntNativeValue() != SQL_UB_OFF)
+                if (m_statement->GetAttributes()->GetNumber(SQL_ATTR_USE_BOOKMARKS) != SQL_UB_OFF)
                 {
                     KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"BookmarkColumnNotSupported")));
                 }

@@ -2,16 +2,13 @@
 
 #include "dsi/DSIDriverSingleton.h"
 #include "dsi/interfaces/IDriver.h"
-#include "dsi/interfaces/IStatement.h"
 #include "dsi/properties/DSIDriverPropertyKeys.h"
-#include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/cursor/ForwardOnlyCursor.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/utilities/AttributeUtilities.h"
-#include "support/AttributeData.h"
 #include "support/Trace.h"
 
 #include <sqlext.h>
@@ -26,7 +23,7 @@ namespace ODBC
 
     QueryManager::QueryManager(Statement* in_statement) :
         m_statement(in_statement),
-        m_lastRowsetSize(AttributeUtilities::ToUInt64(in_statement->GetDSIStatement()->GetProperty(DSI::DSI_STMT_ROWSET_SIZE)))
+        m_lastRowsetSize(in_statement->GetAttributes()->GetStoredRowsetSize())
     {
     }
 
@@ -59,15 +56,8 @@ namespace ODBC
         }
         if (in_rowsetSize != m_lastRowsetSize)
         {
-            DSI::IStatement* statement = m_statement->GetDSIStatement();
-            AutoPtr<AttributeData> value(AttributeData::MakeNewUIntNativeAttributeData(in_rowsetSize));
-            AttributeData* substitute = statement->GetNewSimilarValue(DSI::DSI_STMT_ROWSET_SIZE, value.Get());
-            if (substitute != nullptr)
-            {
-                value.Attach(substitute);
-            }
+            m_statement->GetAttributes()->StoreRowsetSize(in_rowsetSize);
             m_lastRowsetSize = in_rowsetSize;
-            statement->SetProperty(DSI::DSI_STMT_ROWSET_SIZE, value.Detach());
         }
         return m_cursor->FetchRowset(in_orientation, in_offset, in_rowsetSize, ard, out_rowStatus, out_rowsFetched);
     }
@@ -80,11 +70,11 @@ namespace ODBC
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"NoMoreDataToFetch")));
         }
         StatementAttributes* attributes = m_statement->GetAttributes();
-        if (AttributeUtilities::ToUInt64(attributes->GetAttribute(SQL_ATTR_CURSOR_TYPE)) != SQL_CURSOR_FORWARD_ONLY)
+        if (attributes->GetNumber(SQL_ATTR_CURSOR_TYPE) != SQL_CURSOR_FORWARD_ONLY)
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidCursorType")));
         }
-        const bool useBookmarks = AttributeUtilities::ToUInt64(attributes->GetAttribute(SQL_ATTR_USE_BOOKMARKS)) == SQL_UB_VARIABLE;
+        const bool useBookmarks = attributes->GetNumber(SQL_ATTR_USE_BOOKMARKS) == SQL_UB_VARIABLE;
         DSI::IDriver* driver = DSI::DSIDriverSingleton::GetDSIDriver();
         const bool restrictedGetData =
             (driver != nullptr) && AttributeUtilities::ToUInt64(driver->GetProperty(DSI::DSI_DRIVER_GETDATA_ANY_ORDER)) != 1;

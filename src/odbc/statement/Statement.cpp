@@ -8,7 +8,6 @@
 #include "dsi/interfaces/IEnvironment.h"
 #include "dsi/interfaces/IResult.h"
 #include "dsi/interfaces/IStatement.h"
-#include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "odbc/attributes/StatementAttributes.h"
 #include "odbc/attributes/StatementAttributesInfo.h"
 #include "odbc/connection/Connection.h"
@@ -21,7 +20,6 @@
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/querymanager/QueryManager.h"
-#include "odbc/utilities/AttributeUtilities.h"
 #include "odbc/statement/NonCancelableStatementSection.h"
 #include "odbc/statement/StatementState1.h"
 #include "odbc/statement/StatementStateNeedData.h"
@@ -230,21 +228,16 @@ namespace ODBC
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
             }
             m_logger = m_dsiStatement->GetLog();
-            // The data store's own default, until the attributes store another.
-            KeepQueryTimeout(m_dsiStatement->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue());
             m_attributes = new StatementAttributes(this, in_connection->GetAttributes());
             m_dsiStatement->RegisterWarningListener(&m_diagManager);
             TakeSettings(m_diagManager, in_connection->GetDiagManager());
             InitializeDescriptors(messageSource);
-            m_attributes->SetDescHeaderDefaults();
             m_cursorName = kolvo_wstring(L"SQL_CUR");
             m_cursorName += NumberConverter::ConvertUIntNativeToWString(reinterpret_cast<uintptr_t>(in_handle));
             m_dsiStatement->NotifyCursorNameChange(m_cursorName);
             m_state.Attach(new StatementState1(this));
-            if (in_connection->GetStatementExecutionMode())
-            {
-                m_attributes->SetAttribute(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<void*>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER);
-            }
+            // Last: a set on the connection reaches only a whole statement.
+            m_attributes->JoinConnection();
         }
         catch (...)
         {
@@ -295,6 +288,11 @@ namespace ODBC
 
     void Statement::Destroy()
     {
+        // First: a set on the connection reaches only a whole statement.
+        if (m_attributes != nullptr)
+        {
+            m_attributes->LeaveConnection();
+        }
         // The IRD first lets go of the result that the query manager owns.
         if (m_ird != nullptr)
         {
@@ -554,7 +552,7 @@ namespace ODBC
                 m_cancelRequested = false;
             }
         }
-        const uint64_t seconds = AttributeUtilities::ToUInt64(m_attributes->GetAttribute(SQL_ATTR_QUERY_TIMEOUT));
+        const uint64_t seconds = m_queryTimeout.load(std::memory_order_relaxed);
         const Deadline deadline(CallStart::Of(*this).value_or(std::chrono::steady_clock::now()),
             static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
         const WaitEnd end = WaitInSlices(deadline, &m_cancelRequested, CONNECTION_WAIT_SLICE_MS,

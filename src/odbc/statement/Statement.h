@@ -314,7 +314,8 @@ namespace ODBC
         std::atomic<bool> m_cancelRequested;
         std::atomic<bool> m_inCancelableFunction;
         // Seconds, 0 (the data store's default) for none; set under the
-        // attributes' lock, read by calls under the API lock.
+        // attributes' lock, read by calls (a copy: the value the data store
+        // holds may be replaced meanwhile by a set on the connection).
         std::atomic<uint64_t> m_queryTimeout;
         Support::AutoPtr<QueryManager> m_queryManager;
         Support::kolvo_wstring m_cursorName;

@@ -977,7 +977,7 @@ namespace ODBC
             AutoPtr<QueryManager> manager(new SQLQueryManager(std::move(executor), m_statement));
             if (!in_direct)
             {
-                if (AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_ENABLE_AUTO_IPD)) == SQL_TRUE)
+                if (m_statement->GetAttributes()->GetNumber(SQL_ATTR_ENABLE_AUTO_IPD) == SQL_TRUE)
                 {
                     ImplParamDescriptor* ipd = m_statement->GetIPD();
                     ipd->DropRecords();
@@ -1071,7 +1071,7 @@ namespace ODBC
     void StatementState::DoExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "ExecuteCatalogFunction");
-        const bool metadataId = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_METADATA_ID)) == SQL_TRUE;
+        const bool metadataId = m_statement->GetAttributes()->GetNumber(SQL_ATTR_METADATA_ID) == SQL_TRUE;
         CatalogFunctionUtilities::ValidateParametersForCatalogFunction(m_statement, in_functionId, io_arguments, metadataId);
         CatalogFunctionUtilities::CheckOptionalFeaturesSupportedForCatalogFunction(m_statement, in_functionId, io_arguments);
         const CatalogFunctionId functionId = CheckForSQLTablesSpecialCases(in_functionId, io_arguments, metadataId);

@@ -173,7 +173,7 @@ namespace ODBC
     {
         return NoteInterruption([&]() {
             QueryManager* manager = GetRequiredQueryManager();
-            const uint64_t rowsetSize = AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ROWSET_SIZE));
+            const uint64_t rowsetSize = m_statement->GetAttributes()->GetNumber(SQL_ROWSET_SIZE);
             AppDescriptor* ard = m_statement->GetARD();
             std::optional<CriticalSectionGuard> guard;
             LockARD(guard, ard, m_statement);
@@ -359,7 +359,7 @@ namespace ODBC
     StateResult StatementStateCursor::SQLSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLSetPos");
-        if (AttributeUtilities::ToUInt64(m_statement->GetAttributes()->GetAttribute(SQL_ATTR_CURSOR_TYPE)) != SQL_CURSOR_FORWARD_ONLY)
+        if (m_statement->GetAttributes()->GetNumber(SQL_ATTR_CURSOR_TYPE) != SQL_CURSOR_FORWARD_ONLY)
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidCursorType")));
         }

@@ -201,9 +201,9 @@ TEST_F(ConnectionAttributesTest, StatementAttributesAtConnectionLevel)
     EXPECT_TRUE(attributes->IsConnectionAttributeSet(SQL_ATTR_QUERY_TIMEOUT));
     EXPECT_FALSE(attributes->IsConnectionAttributeSet(SQL_ATTR_MAX_ROWS));
     Statement* statement = AllocateStatement(connection);
-    EXPECT_EQ(6u, statement->GetAttributes()->GetAttribute(SQL_ROWSET_SIZE)->GetUIntNativeValue());
-    EXPECT_EQ(1u, statement->GetAttributes()->GetAttribute(SQL_ATTR_METADATA_ID)->GetUIntNativeValue());
-    EXPECT_EQ(1u, statement->GetAttributes()->GetAttribute(SQL_ATTR_CONCURRENCY)->GetUIntNativeValue());
+    EXPECT_EQ(6u, statement->GetAttributes()->GetNumber(SQL_ROWSET_SIZE));
+    EXPECT_EQ(1u, statement->GetAttributes()->GetNumber(SQL_ATTR_METADATA_ID));
+    EXPECT_EQ(1u, statement->GetAttributes()->GetNumber(SQL_ATTR_CONCURRENCY));
 
     // Read back at connection level; one never set there is unknown.
     SQLULEN value = 0;
@@ -288,7 +288,11 @@ TEST_F(ConnectionAttributesTest, AResetGivesTheSettingsKeptBesideTheAttributesAN
         std::function<bool(Connection&)> m_read;
     } settings[] = {
         { "statement execution mode", SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON,
-            [](Connection& in_connection) { return in_connection.GetStatementExecutionMode(); } },
+            [](Connection& in_connection) {
+                SQLULEN mode = SQL_ASYNC_ENABLE_OFF;
+                in_connection.SQLGetConnectAttr(SQL_ATTR_ASYNC_ENABLE, &mode, sizeof(mode), nullptr);
+                return mode == SQL_ASYNC_ENABLE_ON;
+            } },
         { "asynchronous connection functions", SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, SQL_ASYNC_DBC_ENABLE_ON,
             [](Connection& in_connection) { return in_connection.IsAsyncEnabled(); } },
         { "autocommit", SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_OFF,

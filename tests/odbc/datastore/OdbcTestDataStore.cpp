@@ -40,6 +40,12 @@ namespace KolvoTest
         return hook;
     }
 
+    std::function<void(DSI::DSIStmtPropertyKey, bool)>& OdbcTestHooks::StatementProperty()
+    {
+        static std::function<void(DSI::DSIStmtPropertyKey, bool)> hook;
+        return hook;
+    }
+
     int& OdbcTestHooks::DriversMade()
     {
         static int count = 0;
@@ -224,6 +230,25 @@ namespace KolvoTest
     void OdbcTestStatement::ClearCancel()
     {
         Notify("statement clear cancel");
+    }
+
+    AttributeData* OdbcTestStatement::GetProperty(DSI::DSIStmtPropertyKey in_key)
+    {
+        AttributeData* value = DSIStatement::GetProperty(in_key);
+        if (OdbcTestHooks::StatementProperty())
+        {
+            OdbcTestHooks::StatementProperty()(in_key, false);
+        }
+        return value;
+    }
+
+    void OdbcTestStatement::SetProperty(DSI::DSIStmtPropertyKey in_key, AttributeData* in_value)
+    {
+        DSIStatement::SetProperty(in_key, in_value);
+        if (OdbcTestHooks::StatementProperty())
+        {
+            OdbcTestHooks::StatementProperty()(in_key, true);
+        }
     }
 
     void OdbcTestConnection::Commit()

@@ -38,6 +38,10 @@ namespace KolvoTest
         // handler (the driver hands the layer one that forwards here, on
         // any thread); null for none.
         static void SetDriverEvents(std::function<void(int, void*)> in_hook);
+        // Told, on the calling thread, of each read of a statement property
+        // (the value already found, not yet handed out) and of each store
+        // (the value stored, the one it replaced deleted); may block.
+        static std::function<void(Kolvo::DSI::DSIStmtPropertyKey, bool in_stored)>& StatementProperty();
     };
 
     // What a connection answers when asked for missing settings, shows in
@@ -146,7 +150,8 @@ namespace KolvoTest
     };
 
     // A statement that tells "statement deleted", "statement cancel" and
-    // "statement clear cancel"; its data engine is an OdbcTestDataEngine.
+    // "statement clear cancel", and its properties' reads and stores to the
+    // StatementProperty hook; its data engine is an OdbcTestDataEngine.
     class OdbcTestStatement : public Kolvo::DSI::DSIStatement
     {
     public:
@@ -156,6 +161,8 @@ namespace KolvoTest
         Kolvo::DSI::IDataEngine* CreateDataEngine() override;
         void OnCancel() override;
         void ClearCancel() override;
+        Kolvo::Support::AttributeData* GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override;
+        void SetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key, Kolvo::Support::AttributeData* in_value) override;
     };
 }
 
