@@ -9,7 +9,9 @@
 # threads run through them, of frees refused for a running call, which
 # leave its diagnostics alone, of connected connections freed and
 # connections reset while calls of other threads are inside their
-# statements, and of resets beside statement allocations; then the
+# statements, of connections and environments freed while calls of other
+# threads run on them (held, and a thousand rounds unheld), and of resets
+# beside statement allocations; then the
 # concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
@@ -23,7 +25,9 @@
 # call of its own still waits for the server, or while a call is held by the
 # step hook at each step of an asynchronous call's life or inside another
 # thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
-# does not follow a child forked by a process with threads). Any
+# does not follow a child forked by a process with threads), and connections
+# freed while another thread's connect, held by the step hook, waits for a
+# host that never answers. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -59,7 +63,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
 # A process that ends while calls run leaves the threads it started
 # unjoined, the driver's as the application's: by design, not a leak.
 TSAN_OPTIONS="$TSAN_OPTIONS report_thread_leaks=0" \
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*:*/ProcessExitWhileHeld.*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*:*/ProcessExitWhileHeld.*:DirectConnectionFree.*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
