@@ -63,7 +63,11 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
 # A process that ends while calls run leaves the threads it started
 # unjoined, the driver's as the application's: by design, not a leak.
 TSAN_OPTIONS="$TSAN_OPTIONS report_thread_leaks=0" \
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*:*/ProcessExitWhileHeld.*:DirectConnectionFree.*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*:*/ProcessExitWhileHeld.*' \
+  2>&1 | tee -a "$environment/tests.log" || status=$?
+# In a process of its own: the exit cases want a process that has not
+# loaded the driver yet.
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
