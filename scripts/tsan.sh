@@ -9,9 +9,11 @@
 # threads run through them, of frees refused for a running call, which
 # leave its diagnostics alone, of connected connections freed and
 # connections reset while calls of other threads are inside their
-# statements, of resets beside statement allocations, and of statement
-# attributes set on a connection while other threads free, make and fetch on
-# its statements; then the concurrency cases through unixODBC
+# statements, of connections and environments freed while calls of other
+# threads run on them (held, and a thousand rounds unheld), of resets beside
+# statement allocations, and of statement attributes set on a connection
+# while other threads free, make and fetch on its statements; then the
+# concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
 # with their cursors open, a connection closed while its statements fetch,
@@ -25,7 +27,9 @@
 # call of its own still waits for the server, or while a call is held by the
 # step hook at each step of an asynchronous call's life or inside another
 # thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
-# does not follow a child forked by a process with threads). Any
+# does not follow a child forked by a process with threads), and connections
+# freed while another thread's connect, held by the step hook, waits for a
+# host that never answers. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -62,6 +66,10 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
 # unjoined, the driver's as the application's: by design, not a leak.
 TSAN_OPTIONS="$TSAN_OPTIONS report_thread_leaks=0" \
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='ProcessExit.*:*/ProcessExitWhileHeld.*' \
+  2>&1 | tee -a "$environment/tests.log" || status=$?
+# In a process of its own: the exit cases want a process that has not
+# loaded the driver yet.
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

@@ -357,6 +357,7 @@ namespace Quillmarsh
         // bounded by itself; the time it ran out is reported as such.
         const PelloxData::Deadline login(LoginLimitMs());
         pool->setLoginDeadline(login);
+        StepUtilities::SendStepMessage("WaitForLogIn_Connect");
         bool connected = false;
         try
         {

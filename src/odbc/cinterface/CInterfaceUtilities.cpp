@@ -28,6 +28,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 KOLVO_TRACE_FILE("odbc/cinterface/CInterfaceUtilities");
 
@@ -118,6 +119,13 @@ namespace ODBC
             return fitting;
         }
 
+        // The diagnostics of the held object, held by the same hold.
+        template <typename T>
+        HandleUse<DiagManager> DiagnosticsOf(HandleUse<T> io_object)
+        {
+            return io_object ? HandleUse<DiagManager>(&io_object->GetDiagManager(), std::move(io_object)) : HandleUse<DiagManager>();
+        }
+
         template <typename LengthT>
         void NarrowOut(const SQLWCHAR* in_text,
             int32_t in_length,
@@ -162,25 +170,13 @@ namespace ODBC
         switch (in_handleType)
         {
             case SQL_HANDLE_ENV:
-            {
-                Environment* environment = in_driver->GetEnvironment(in_handle);
-                return HandleUse<DiagManager>((environment != nullptr) ? &environment->GetDiagManager() : nullptr, nullptr);
-            }
+                return DiagnosticsOf(in_driver->UseEnvironment(in_handle));
             case SQL_HANDLE_DBC:
-            {
-                Connection* connection = in_driver->GetConnection(in_handle);
-                return HandleUse<DiagManager>((connection != nullptr) ? &connection->GetDiagManager() : nullptr, nullptr);
-            }
+                return DiagnosticsOf(in_driver->UseConnection(in_handle));
             case SQL_HANDLE_STMT:
-            {
-                HandleUse<Statement> statement = in_driver->UseStatement(in_handle);
-                return statement ? HandleUse<DiagManager>(&statement->GetDiagManager(), std::move(statement)) : HandleUse<DiagManager>();
-            }
+                return DiagnosticsOf(in_driver->UseStatement(in_handle));
             case SQL_HANDLE_DESC:
-            {
-                HandleUse<Descriptor> descriptor = in_driver->UseDescriptor(in_handle);
-                return descriptor ? HandleUse<DiagManager>(&descriptor->GetDiagManager(), std::move(descriptor)) : HandleUse<DiagManager>();
-            }
+                return DiagnosticsOf(in_driver->UseDescriptor(in_handle));
             default:
                 return HandleUse<DiagManager>();
         }

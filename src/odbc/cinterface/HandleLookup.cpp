@@ -28,7 +28,7 @@ namespace ODBC
     template <>
     HandleUse<Environment> HandleKind<Environment>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return HandleUse<Environment>(in_driver.GetEnvironment(in_handle), nullptr);
+        return in_driver.UseEnvironment(in_handle);
     }
     template <>
     const char* HandleKind<Environment>::InvalidHandleText()
@@ -50,7 +50,7 @@ namespace ODBC
     template <>
     HandleUse<Connection> HandleKind<Connection>::Lookup(Driver& in_driver, void* in_handle)
     {
-        return HandleUse<Connection>(in_driver.GetConnection(in_handle), nullptr);
+        return in_driver.UseConnection(in_handle);
     }
     template <>
     const char* HandleKind<Connection>::InvalidHandleText()

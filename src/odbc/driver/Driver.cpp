@@ -348,11 +348,22 @@ namespace ODBC
         {
             return SQL_INVALID_HANDLE;
         }
+        // Sealed first: no call comes in while the free decides.
+        if (!m_environmentMap.Seal(in_handle))
+        {
+            m_environmentMap.Open(in_handle);
+            if (m_driverLog != nullptr && m_driverLog->GetLogLevel() >= LOG_ERROR)
+            {
+                m_driverLog->LogError(LOG_NAMESPACE, CLASS_NAME, "FreeEnvironment", "%s", "Another call runs on the environment.");
+            }
+            return SQL_ERROR;
+        }
         {
             // Its connections' handles would lead to deleted objects.
             CriticalSectionGuard environmentGuard(environment->GetCriticalSection());
             if (environment->NumAssociatedConnections() != 0)
             {
+                m_environmentMap.Open(in_handle);
                 DiagManager& diagnostics = environment->GetDiagManager();
                 diagnostics.Clear();
                 diagnostics.PostError(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"), -1, -1);
@@ -457,6 +468,17 @@ namespace ODBC
         Enter("GetEnvironment");
         Environment* environment = m_environmentMap.MapEnvironmentHandle(in_handle);
         return (environment != nullptr) ? environment : AdoptInheritedEnvironment(in_handle);
+    }
+
+    HandleUse<Environment> Driver::UseEnvironment(void* in_handle)
+    {
+        Enter("GetEnvironment");
+        HandleUse<Environment> environment = m_environmentMap.Use(in_handle);
+        if (environment || AdoptInheritedEnvironment(in_handle) == nullptr)
+        {
+            return environment;
+        }
+        return m_environmentMap.Use(in_handle);
     }
 
     Environment* Driver::AdoptInheritedEnvironment(void* in_handle)

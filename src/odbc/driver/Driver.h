@@ -79,14 +79,17 @@ namespace ODBC
         // SQL_SUCCESS or SQL_ERROR; the new handle is written on success and
         // with the start-up error.
         SQLRETURN CreateEnvironment(void** out_handle);
-        // SQL_INVALID_HANDLE for a handle that is no environment's; SQL_ERROR
-        // with HY010 while the environment still has connections.
+        // SQL_INVALID_HANDLE for a handle that is no environment's; SQL_ERROR,
+        // freeing nothing, while a call of another thread runs on the
+        // environment (its records are that call's), and with HY010 while
+        // the environment still has connections.
         SQLRETURN FreeEnvironment(void* in_handle);
 
         // The lookups: null for a handle that the map does not hold. In a
         // forked child, an environment handle inherited from the parent
         // names an environment of the child's own from its first lookup on
-        // (see AdoptInheritedEnvironment).
+        // (see AdoptInheritedEnvironment). Nothing holds the object: only
+        // for a caller that holds it otherwise (a free holds its handle).
         Environment* GetEnvironment(void* in_handle);
         Connection* GetConnection(void* in_handle) { return m_connectionMap.MapConnectionHandle(in_handle); }
         Statement* GetStatement(void* in_handle) { return m_statementMap.MapStatementHandle(in_handle); }
@@ -102,10 +105,13 @@ namespace ODBC
         // succeeds once and touches nothing behind it.
         bool ForgetInherited(SQLSMALLINT in_handleType, void* in_handle);
 
-        // The lookups of the calls on statements and descriptors: the object
-        // held until the call ends (see HandleMap), so that a disconnect
-        // never frees it under the call; empty for a handle that names none
-        // or whose statement a disconnect is freeing.
+        // The lookups of the calls on handles, and of whatever reaches an
+        // object through its handle: the object held until the call ends
+        // (see HandleMap), so that a free or a disconnect never frees it
+        // under the call; empty for a handle that names none or whose object
+        // is being freed. An environment as GetEnvironment finds it.
+        HandleUse<Environment> UseEnvironment(void* in_handle);
+        HandleUse<Connection> UseConnection(void* in_handle) { return m_connectionMap.Use(in_handle); }
         HandleUse<Statement> UseStatement(void* in_handle) { return m_statementMap.Use(in_handle); }
         HandleUse<Descriptor> UseDescriptor(void* in_handle);
         HandleUse<AppDescriptor> UseAppDescriptor(void* in_handle) { return m_appDescriptorMap.Use(in_handle); }
@@ -124,6 +130,11 @@ namespace ODBC
         // then removed (UnregisterAppDescriptor) or opened.
         bool SealAppDescriptor(void* in_handle, uint32_t in_ownCalls);
         void OpenAppDescriptor(void* in_handle);
+        // A connection's handle, for its free: sealed as above, then closed
+        // and removed (UnregisterConnection), or opened.
+        bool SealConnection(void* in_handle, uint32_t in_ownCalls) { return m_connectionMap.Seal(in_handle, in_ownCalls); }
+        void CloseConnection(void* in_handle) { m_connectionMap.Close(in_handle); }
+        void OpenConnection(void* in_handle) { m_connectionMap.Open(in_handle); }
 
         // Registration; drawing a handle can fail with "TooManyHandles".
         void* RegisterConnection(Connection* in_connection);

@@ -10,8 +10,8 @@
 // live at once, or a generator started high) has its slot in a search tree
 // under the lock, kept as well once made.
 //
-// A call on a statement or descriptor holds its object through Use, which
-// counts the call in the slot until the call ends. A free or a disconnect
+// A call on a handle of any kind holds its object through Use, which counts
+// the call in the slot until the call ends. A free or a disconnect
 // first seals the slots of what it is to free: Seal tells whether a call
 // other than the freeing one was inside, and a call that comes meanwhile
 // waits for the decision. Open undoes the seal; Close turns it into an

@@ -1,10 +1,9 @@
 // One call's hold on the object behind a handle, from the lookup that starts
-// the call to its end. A statement or descriptor is held through the count
-// of calls in its handle map's slot (see HandleMap, HandleCalls), so that a
-// free or a disconnect sees the call and never frees the object under it,
-// and the handle's value is not drawn again before the call ends; an
-// environment or connection is held without a count. Empty when the handle
-// named no object.
+// the call to its end. The object is held through the count of calls in its
+// handle map's slot (see HandleMap, HandleCalls), whatever its kind, so that
+// a free or a disconnect sees the call and never frees the object under it,
+// and the handle's value is not drawn again before the call ends. Empty when
+// the handle named no object.
 #ifndef KOLVO_ODBC_HANDLEUSE_H
 #define KOLVO_ODBC_HANDLEUSE_H
 
@@ -57,7 +56,7 @@ namespace ODBC
 
         T* Get() const { return m_object; }
         // The calls this hold counts in the handle's slot: 1, or 0 for an
-        // object held without a count.
+        // empty hold.
         uint32_t HeldCalls() const { return (m_calls != nullptr) ? 1 : 0; }
         T* operator->() const { return m_object; }
         T& operator*() const { return *m_object; }

@@ -1,14 +1,16 @@
-// Statements and descriptors freed, and connections closed, freed or reset,
-// while calls on other threads are inside them or come in. Each race is held
-// at a known point: a call on another thread waits inside the driver at its
-// begin event (its handle looked up), at the data store's catalog call,
-// execution or fetch of rows, until the test lets it go; a call that comes
-// during a free or a disconnect is made from the data store's "statement
-// deleted" or "disconnect". Resets beside statement allocations (which have no
-// point to hold) and explicit descriptors freed beside fetches run unheld,
-// round after round. No call runs on a freed object (AddressSanitizer would
-// report it; scripts/tsan.sh runs these under ThreadSanitizer too), and a free
-// that a running call refuses leaves that call's records alone.
+// Statements and descriptors freed, connections closed, freed or reset, and
+// environments freed, while calls on other threads are inside them or come
+// in. Each race is held at a known point: a call on another thread waits
+// inside the driver at its begin event (its handle looked up), at the data
+// store's connect, set of a connection attribute, catalog call, execution or
+// fetch of rows, until the test lets it go; a call that comes during a free
+// or a disconnect is made from the data store's "statement deleted" or
+// "disconnect". Resets beside statement allocations (which have no point to
+// hold), explicit descriptors freed beside fetches and connections freed
+// beside calls on them run unheld, round after round. No call runs on a
+// freed object (AddressSanitizer would report it; scripts/tsan.sh runs these
+// under ThreadSanitizer too), and a free that a running call refuses leaves
+// that call's records alone.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/execution/ScriptedDataStore.h"
@@ -16,6 +18,7 @@
 
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "odbc/connection/Connection.h"
+#include "odbc/driver/Driver.h"
 #include "support/ComponentIds.h"
 
 #include <algorithm>
@@ -42,6 +45,10 @@ namespace
         NOWHERE,
         // The call's begin event: its handle looked up.
         AT_BEGIN,
+        // The data store's connect.
+        AT_CONNECT,
+        // The data store's set of a driver-defined connection attribute.
+        AT_CUSTOM_ATTRIBUTE,
         // The data store's catalog call.
         AT_CATALOG,
         // The data store's execution.
@@ -225,6 +232,16 @@ namespace
             });
             OdbcTestDataEngine::CatalogCalled() = [](Kolvo::DSI::DSIMetadataTableID, const std::vector<Kolvo::Support::Variant>&) {
                 HeldCall::HoldHere(AT_CATALOG);
+            };
+            OdbcTestHooks::Events() = [](const std::string& in_event) {
+                if (in_event == "connect")
+                {
+                    HeldCall::HoldHere(AT_CONNECT);
+                }
+                else if (in_event == "custom property set")
+                {
+                    HeldCall::HoldHere(AT_CUSTOM_ATTRIBUTE);
+                }
             };
         }
 
@@ -833,4 +850,195 @@ TEST_F(HandleReleaseTest, ACallClearsAndPostsTheRecordsOfItsOwnHandleOnly)
         EXPECT_EQ(c.m_records, RecordsOf(c.m_handleType, (c.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor));
         EXPECT_EQ(connectionRecords, RecordsOf(SQL_HANDLE_DBC, m_connection));
     }
+}
+
+namespace
+{
+    // A connection of the environment, not connected; a browse connect on
+    // it asks for UID until it has one.
+    SQLHDBC NewUnconnectedConnection(SQLHENV in_environment)
+    {
+        SQLHDBC connection = SQL_NULL_HDBC;
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, in_environment, &connection));
+        Connection* object = Driver::GetDriver()->GetConnection(connection);
+        dynamic_cast<KolvoTest::OdbcTestConnection&>(*object->GetDSIConnection()).Hooks().m_update =
+            [](const Kolvo::DSI::DSIConnSettingRequestMap& in_request, Kolvo::DSI::DSIConnSettingResponseMap& out_response) {
+                if (in_request.find(kolvo_wstring(L"UID")) == in_request.end())
+                {
+                    out_response[kolvo_wstring(L"UID")] = KolvoTest::Asked(SETTING_REQUIRED, "UID", { "?" });
+                }
+            };
+        return connection;
+    }
+
+    SQLRETURN Browse(SQLHDBC in_connection, const char* in_text)
+    {
+        std::string text = in_text;
+        SQLCHAR out[256];
+        return SQLBrowseConnect(in_connection, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, out, sizeof(out), nullptr);
+    }
+}
+
+// A connection that is not connected is not freed while a call of another
+// thread runs on it: a connect held inside the data store's connect, the
+// step of a browse connect that connects, or a call held at its begin. The
+// free answers SQL_ERROR and frees nothing, leaving the connection's records
+// to the running call, which ends as on a live connection; then the free
+// succeeds (once closed again) and the handle names nothing.
+TEST_F(HandleReleaseTest, AConnectionIsNotFreedWhileACallRunsOnIt)
+{
+    const struct
+    {
+        const char* m_name;
+        HoldPoint m_holdAt;
+        std::function<SQLRETURN(SQLHDBC)> m_call;
+        // The call connects.
+        bool m_connects;
+    } cases[] = {
+        { "SQLDriverConnect", AT_CONNECT, [](SQLHDBC in_connection) { return Connect(in_connection); }, true },
+        { "SQLBrowseConnect", AT_CONNECT,
+            [](SQLHDBC in_connection) {
+                EXPECT_EQ(SQL_NEED_DATA, Browse(in_connection, "DRIVER={PelloxODBC}"));
+                return Browse(in_connection, "UID=user");
+            },
+            true },
+        { "SQLGetInfo", AT_BEGIN,
+            [](SQLHDBC in_connection) {
+                SQLCHAR name[64];
+                return SQLGetInfo(in_connection, SQL_DRIVER_NAME, name, sizeof(name), nullptr);
+            },
+            false },
+        { "SQLGetConnectAttr", AT_BEGIN,
+            [](SQLHDBC in_connection) {
+                SQLUINTEGER timeout = 0;
+                return SQLGetConnectAttr(in_connection, SQL_ATTR_LOGIN_TIMEOUT, &timeout, 0, nullptr);
+            },
+            false },
+        { "SQLSetConnectAttr", AT_CUSTOM_ATTRIBUTE,
+            [](SQLHDBC in_connection) { return SQLSetConnectAttr(in_connection, 20000, reinterpret_cast<SQLPOINTER>(5), SQL_IS_UINTEGER); },
+            false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const SQLHDBC connection = NewUnconnectedConnection(m_environment);
+        HeldCall held(c.m_holdAt, [&] { return c.m_call(connection); });
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        EXPECT_EQ("", RecordsOf(SQL_HANDLE_DBC, connection));
+        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_DBC, connection);
+        if (c.m_connects)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
+        EXPECT_EQ("<no handle>", RecordsOf(SQL_HANDLE_DBC, connection));
+    }
+}
+
+// A browse connect that answered SQL_NEED_DATA leaves its connection
+// connecting: the free is refused with HY010 and frees nothing. A disconnect
+// ends the browse, and then the free succeeds.
+TEST_F(HandleReleaseTest, AConnectionWhoseBrowseConnectNeedsDataIsNotFreed)
+{
+    const SQLHDBC connection = NewUnconnectedConnection(m_environment);
+    ASSERT_EQ(SQL_NEED_DATA, Browse(connection, "DRIVER={PelloxODBC}")) << RecordsOf(SQL_HANDLE_DBC, connection);
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, connection));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
+}
+
+// An environment is not freed while a call of another thread runs on it,
+// held at its begin: the free answers SQL_ERROR and frees nothing, leaving
+// the environment's records to the running call, which ends as on a live
+// environment; then the free succeeds (once the connection the call made is
+// freed) and the handle names nothing.
+TEST_F(HandleReleaseTest, AnEnvironmentIsNotFreedWhileACallRunsOnIt)
+{
+    SQLHDBC made = SQL_NULL_HDBC;
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLHENV)> m_call;
+    } cases[] = {
+        { "SQLGetEnvAttr",
+            [](SQLHENV in_environment) {
+                SQLINTEGER version = 0;
+                return SQLGetEnvAttr(in_environment, SQL_ATTR_ODBC_VERSION, &version, 0, nullptr);
+            } },
+        { "SQLSetEnvAttr",
+            [](SQLHENV in_environment) {
+                return SQLSetEnvAttr(in_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            } },
+        { "SQLAllocHandle", [&made](SQLHENV in_environment) { return SQLAllocHandle(SQL_HANDLE_DBC, in_environment, &made); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SQLHENV environment = SQL_NULL_HENV;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+        made = SQL_NULL_HDBC;
+        HeldCall held(AT_BEGIN, [&] { return c.m_call(environment); });
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_ENV, environment));
+        EXPECT_EQ("", RecordsOf(SQL_HANDLE_ENV, environment));
+        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(SQL_HANDLE_ENV, environment);
+        if (made != SQL_NULL_HDBC)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, made));
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, environment)) << RecordsOf(SQL_HANDLE_ENV, environment);
+        EXPECT_EQ("<no handle>", RecordsOf(SQL_HANDLE_ENV, environment));
+    }
+}
+
+// Connections allocated, used and freed on one thread while another calls
+// on them and reads their records, round after round without holds: a free
+// succeeds, or is refused and succeeds when tried again; the calls answer
+// as on a live connection, or find no handle once it is freed. No call
+// touches a freed connection (AddressSanitizer and ThreadSanitizer watch).
+TEST_F(HandleReleaseTest, ConnectionsFreedBesideCallsOnThemLeaveNoCallOnFreedMemory)
+{
+    std::atomic<SQLHDBC> current{ SQL_NULL_HDBC };
+    std::atomic<bool> done{ false };
+    std::future<std::string> calls = std::async(std::launch::async, [&] {
+        std::string unexpected;
+        while (!done.load())
+        {
+            const SQLHDBC connection = current.load();
+            SQLCHAR name[64];
+            const SQLRETURN info = SQLGetInfo(connection, SQL_DRIVER_NAME, name, sizeof(name), nullptr);
+            SQLUINTEGER timeout = 0;
+            const SQLRETURN attribute = SQLGetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT, &timeout, 0, nullptr);
+            SQLCHAR state[6];
+            SQLGetDiagRec(SQL_HANDLE_DBC, connection, 1, state, nullptr, nullptr, 0, nullptr);
+            for (SQLRETURN answer : { info, attribute })
+            {
+                if (answer != SQL_SUCCESS && answer != SQL_INVALID_HANDLE)
+                {
+                    unexpected += std::to_string(answer) + " ";
+                }
+            }
+        }
+        return unexpected;
+    });
+    for (int round = 0; round < 1000; ++round)
+    {
+        SCOPED_TRACE(round);
+        SQLHDBC connection = SQL_NULL_HDBC;
+        if (SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection) != SQL_SUCCESS)
+        {
+            ADD_FAILURE() << RecordsOf(SQL_HANDLE_ENV, m_environment);
+            break;
+        }
+        current.store(connection);
+        EXPECT_EQ(SQL_SUCCESS, SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), SQL_IS_UINTEGER));
+        SQLRETURN freed;
+        while ((freed = SQLFreeHandle(SQL_HANDLE_DBC, connection)) == SQL_ERROR)
+        {
+        }
+        EXPECT_EQ(SQL_SUCCESS, freed);
+    }
+    done.store(true);
+    EXPECT_EQ("", calls.get());
 }

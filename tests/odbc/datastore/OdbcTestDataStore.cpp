@@ -210,6 +210,7 @@ namespace KolvoTest
             return;
         }
         m_customProperties.TakeOwnership(in_key, in_value);
+        Notify("custom property set");
     }
 
     OdbcTestStatement::~OdbcTestStatement()

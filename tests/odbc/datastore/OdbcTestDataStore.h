@@ -28,7 +28,8 @@ namespace KolvoTest
         // Told of each driver made, before it is handed to the start-up; may throw.
         static std::function<void(OdbcTestDriver&)>& DriverMade();
         // Told "environment deleted", "connection deleted", "driver deleted",
-        // "commit" and "rollback".
+        // "commit" and "rollback", and the other events of the connections
+        // and statements below.
         static std::function<void(const std::string&)>& Events();
         // Run by a connection's commit or rollback (may post or throw).
         static std::function<void(OdbcTestConnection&)>& TransactionEnd();
@@ -105,7 +106,8 @@ namespace KolvoTest
         void OnCancel() override;
         void ClearCancel() override;
 
-        // Driver-defined attributes 20000 (unsigned 32-bit) and 20001 (text).
+        // Driver-defined attributes 20000 (unsigned 32-bit) and 20001 (text);
+        // a value set of one tells "custom property set".
         bool IsCustomProperty(int in_key) override;
         Kolvo::Support::AttributeData* GetCustomProperty(int in_key) override;
         Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;

@@ -1,4 +1,5 @@
 // Allocating and freeing handles, cancelling, ending transactions.
+#include "odbc/cinterface/CInterfaceUtilities.h"
 #include "odbc/cinterface/DoTask.h"
 #include "odbc/cinterface/EntryFrame.h"
 #include "odbc/cinterface/exports/Exports.h"
@@ -54,22 +55,14 @@ namespace
             {
                 in_log->LogError("", "CInterface", "SQLAllocHandle", error);
             }
-            DiagManager* parent = nullptr;
             if (in_handleType == SQL_HANDLE_ENV)
             {
                 Platform::LogToStdErr("[ODBC] Failed to allocate environment handle: " + error.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
+                return;
             }
-            else if (in_handleType == SQL_HANDLE_DBC)
-            {
-                Environment* environment = Driver::GetDriver()->GetEnvironment(in_inputHandle);
-                parent = (environment != nullptr) ? &environment->GetDiagManager() : nullptr;
-            }
-            else
-            {
-                Connection* connection = Driver::GetDriver()->GetConnection(in_inputHandle);
-                parent = (connection != nullptr) ? &connection->GetDiagManager() : nullptr;
-            }
-            if (parent != nullptr)
+            HandleUse<DiagManager> parent = CInterfaceUtilities::GetDiagManager(
+                Driver::GetDriver(), (in_handleType == SQL_HANDLE_DBC) ? SQL_HANDLE_ENV : SQL_HANDLE_DBC, in_inputHandle);
+            if (parent)
             {
                 parent->Clear();
                 parent->PostError(error);
@@ -82,12 +75,44 @@ namespace
     }
 
     // A connection goes only once it is closed, its disconnect having found
-    // no call of another thread inside its statements, and once no
-    // asynchronous call of its own or of its statements is left to collect:
-    // a worker may still be using them.
+    // no call of another thread inside its statements, with no browse
+    // connect in progress, and once no asynchronous call of its own or of
+    // its statements is left to collect: a worker may still be using them.
     bool IsFreeable(Connection& in_connection)
     {
-        return !in_connection.IsConnected() && !in_connection.HasPendingTask() && !in_connection.HasUncollectedStatementTasks();
+        return !in_connection.IsConnected() && !in_connection.GetStateManager().GetNeedsData() && !in_connection.HasPendingTask() &&
+            !in_connection.HasUncollectedStatementTasks();
+    }
+
+    // The free of a connection, which the freeing call holds. Its handle is
+    // sealed first, so that no call comes in while the free decides. While
+    // a call of another thread runs on it the free answers SQL_ERROR and
+    // leaves the connection's records to that call (see
+    // Connection::RecordsOfCall); while it is not freeable, "FuncSeqErr"
+    // (HY010). Either way nothing is freed and calls come in again.
+    SQLRETURN FreeConnection(Driver& io_driver, HandleUse<Connection>& io_connection, SQLHDBC in_handle, ILogger* in_log)
+    {
+        if (!io_driver.SealConnection(in_handle, io_connection.HeldCalls()))
+        {
+            io_driver.OpenConnection(in_handle);
+            LogLine(in_log, LOG_ERROR, "SQLFreeHandle", "Another call runs on the connection.");
+            return SQL_ERROR;
+        }
+        if (!IsFreeable(*io_connection))
+        {
+            io_driver.OpenConnection(in_handle);
+            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+        }
+        // The calls that come find no handle, as they will once it is gone.
+        io_driver.CloseConnection(in_handle);
+        const SQLRETURN result = io_connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
+        if (result != SQL_SUCCESS)
+        {
+            // Still held by this call, the handle's value cannot name
+            // another object yet.
+            io_driver.OpenConnection(in_handle);
+        }
+        return result;
     }
 }
 
@@ -137,8 +162,8 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE 
             case SQL_HANDLE_DBC:
             {
                 LogLine(log, LOG_INFO, "SQLAllocHandle", "Allocating connection handle.");
-                Environment* environment = driver->GetEnvironment(InputHandle);
-                if (environment == nullptr)
+                HandleUse<Environment> environment = driver->UseEnvironment(InputHandle);
+                if (!environment)
                 {
                     LogLine(log, LOG_ERROR, "SQLAllocHandle", "Invalid environment handle.");
                     return SQL_INVALID_HANDLE;
@@ -158,8 +183,8 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE 
                 {
                     LogLine(log, LOG_INFO, "SQLAllocHandle", "Allocating statement handle.");
                 }
-                Connection* connection = driver->GetConnection(InputHandle);
-                if (connection == nullptr)
+                HandleUse<Connection> connection = driver->UseConnection(InputHandle);
+                if (!connection)
                 {
                     LogLine(log, LOG_ERROR, "SQLAllocHandle", "Invalid connection handle.");
                     return SQL_INVALID_HANDLE;
@@ -210,18 +235,14 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE H
             case SQL_HANDLE_DBC:
             {
                 LogLine(log, LOG_INFO, "SQLFreeHandle", "Freeing connection handle.");
-                Connection* connection = driver->GetConnection(Handle);
-                if (connection == nullptr)
+                HandleUse<Connection> connection = driver->UseConnection(Handle);
+                if (!connection)
                 {
                     LogLine(log, LOG_ERROR, "SQLFreeHandle", "Invalid connection handle.");
                     return SQL_INVALID_HANDLE;
                 }
                 events.BeginConnectionFunction(connection->GetDSIConnection());
-                if (!IsFreeable(*connection))
-                {
-                    KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
-                }
-                return connection->GetParentEnvironment()->SQLFreeHandle(HandleType, Handle);
+                return FreeConnection(*driver, connection, Handle, log);
             }
             case SQL_HANDLE_STMT:
             {
