@@ -6,7 +6,6 @@
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
 #include "dsi/interfaces/IConnection.h"
-#include "dsi/properties/DSIConnPropertyKeys.h"
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "support/AttributeData.h"
 #include "support/ComponentIds.h"
@@ -111,7 +110,9 @@ namespace Quillmarsh
         unsigned long long seconds = GetQueryTimeout();
         if (0 == seconds)
         {
-            seconds = GetParentConnection()->GetProperty(DSI_CONN_CONNECTION_TIMEOUT)->GetUIntNativeValue();
+            // A number kept at each store: a set on the connection on
+            // another thread replaces the property meanwhile.
+            seconds = static_cast<QMConnection*>(GetParentConnection())->GetConnectionTimeout();
             limit.OfConnection = (0 != seconds);
         }
         limit.Until = Deadline(static_cast<int64_t>(std::min<unsigned long long>(seconds, 1000000000ULL) * 1000));

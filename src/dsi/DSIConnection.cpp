@@ -100,7 +100,8 @@ namespace DSI
         m_parentWindow(nullptr),
         m_dataSourceName(L""),
         m_isDataSourceNameResolved(false),
-        m_isResetting(false)
+        m_isResetting(false),
+        m_connectionTimeout(0)
     {
         KOLVO_ENTRANCE();
         try
@@ -306,6 +307,10 @@ namespace DSI
                 std::vector<kolvo_wstring> params(1, name);
                 KOLVO_THROW(InvalidCatalogException(DSI_ERROR, kolvo_wstring(L"InvalidCurrentCatalog"), params));
             }
+        }
+        if (DSI_CONN_CONNECTION_TIMEOUT == in_key)
+        {
+            m_connectionTimeout.store((nullptr == value.Get()) ? 0 : value->GetUIntNativeValue(), std::memory_order_relaxed);
         }
         m_properties.TakeOwnership(in_key, value.Detach());
     }

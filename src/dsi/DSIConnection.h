@@ -9,7 +9,10 @@
 //
 // Everything runs under the API lock of the connection's handle, except
 // that statements may reach the connection without it; the creation of the
-// metadata filter factory therefore takes the connection's own lock.
+// metadata filter factory therefore takes the connection's own lock, and a
+// statement's wait reads the connection timeout from a number kept at each
+// store, never from the property a set on the connection may replace
+// meanwhile.
 #ifndef KOLVO_DSI_DSICONNECTION_H
 #define KOLVO_DSI_DSICONNECTION_H
 
@@ -19,6 +22,7 @@
 #include "support/AutoValueMap.h"
 #include "support/CriticalSection.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +104,9 @@ namespace DSI
         void SetCustomProperty(int in_key, Support::AttributeData* in_value) override;
         // Takes ownership; a new current catalog (key 22) must pass IsValidCatalog.
         void SetProperty(DSIConnPropertyKey in_key, Support::AttributeData* in_value) override;
+        // SQL_ATTR_CONNECTION_TIMEOUT stored last, in seconds; for the
+        // statements' waits.
+        unsigned long long GetConnectionTimeout() const { return m_connectionTimeout.load(std::memory_order_relaxed); }
         // A copy of the text.
         void ToNativeSQL(const Support::kolvo_wstring& in_sql, Support::kolvo_wstring& out_nativeSql) override;
         void UpdateConnectionSettings(
@@ -194,6 +201,7 @@ namespace DSI
         Support::kolvo_wstring m_dataSourceName;
         bool m_isDataSourceNameResolved;
         bool m_isResetting;
+        std::atomic<unsigned long long> m_connectionTimeout;
         Support::CriticalSection m_filterFactoryLock;
         Support::AutoPtr<Support::SqlConverterFactory> m_converterFactory;
         Support::AutoPtr<Support::SqlDataFactory> m_sqlDataFactory;

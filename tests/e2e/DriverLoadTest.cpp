@@ -14,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace KolvoE2E;
 
@@ -81,5 +84,58 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
     ApiSession<DirectDriver> session(driver);
     ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
     EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
+    session.Close();
+}
+
+// The connection's timeout set round after round while another thread
+// fetches rows in blocks of a thousand, so that each fetch waits for the
+// server's next batch of rows, and each wait reads the timeout that bounds
+// it. No wait reads a value a set replaced (AddressSanitizer would report
+// it), and every block is whole.
+TEST(DriverLoad, ConnectionTimeoutSetBesideFetchesWaitingForRows)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    const SQLHSTMT statement = session.Statement();
+    const SQLULEN block = 1000;
+    std::vector<SQLINTEGER> values(block);
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0));
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLBindCol(statement, 1, SQL_C_SLONG, values.data(), 0, nullptr));
+    ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, "SELECT * FROM endless_probe"));
+    std::atomic<bool> setting{ true };
+    std::future<std::string> fetching = std::async(std::launch::async, [&]() -> std::string {
+        int blocks = 0;
+        while (setting.load() || blocks < 100)
+        {
+            const SQLRETURN code = driver.SQLFetch(statement);
+            if (code != SQL_SUCCESS || fetched != block)
+            {
+                return "fetch " + std::to_string(code) + " of " + std::to_string(fetched) + " rows after " + std::to_string(blocks) +
+                    " blocks: " + session.Records(SQL_HANDLE_STMT, statement);
+            }
+            ++blocks;
+        }
+        return "";
+    });
+    std::string failure;
+    for (SQLULEN round = 1; round <= 100000 && failure.empty(); ++round)
+    {
+        // Timeouts that never pass.
+        if (driver.SQLSetConnectAttr(session.m_connection, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(1000 + round % 1000), 0) !=
+            SQL_SUCCESS)
+        {
+            failure = "set: " + session.Records(SQL_HANDLE_DBC, session.m_connection);
+        }
+    }
+    setting = false;
+    EXPECT_EQ("", failure);
+    EXPECT_EQ("", fetching.get());
+    driver.SQLFreeStmt(statement, SQL_CLOSE);
+    driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
     session.Close();
 }
