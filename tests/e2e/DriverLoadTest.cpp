@@ -5,7 +5,8 @@
 // had been waiting for a host that never answers, does not bring the
 // process down. A program the application starts inherits no descriptor
 // of the driver's. Statement attributes set on a connection while other
-// threads use its statements.
+// threads use its statements, and its timeout set while another thread's
+// fetches wait for rows.
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
