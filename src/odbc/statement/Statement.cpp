@@ -215,6 +215,7 @@ namespace ODBC
         m_currentAPD(nullptr),
         m_cancelRequested(false),
         m_inCancelableFunction(false),
+        m_callsEnded(false),
         m_queryTimeout(0),
         m_preparedBySQLPrepare(false)
     {
@@ -553,6 +554,7 @@ namespace ODBC
                 m_cancelRequested = false;
             }
         }
+        ThrowIfCallsEnded();
         const uint64_t seconds = AttributeUtilities::ToUInt64(m_attributes->GetAttribute(SQL_ATTR_QUERY_TIMEOUT));
         const Deadline deadline(CallStart::Of(*this).value_or(std::chrono::steady_clock::now()),
             static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
@@ -565,6 +567,14 @@ namespace ODBC
         if (WaitEnd::TIMED_OUT == end)
         {
             KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, kolvo_wstring(L"QueryTimeoutExpired")));
+        }
+    }
+
+    void Statement::ThrowIfCallsEnded() const
+    {
+        if (m_callsEnded.load())
+        {
+            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
         }
     }
 
@@ -669,6 +679,30 @@ namespace ODBC
         }
     }
 
+    void Statement::EndUncollectedCall()
+    {
+        {
+            CriticalSectionGuard guard(m_cancelLock);
+            // The end before the request, both under this lock: a call that
+            // begins withdraws a request under it and looks for the end
+            // afterwards (see RunCall), so it ends at once; one that runs
+            // already is cancelled here, as SQLCancel cancels it.
+            m_callsEnded = true;
+            m_cancelRequested = true;
+            if (m_inCancelableFunction.load())
+            {
+                m_state->SQLCancel();
+            }
+        }
+        // No dispatcher reaches the task: the statement's handles are closed.
+        CriticalSectionGuard taskGuard(GetAsyncTaskLock());
+        if (ODBCTaskBase* task = GetPendingTask())
+        {
+            task->WaitUntilDone();
+            SetPendingTask(AutoPtr<ODBCTaskBase>());
+        }
+    }
+
     // The call frame.
 
     template <typename Body>
@@ -750,6 +784,10 @@ namespace ODBC
             if (in_call.m_clearDiagnostics)
             {
                 m_diagManager.Clear();
+            }
+            if (in_call.m_cancelable)
+            {
+                ThrowIfCallsEnded();
             }
             StateResult outcome = in_body();
             TransitionState(std::move(outcome.m_next));
