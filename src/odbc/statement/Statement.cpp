@@ -694,6 +694,7 @@ namespace ODBC
                 m_state->SQLCancel();
             }
         }
+        StepUtilities::SendStepMessage("WaitForUncollectedCall_EndUncollectedCall");
         // No dispatcher reaches the task: the statement's handles are closed.
         CriticalSectionGuard taskGuard(GetAsyncTaskLock());
         if (ODBCTaskBase* task = GetPendingTask())
