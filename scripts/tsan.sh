@@ -8,8 +8,9 @@
 # of explicit descriptors freed while fetches and executions of other
 # threads run through them, of frees refused for a running call, which
 # leave its diagnostics alone, of connected connections freed and
-# connections reset while calls of other threads are inside their
-# statements, and of resets beside statement allocations; then the
+# connections closed or reset while calls of other threads are inside their
+# statements or explicit descriptors, of resets that end the asynchronous
+# calls left uncollected, and of resets beside statement allocations; then the
 # concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
