@@ -13,28 +13,23 @@
 
 using namespace KolvoE2E;
 
-// Each cycle connects, allocates a statement and four explicit descriptors
-// (one of them the statement's row descriptor) and disconnects: every handle
-// of them names nothing afterwards, and the heap holds no more after two
-// thousand cycles than after one thousand (the four descriptors of a cycle
-// would hold some 5 KiB).
+// Each cycle allocates a statement and four explicit descriptors (one of
+// them the statement's row descriptor), disconnects and connects again:
+// every handle of them names nothing after the disconnect, and the heap
+// holds no more after two thousand cycles than after one thousand (the four
+// descriptors of a cycle would hold some 5 KiB).
 TEST(DirectDisconnect, ExplicitDescriptorsLeftAllocatedGoWithTheDisconnect)
 {
     setenv("KOLVOINI", "/dev/null", 1);
     DirectDriver driver;
     ASSERT_TRUE(driver.Load()) << dlerror();
-    SQLHENV environment = SQL_NULL_HENV;
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment));
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
-    SQLHDBC connection = SQL_NULL_HDBC;
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection));
+    ApiSession<DirectDriver> session(driver);
     std::string text = ConnectionText("PelloxODBC", 0);
+    ASSERT_EQ("", session.Open(text));
+    const SQLHDBC connection = session.m_connection;
     const auto cycles = [&](int in_count) {
         for (int cycle = 0; cycle < in_count; ++cycle)
         {
-            ASSERT_TRUE(SQL_SUCCEEDED(driver.SQLDriverConnect(
-                connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
-                << driver.Records(SQL_HANDLE_DBC, connection);
             SQLHSTMT statement = SQL_NULL_HSTMT;
             ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement));
             std::vector<SQLHDESC> descriptors(4, SQL_NULL_HDESC);
@@ -51,13 +46,11 @@ TEST(DirectDisconnect, ExplicitDescriptorsLeftAllocatedGoWithTheDisconnect)
                 ASSERT_EQ(SQL_INVALID_HANDLE, driver.SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
             }
             ASSERT_EQ(SQL_INVALID_HANDLE, driver.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+            ASSERT_TRUE(SQL_SUCCEEDED(driver.SQLDriverConnect(
+                connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                << driver.Records(SQL_HANDLE_DBC, connection);
         }
     };
-    const int CYCLES = 1000;
-    cycles(CYCLES);
-    const size_t before = HeapInUse();
-    cycles(CYCLES);
-    EXPECT_LT(HeapInUse(), before + 64 * 1024) << "from " << before;
-    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_DBC, connection));
-    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_ENV, environment));
+    EXPECT_EQ("", HeapGrowthOver(cycles, 1000, HeapInUse));
+    session.Close();
 }

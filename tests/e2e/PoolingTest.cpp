@@ -340,7 +340,6 @@ TEST_F(Pooling, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
 TEST_F(Pooling, ExplicitDescriptorsLeftAllocatedGoWithTheReset)
 {
     DriverManager& dm = DriverManager::Get();
-    const int CYCLES = 1000;
     SQLHDBC connection = SQL_NULL_HDBC;
     ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
     const auto cycles = [&](int in_count) {
@@ -361,9 +360,6 @@ TEST_F(Pooling, ExplicitDescriptorsLeftAllocatedGoWithTheReset)
             ASSERT_EQ(SQL_SUCCESS, dm.SQLDisconnect(connection)) << Records(SQL_HANDLE_DBC, connection);
         }
     };
-    cycles(CYCLES);
-    const size_t before = HeapInUse();
-    cycles(CYCLES);
-    EXPECT_LT(HeapInUse(), before + 64 * 1024) << "from " << before;
+    EXPECT_EQ("", HeapGrowthOver(cycles, 1000, HeapInUse));
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, connection));
 }

@@ -5,6 +5,7 @@
 #define KOLVO_TESTS_SUPPORT_HEAPINUSE_H
 
 #include <cstddef>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizer runtime's (GCC ships no header that declares it).
@@ -20,6 +21,21 @@ inline size_t HeapInUse()
 #else
     return mallinfo2().uordblks;
 #endif
+}
+
+// Empty when in_cycles(in_count) run twice leaves the heap (as in_heap reads
+// it) within 64 KiB of what it held after the first run, which fills what
+// stays for good (caches, pools, buffers grown to their size); else by how
+// much it grew.
+template <typename Cycles, typename Heap>
+std::string HeapGrowthOver(Cycles in_cycles, int in_count, Heap in_heap)
+{
+    in_cycles(in_count);
+    const size_t before = in_heap();
+    in_cycles(in_count);
+    const size_t after = in_heap();
+    return (after < before + 64 * 1024) ? std::string()
+                                        : "the heap grew by " + std::to_string(after - before) + " bytes from " + std::to_string(before);
 }
 
 #endif

@@ -924,7 +924,6 @@ TEST_F(HandleReleaseTest, ExplicitDescriptorsGoWithTheDisconnectAndTheReset)
 // descriptors of a cycle would hold some 5 KiB).
 TEST_F(HandleReleaseTest, ExplicitDescriptorsLeftAllocatedLeaveNoHeapBehind)
 {
-    const int CYCLES = 1000;
     for (const ConnectionClose& close : ConnectionCloses())
     {
         SCOPED_TRACE(close.m_name);
@@ -953,10 +952,7 @@ TEST_F(HandleReleaseTest, ExplicitDescriptorsLeftAllocatedLeaveNoHeapBehind)
             dynamic_cast<KolvoTest::TestLog&>(*ConnectionObject().GetLog()).Clear();
             return HeapInUse();
         };
-        cycles(CYCLES);
-        const size_t before = heap();
-        cycles(CYCLES);
-        EXPECT_LT(heap(), before + 64 * 1024) << "from " << before;
+        EXPECT_EQ("", HeapGrowthOver(cycles, 1000, heap));
     }
 }
 
