@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the driver library, the test server, the unixODBC end-to-end test
-# program and the ODBC layer's unit tests with ThreadSanitizer (optimised:
+# programs and the ODBC layer's unit tests with ThreadSanitizer (optimised:
 # -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
 # lock, of diagnostics cleared while another thread posts, of calls on
 # statements while their connection is closed, of statements and
@@ -19,8 +19,9 @@
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, a catalog function run on the
 # task pool, and connections whose reconnect thread waits for a host that
-# never answers when the manager closes them and unloads the driver; and a
-# process, with the driver loaded directly, that ends while an asynchronous
+# never answers when the manager closes them and unloads the driver; the
+# asynchronous calls a user of unixODBC's pool leaves uncollected, which the
+# pool's reset ends; and a process, with the driver loaded directly, that ends while an asynchronous
 # call of its own still waits for the server, or while a call is held by the
 # step hook at each step of an asynchronous call's life or inside another
 # thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
@@ -39,7 +40,7 @@ FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_load_tests odbc_tests odbc_cinterface_tests
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_pooling_tests e2e_load_tests odbc_tests odbc_cinterface_tests
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
 environment="$PWD/$BUILD_DIR/tsan-e2e"
@@ -57,6 +58,8 @@ status=0
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
+  2>&1 | tee -a "$environment/tests.log" || status=$?
 # A process that ends while calls run leaves the threads it started
 # unjoined, the driver's as the application's: by design, not a leak.
 TSAN_OPTIONS="$TSAN_OPTIONS report_thread_leaks=0" \
