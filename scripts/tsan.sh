@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the driver library, the test server, the unixODBC end-to-end test
-# program and the ODBC layer's unit tests with ThreadSanitizer (optimised:
+# programs and the ODBC layer's unit tests with ThreadSanitizer (optimised:
 # -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
 # lock, of diagnostics cleared while another thread posts, of calls on
 # statements while their connection is closed, of statements and
@@ -8,11 +8,12 @@
 # of explicit descriptors freed while fetches and executions of other
 # threads run through them, of frees refused for a running call, which
 # leave its diagnostics alone, of connected connections freed and
-# connections reset while calls of other threads are inside their
-# statements, of connections and environments freed while calls of other
-# threads run on them (held, and a thousand rounds unheld), of resets beside
-# statement allocations, and of statement attributes set on a connection
-# while other threads free, make and fetch on its statements; then the
+# connections closed or reset while calls of other threads are inside their
+# statements or explicit descriptors, of resets that end the asynchronous
+# calls left uncollected, of connections and environments freed while calls
+# of other threads run on them (held, and a thousand rounds unheld), of
+# resets beside statement allocations, and of statement attributes set on a
+# connection while other threads free, make and fetch on its statements; then the
 # concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
@@ -22,8 +23,9 @@
 # statement's refused free beside its fetch, statement attributes set on a
 # connection beside its statements' calls, a catalog function run on the
 # task pool, and connections whose reconnect thread waits for a host that
-# never answers when the manager closes them and unloads the driver; and a
-# process, with the driver loaded directly, that ends while an asynchronous
+# never answers when the manager closes them and unloads the driver; the
+# asynchronous calls a user of unixODBC's pool leaves uncollected, which the
+# pool's reset ends; and a process, with the driver loaded directly, that ends while an asynchronous
 # call of its own still waits for the server, or while a call is held by the
 # step hook at each step of an asynchronous call's life or inside another
 # thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
@@ -44,7 +46,7 @@ FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_load_tests odbc_tests odbc_cinterface_tests
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_pooling_tests e2e_load_tests odbc_tests odbc_cinterface_tests
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
 environment="$PWD/$BUILD_DIR/tsan-e2e"
@@ -62,6 +64,8 @@ status=0
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
   2>&1 | tee "$environment/tests.log" || status=$?
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
+  2>&1 | tee -a "$environment/tests.log" || status=$?
 # A process that ends while calls run leaves the threads it started
 # unjoined, the driver's as the application's: by design, not a leak.
 TSAN_OPTIONS="$TSAN_OPTIONS report_thread_leaks=0" \

@@ -4,8 +4,9 @@
 // catalog function run and fetched asynchronously, what a statement the
 // server refuses and a request for transactions answer, autocommit values
 // other than on and off, statement attributes set on the connection (a row
-// size among them) and gone after a reset of the connection, and quoted
-// identifiers in catalog calls. The same source
+// size among them) and gone after a reset of the connection, explicit
+// descriptors gone with a disconnect, and quoted identifiers in catalog
+// calls. The same source
 // runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
 // KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "DriverManagerFixture.h"
@@ -355,6 +356,35 @@ TEST_F(DriverManagerTest, AResetConnectionStartsItsStatementsFromTheDefaults)
     SQLULEN timeout = 99;
     EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, sizeof(timeout), nullptr));
     EXPECT_EQ(defaultTimeout, timeout);
+}
+
+// The explicit descriptors of a connection go with its disconnect, one of
+// them with the statement that uses it as its row descriptor: the
+// disconnect answers SQL_SUCCESS, and a free of a descriptor afterwards
+// answers SQL_INVALID_HANDLE (unixODBC answers it itself; iODBC passes it to
+// the driver, which no longer holds the descriptor, and lets its own handle
+// go). Connected again on the same handle, the connection does the same.
+TEST_F(DriverManagerTest, ExplicitDescriptorsGoWithTheDisconnect)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        SQLHDESC used = SQL_NULL_HDESC;
+        SQLHDESC unused = SQL_NULL_HDESC;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &used)) << Records(SQL_HANDLE_DBC, m_connection);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &unused)) << Records(SQL_HANDLE_DBC, m_connection);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_APP_ROW_DESC, used, 0)) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLDisconnect(m_connection)) << Records(SQL_HANDLE_DBC, m_connection);
+        m_statement = SQL_NULL_HSTMT;
+        EXPECT_EQ(SQL_INVALID_HANDLE, dm.SQLFreeHandle(SQL_HANDLE_DESC, used));
+        EXPECT_EQ(SQL_INVALID_HANDLE, dm.SQLFreeHandle(SQL_HANDLE_DESC, unused));
+
+        SQLCHAR text[] = "DSN=pellox";
+        ASSERT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+            << Records(SQL_HANDLE_DBC, m_connection);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement)) << Records(SQL_HANDLE_DBC, m_connection);
+    }
 }
 
 // An ODBC 2 application sets SQL_BIND_TYPE on its connection and binds the

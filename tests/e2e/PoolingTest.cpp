@@ -1,11 +1,15 @@
-// unixODBC's connection pool, switched on for this program alone: the
+// A driver manager's connection pool, switched on for this program alone
+// (unixODBC's; iODBC's for the fork case, as it resets nothing): the
 // manager resets an ODBC 3.80 application's connection when it goes back to
 // the pool, so that the next user starts as on a new connection, whatever
-// the last user set on it or left open. A forked child's users get
-// connections of the child's own.
+// the last user set on it, left open or left running. A forked child's
+// users get connections of the child's own.
 #include "DriverManager.h"
+#include "StepHold.h"
+#include "Waiting.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
+#include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 
 extern "C" const char* __lsan_default_suppressions()
@@ -115,13 +122,19 @@ namespace
         // A user's connection, from the pool after the first.
         SQLHDBC Connect()
         {
-            DriverManager& dm = DriverManager::Get();
             SQLHDBC connection = SQL_NULL_HDBC;
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
-            SQLCHAR text[] = "DSN=pellox";
-            EXPECT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
-                << Records(SQL_HANDLE_DBC, connection);
+            EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
+            ConnectOn(connection);
             return connection;
+        }
+
+        // The same on a handle of the manager's that the user keeps.
+        static void ConnectOn(SQLHDBC in_connection)
+        {
+            SQLCHAR text[] = "DSN=pellox";
+            EXPECT_TRUE(SQL_SUCCEEDED(
+                DriverManager::Get().SQLDriverConnect(in_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                << Records(SQL_HANDLE_DBC, in_connection);
         }
 
         // The user lets the connection go back to the pool.
@@ -269,4 +282,142 @@ TEST_F(Pooling, AForkedChildsUsersGetConnectionsOfItsOwn)
         return PooledQuery() + ", " + PooledQuery();
     }));
     EXPECT_EQ("8", PooledQuery());
+}
+
+// A user that lets the connection go with an asynchronous call it never
+// collected (unixODBC answers its SQLDisconnect SQL_SUCCESS): an execution
+// waiting for its first answer (the server never gives it), a fetch waiting
+// for rows (the server sends no more), or an execution posted to the task
+// pool and not begun there (held until the reset has ended it). The reset
+// ends the call, and the next user's statement executes at once
+// (asynchronous execution is off) and returns its rows, on a connection with
+// a new one's attributes.
+TEST_F(Pooling, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
+{
+    DriverManager& dm = DriverManager::Get();
+    // For the connection's statements, those allocated already among them.
+    const auto asynchronous = [&dm](SQLHDBC in_connection) {
+        ASSERT_EQ(SQL_SUCCESS,
+            dm.SQLSetConnectAttr(in_connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER))
+            << Records(SQL_HANDLE_DBC, in_connection);
+    };
+    // The text stays while the call runs, as asynchronous execution asks.
+    const auto execute = [&dm](SQLHSTMT in_statement, const char* in_sql) {
+        return dm.SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_sql)), SQL_NTS);
+    };
+    const struct
+    {
+        const char* m_name;
+        // Leaves the statement's asynchronous call running.
+        std::function<void(SQLHDBC, SQLHSTMT)> m_leave;
+        // The call is held at its begin on the task pool until the reset
+        // has ended it.
+        bool m_notBegun;
+    } cases[] = {
+        { "waiting for its first answer",
+            [&](SQLHDBC in_connection, SQLHSTMT in_statement) {
+                asynchronous(in_connection);
+                EXPECT_EQ(SQL_STILL_EXECUTING, execute(in_statement, "SELECT * FROM mute_probe"));
+            },
+            false },
+        { "fetching, waiting for rows",
+            [&](SQLHDBC in_connection, SQLHSTMT in_statement) {
+                ASSERT_EQ(SQL_SUCCESS, execute(in_statement, Sql::STALLED_ROWS)) << Records(SQL_HANDLE_STMT, in_statement);
+                for (long long row = 0; row < STALL_PROBE_ROWS; ++row)
+                {
+                    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(in_statement)) << row << ": " << Records(SQL_HANDLE_STMT, in_statement);
+                }
+                asynchronous(in_connection);
+                EXPECT_EQ(SQL_STILL_EXECUTING, dm.SQLFetch(in_statement));
+            },
+            false },
+        { "posted, not begun",
+            [&](SQLHDBC in_connection, SQLHSTMT in_statement) {
+                asynchronous(in_connection);
+                EXPECT_EQ(SQL_STILL_EXECUTING, execute(in_statement, Sql::COUNT_REGIONS));
+            },
+            true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SQLHDBC connection = Connect();
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(3), SQL_IS_UINTEGER));
+        const SQLHSTMT statement = NewStatement(connection);
+        // The worker reports on the channel of the thread that posts.
+        std::optional<StepHold> begin;
+        if (c.m_notBegun)
+        {
+            begin.emplace(Step::BEGIN_TASK);
+            begin->Join();
+        }
+        c.m_leave(connection, statement);
+        if (begin)
+        {
+            begin->Leave();
+            ASSERT_TRUE(begin->WaitUntilHeld());
+            // Another thread lets the connection go, and is held once the
+            // reset has ended the call, which then begins.
+            StepHold ended(Step::WAIT_FOR_UNCOLLECTED_CALL);
+            std::future<void> release = std::async(std::launch::async, [&ended, connection] {
+                ended.Join();
+                Release(connection);
+                ended.Leave();
+            });
+            EXPECT_TRUE(ended.WaitUntilHeld());
+            begin->Release();
+            ended.Release();
+            release.get();
+        }
+        else
+        {
+            Release(connection);
+        }
+
+        connection = Connect();
+        const SQLHSTMT next = NewStatement(connection);
+        EXPECT_EQ(static_cast<SQLULEN>(SQL_ASYNC_ENABLE_OFF), StatementAttribute(next, SQL_ATTR_ASYNC_ENABLE));
+        EXPECT_EQ(1u, StatementAttribute(next, SQL_ROWSET_SIZE));
+        ASSERT_EQ(SQL_SUCCESS, execute(next, Sql::COUNT_REGIONS)) << Records(SQL_HANDLE_STMT, next);
+        SQLINTEGER regions = 0;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFetch(next)) << Records(SQL_HANDLE_STMT, next);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(next, 1, SQL_C_SLONG, &regions, 0, nullptr)) << Records(SQL_HANDLE_STMT, next);
+        EXPECT_EQ(8, regions);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, next));
+        Release(connection);
+    }
+}
+
+// Users that leave explicit descriptors allocated when they let the
+// connection go, one of them a statement's row descriptor: the reset frees
+// them (the manager drops its own handles of them), so that the process
+// holds no more heap after two thousand cycles than after one thousand (the
+// four descriptors of a cycle would hold some 5 KiB). The users share one
+// handle of the manager's, which leaves character converters open for each
+// handle freed with a pooled connection (see the suppressions above).
+TEST_F(Pooling, ExplicitDescriptorsLeftAllocatedGoWithTheReset)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLHDBC connection = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &connection));
+    const auto cycles = [&](int in_count) {
+        for (int cycle = 0; cycle < in_count; ++cycle)
+        {
+            ConnectOn(connection);
+            const SQLHSTMT statement = NewStatement(connection);
+            for (int descriptor = 0; descriptor < 4; ++descriptor)
+            {
+                SQLHDESC allocated = SQL_NULL_HDESC;
+                ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, connection, &allocated)) << Records(SQL_HANDLE_DBC, connection);
+                if (descriptor == 0)
+                {
+                    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, allocated, 0))
+                        << Records(SQL_HANDLE_STMT, statement);
+                }
+            }
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLDisconnect(connection)) << Records(SQL_HANDLE_DBC, connection);
+        }
+    };
+    EXPECT_EQ("", HeapGrowthOver(cycles, 1000, HeapInUse));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, connection));
 }

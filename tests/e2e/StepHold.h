@@ -27,7 +27,8 @@ extern "C" pthread_key_t Kolvo_stepKey;
 namespace KolvoE2E
 {
     // Steps of the driver's own threads, each reported on the channel of the
-    // application thread they work for.
+    // application thread they work for, and of an application thread's
+    // reset.
     namespace Step
     {
         // A task pool worker about to run a task.
@@ -45,6 +46,10 @@ namespace KolvoE2E
         constexpr const char* WRITE_PROTOBUF_LINE = "WriteProtobufLine_Handle";
         // A reconnect pass holding its host pool's lock.
         constexpr const char* HOLD_POOL_LOCK = "HoldPoolLock_tryReconnect";
+        // A reset, on the application thread that makes it, that has ended
+        // an asynchronous call left uncollected and is about to wait for the
+        // worker to be done with it.
+        constexpr const char* WAIT_FOR_UNCOLLECTED_CALL = "WaitForUncollectedCall_EndUncollectedCall";
     }
 
     class StepHold

@@ -211,19 +211,7 @@ namespace ODBC
         m_statements.clear();
         // Explicit descriptors give their records' holders back to the
         // data-store connection's pool: they go before it.
-        for (AppDescriptor* descriptor : m_explicitDescriptors)
-        {
-            try
-            {
-                Driver::GetDriver()->UnregisterAppDescriptor(descriptor->GetHandle());
-            }
-            catch (...)
-            {
-                LogDestructorException(m_log);
-            }
-            delete descriptor;
-        }
-        m_explicitDescriptors.clear();
+        DeleteAllExplicitAppDescriptors();
         m_attributes.Attach(nullptr);
         m_dsiConnection->RegisterTransactionStateListener(nullptr);
         m_dsiConnection.Attach(nullptr);
@@ -509,6 +497,10 @@ namespace ODBC
 
     SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
     {
+        if (in_attribute == SQL_ATTR_RESET_CONNECTION && reinterpret_cast<uintptr_t>(in_value) == SQL_RESET_CONNECTION_YES)
+        {
+            EndUncollectedCalls();
+        }
         return RunCancelable("SQLSetConnectAttr", nullptr, true, [&]() {
             const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
             KOLVO_TRACE("Attribute: %s (%d)", name, static_cast<int>(in_attribute));
@@ -589,18 +581,19 @@ namespace ODBC
                 KOLVO_THROW(
                     ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"OutstandingTransDuringDisconn")));
             }
-            return WithStatementHandlesClosed([&]() {
-                const SQLRETURN result = GetCurrentState()->SQLDisconnect(this);
+            SQLRETURN result = SQL_ERROR;
+            WithStatementHandlesClosed([&]() {
+                result = GetCurrentState()->SQLDisconnect(this);
                 m_stateManager.NotifyDisconnected();
                 // A browse connect in progress ends with the connection.
                 SetSettings(AutoPtr<ConnectionSettings>());
-                return WithWarnings(result);
             });
+            return WithWarnings(result);
         });
     }
 
     template <typename Body>
-    auto Connection::WithStatementHandlesClosed(Body in_body) -> decltype(in_body())
+    void Connection::WithStatementHandlesClosed(Body in_body)
     {
         // Nothing may reach a statement that is about to go.
         CloseStatementHandles();
@@ -613,7 +606,43 @@ namespace ODBC
         {
             CloseOpenCursors();
         }
-        return in_body();
+        in_body();
+        DeleteAllExplicitAppDescriptors();
+    }
+
+    void Connection::EndUncollectedCalls()
+    {
+        if (!HasUncollectedStatementTasks())
+        {
+            return;
+        }
+        std::vector<Statement*> uncollected;
+        try
+        {
+            CloseStatementHandles(&uncollected);
+        }
+        catch (...)
+        {
+            // Something is in the way, which the reset answers.
+            return;
+        }
+        struct Reopen
+        {
+            Connection& m_connection;
+            ~Reopen() { m_connection.ReopenStatementHandles(); }
+        } reopen{ *this };
+        for (Statement* statement : uncollected)
+        {
+            try
+            {
+                statement->EndUncollectedCall();
+            }
+            catch (...)
+            {
+                // Its call stays to be collected: the reset refuses.
+                ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, "EndUncollectedCalls");
+            }
+        }
     }
 
     SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
@@ -746,11 +775,10 @@ namespace ODBC
         delete in_statement;
     }
 
-    void Connection::AddStatement(Statement* in_statement)
+    void Connection::RefuseAdditionWhileClosed()
     {
         // An allocation runs beside a disconnect: the state it read may be
-        // gone. The count moves with the list, so that the state follows it.
-        CriticalSectionGuard guard(m_statementListLock);
+        // gone.
         if (m_statementHandlesClosed)
         {
             ThrowFunctionSequenceError();
@@ -759,6 +787,13 @@ namespace ODBC
         {
             KOLVO_THROW(ErrorException(DIAG_CONN_NOT_OPEN, ODBC_ERROR, kolvo_wstring(L"NoEstConn")));
         }
+    }
+
+    void Connection::AddStatement(Statement* in_statement)
+    {
+        // The count moves with the list, so that the state follows it.
+        CriticalSectionGuard guard(m_statementListLock);
+        RefuseAdditionWhileClosed();
         m_statements.push_back(in_statement);
         m_stateManager.NotifyStatementAllocated();
     }
@@ -829,8 +864,36 @@ namespace ODBC
 
     void Connection::AddExplicitAppDescriptor(AppDescriptor* in_descriptor)
     {
+        CriticalSectionGuard statementsGuard(m_statementListLock);
+        RefuseAdditionWhileClosed();
         CriticalSectionGuard guard(m_descriptorListLock);
         m_explicitDescriptors.push_back(in_descriptor);
+    }
+
+    void Connection::DeleteAllExplicitAppDescriptors()
+    {
+        // The statement-list lock keeps the statements that use one listed
+        // while they take their implicit descriptors back; the descriptor
+        // list's lock is a leaf.
+        CriticalSectionGuard statementsGuard(m_statementListLock);
+        std::vector<AppDescriptor*> descriptors;
+        {
+            CriticalSectionGuard guard(m_descriptorListLock);
+            descriptors.swap(m_explicitDescriptors);
+        }
+        Driver* driver = Driver::GetDriver();
+        for (AppDescriptor* descriptor : descriptors)
+        {
+            try
+            {
+                driver->UnregisterAppDescriptor(descriptor->GetHandle());
+            }
+            catch (...)
+            {
+                // Removing a map entry does not fail; the descriptor goes anyway.
+            }
+            delete descriptor;
+        }
     }
 
     void Connection::DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free)
@@ -936,8 +999,11 @@ namespace ODBC
         }
     }
 
-    void Connection::SealStatements(
-        std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls, bool& out_statementInUse)
+    void Connection::SealStatements(std::vector<Statement*>::iterator in_first,
+        std::vector<Statement*>::iterator in_last,
+        uint32_t in_ownCalls,
+        bool& out_statementInUse,
+        std::vector<Statement*>* out_uncollected)
     {
         Driver* driver = Driver::GetDriver();
         bool idle = true;
@@ -947,7 +1013,17 @@ namespace ODBC
             bool statementIdle = true;
             idle = driver->SealStatement(**it, in_ownCalls, statementIdle) && idle;
             // Only a call posts a task, and none can start now.
-            statementIdle = statementIdle && !(*it)->HasPendingTask();
+            if (statementIdle && (*it)->HasPendingTask())
+            {
+                if (out_uncollected == nullptr)
+                {
+                    statementIdle = false;
+                }
+                else
+                {
+                    out_uncollected->push_back(*it);
+                }
+            }
             out_statementInUse = out_statementInUse || !statementIdle;
             idle = idle && statementIdle;
         }
@@ -961,14 +1037,42 @@ namespace ODBC
         }
     }
 
-    void Connection::CloseStatementHandles()
+    void Connection::CloseStatementHandles(std::vector<Statement*>* out_uncollected)
     {
+        Driver* driver = Driver::GetDriver();
         CriticalSectionGuard guard(m_statementListLock);
+        // Another disconnect or reset is freeing them.
+        if (m_statementHandlesClosed)
+        {
+            ThrowFunctionSequenceError();
+        }
         bool statementInUse = false;
-        SealStatements(m_statements.begin(), m_statements.end(), 0, statementInUse);
+        SealStatements(m_statements.begin(), m_statements.end(), 0, statementInUse, out_uncollected);
+        CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
+        bool idle = true;
+        for (AppDescriptor* descriptor : m_explicitDescriptors)
+        {
+            idle = driver->SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
+        }
+        if (!idle)
+        {
+            for (AppDescriptor* descriptor : m_explicitDescriptors)
+            {
+                driver->OpenAppDescriptor(descriptor->GetHandle());
+            }
+            for (Statement* statement : m_statements)
+            {
+                driver->OpenStatement(*statement);
+            }
+            ThrowFunctionSequenceError();
+        }
         for (Statement* statement : m_statements)
         {
-            Driver::GetDriver()->CloseStatement(*statement);
+            driver->CloseStatement(*statement);
+        }
+        for (AppDescriptor* descriptor : m_explicitDescriptors)
+        {
+            driver->CloseAppDescriptor(descriptor->GetHandle());
         }
         m_statementHandlesClosed = true;
     }
@@ -1003,6 +1107,11 @@ namespace ODBC
         for (Statement* statement : m_statements)
         {
             driver->OpenStatement(*statement);
+        }
+        CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
+        for (AppDescriptor* descriptor : m_explicitDescriptors)
+        {
+            driver->OpenAppDescriptor(descriptor->GetHandle());
         }
         m_statementHandlesClosed = false;
     }

@@ -155,11 +155,12 @@ namespace ODBC
         // A cancelable entry is running.
         bool IsInCall();
 
-        // The statements and explicit application descriptors, counted in
-        // the state manager under the statement-list lock. Adding is refused
-        // with "FuncSeqErr" (HY010) while a disconnect has closed the
-        // statement handles, and with "NoEstConn" (08003) when the
-        // connection is not connected.
+        // The statements and explicit application descriptors, the
+        // statements counted in the state manager under the statement-list
+        // lock. Adding either is refused with "FuncSeqErr" (HY010) while a
+        // disconnect or a reset has closed their handles, and with
+        // "NoEstConn" (08003) when the connection is not connected: none
+        // outlives the disconnect that frees the others.
         void AddStatement(Statement* in_statement);
         // Deletes the statement, its handles out of the driver's map first;
         // "InvalidStmt" when the connection does not hold it, "FuncSeqErr"
@@ -184,13 +185,16 @@ namespace ODBC
         void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
-        // For a disconnect, which may free the statements: no call may start
-        // on them (or their implicit descriptors) from now on; a call that
-        // looks one up answers SQL_INVALID_HANDLE, as it will once the
-        // statement is gone. "FuncSeqErr" (HY010), changing nothing, while a
-        // call of one runs on another thread or an asynchronous one is not
-        // collected. Reopen lets calls reach the statements left.
-        void CloseStatementHandles();
+        // For a disconnect or a reset, which free the statements and the
+        // explicit descriptors: no call may start on them (or the
+        // statements' implicit descriptors) from now on; a call that looks
+        // one up answers SQL_INVALID_HANDLE, as it will once it is gone.
+        // "FuncSeqErr" (HY010), changing nothing, while a call of one runs
+        // on another thread, while another disconnect or reset has closed
+        // them, or while an asynchronous call of a statement is not
+        // collected, unless out_uncollected is given: such statements are
+        // listed there instead. Reopen lets calls reach those left.
+        void CloseStatementHandles(std::vector<Statement*>* out_uncollected = nullptr);
         void ReopenStatementHandles();
 
         // Whose records a call clears and posts, the one rule for the calls
@@ -238,15 +242,16 @@ namespace ODBC
         void SetCursorNameForStatement(const Support::kolvo_wstring& in_name, Statement* in_statement);
 
         // SQL_ATTR_RESET_CONNECTION, which a connection pool sets once its
-        // application has let the connection go. The statements it left
-        // (and their descriptors) are freed as a disconnect frees them:
+        // application has let the connection go (see EndUncollectedCalls
+        // first). The statements it left (and their descriptors) and its
+        // explicit descriptors are freed as a disconnect frees them:
         // "FuncSeqErr" (HY010), changing nothing, while a call of one runs
         // on another thread or an asynchronous one is not collected;
         // "InvalidTransState" (25000) while a transaction is in progress.
         // Then the attribute set (the statements' execution mode with it)
         // and what the connection keeps beside it (asynchronous connection
         // functions, autocommit, an autocommit off waiting for a connect)
-        // take a new connection's values. No statement is allocated meanwhile.
+        // take a new connection's values. Nothing is allocated meanwhile.
         void Reset();
 
         // SQL_DATA_SOURCE_NAME from the first connect call on.
@@ -286,12 +291,31 @@ namespace ODBC
         // After a connect entry's state returned.
         void AfterConnect(SQLRETURN in_result);
 
-        // For a disconnect or a reset, which free the statements: the body
-        // runs with their handles closed (see CloseStatementHandles) and, in
-        // autocommit mode, their cursors closed; the statements left are
-        // reopened whatever its outcome.
+        // For a disconnect or a reset, which free the statements and the
+        // explicit descriptors: the body runs with their handles closed (see
+        // CloseStatementHandles) and, in autocommit mode, the statements'
+        // cursors closed; once it has succeeded the explicit descriptors go.
+        // What is left is reopened whatever its outcome.
         template <typename Body>
-        auto WithStatementHandlesClosed(Body in_body) -> decltype(in_body());
+        void WithStatementHandlesClosed(Body in_body);
+
+        // Before a reset waits for the connection, which an asynchronous
+        // call may hold while it waits for the server: a call of that kind
+        // left uncollected on a statement is ended and dropped (see
+        // Statement::EndUncollectedCall), since no application thread will
+        // collect it once the application has let the connection go. Nothing
+        // is ended while a call of an application thread is inside one of
+        // the statements or explicit descriptors, or while a disconnect or
+        // another reset frees them: the reset then answers for it.
+        void EndUncollectedCalls();
+        // The explicit descriptors' handles out of the driver's map, then
+        // the descriptors (the statements that use one take their implicit
+        // descriptors back).
+        void DeleteAllExplicitAppDescriptors();
+        // Under the statement-list lock: "FuncSeqErr" (HY010) while a
+        // disconnect or reset has closed the handles, "NoEstConn" (08003)
+        // when the connection is not connected.
+        void RefuseAdditionWhileClosed();
 
         // The statement's handle out of the driver's map, then the statement.
         static void DestroyStatement(Statement* in_statement);
@@ -299,12 +323,16 @@ namespace ODBC
         // of their implicit descriptors) sealed (see Driver::SealStatement),
         // when no call is inside any of them but in_ownCalls of the caller's
         // on each statement's own handle, and none has an asynchronous call
-        // to collect; the caller then closes or opens them. Else they are
-        // opened again and "FuncSeqErr" (HY010) is raised; out_statementInUse
-        // tells whether a call of a statement's own (inside its handle, or
-        // asynchronous) was the cause.
-        static void SealStatements(
-            std::vector<Statement*>::iterator in_first, std::vector<Statement*>::iterator in_last, uint32_t in_ownCalls, bool& out_statementInUse);
+        // to collect (but those listed in out_uncollected, when given); the
+        // caller then closes or opens them. Else they are opened again and
+        // "FuncSeqErr" (HY010) is raised; out_statementInUse tells whether a
+        // call of a statement's own (inside its handle, or asynchronous) was
+        // the cause.
+        static void SealStatements(std::vector<Statement*>::iterator in_first,
+            std::vector<Statement*>::iterator in_last,
+            uint32_t in_ownCalls,
+            bool& out_statementInUse,
+            std::vector<Statement*>* out_uncollected = nullptr);
         // The records of the handle a free is made on, a statement or
         // descriptor of this connection; any other handle stands for the
         // connection's own.
@@ -328,7 +356,8 @@ namespace ODBC
         Support::CriticalSection m_infoMapLock;
         Support::CriticalSection m_statementListLock;
         std::vector<Statement*> m_statements;
-        // CloseStatementHandles holds; under the statement-list lock.
+        // CloseStatementHandles holds, for the statements and the explicit
+        // descriptors; under the statement-list lock.
         bool m_statementHandlesClosed;
         std::map<uint16_t, Support::AttributeData*> m_infoMap;
         std::string m_locale;

@@ -99,7 +99,6 @@ namespace ODBC
             void* handle = driver->GenerateDescriptorHandle();
             AutoPtr<AppDescriptor> descriptor(
                 new ExplicitAppDescriptor(handle, messages.Get(), in_connection->GetLog(), in_connection));
-            *out_handle = handle;
             DiagManager& diagnostics = descriptor->GetDiagManager();
             diagnostics.SetLocale(in_connection->GetDiagManager().GetLocale());
             diagnostics.SetODBCVersion(in_connection->GetDiagManager().GetODBCVersion());
@@ -114,6 +113,7 @@ namespace ODBC
                 throw;
             }
             descriptor.Detach();
+            *out_handle = handle;
             return SQL_SUCCESS;
         }
         ThrowInternal(L"AllocNonStmtDescInConn");

@@ -568,6 +568,11 @@ namespace ODBC
         return m_appDescriptorMap.Seal(in_handle, in_ownCalls);
     }
 
+    void Driver::CloseAppDescriptor(void* in_handle)
+    {
+        m_appDescriptorMap.Close(in_handle);
+    }
+
     void Driver::OpenAppDescriptor(void* in_handle)
     {
         m_appDescriptorMap.Open(in_handle);

@@ -126,9 +126,11 @@ namespace ODBC
         bool SealStatement(Statement& in_statement, uint32_t in_ownCalls, bool& out_statementIdle);
         void CloseStatement(Statement& in_statement);
         void OpenStatement(Statement& in_statement);
-        // An explicit descriptor's handle, for its free: sealed as above,
-        // then removed (UnregisterAppDescriptor) or opened.
+        // An explicit descriptor's handle, for its free or a disconnect:
+        // sealed as above, then removed (UnregisterAppDescriptor), closed
+        // until then, or opened.
         bool SealAppDescriptor(void* in_handle, uint32_t in_ownCalls);
+        void CloseAppDescriptor(void* in_handle);
         void OpenAppDescriptor(void* in_handle);
         // A connection's handle, for its free: sealed as above, then closed
         // and removed (UnregisterConnection), or opened.

@@ -214,6 +214,7 @@ namespace ODBC
         m_currentAPD(nullptr),
         m_cancelRequested(false),
         m_inCancelableFunction(false),
+        m_callsEnded(false),
         m_queryTimeout(0),
         m_preparedBySQLPrepare(false)
     {
@@ -552,6 +553,7 @@ namespace ODBC
                 m_cancelRequested = false;
             }
         }
+        ThrowIfCallsEnded();
         const uint64_t seconds = m_queryTimeout.load(std::memory_order_relaxed);
         const Deadline deadline(CallStart::Of(*this).value_or(std::chrono::steady_clock::now()),
             static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
@@ -564,6 +566,14 @@ namespace ODBC
         if (WaitEnd::TIMED_OUT == end)
         {
             KOLVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, ODBC_ERROR, kolvo_wstring(L"QueryTimeoutExpired")));
+        }
+    }
+
+    void Statement::ThrowIfCallsEnded() const
+    {
+        if (m_callsEnded.load())
+        {
+            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
         }
     }
 
@@ -668,6 +678,31 @@ namespace ODBC
         }
     }
 
+    void Statement::EndUncollectedCall()
+    {
+        {
+            CriticalSectionGuard guard(m_cancelLock);
+            // The end before the request, both under this lock: a call that
+            // begins withdraws a request under it and looks for the end
+            // afterwards (see RunCall), so it ends at once; one that runs
+            // already is cancelled here, as SQLCancel cancels it.
+            m_callsEnded = true;
+            m_cancelRequested = true;
+            if (m_inCancelableFunction.load())
+            {
+                m_state->SQLCancel();
+            }
+        }
+        StepUtilities::SendStepMessage("WaitForUncollectedCall_EndUncollectedCall");
+        // No dispatcher reaches the task: the statement's handles are closed.
+        CriticalSectionGuard taskGuard(GetAsyncTaskLock());
+        if (ODBCTaskBase* task = GetPendingTask())
+        {
+            task->WaitUntilDone();
+            SetPendingTask(AutoPtr<ODBCTaskBase>());
+        }
+    }
+
     // The call frame.
 
     template <typename Body>
@@ -749,6 +784,10 @@ namespace ODBC
             if (in_call.m_clearDiagnostics)
             {
                 m_diagManager.Clear();
+            }
+            if (in_call.m_cancelable)
+            {
+                ThrowIfCallsEnded();
             }
             StateResult outcome = in_body();
             TransitionState(std::move(outcome.m_next));

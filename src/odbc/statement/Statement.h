@@ -99,6 +99,14 @@ namespace ODBC
         // Only the cancel lock: never waits for a cancelable call, waits for
         // a non-cancelable one to end.
         SQLRETURN SQLCancel();
+        // For a reset that frees the statement with an asynchronous call
+        // left that no application thread will collect: the call that runs
+        // ends as SQLCancel ends it, and from now on every call of the
+        // statement ends at once with HY008 (a call posted and not yet
+        // begun among them, whose cancel would be taken for an earlier
+        // one's); returns once the task pool's worker is done with the call,
+        // which is then dropped.
+        void EndUncollectedCall();
         SQLRETURN SQLCloseCursor();
         // Buffer and string lengths in bytes.
         SQLRETURN SQLColAttributeW(
@@ -279,6 +287,9 @@ namespace ODBC
     private:
         friend class NonCancelableStatementSection;
 
+        // HY008 "OperationCanceled" once EndUncollectedCall has ended the
+        // statement's calls.
+        void ThrowIfCallsEnded() const;
         // The IPD, IRD, implicit APD and implicit ARD, each registered with
         // the driver under a new handle.
         void InitializeDescriptors(Support::IMessageSource* in_messageSource);
@@ -313,6 +324,8 @@ namespace ODBC
         Support::CriticalSection m_cancelLock;
         std::atomic<bool> m_cancelRequested;
         std::atomic<bool> m_inCancelableFunction;
+        // Set once, by EndUncollectedCall, under the cancel lock.
+        std::atomic<bool> m_callsEnded;
         // Seconds, 0 (the data store's default) for none; set under the
         // attributes' lock, read by calls (a copy: the value the data store
         // holds may be replaced meanwhile by a set on the connection).

@@ -33,6 +33,15 @@ namespace ODBC
         return m_done;
     }
 
+    void ODBCTaskBase::WaitUntilDone()
+    {
+        CriticalSectionGuard guard(m_lock);
+        while (!m_done)
+        {
+            m_lock.Wait();
+        }
+    }
+
     SQLRETURN ODBCTaskBase::GetReturnCode()
     {
         CriticalSectionGuard guard(m_lock);
@@ -44,6 +53,7 @@ namespace ODBC
         CriticalSectionGuard guard(m_lock);
         m_returnCode = in_returnCode;
         m_done = true;
+        m_lock.NotifyAll();
     }
 
     void ODBCTaskBase::LogErrorException(DiagManager& io_diagnostics, ErrorException& in_error, const char* in_className)

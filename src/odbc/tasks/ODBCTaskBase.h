@@ -2,13 +2,14 @@
 // handle: its kind, and the return code and done flag that the worker
 // stores once and the dispatcher reads, both under the task's own lock.
 // The worker never touches the task again after storing them, so the
-// dispatcher may delete it as soon as it has read them.
+// dispatcher may delete it as soon as it has read them, or once a wait for
+// them has ended.
 #ifndef KOLVO_ODBC_ODBCTASKBASE_H
 #define KOLVO_ODBC_ODBCTASKBASE_H
 
 #include "odbc/tasks/AsyncConfig.h"
 #include "platform/threading/ITask.h"
-#include "support/CriticalSection.h"
+#include "support/ConditionVariable.h"
 #include "support/DiagState.h"
 #include "support/kolvo_wstring.h"
 
@@ -37,6 +38,8 @@ namespace ODBC
 
         TaskKind GetKind() const { return m_kind; }
         bool IsDone();
+        // Returns once the run has ended.
+        void WaitUntilDone();
         // SQL_STILL_EXECUTING until the run has ended.
         SQLRETURN GetReturnCode();
 
@@ -54,7 +57,7 @@ namespace ODBC
         static void LogErrorException(DiagManager& io_diagnostics, Support::ErrorException& in_error, const char* in_className);
 
         const TaskKind m_kind;
-        Support::CriticalSection m_lock;
+        Support::ConditionVariable m_lock;
         SQLRETURN m_returnCode;
         bool m_done;
     };

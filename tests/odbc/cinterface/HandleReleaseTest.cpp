@@ -14,6 +14,7 @@
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/execution/ScriptedDataStore.h"
+#include "support/HeapInUse.h"
 #include "support/ThreadTestHelpers.h"
 
 #include "dsi/exceptions/OperationCanceledException.h"
@@ -114,11 +115,61 @@ namespace
 
     std::atomic<HeldCall*> HeldCall::s_current{ nullptr };
 
+    // A posted call, which the task pool's worker runs, waiting at a point
+    // of the data store's until the call is cancelled: the first call that
+    // passes the point from now on.
+    class PostedCallWait
+    {
+    public:
+        explicit PostedCallWait(HoldPoint in_point) : m_point(in_point) { s_current = this; }
+
+        ~PostedCallWait()
+        {
+            m_cancelled.Open();
+            s_current = nullptr;
+        }
+
+        PostedCallWait(const PostedCallWait&) = delete;
+        PostedCallWait& operator=(const PostedCallWait&) = delete;
+
+        // Returns once the call waits at the point.
+        void Inside() { m_inside.Pass(); }
+
+        // From a hook of the data store's.
+        static void WaitHere(HoldPoint in_point)
+        {
+            PostedCallWait* wait = s_current.load();
+            if (wait != nullptr && wait->m_point == in_point && !wait->m_passed.exchange(true))
+            {
+                wait->m_inside.Open();
+                wait->m_cancelled.Pass();
+            }
+        }
+
+        // From the data store's cancel.
+        static void Cancelled()
+        {
+            if (PostedCallWait* wait = s_current.load())
+            {
+                wait->m_cancelled.Open();
+            }
+        }
+
+    private:
+        static std::atomic<PostedCallWait*> s_current;
+        const HoldPoint m_point;
+        std::atomic<bool> m_passed{ false };
+        Gate m_inside;
+        Gate m_cancelled;
+    };
+
+    std::atomic<PostedCallWait*> PostedCallWait::s_current{ nullptr };
+
     // The rows of the results below: two INTEGER columns.
     const int ROWS = 64;
 
-    // A result whose fetches, row by row or in blocks, pass the hold point
-    // AT_FETCH.
+    // A result whose fetches, row by row or in blocks, pass the point
+    // AT_FETCH, of held calls and of posted ones.
     class HeldResult : public KolvoTest::ScriptedResult
     {
     public:
@@ -132,12 +183,14 @@ namespace
         bool MoveToNextRow() override
         {
             HeldCall::HoldHere(AT_FETCH);
+            PostedCallWait::WaitHere(AT_FETCH);
             return ScriptedResult::MoveToNextRow();
         }
 
         unsigned long long DoBulkFetch(unsigned long long in_rowCount, const std::vector<Kolvo::DSI::IBulkProcessor*>& in_processors) override
         {
             HeldCall::HoldHere(AT_FETCH);
+            PostedCallWait::WaitHere(AT_FETCH);
             return ScriptedResult::DoBulkFetch(in_rowCount, in_processors);
         }
 
@@ -154,8 +207,9 @@ namespace
     };
 
     // The data store prepares every text into an executor with a parameter
-    // per "?" and one HeldResult; its execution passes the hold point
-    // AT_EXECUTE, and ends with HY008 when it was cancelled meanwhile.
+    // per "?" and one HeldResult; its execution passes the point AT_EXECUTE
+    // (of held and posted calls), and ends with HY008 when it was cancelled
+    // meanwhile.
     void PrepareHeldResults(bool in_blocks)
     {
         OdbcTestDataEngine::Prepared() = [in_blocks](const std::string& in_text, Kolvo::DSI::IConnection& in_connection) {
@@ -164,11 +218,13 @@ namespace
             executor->m_results.Add(new HeldResult(in_connection, in_blocks));
             executor->m_execute = [executor](Kolvo::DSI::IParameterSetIter*, Kolvo::DSI::IParameterSetIter*, Kolvo::DSI::IParameterSetStatusSet*) {
                 HeldCall::HoldHere(AT_EXECUTE);
+                PostedCallWait::WaitHere(AT_EXECUTE);
                 if (executor->m_cancels.load() != 0)
                 {
                     throw Kolvo::DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled"));
                 }
             };
+            executor->m_cancel = [] { PostedCallWait::Cancelled(); };
             return static_cast<Kolvo::DSI::IQueryExecutor*>(executor);
         };
     }
@@ -353,6 +409,29 @@ namespace
         static SQLRETURN Reset(SQLHDBC in_connection)
         {
             return SQLSetConnectAttr(in_connection, SQL_ATTR_RESET_CONNECTION, reinterpret_cast<SQLPOINTER>(SQL_RESET_CONNECTION_YES), SQL_IS_UINTEGER);
+        }
+
+        // The two calls that free what was allocated on a connection; after
+        // a disconnect the test connects again.
+        struct ConnectionClose
+        {
+            const char* m_name;
+            SQLRETURN (*m_close)(SQLHDBC);
+            bool m_disconnects;
+        };
+        static const std::vector<ConnectionClose>& ConnectionCloses()
+        {
+            static const std::vector<ConnectionClose> closes = {
+                { "SQLDisconnect", [](SQLHDBC in_connection) { return SQLDisconnect(in_connection); }, true },
+                { "reset", &Reset, false },
+            };
+            return closes;
+        }
+
+        static SQLRETURN DescriptorCount(SQLHDESC in_descriptor)
+        {
+            SQLSMALLINT count = 0;
+            return SQLGetDescField(in_descriptor, 0, SQL_DESC_COUNT, &count, 0, nullptr);
         }
 
         std::vector<SQLHDBC> m_connections;
@@ -623,30 +702,34 @@ TEST_F(HandleReleaseTest, AFreedStatementsValueComesBackOnlyOnceTheFreeHasLeftIt
     EXPECT_EQ(1u, next.count(statement));
 }
 
-// A statement allocated while its connection closes does not outlive the
-// disconnect: made on another thread while the disconnect is inside the data
-// store (its statements already freed), or once it has ended, it is refused,
-// HY010 while the disconnect runs, 08003 once the connection is closed, and
-// gives no handle; connected again, the connection holds no statement.
-// (An allocation that read the state before the disconnect and adds after
-// it: ConnectionStates.AStatementIsAddedOnlyToAConnectedConnection.)
+// A statement or an explicit descriptor allocated while its connection
+// closes does not outlive the disconnect: made on another thread while the
+// disconnect is inside the data store (its statements and descriptors
+// already freed), or once it has ended, it is refused, HY010 while the
+// disconnect runs, 08003 once the connection is closed, and gives no handle;
+// connected again, the connection holds no statement. (An allocation that
+// read the state before the disconnect and adds after it:
+// ConnectionStates.AStatementIsAddedOnlyToAConnectedConnection.)
 TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutliveIt)
 {
     const struct
     {
         const char* m_name;
+        SQLSMALLINT m_handleType;
         bool m_duringTheDisconnect;
         const char* m_record;
     } cases[] = {
-        { "during the disconnect", true, "HY010 FuncSeqErr" },
-        { "after the disconnect", false, "08003 NoEstConn" },
+        { "statement during the disconnect", SQL_HANDLE_STMT, true, "HY010 FuncSeqErr" },
+        { "statement after the disconnect", SQL_HANDLE_STMT, false, "08003 NoEstConn" },
+        { "descriptor during the disconnect", SQL_HANDLE_DESC, true, "HY010 FuncSeqErr" },
+        { "descriptor after the disconnect", SQL_HANDLE_DESC, false, "08003 NoEstConn" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
-        SQLHSTMT allocated = SQL_NULL_HSTMT;
+        SQLHANDLE allocated = SQL_NULL_HANDLE;
         const auto allocate = [&] {
-            return std::async(std::launch::async, [&] { return SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &allocated); }).get();
+            return std::async(std::launch::async, [&] { return SQLAllocHandle(c.m_handleType, m_connection, &allocated); }).get();
         };
         SQLRETURN allocation = SQL_SUCCESS;
         if (c.m_duringTheDisconnect)
@@ -665,7 +748,7 @@ TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutl
             allocation = allocate();
         }
         EXPECT_EQ(SQL_ERROR, allocation);
-        EXPECT_EQ(SQL_NULL_HSTMT, allocated);
+        EXPECT_EQ(SQL_NULL_HANDLE, allocated);
         EXPECT_EQ(c.m_record, RecordsOf(SQL_HANDLE_DBC, m_connection));
         Reconnect();
         EXPECT_FALSE(ConnectionObject().HasStatements());
@@ -747,6 +830,146 @@ TEST_F(HandleReleaseTest, AResetWhileACallRunsOnAStatementIsRefusedAndChangesNot
         EXPECT_EQ(SQL_INVALID_HANDLE, call.m_call(statement, descriptor));
         EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
         EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_DBC, m_connection));
+    }
+}
+
+// A reset of a connection whose last user left an asynchronous call
+// uncollected, which waits inside the data store (in a fetch, or in its
+// execution, holding the connection): the call has no caller any more. The
+// reset ends it as a cancel does, frees its statement and gives the
+// connection a new connection's values: the next statement executes at
+// once, asynchronous execution being off, and returns its rows, and what the
+// last user set on the connection is gone. While an application thread is
+// inside a call of the statement (held at its begin; the statement answers
+// it HY010 since its call is not collected), the reset answers HY010 and
+// changes nothing.
+TEST_F(HandleReleaseTest, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(false);
+    const struct
+    {
+        const char* m_name;
+        HoldPoint m_waitAt;
+        bool m_called;
+    } cases[] = {
+        { "fetching", AT_FETCH, false },
+        { "fetching, an application call inside", AT_FETCH, true },
+        { "executing", AT_EXECUTE, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const SQLHSTMT statement = NewStatement();
+        const auto call = [&c, statement] { return (c.m_waitAt == AT_FETCH) ? SQLFetch(statement) : SQLExecDirect(statement, select, SQL_NTS); };
+        if (c.m_waitAt == AT_FETCH)
+        {
+            ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+        }
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0));
+        PostedCallWait wait(c.m_waitAt);
+        ASSERT_EQ(SQL_STILL_EXECUTING, call()) << RecordsOf(SQL_HANDLE_STMT, statement);
+        wait.Inside();
+        SQLULEN value = 0;
+        if (c.m_called)
+        {
+            HeldCall inside(AT_BEGIN, [statement, &value] { return SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &value, 0, nullptr); });
+            EXPECT_EQ(SQL_ERROR, Reset(m_connection));
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+            EXPECT_EQ(SQL_ERROR, inside.Release());
+            EXPECT_EQ(SQL_STILL_EXECUTING, call());
+            EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &value, 0, nullptr));
+            EXPECT_EQ(7u, value);
+        }
+
+        EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        EXPECT_EQ(SQL_INVALID_HANDLE, call());
+        const SQLHSTMT next = NewStatement();
+        for (SQLINTEGER attribute : { SQL_ATTR_ASYNC_ENABLE, SQL_ATTR_MAX_ROWS })
+        {
+            value = 99;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttr(next, attribute, &value, 0, nullptr)) << attribute;
+            EXPECT_EQ(0u, value) << attribute;
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirect(next, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, next);
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(next)) << RecordsOf(SQL_HANDLE_STMT, next);
+    }
+}
+
+// The explicit descriptors of a connection go with its disconnect and with
+// its reset, one of them with the statement that uses it as its row
+// descriptor, unless a call of another thread is inside one of them: the
+// disconnect or the reset then answers HY010 and frees nothing, and the call
+// ends as on a live descriptor. Once it has ended they go, and their handles
+// name nothing.
+TEST_F(HandleReleaseTest, ExplicitDescriptorsGoWithTheDisconnectAndTheReset)
+{
+    for (const ConnectionClose& close : ConnectionCloses())
+    {
+        SCOPED_TRACE(close.m_name);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC used = NewDescriptorOf(m_connection);
+        const SQLHDESC held = NewDescriptorOf(m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, used, 0));
+        {
+            HeldCall call(AT_BEGIN, [held] { return DescriptorCount(held); });
+            EXPECT_EQ(SQL_ERROR, close.m_close(m_connection));
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+            EXPECT_EQ(used, DescriptorOf(statement, SQL_ATTR_APP_ROW_DESC));
+            EXPECT_EQ(SQL_SUCCESS, call.Release());
+        }
+
+        EXPECT_EQ(SQL_SUCCESS, close.m_close(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        for (SQLHDESC descriptor : { used, held })
+        {
+            EXPECT_EQ(SQL_INVALID_HANDLE, DescriptorCount(descriptor));
+            EXPECT_EQ(SQL_INVALID_HANDLE, SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+        }
+        EXPECT_EQ(SQL_INVALID_HANDLE, SQLFreeHandle(SQL_HANDLE_STMT, statement));
+        if (close.m_disconnects)
+        {
+            Reconnect();
+        }
+    }
+}
+
+// Explicit descriptors that the application never frees, one of them a
+// statement's row descriptor, leave nothing behind once the connection is
+// closed and connected again, or reset, cycle after cycle: the heap holds no
+// more after two thousand cycles than after one thousand (the four
+// descriptors of a cycle would hold some 5 KiB).
+TEST_F(HandleReleaseTest, ExplicitDescriptorsLeftAllocatedLeaveNoHeapBehind)
+{
+    for (const ConnectionClose& close : ConnectionCloses())
+    {
+        SCOPED_TRACE(close.m_name);
+        const auto cycles = [this, &close](int in_count) {
+            for (int cycle = 0; cycle < in_count; ++cycle)
+            {
+                const SQLHSTMT statement = NewStatement();
+                for (int descriptor = 0; descriptor < 4; ++descriptor)
+                {
+                    const SQLHDESC allocated = NewDescriptorOf(m_connection);
+                    if (descriptor == 0)
+                    {
+                        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, allocated, 0));
+                    }
+                }
+                ASSERT_EQ(SQL_SUCCESS, close.m_close(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+                if (close.m_disconnects)
+                {
+                    Reconnect();
+                }
+            }
+        };
+        // The driver's log of this program keeps its lines in memory, as
+        // many each time.
+        const auto heap = [this] {
+            dynamic_cast<KolvoTest::TestLog&>(*ConnectionObject().GetLog()).Clear();
+            return HeapInUse();
+        };
+        EXPECT_EQ("", HeapGrowthOver(cycles, 1000, heap));
     }
 }
 

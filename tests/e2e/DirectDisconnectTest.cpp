@@ -1,0 +1,56 @@
+// The driver loaded by the process itself, without a driver manager: a
+// connection closed and connected again on one handle frees what each of
+// its users left allocated, explicit descriptors among it.
+#include "DirectDriver.h"
+#include "Endpoints.h"
+#include "support/HeapInUse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace KolvoE2E;
+
+// Each cycle allocates a statement and four explicit descriptors (one of
+// them the statement's row descriptor), disconnects and connects again:
+// every handle of them names nothing after the disconnect, and the heap
+// holds no more after two thousand cycles than after one thousand (the four
+// descriptors of a cycle would hold some 5 KiB).
+TEST(DirectDisconnect, ExplicitDescriptorsLeftAllocatedGoWithTheDisconnect)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    std::string text = ConnectionText("PelloxODBC", 0);
+    ASSERT_EQ("", session.Open(text));
+    const SQLHDBC connection = session.m_connection;
+    const auto cycles = [&](int in_count) {
+        for (int cycle = 0; cycle < in_count; ++cycle)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement));
+            std::vector<SQLHDESC> descriptors(4, SQL_NULL_HDESC);
+            for (SQLHDESC& descriptor : descriptors)
+            {
+                ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_DESC, connection, &descriptor))
+                    << driver.Records(SQL_HANDLE_DBC, connection);
+            }
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, descriptors[0], 0))
+                << driver.Records(SQL_HANDLE_STMT, statement);
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLDisconnect(connection)) << driver.Records(SQL_HANDLE_DBC, connection);
+            for (SQLHDESC descriptor : descriptors)
+            {
+                ASSERT_EQ(SQL_INVALID_HANDLE, driver.SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
+            }
+            ASSERT_EQ(SQL_INVALID_HANDLE, driver.SQLFreeHandle(SQL_HANDLE_STMT, statement));
+            ASSERT_TRUE(SQL_SUCCEEDED(driver.SQLDriverConnect(
+                connection, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                << driver.Records(SQL_HANDLE_DBC, connection);
+        }
+    };
+    EXPECT_EQ("", HeapGrowthOver(cycles, 1000, HeapInUse));
+    session.Close();
+}
