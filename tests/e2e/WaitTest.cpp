@@ -6,12 +6,14 @@
 // waiting fetch with HY008 and the statement runs again however the manager
 // took the cancel (with its thread protection and without); a cancel at any
 // row of a long fetch cuts it with an error, never as the end of the rows;
-// the query and connection timeouts end a fetch; a statement queued
-// behind a silent one ends on its own cancel and at its query timeout, one
-// deadline for the whole call; a host that never answers the log-in is passed
-// over, and alone fails the connect with 08001, or HYT00 at the login
-// timeout; the manager unloads the driver right after such a host kept the
-// reconnect thread waiting, and loads it again.
+// an asynchronous statement cancelled before its task begins ends with
+// HY008 at the next poll; the query and connection timeouts end a fetch; a
+// statement queued behind a silent one ends on its own cancel and at its
+// query timeout, one deadline for the whole call; a host that never answers
+// the log-in is passed over, and alone fails the connect with 08001, or
+// HYT00 at the login timeout; the manager unloads the driver right after
+// such a host kept the reconnect thread waiting, and loads it again.
+#include "StepHold.h"
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
@@ -509,6 +511,47 @@ TEST(Waits, ACancelBetweenCallsLeavesTheStatementUsable)
         {
             EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
         }
+        EXPECT_EQ("8", CountRegions(statement));
+    }
+}
+
+// An asynchronous statement that SQLCancel reaches before its task begins
+// (the task pool's worker held as it begins it): the next poll after the
+// worker goes on ends it with HY008, for a statement the server answers and
+// for one it never answers, without waiting for the server. The statement
+// then runs again.
+TEST(Waits, ACancelEndsAnAsynchronousStatementThatHasNotBegun)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const char* sql : { "SELECT * FROM cancel_probe", "SELECT * FROM mute_probe" })
+    {
+        SCOPED_TRACE(sql);
+        // The worker reports on the hold until its task ends: it goes after
+        // the connection.
+        StepHold begin(Step::BEGIN_TASK);
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+        const SQLHSTMT statement = connection.NewStatement();
+        ASSERT_EQ(SQL_SUCCESS,
+            dm.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), SQL_IS_UINTEGER));
+        // A posted call reads its text when it begins: the literal outlives it.
+        SQLCHAR* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql));
+        const auto execute = [&dm, statement, text] { return dm.SQLExecDirect(statement, text, SQL_NTS); };
+        begin.Join();
+        ASSERT_EQ(SQL_STILL_EXECUTING, execute()) << Records(SQL_HANDLE_STMT, statement);
+        begin.Leave();
+        ASSERT_TRUE(begin.WaitUntilHeld());
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+        begin.Release();
+        SQLRETURN polled = SQL_STILL_EXECUTING;
+        while ((polled = execute()) == SQL_STILL_EXECUTING)
+        {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(SQL_ERROR, polled);
+        EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS,
+            dm.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), SQL_IS_UINTEGER));
         EXPECT_EQ("8", CountRegions(statement));
     }
 }

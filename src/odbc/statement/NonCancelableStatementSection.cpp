@@ -16,28 +16,24 @@ namespace ODBC
     NonCancelableStatementSection::NonCancelableStatementSection(Statement& in_statement) : m_statement(in_statement)
     {
         m_statement.m_cancelLock.Enter();
-        if (m_statement.m_cancelRequested.load())
+        try
+        {
+            m_statement.WithdrawStaleCancel();
+        }
+        catch (...)
         {
             try
             {
-                m_statement.m_dsiStatement->ClearCancel();
+                ErrorException::LogCurrentException(
+                    m_statement.m_logger, "Kolvo::ODBC", "NonCancelableStatementSection", "NonCancelableStatementSection");
+                KOLVO_TRACE("Exception: %s",
+                    ErrorException::GetCurrentExceptionMessage(nullptr, std::string()).GetAsAnsiString(ENC_UTF8).c_str());
             }
             catch (...)
             {
-                try
-                {
-                    ErrorException::LogCurrentException(
-                        m_statement.m_logger, "Kolvo::ODBC", "NonCancelableStatementSection", "NonCancelableStatementSection");
-                    KOLVO_TRACE("Exception: %s",
-                        ErrorException::GetCurrentExceptionMessage(nullptr, std::string()).GetAsAnsiString(ENC_UTF8).c_str());
-                }
-                catch (...)
-                {
-                }
-                m_statement.m_cancelLock.Leave();
-                throw;
             }
-            m_statement.m_cancelRequested = false;
+            m_statement.m_cancelLock.Leave();
+            throw;
         }
         m_statement.m_inCancelableFunction = false;
     }

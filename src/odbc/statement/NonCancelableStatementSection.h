@@ -1,7 +1,8 @@
 // Holds a statement's cancel lock for a non-cancelable call, so that
 // SQLCancel waits for the call to end instead of cancelling it: a cancel
-// still pending from an earlier call is first withdrawn in the data store,
-// and the statement counts as not running a cancelable call.
+// still pending from an earlier call is first withdrawn, the data store's
+// too (one aimed at a call still running or posted stays), and the
+// statement counts as not running a cancelable call.
 #ifndef KOLVO_ODBC_NONCANCELABLESTATEMENTSECTION_H
 #define KOLVO_ODBC_NONCANCELABLESTATEMENTSECTION_H
 

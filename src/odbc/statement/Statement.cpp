@@ -212,9 +212,10 @@ namespace ODBC
         m_implicitARD(nullptr),
         m_currentARD(nullptr),
         m_currentAPD(nullptr),
+        m_cancelFor(0),
+        m_runningCall(0),
         m_cancelRequested(false),
         m_inCancelableFunction(false),
-        m_callsEnded(false),
         m_queryTimeout(0),
         m_preparedBySQLPrepare(false)
     {
@@ -522,8 +523,16 @@ namespace ODBC
 
     // Cancellation and failures.
 
-    Statement::CallStart::CallStart(const Statement& in_statement) :
-        m_statement(in_statement), m_start(std::chrono::steady_clock::now()), m_outer(CurrentCall().Get())
+    Statement::CallStart::CallStart(Statement& io_statement, uint64_t in_number) : CallStart(io_statement, in_number, Of(io_statement))
+    {
+    }
+
+    Statement::CallStart::CallStart(Statement& io_statement, uint64_t in_number, const CallStart* in_same) :
+        m_statement(io_statement),
+        m_outer(CurrentCall().Get()),
+        m_first(in_same == nullptr),
+        m_start(m_first ? std::chrono::steady_clock::now() : in_same->m_start),
+        m_number(!m_first ? in_same->m_number : (in_number != 0) ? in_number : io_statement.NumberCall())
     {
         CurrentCall().Set(this);
     }
@@ -531,32 +540,31 @@ namespace ODBC
     Statement::CallStart::~CallStart()
     {
         CurrentCall().Set(m_outer);
+        if (m_first)
+        {
+            // The call has ended, however far it came.
+            uint64_t number = m_number;
+            m_statement.m_runningCall.compare_exchange_strong(number, 0);
+        }
     }
 
-    std::optional<std::chrono::steady_clock::time_point> Statement::CallStart::Of(const Statement& in_statement)
+    const Statement::CallStart* Statement::CallStart::Of(const Statement& in_statement)
     {
         const CallStart* call = static_cast<const CallStart*>(CurrentCall().Get());
-        if ((call != nullptr) && (&call->m_statement == &in_statement))
-        {
-            return call->m_start;
-        }
-        return std::nullopt;
+        return ((call != nullptr) && (&call->m_statement == &in_statement)) ? call : nullptr;
     }
 
     void Statement::EnterConnectionLock(CriticalSection& io_lock)
     {
+        const CallStart* call = CallStart::Of(*this);
+        if (call == nullptr)
         {
-            CriticalSectionGuard cancelGuard(m_cancelLock);
-            if (m_cancelRequested.load())
-            {
-                m_dsiStatement->ClearCancel();
-                m_cancelRequested = false;
-            }
+            KOLVO_ABORT("A statement's call waits for the connection without having started.");
         }
-        ThrowIfCallsEnded();
+        BeginCancelable(call->GetNumber());
+        ThrowIfCancelled(call->GetNumber());
         const uint64_t seconds = m_queryTimeout.load(std::memory_order_relaxed);
-        const Deadline deadline(CallStart::Of(*this).value_or(std::chrono::steady_clock::now()),
-            static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
+        const Deadline deadline(call->GetStart(), static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
         const WaitEnd end = WaitInSlices(deadline, &m_cancelRequested, CONNECTION_WAIT_SLICE_MS,
             [&io_lock](int32_t in_sliceMs) { return io_lock.TryEnterFor(in_sliceMs); });
         if (WaitEnd::STOPPED == end)
@@ -569,12 +577,48 @@ namespace ODBC
         }
     }
 
-    void Statement::ThrowIfCallsEnded() const
+    void Statement::BeginCancelable(uint64_t in_call)
     {
-        if (m_callsEnded.load())
+        // Announced before the cancel is read, while SQLCancel aims before it
+        // reads what runs: one of the two sees the other, and the cancel lock
+        // is needed only when a cancel is there to settle.
+        m_runningCall = in_call;
+        if (m_cancelFor.load() != 0)
+        {
+            CriticalSectionGuard cancelGuard(m_cancelLock);
+            WithdrawStaleCancel();
+        }
+    }
+
+    void Statement::WithdrawStaleCancel()
+    {
+        const uint64_t aimedAt = m_cancelFor.load();
+        if ((aimedAt != 0) && (aimedAt != m_runningCall.load()) && (aimedAt != GetPostedCall()))
+        {
+            m_dsiStatement->ClearCancel();
+            m_cancelRequested = false;
+            m_cancelFor = 0;
+        }
+    }
+
+    void Statement::ThrowIfCancelled(uint64_t in_call) const
+    {
+        if (m_cancelFor.load() == in_call)
         {
             KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
         }
+    }
+
+    bool Statement::Cancel(uint64_t in_call)
+    {
+        m_cancelFor = in_call;
+        if (m_runningCall.load() != in_call)
+        {
+            // Not begun: it ends with HY008 as it begins.
+            return false;
+        }
+        m_cancelRequested = true;
+        return m_inCancelableFunction.load();
     }
 
     void Statement::CheckAndThrowCanceledOperation()
@@ -612,18 +656,20 @@ namespace ODBC
     SQLRETURN Statement::SQLCancel()
     {
         CriticalSectionGuard guard(m_cancelLock);
-        // The request first, then the running call read (see RunCall): a
-        // cancel that arrives while a call waits always ends that call; one
-        // made while no call runs never ends a later one.
-        m_cancelRequested = true;
-        const bool callRunning = m_inCancelableFunction.load();
+        // Aimed at the posted call while one is not collected, else at the
+        // cancelable call running, else at none: one made while no call runs
+        // never ends a later one.
+        const uint64_t posted = GetPostedCall();
+        const uint64_t running = m_runningCall.load();
+        const uint64_t aimedAt = (posted != 0) ? posted : running;
+        const bool callRunning = (aimedAt != 0) && Cancel(aimedAt);
         // The records of a running call are that call's (see
         // Connection::RecordsOfCall). Those of an asynchronous call still to
         // be collected stay as well, but a failure of the cancel joins them.
         DiagManager* records = nullptr;
         try
         {
-            records = Connection::RecordsOfCall(m_diagManager, callRunning);
+            records = Connection::RecordsOfCall(m_diagManager, m_inCancelableFunction.load());
             if (records != nullptr && !IsAsyncEnabled())
             {
                 records->Clear();
@@ -633,10 +679,15 @@ namespace ODBC
             {
                 m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
             }
-            AutoPtr<StatementState> next = m_state->SQLCancel();
-            if (!next.IsNull() && !callRunning)
+            // A call that has not begun its frame yet is left to end itself:
+            // the state is the running call's, or the asynchronous one's.
+            if (callRunning || (aimedAt == 0))
             {
-                TransitionState(std::move(next));
+                AutoPtr<StatementState> next = m_state->SQLCancel(callRunning);
+                if (!next.IsNull() && !callRunning)
+                {
+                    TransitionState(std::move(next));
+                }
             }
             return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
@@ -682,15 +733,19 @@ namespace ODBC
     {
         {
             CriticalSectionGuard guard(m_cancelLock);
-            // The end before the request, both under this lock: a call that
-            // begins withdraws a request under it and looks for the end
-            // afterwards (see RunCall), so it ends at once; one that runs
-            // already is cancelled here, as SQLCancel cancels it.
-            m_callsEnded = true;
-            m_cancelRequested = true;
-            if (m_inCancelableFunction.load())
+            const uint64_t posted = GetPostedCall();
+            try
             {
-                m_state->SQLCancel();
+                if ((posted != 0) && Cancel(posted))
+                {
+                    m_state->SQLCancel(true);
+                }
+            }
+            catch (...)
+            {
+                // The call's own waits still end; the worker is waited for
+                // whatever the data store made of it.
+                ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "EndUncollectedCall");
             }
         }
         StepUtilities::SendStepMessage("WaitForUncollectedCall_EndUncollectedCall");
@@ -719,42 +774,43 @@ namespace ODBC
         }
         CriticalSectionGuard apiGuard(m_apiLock);
 
-        // A cancel meant for an earlier call is withdrawn. A cancelable call
+        // A cancel aimed at an earlier call is withdrawn. A cancelable call
         // then lets SQLCancel in; a non-cancelable one keeps the cancel lock
         // until it ends, so SQLCancel waits for it.
+        //
+        // What must hold: a cancel aimed at this call always ends it; a
+        // cancel made while no call runs never ends a later one. A call that
+        // started before its frame (see CallStart) has its number and is
+        // already announced; any other takes a number here. In the frame the
+        // call is announced before the cancel is read, and SQLCancel aims
+        // before it reads the announcement (see BeginCancelable). Every wait
+        // of the call watches the request (or the data store's flag that
+        // SQLCancel raises for a call in the frame) until it ends.
+        const CallStart* started = nullptr;
+        uint64_t number = 0;
         struct CancelableEnd
         {
             Statement& m_statement;
             bool m_cancelable;
+            // The call began here: it ends here too.
+            uint64_t m_number;
             ~CancelableEnd()
             {
                 if (m_cancelable)
                 {
                     m_statement.m_inCancelableFunction = false;
+                    m_statement.m_runningCall.compare_exchange_strong(m_number, 0);
                 }
             }
-        } cancelableEnd{ *this, in_call.m_cancelable };
+        } cancelableEnd{ *this, in_call.m_cancelable, 0 };
         std::optional<NonCancelableStatementSection> section;
         if (in_call.m_cancelable)
         {
-            // What must hold: a cancel that arrives while a call waits always
-            // ends that call; a cancel made while no call runs never ends a
-            // later one. So the call is announced before the request is read,
-            // and SQLCancel sets the request before it reads the
-            // announcement: one of the two sees the other, and the cancel
-            // lock is needed only when a request is there to withdraw. Every
-            // wait of the call watches the request (or the data store's flag
-            // that SQLCancel raises for a running call) until it ends.
+            started = CallStart::Of(*this);
+            number = (started != nullptr) ? started->GetNumber() : NumberCall();
+            cancelableEnd.m_number = (started != nullptr) ? 0 : number;
             m_inCancelableFunction = true;
-            if (m_cancelRequested.load())
-            {
-                CriticalSectionGuard cancelGuard(m_cancelLock);
-                if (m_cancelRequested.load())
-                {
-                    m_dsiStatement->ClearCancel();
-                    m_cancelRequested = false;
-                }
-            }
+            BeginCancelable(number);
         }
         else
         {
@@ -774,7 +830,12 @@ namespace ODBC
         {
             if (deadline)
             {
-                m_dsiStatement->StartCallDeadline(CallStart::Of(*this));
+                if (started == nullptr)
+                {
+                    started = CallStart::Of(*this);
+                }
+                m_dsiStatement->StartCallDeadline(
+                    (started != nullptr) ? std::optional<std::chrono::steady_clock::time_point>(started->GetStart()) : std::nullopt);
             }
             KOLVO_TRACE("Entering function %s", in_call.m_name);
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
@@ -787,7 +848,7 @@ namespace ODBC
             }
             if (in_call.m_cancelable)
             {
-                ThrowIfCallsEnded();
+                ThrowIfCancelled(number);
             }
             StateResult outcome = in_body();
             TransitionState(std::move(outcome.m_next));

@@ -7,12 +7,19 @@
 //
 // Every ODBC call on the handle is one method here. All but SQLCancel run
 // in one call frame: the statement's API lock, the settling of a cancel
-// left from the previous call (through atomic flags; the cancel lock only
-// when there is one to withdraw), the diagnostics cleared, the current state
-// asked to do the work, the state it returns installed, and every exception
+// left from an earlier call (through atomics; the cancel lock only when
+// there is one to settle), the diagnostics cleared, the current state asked
+// to do the work, the state it returns installed, and every exception
 // turned into a record. SQLCancel runs under the cancel lock alone, so it
 // can come from another thread while a cancelable call is in the data
 // store.
+//
+// A cancel belongs to the call it was aimed at. Every cancelable call has a
+// number: a posted one the number it was posted under, any other a new one
+// when it begins. SQLCancel aims at the posted call while one is not
+// collected (begun or not), else at the cancelable call running, else at
+// none: the aimed-at call ends with HY008, and no later call ever sees the
+// cancel.
 //
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's,
 // only while a task is posted or to be posted), the connection's lock, the
@@ -99,13 +106,11 @@ namespace ODBC
         // Only the cancel lock: never waits for a cancelable call, waits for
         // a non-cancelable one to end.
         SQLRETURN SQLCancel();
-        // For a reset that frees the statement with an asynchronous call
-        // left that no application thread will collect: the call that runs
-        // ends as SQLCancel ends it, and from now on every call of the
-        // statement ends at once with HY008 (a call posted and not yet
-        // begun among them, whose cancel would be taken for an earlier
-        // one's); returns once the task pool's worker is done with the call,
-        // which is then dropped.
+        // For a reset that frees the statement, whose handles it has closed,
+        // with an asynchronous call left that no application thread will
+        // collect: the call is cancelled as SQLCancel cancels it, begun or
+        // not; returns once the task pool's worker is done with it, and the
+        // call is dropped.
         void EndUncollectedCall();
         SQLRETURN SQLCloseCursor();
         // Buffer and string lengths in bytes.
@@ -234,41 +239,52 @@ namespace ODBC
         bool GetPreparedBySQLPrepare() const { return m_preparedBySQLPrepare; }
         void SetPreparedBySQLPrepare(bool in_prepared) { m_preparedBySQLPrepare = in_prepared; }
 
-        // True while a cancelable call runs.
-        bool IsInCancelableFunction() const { return m_inCancelableFunction.load(); }
         // HY008 "OperationCanceled" when SQLCancel came during this
         // cancelable call; under the cancel lock.
         void CheckAndThrowCanceledOperation();
-        // The start of a call of this statement that waits for the
-        // connection before it runs, on this thread for the life of the
-        // object: the call's query timeout counts from here, for that wait
-        // and for the call's own waits (see RunCall).
+        // A call of this statement that starts before its call frame, on
+        // this thread for the life of the object: one that waits for the
+        // connection first, or one the task pool's worker runs for a posted
+        // call. It has its number from here on (the posted call's, or a new
+        // one), and its query timeout counts from here, for the wait and for
+        // the call's own waits (see RunCall). One made inside another of the
+        // same statement on the thread is that call.
         class CallStart
         {
         public:
-            explicit CallStart(const Statement& in_statement);
+            // in_number: the posted call's, or 0 for a new number.
+            explicit CallStart(Statement& io_statement, uint64_t in_number = 0);
             ~CallStart();
             CallStart(const CallStart&) = delete;
             CallStart& operator=(const CallStart&) = delete;
 
-            // The start of the statement's call on this thread, if it
-            // started through the connection.
-            static std::optional<std::chrono::steady_clock::time_point> Of(const Statement& in_statement);
+            // The statement's call started on this thread, or null.
+            static const CallStart* Of(const Statement& in_statement);
+
+            std::chrono::steady_clock::time_point GetStart() const { return m_start; }
+            uint64_t GetNumber() const { return m_number; }
 
         private:
-            const Statement& m_statement;
-            const std::chrono::steady_clock::time_point m_start;
+            // in_same: the statement's call this one is part of, or null.
+            CallStart(Statement& io_statement, uint64_t in_number, const CallStart* in_same);
+
+            Statement& m_statement;
             // The call this one runs inside, if any.
             const void* m_outer;
+            // This one began the call (it runs inside no other of the
+            // statement's).
+            const bool m_first;
+            const std::chrono::steady_clock::time_point m_start;
+            const uint64_t m_number;
         };
 
-        // Enters the connection's lock for a call of this statement, which
-        // waits there behind the calls of the connection's other statements.
-        // The wait ends on a cancel of this statement (HY008) and at the
+        // Enters the connection's lock for a call of this statement (started
+        // by a CallStart), which waits there behind the calls of the
+        // connection's other statements. The wait is the call's first
+        // cancelable step: a cancel of an earlier call is withdrawn first,
+        // and the wait ends on a cancel of this call (HY008) and at the
         // call's deadline (HYT00): its query timeout from the call's start,
-        // which bounds the call's later waits for the server too. A cancel
-        // from before the call is withdrawn first, as the call itself would
-        // withdraw it.
+        // which bounds the call's later waits for the server too.
         void EnterConnectionLock(Support::CriticalSection& io_lock);
 
         // Inside a catch block: the exception being handled posted to the
@@ -287,9 +303,20 @@ namespace ODBC
     private:
         friend class NonCancelableStatementSection;
 
-        // HY008 "OperationCanceled" once EndUncollectedCall has ended the
-        // statement's calls.
-        void ThrowIfCallsEnded() const;
+        // The call numbered in_call begins its cancelable part (see RunCall):
+        // it counts as running, and a cancel aimed at an earlier call is
+        // withdrawn (the data store's too), while one aimed at this call, or
+        // at a posted one, stays.
+        void BeginCancelable(uint64_t in_call);
+        // Under the cancel lock: a cancel aimed at neither the running call
+        // nor the posted one is withdrawn.
+        void WithdrawStaleCancel();
+        // HY008 "OperationCanceled" when a cancel is aimed at the call.
+        void ThrowIfCancelled(uint64_t in_call) const;
+        // Under the cancel lock: the cancel aimed at the call; a running one
+        // is stopped (its waits end, and the data store and query manager
+        // hear of it when it is inside the call frame: true).
+        bool Cancel(uint64_t in_call);
         // The IPD, IRD, implicit APD and implicit ARD, each registered with
         // the driver under a new handle.
         void InitializeDescriptors(Support::IMessageSource* in_messageSource);
@@ -322,10 +349,15 @@ namespace ODBC
         AppDescriptor* m_currentAPD;
         Support::CriticalSection m_apiLock;
         Support::CriticalSection m_cancelLock;
+        // The number of the call a cancel is aimed at, or 0.
+        std::atomic<uint64_t> m_cancelFor;
+        // The number of the cancelable call that has begun and not ended,
+        // or 0.
+        std::atomic<uint64_t> m_runningCall;
+        // The running call is cancelled: its waits end. Set with m_cancelFor
+        // and withdrawn with it, under the cancel lock.
         std::atomic<bool> m_cancelRequested;
         std::atomic<bool> m_inCancelableFunction;
-        // Set once, by EndUncollectedCall, under the cancel lock.
-        std::atomic<bool> m_callsEnded;
         // Seconds, 0 (the data store's default) for none; set under the
         // attributes' lock, read by calls (a copy: the value the data store
         // holds may be replaced meanwhile by a set on the connection).

@@ -513,10 +513,10 @@ namespace ODBC
 
     // Cancel and close.
 
-    AutoPtr<StatementState> StatementState::SQLCancel()
+    AutoPtr<StatementState> StatementState::SQLCancel(bool in_callRunning)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
-        if (m_statement->IsInCancelableFunction())
+        if (in_callRunning)
         {
             m_statement->GetDSIStatement()->OnCancel();
             if (QueryManager* manager = m_statement->GetQueryManager())

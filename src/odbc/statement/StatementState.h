@@ -80,7 +80,9 @@ namespace ODBC
             SQLPOINTER in_parameterValue,
             SQLLEN in_bufferLength,
             SQLLEN* in_indicator);
-        virtual Support::AutoPtr<StatementState> SQLCancel();
+        // in_callRunning: the cancel is aimed at a call inside the
+        // statement's call frame, which is to stop.
+        virtual Support::AutoPtr<StatementState> SQLCancel(bool in_callRunning);
         virtual Support::AutoPtr<StatementState> SQLCloseCursor();
         virtual void SQLColAttributeW(
             SQLUSMALLINT in_columnNumber,

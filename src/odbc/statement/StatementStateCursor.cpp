@@ -188,15 +188,15 @@ namespace ODBC
         });
     }
 
-    AutoPtr<StatementState> StatementStateCursor::SQLCancel()
+    AutoPtr<StatementState> StatementStateCursor::SQLCancel(bool in_callRunning)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
-        if (m_statement->IsInCancelableFunction())
+        if (in_callRunning)
         {
             // The manager may take it for a close whatever the running call
             // makes of it: a call that ends as it would have included.
             *m_executionClosesCursor = true;
-            return StatementState::SQLCancel();
+            return StatementState::SQLCancel(true);
         }
         EnvironmentAttributes* environment = m_statement->GetParentConnection()->GetParentEnvironment()->GetAttributes();
         if (AttributeUtilities::ToUInt64(environment->GetAttribute(SQL_ATTR_ODBC_VERSION)) == SQL_OV_ODBC2)

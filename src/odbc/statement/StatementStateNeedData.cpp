@@ -86,10 +86,10 @@ namespace ODBC
         GetRequiredQueryManager()->GetQueryExecutor()->CancelExecute(false);
     }
 
-    AutoPtr<StatementState> StatementStateNeedData::SQLCancel()
+    AutoPtr<StatementState> StatementStateNeedData::SQLCancel(bool in_callRunning)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
-        if (m_statement->IsInCancelableFunction())
+        if (in_callRunning)
         {
             m_statement->GetDSIStatement()->OnCancel();
             return AutoPtr<StatementState>();

@@ -10,19 +10,36 @@
 
 #include "odbc/cinterface/EventHandlerHelper.h"
 #include "odbc/driver/Driver.h"
+#include "odbc/statement/Statement.h"
 #include "odbc/tasks/ODBCTaskBase.h"
+
+#include <cstdint>
 
 namespace Kolvo
 {
 namespace ODBC
 {
     class Connection;
-    class Statement;
 
     // The begin event of a task on its handle: 3 with the data-store
     // connection, 4 with the data-store statement.
     void BeginTaskFunction(EventHandlerHelper& io_events, Connection& in_connection);
     void BeginTaskFunction(EventHandlerHelper& io_events, Statement& in_statement);
+
+    // The task's call on the worker: a statement's runs as the call that was
+    // posted, under its number, so that a cancel aimed at it before it began
+    // still ends it; a connection's calls are not cancelled by number.
+    template <typename Body>
+    SQLRETURN RunPostedCall(Connection&, uint64_t, Body in_body)
+    {
+        return in_body();
+    }
+    template <typename Body>
+    SQLRETURN RunPostedCall(Statement& io_statement, uint64_t in_number, Body in_body)
+    {
+        const Statement::CallStart call(io_statement, in_number);
+        return in_body();
+    }
 
     // TaskT provides KIND, FUNCTION_ID, CLASS_NAME and RunTask(), the call
     // made on the worker.
@@ -42,7 +59,7 @@ namespace ODBC
                 try
                 {
                     BeginTaskFunction(events, *m_handle);
-                    result = static_cast<TaskT*>(this)->RunTask();
+                    result = RunPostedCall(*m_handle, GetCallNumber(), [this] { return static_cast<TaskT*>(this)->RunTask(); });
                 }
                 catch (...)
                 {

@@ -19,7 +19,7 @@ namespace ODBC
 {
     using namespace Support;
 
-    ODBCTaskBase::ODBCTaskBase(TaskKind in_kind) : m_kind(in_kind), m_returnCode(SQL_STILL_EXECUTING), m_done(false)
+    ODBCTaskBase::ODBCTaskBase(TaskKind in_kind) : m_kind(in_kind), m_callNumber(0), m_returnCode(SQL_STILL_EXECUTING), m_done(false)
     {
     }
 

@@ -16,6 +16,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace Support
@@ -37,6 +39,10 @@ namespace ODBC
         ODBCTaskBase& operator=(const ODBCTaskBase&) = delete;
 
         TaskKind GetKind() const { return m_kind; }
+        // The number of the handle's call that the task runs, drawn when the
+        // task is posted (see ODBCTaskContainer::NumberCall).
+        uint64_t GetCallNumber() const { return m_callNumber; }
+        void SetCallNumber(uint64_t in_number) { m_callNumber = in_number; }
         bool IsDone();
         // Returns once the run has ended.
         void WaitUntilDone();
@@ -57,6 +63,7 @@ namespace ODBC
         static void LogErrorException(DiagManager& io_diagnostics, Support::ErrorException& in_error, const char* in_className);
 
         const TaskKind m_kind;
+        uint64_t m_callNumber;
         Support::ConditionVariable m_lock;
         SQLRETURN m_returnCode;
         bool m_done;

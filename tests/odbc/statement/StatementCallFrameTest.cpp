@@ -257,7 +257,7 @@ namespace KolvoTest
             EXPECT_EQ("ERROR HY092 S1", Outcome(m_statement, m_statement->SQLFreeStmt(9)));
         }
 
-        TEST_F(StatementCallFrameTest, CancelWithoutARunningCallClearsAndIsWithdrawnOnce)
+        TEST_F(StatementCallFrameTest, CancelWithoutARunningCallClearsAndLeavesNothingForTheNextCall)
         {
             EnterState(m_statement, 3);
             std::vector<unsigned char> name = SqlWcharBuffer(2);
@@ -272,7 +272,8 @@ namespace KolvoTest
             EXPECT_EQ(0u, m_events.Count("statement cancel"));
             EXPECT_TRUE(dynamic_cast<FixtureQueryManager*>(m_statement->GetQueryManager())->m_cancels.empty());
 
-            // The next call of either kind withdraws it, once.
+            // It is aimed at no call: the next call of either kind finds
+            // nothing to withdraw, in the data store either.
             for (int round = 0; round < 2; ++round)
             {
                 m_statement->SQLCancel();
@@ -287,7 +288,7 @@ namespace KolvoTest
                     EXPECT_EQ(SQL_SUCCESS, m_statement->SQLSetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(4), 0));
                 }
                 EXPECT_EQ(SQL_SUCCESS, m_statement->SQLNumResultCols(&count));
-                EXPECT_EQ(std::vector<std::string>{ "statement clear cancel" }, m_events.Events()) << round;
+                EXPECT_EQ(std::vector<std::string>{}, m_events.Events()) << round;
             }
         }
 
