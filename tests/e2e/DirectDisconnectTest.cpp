@@ -1,13 +1,17 @@
 // The driver loaded by the process itself, without a driver manager: a
 // connection closed and connected again on one handle frees what each of
-// its users left allocated, explicit descriptors among it.
+// its users left allocated, explicit descriptors among it; a disconnect
+// beside another thread's execution on one of its statements is refused at
+// once.
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "StepHold.h"
 #include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -52,5 +56,36 @@ TEST(DirectDisconnect, ExplicitDescriptorsLeftAllocatedGoWithTheDisconnect)
         }
     };
     EXPECT_EQ("", HeapGrowthOver(cycles, 1000, HeapInUse));
+    session.Close();
+}
+
+// A disconnect while another thread's statement executes, held as it is
+// about to wait for the server's first answer, the connection held
+// meanwhile: HY010 at once, not after the execution, and nothing changes:
+// the statement ends and returns its rows. Then the disconnect succeeds.
+TEST(DirectDisconnect, ADisconnectBesideAnExecutionIsRefusedAtOnce)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    // The statement's reader reports on the hold: it goes after the session.
+    StepHold hold(Step::WAIT_FOR_FIRST_ANSWER);
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    const SQLHSTMT statement = session.Statement();
+    ASSERT_TRUE(statement != SQL_NULL_HSTMT) << driver.Records(SQL_HANDLE_DBC, session.m_connection);
+    std::future<SQLRETURN> executed = std::async(std::launch::async, [&] {
+        hold.Join();
+        const SQLRETURN result = session.Execute(statement, Sql::COUNT_REGIONS);
+        hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    EXPECT_EQ(SQL_ERROR, driver.SQLDisconnect(session.m_connection));
+    EXPECT_EQ("HY010", driver.Records(SQL_HANDLE_DBC, session.m_connection).substr(0, 5));
+    hold.Release();
+    EXPECT_EQ(SQL_SUCCESS, executed.get()) << driver.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", session.NextValue(statement));
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLDisconnect(session.m_connection)) << driver.Records(SQL_HANDLE_DBC, session.m_connection);
     session.Close();
 }

@@ -15,6 +15,7 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
+#include "odbc/handles/HandleRelease.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/settings/ConnectionSettings.h"
@@ -412,7 +413,7 @@ namespace ODBC
     {
         // Whose records the free clears and posts is known once its seal has
         // looked inside the handle: the frame clears none before.
-        FreeingCall free{ in_heldCalls, false };
+        FreeingCall free{ in_heldCalls, false, false };
         return RunNonCancelable("SQLFreeHandle", true, true, false, nullptr, [&]() {
             try
             {
@@ -420,7 +421,8 @@ namespace ODBC
             }
             catch (...)
             {
-                if (DiagManager* records = RecordsOfCall(RecordsOfHandle(in_handleType, in_handle), free.m_handleInUse))
+                DiagManager* records = free.m_reported ? nullptr : RecordsOfCall(RecordsOfHandle(in_handleType, in_handle), free.m_handleInUse);
+                if (records != nullptr)
                 {
                     records->Clear();
                     records->PostCurrentException();
@@ -497,9 +499,23 @@ namespace ODBC
 
     SQLRETURN Connection::SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
     {
+        // A reset decides before it waits for the connection, which an
+        // asynchronous call left uncollected may hold while it waits for the
+        // server: once the application has let the connection go no thread
+        // of its will collect such a call, so the reset ends it.
+        std::optional<ClosedHandles> closed;
         if (in_attribute == SQL_ATTR_RESET_CONNECTION && reinterpret_cast<uintptr_t>(in_value) == SQL_RESET_CONNECTION_YES)
         {
-            EndUncollectedCalls();
+            std::vector<Statement*> uncollected;
+            if (!CloseStatementHandles("SQLSetConnectAttr", L"InvalidTransState", &uncollected))
+            {
+                return SQL_ERROR;
+            }
+            closed.emplace(*this);
+            for (Statement* statement : uncollected)
+            {
+                statement->EndUncollectedCall();
+            }
         }
         return RunCancelable("SQLSetConnectAttr", nullptr, true, [&]() {
             const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
@@ -575,14 +591,16 @@ namespace ODBC
 
     SQLRETURN Connection::SQLDisconnect()
     {
+        // Decided before the wait for the connection: a call of another
+        // thread on a statement holds the connection as long as it runs.
+        if (!CloseStatementHandles("SQLDisconnect", L"OutstandingTransDuringDisconn"))
+        {
+            return SQL_ERROR;
+        }
+        const ClosedHandles closed(*this);
         return RunCancelable("SQLDisconnect", nullptr, true, [&]() {
-            if (m_transactionManager.GetTransactionInProgress())
-            {
-                KOLVO_THROW(
-                    ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"OutstandingTransDuringDisconn")));
-            }
             SQLRETURN result = SQL_ERROR;
-            WithStatementHandlesClosed([&]() {
+            FreeAllWithHandlesClosed([&]() {
                 result = GetCurrentState()->SQLDisconnect(this);
                 m_stateManager.NotifyDisconnected();
                 // A browse connect in progress ends with the connection.
@@ -593,56 +611,14 @@ namespace ODBC
     }
 
     template <typename Body>
-    void Connection::WithStatementHandlesClosed(Body in_body)
+    void Connection::FreeAllWithHandlesClosed(Body in_body)
     {
-        // Nothing may reach a statement that is about to go.
-        CloseStatementHandles();
-        struct Reopen
-        {
-            Connection& m_connection;
-            ~Reopen() { m_connection.ReopenStatementHandles(); }
-        } reopen{ *this };
         if (m_transactionManager.GetAutoCommitEnabled())
         {
             CloseOpenCursors();
         }
         in_body();
         DeleteAllExplicitAppDescriptors();
-    }
-
-    void Connection::EndUncollectedCalls()
-    {
-        if (!HasUncollectedStatementTasks())
-        {
-            return;
-        }
-        std::vector<Statement*> uncollected;
-        try
-        {
-            CloseStatementHandles(&uncollected);
-        }
-        catch (...)
-        {
-            // Something is in the way, which the reset answers.
-            return;
-        }
-        struct Reopen
-        {
-            Connection& m_connection;
-            ~Reopen() { m_connection.ReopenStatementHandles(); }
-        } reopen{ *this };
-        for (Statement* statement : uncollected)
-        {
-            try
-            {
-                statement->EndUncollectedCall();
-            }
-            catch (...)
-            {
-                // Its call stays to be collected: the reset refuses.
-                ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, "EndUncollectedCalls");
-            }
-        }
     }
 
     SQLRETURN Connection::SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType)
@@ -809,8 +785,12 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
         }
-        SealStatements(found, found + 1, io_free.m_heldCalls, io_free.m_handleInUse);
-        Driver::GetDriver()->CloseStatement(*in_statement);
+        HandleRelease release(*Driver::GetDriver());
+        if (!SealStatements(release, found, found + 1, io_free.m_heldCalls, io_free.m_handleInUse))
+        {
+            RefuseFree(release, RecordsOfCall(in_statement->GetDiagManager(), io_free.m_handleInUse), io_free);
+        }
+        release.Close();
         const bool hadCursor = in_statement->HasCursor();
         std::iter_swap(found, m_statements.end() - 1);
         m_statements.pop_back();
@@ -913,42 +893,33 @@ namespace ODBC
         }
         Driver* driver = Driver::GetDriver();
         void* handle = in_descriptor->GetHandle();
+        DiagManager* records = &in_descriptor->GetDiagManager();
         // Sealed first: a statement that takes it up holds it meanwhile, so
         // that the statements using it are all known once it is idle.
-        if (!driver->SealAppDescriptor(handle, io_free.m_heldCalls))
+        HandleRelease release(*driver);
+        if (!release.SealAppDescriptor(handle, io_free.m_heldCalls))
         {
-            driver->OpenAppDescriptor(handle);
             io_free.m_handleInUse = true;
-            ThrowFunctionSequenceError();
+            RefuseFree(release, nullptr, io_free);
         }
-        std::vector<Statement*> users;
-        try
+        const std::vector<Statement*> users = StatementsUsing(in_descriptor);
+        // A disconnect that closed their handles is freeing them.
+        if (m_statementHandlesClosed && !users.empty())
         {
-            users = StatementsUsing(in_descriptor);
-            // A disconnect that closed their handles is freeing them.
-            if (m_statementHandlesClosed && !users.empty())
-            {
-                ThrowFunctionSequenceError();
-            }
-            // Their calls are not the descriptor's: its records are the free's.
-            bool statementInUse = false;
-            SealStatements(users.begin(), users.end(), 0, statementInUse);
+            RefuseFree(release, records, io_free);
+        }
+        // Kept still until the descriptor has gone, then opened: they stay.
+        HandleRelease kept(*driver);
+        // Their calls are not the descriptor's: its records are the free's.
+        bool statementInUse = false;
+        if (!SealStatements(kept, users.begin(), users.end(), 0, statementInUse) ||
             // An execution that waits for data at execution reads its
             // parameter descriptor at each of the calls to come.
-            if (std::any_of(users.begin(), users.end(), [](Statement* in_user) { return in_user->NeedsData(); }))
-            {
-                for (Statement* user : users)
-                {
-                    driver->OpenStatement(*user);
-                }
-                ThrowFunctionSequenceError();
-            }
-        }
-        catch (...)
+            std::any_of(users.begin(), users.end(), [](Statement* in_user) { return in_user->NeedsData(); }))
         {
-            driver->OpenAppDescriptor(handle);
-            throw;
+            RefuseFree(release, records, io_free);
         }
+        release.Close();
         {
             CriticalSectionGuard guard(m_descriptorListLock);
             std::vector<AppDescriptor*>::iterator found =
@@ -967,10 +938,6 @@ namespace ODBC
         }
         // Its statements take their implicit descriptors back.
         delete in_descriptor;
-        for (Statement* user : users)
-        {
-            driver->OpenStatement(*user);
-        }
     }
 
     std::vector<Statement*> Connection::StatementsUsing(AppDescriptor* in_descriptor)
@@ -999,19 +966,19 @@ namespace ODBC
         }
     }
 
-    void Connection::SealStatements(std::vector<Statement*>::iterator in_first,
-        std::vector<Statement*>::iterator in_last,
+    bool Connection::SealStatements(HandleRelease& io_release,
+        std::vector<Statement*>::const_iterator in_first,
+        std::vector<Statement*>::const_iterator in_last,
         uint32_t in_ownCalls,
         bool& out_statementInUse,
         std::vector<Statement*>* out_uncollected)
     {
-        Driver* driver = Driver::GetDriver();
         bool idle = true;
         out_statementInUse = false;
-        for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
+        for (std::vector<Statement*>::const_iterator it = in_first; it != in_last; ++it)
         {
             bool statementIdle = true;
-            idle = driver->SealStatement(**it, in_ownCalls, statementIdle) && idle;
+            idle = io_release.SealStatement(**it, in_ownCalls, statementIdle) && idle;
             // Only a call posts a task, and none can start now.
             if (statementIdle && (*it)->HasPendingTask())
             {
@@ -1027,54 +994,64 @@ namespace ODBC
             out_statementInUse = out_statementInUse || !statementIdle;
             idle = idle && statementIdle;
         }
-        if (!idle)
-        {
-            for (std::vector<Statement*>::iterator it = in_first; it != in_last; ++it)
-            {
-                driver->OpenStatement(**it);
-            }
-            ThrowFunctionSequenceError();
-        }
+        return idle;
     }
 
-    void Connection::CloseStatementHandles(std::vector<Statement*>* out_uncollected)
+    void Connection::RefuseFree(HandleRelease& io_release, DiagManager* io_records, FreeingCall& io_free)
     {
-        Driver* driver = Driver::GetDriver();
+        const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+        io_release.Refuse(io_records, error);
+        io_free.m_reported = true;
+        throw error;
+    }
+
+    bool Connection::CloseStatementHandles(const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected)
+    {
         CriticalSectionGuard guard(m_statementListLock);
+        HandleRelease release(*Driver::GetDriver());
+        std::optional<ErrorException> refusal;
         // Another disconnect or reset is freeing them.
         if (m_statementHandlesClosed)
         {
-            ThrowFunctionSequenceError();
+            refusal.emplace(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
         }
-        bool statementInUse = false;
-        SealStatements(m_statements.begin(), m_statements.end(), 0, statementInUse, out_uncollected);
-        CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
-        bool idle = true;
-        for (AppDescriptor* descriptor : m_explicitDescriptors)
+        else
         {
-            idle = driver->SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
-        }
-        if (!idle)
-        {
+            bool statementInUse = false;
+            bool idle = SealStatements(release, m_statements.begin(), m_statements.end(), 0, statementInUse, out_uncollected);
+            CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
             for (AppDescriptor* descriptor : m_explicitDescriptors)
             {
-                driver->OpenAppDescriptor(descriptor->GetHandle());
+                idle = release.SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
             }
-            for (Statement* statement : m_statements)
+            if (!idle)
             {
-                driver->OpenStatement(*statement);
+                refusal.emplace(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
             }
-            ThrowFunctionSequenceError();
+            // With every statement sealed and idle, no call of one begins a
+            // transaction meanwhile.
+            else if (m_transactionManager.GetTransactionInProgress())
+            {
+                refusal.emplace(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(in_transactionKey));
+            }
         }
-        for (Statement* statement : m_statements)
+        if (refusal)
         {
-            driver->CloseStatement(*statement);
+            if (out_uncollected != nullptr)
+            {
+                out_uncollected->clear();
+            }
+            release.Refuse(&m_diagManager, *refusal);
+            KOLVO_TRACE("Exception: %s", refusal->ToString().GetAsAnsiString(ENC_UTF8).c_str());
+            if (m_log != nullptr && m_log->GetLogLevel() >= LOG_ERROR)
+            {
+                m_log->LogError(LOG_NAMESPACE, CLASS_NAME, in_function, *refusal);
+            }
+            return false;
         }
-        for (AppDescriptor* descriptor : m_explicitDescriptors)
-        {
-            driver->CloseAppDescriptor(descriptor->GetHandle());
-        }
+        release.Close();
         m_statementHandlesClosed = true;
+        return true;
     }
 
     DiagManager& Connection::RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
@@ -1108,10 +1085,12 @@ namespace ODBC
         {
             driver->OpenStatement(*statement);
         }
-        CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
-        for (AppDescriptor* descriptor : m_explicitDescriptors)
         {
-            driver->OpenAppDescriptor(descriptor->GetHandle());
+            CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
+            for (AppDescriptor* descriptor : m_explicitDescriptors)
+            {
+                driver->OpenAppDescriptor(descriptor->GetHandle());
+            }
         }
         m_statementHandlesClosed = false;
     }
@@ -1283,14 +1262,9 @@ namespace ODBC
         // calls: none reads what the reset replaces, and none made before
         // the reset escapes it.
         NonCancelableConnectionSection section(*this);
-        // As at a disconnect, which a transaction in progress refuses too.
-        if (m_transactionManager.GetTransactionInProgress())
-        {
-            KOLVO_THROW(ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidTransState")));
-        }
         // The application let the connection go with its statements still
         // allocated: its driver manager dropped their handles, not ours.
-        WithStatementHandlesClosed([this]() {
+        FreeAllWithHandlesClosed([this]() {
             DeleteAllStatements();
             m_attributes->SetAttribute(
                 SQL_ATTR_RESET_CONNECTION, reinterpret_cast<void*>(static_cast<uintptr_t>(SQL_RESET_CONNECTION_YES)), SQL_IS_UINTEGER);

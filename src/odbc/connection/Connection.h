@@ -49,6 +49,7 @@ namespace ODBC
 {
     class AppDescriptor;
     class ConnectionAttributes;
+    class HandleRelease;
     class ConnectionSettings;
     class ConnectionState;
     class Environment;
@@ -56,13 +57,15 @@ namespace ODBC
 
     // The call that frees a statement or an explicit descriptor, passed down
     // to the seal of its handle: the calls it holds on that handle (counted
-    // in the handle's slot, see HandleUse), and whether the seal found
-    // another call running on the handle itself, whose records the free then
-    // leaves alone (see Connection::RecordsOfCall).
+    // in the handle's slot, see HandleUse), whether the seal found another
+    // call running on the handle itself, whose records the free then leaves
+    // alone (see Connection::RecordsOfCall), and whether a refusal has
+    // posted its record already (see HandleRelease).
     struct FreeingCall
     {
         uint32_t m_heldCalls;
         bool m_handleInUse;
+        bool m_reported;
     };
 
     class Connection : public ODBCTaskContainer
@@ -164,9 +167,10 @@ namespace ODBC
         void AddStatement(Statement* in_statement);
         // Deletes the statement, its handles out of the driver's map first;
         // "InvalidStmt" when the connection does not hold it, "FuncSeqErr"
-        // (HY010), changing nothing, while a call other than the freeing
-        // one is inside its handles or an asynchronous one is not collected
-        // (io_free tells whether such a call runs on the statement itself).
+        // (HY010), changing nothing and posted before the handles open
+        // again, while a call other than the freeing one is inside its
+        // handles or an asynchronous one is not collected (io_free tells
+        // whether such a call runs on the statement itself).
         void DeleteStatement(Statement* in_statement, FreeingCall& io_free);
         // Deletes every statement, taking their handles out of the driver's
         // map.
@@ -178,23 +182,29 @@ namespace ODBC
         // Deletes the descriptor, its handle out of the driver's map first,
         // and puts the statements that use it back on their implicit
         // descriptors; "InvalidExplAppDesc" when the connection does not
-        // hold it, "FuncSeqErr" (HY010), changing nothing, while a call other
-        // than the freeing one is inside its handle (io_free tells) or a call
-        // of one of those statements is inside them, as when they are freed,
-        // or one of them waits for data at execution.
+        // hold it, "FuncSeqErr" (HY010), changing nothing and posted before
+        // the handles open again, while a call other than the freeing one is
+        // inside its handle (io_free tells) or a call of one of those
+        // statements is inside them, as when they are freed, or one of them
+        // waits for data at execution.
         void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
         // For a disconnect or a reset, which free the statements and the
-        // explicit descriptors: no call may start on them (or the
-        // statements' implicit descriptors) from now on; a call that looks
-        // one up answers SQL_INVALID_HANDLE, as it will once it is gone.
-        // "FuncSeqErr" (HY010), changing nothing, while a call of one runs
-        // on another thread, while another disconnect or reset has closed
-        // them, or while an asynchronous call of a statement is not
-        // collected, unless out_uncollected is given: such statements are
-        // listed there instead. Reopen lets calls reach those left.
-        void CloseStatementHandles(std::vector<Statement*>* out_uncollected = nullptr);
+        // explicit descriptors, before either waits for the connection: the
+        // decision, taken over their sealed handles (and the statements'
+        // implicit descriptors'). Refused, changing nothing, with the record
+        // posted on the connection before the handles open again: false.
+        // "FuncSeqErr" (HY010) while a call of one runs on another thread,
+        // while another disconnect or reset has closed them, or while an
+        // asynchronous call of a statement is not collected, unless
+        // out_uncollected is given: such statements are listed there
+        // instead, for the reset to end; in_transactionKey (25000) while a
+        // transaction is in progress. Else the handles are closed: a call
+        // that looks one up answers SQL_INVALID_HANDLE, as it will once it
+        // is gone. Reopen lets calls reach those left.
+        bool CloseStatementHandles(
+            const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected = nullptr);
         void ReopenStatementHandles();
 
         // Whose records a call clears and posts, the one rule for the calls
@@ -242,16 +252,15 @@ namespace ODBC
         void SetCursorNameForStatement(const Support::kolvo_wstring& in_name, Statement* in_statement);
 
         // SQL_ATTR_RESET_CONNECTION, which a connection pool sets once its
-        // application has let the connection go (see EndUncollectedCalls
-        // first). The statements it left (and their descriptors) and its
-        // explicit descriptors are freed as a disconnect frees them:
-        // "FuncSeqErr" (HY010), changing nothing, while a call of one runs
-        // on another thread or an asynchronous one is not collected;
-        // "InvalidTransState" (25000) while a transaction is in progress.
-        // Then the attribute set (the statements' execution mode with it)
-        // and what the connection keeps beside it (asynchronous connection
-        // functions, autocommit, an autocommit off waiting for a connect)
-        // take a new connection's values. Nothing is allocated meanwhile.
+        // application has let the connection go, once SQLSetConnectAttr has
+        // closed the handles of the statements it left and of its explicit
+        // descriptors, and ended the asynchronous calls left uncollected
+        // (see CloseStatementHandles): those are freed as a disconnect frees
+        // them. Then the attribute set (the statements' execution mode with
+        // it) and what the connection keeps beside it (asynchronous
+        // connection functions, autocommit, an autocommit off waiting for a
+        // connect) take a new connection's values. Nothing is allocated
+        // meanwhile.
         void Reset();
 
         // SQL_DATA_SOURCE_NAME from the first connect call on.
@@ -291,23 +300,24 @@ namespace ODBC
         // After a connect entry's state returned.
         void AfterConnect(SQLRETURN in_result);
 
-        // For a disconnect or a reset, which free the statements and the
-        // explicit descriptors: the body runs with their handles closed (see
-        // CloseStatementHandles) and, in autocommit mode, the statements'
-        // cursors closed; once it has succeeded the explicit descriptors go.
-        // What is left is reopened whatever its outcome.
-        template <typename Body>
-        void WithStatementHandlesClosed(Body in_body);
+        // The handles that CloseStatementHandles closed, those left opened
+        // again at the end of the scope whatever its outcome.
+        class ClosedHandles
+        {
+        public:
+            explicit ClosedHandles(Connection& io_connection) : m_connection(io_connection) {}
+            ~ClosedHandles() { m_connection.ReopenStatementHandles(); }
+            ClosedHandles(const ClosedHandles&) = delete;
+            ClosedHandles& operator=(const ClosedHandles&) = delete;
 
-        // Before a reset waits for the connection, which an asynchronous
-        // call may hold while it waits for the server: a call of that kind
-        // left uncollected on a statement is ended and dropped (see
-        // Statement::EndUncollectedCall), since no application thread will
-        // collect it once the application has let the connection go. Nothing
-        // is ended while a call of an application thread is inside one of
-        // the statements or explicit descriptors, or while a disconnect or
-        // another reset frees them: the reset then answers for it.
-        void EndUncollectedCalls();
+        private:
+            Connection& m_connection;
+        };
+        // The end of a disconnect or a reset under the connection's lock,
+        // with the handles closed: in autocommit mode the statements'
+        // cursors closed, then the body, then the explicit descriptors go.
+        template <typename Body>
+        void FreeAllWithHandlesClosed(Body in_body);
         // The explicit descriptors' handles out of the driver's map, then
         // the descriptors (the statements that use one take their implicit
         // descriptors back).
@@ -320,19 +330,21 @@ namespace ODBC
         // The statement's handle out of the driver's map, then the statement.
         static void DestroyStatement(Statement* in_statement);
         // Under the statement-list lock: the handles of the statements (and
-        // of their implicit descriptors) sealed (see Driver::SealStatement),
-        // when no call is inside any of them but in_ownCalls of the caller's
-        // on each statement's own handle, and none has an asynchronous call
-        // to collect (but those listed in out_uncollected, when given); the
-        // caller then closes or opens them. Else they are opened again and
-        // "FuncSeqErr" (HY010) is raised; out_statementInUse tells whether a
-        // call of a statement's own (inside its handle, or asynchronous) was
-        // the cause.
-        static void SealStatements(std::vector<Statement*>::iterator in_first,
-            std::vector<Statement*>::iterator in_last,
+        // of their implicit descriptors) sealed into the release; true when
+        // no call is inside any of them but in_ownCalls of the caller's on
+        // each statement's own handle, and none has an asynchronous call to
+        // collect (but those listed in out_uncollected, when given).
+        // out_statementInUse tells whether a call of a statement's own
+        // (inside its handle, or asynchronous) was in the way.
+        static bool SealStatements(HandleRelease& io_release,
+            std::vector<Statement*>::const_iterator in_first,
+            std::vector<Statement*>::const_iterator in_last,
             uint32_t in_ownCalls,
             bool& out_statementInUse,
             std::vector<Statement*>* out_uncollected = nullptr);
+        // A free's refusal ("FuncSeqErr"), posted to io_records (when given)
+        // before the release opens the handles again, then raised.
+        [[noreturn]] static void RefuseFree(HandleRelease& io_release, DiagManager* io_records, FreeingCall& io_free);
         // The records of the handle a free is made on, a statement or
         // descriptor of this connection; any other handle stands for the
         // connection's own.

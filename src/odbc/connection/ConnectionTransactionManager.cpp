@@ -138,8 +138,7 @@ namespace ODBC
 
     bool ConnectionTransactionManager::GetTransactionInProgress() const
     {
-        CriticalSectionGuard guard(m_lock);
-        return m_transactionInProgress;
+        return m_transactionInProgress.load();
     }
 
     void ConnectionTransactionManager::SetTransactionInProgress(bool in_inProgress)

@@ -11,6 +11,7 @@
 #include "dsi/interfaces/ITransactionStateListener.h"
 #include "support/CriticalSection.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Kolvo
@@ -45,6 +46,9 @@ namespace ODBC
 
         bool GetAutoCommitEnabled() const;
         void SetAutoCommitEnabled(bool in_enabled);
+        // Takes no lock: a disconnect or a reset asks while it holds the
+        // statement-list lock, which the end of a transaction takes under
+        // this one's.
         bool GetTransactionInProgress() const;
         void SetTransactionInProgress(bool in_inProgress);
         // Both flags under one hold of the lock.
@@ -63,7 +67,9 @@ namespace ODBC
         Connection& m_connection;
         int16_t m_completionType;
         bool m_autoCommit;
-        bool m_transactionInProgress;
+        // Changed under the lock, read without it too (see
+        // GetTransactionInProgress).
+        std::atomic<bool> m_transactionInProgress;
         bool m_completionPending;
         bool m_statementFlag;
     };

@@ -19,6 +19,7 @@
 #include "odbc/descriptor/ImplicitAppDescriptor.h"
 #include "odbc/driver/UnconfiguredEnvironment.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/handles/HandleRelease.h"
 #include "odbc/settings/ODBCIniReader.h"
 #include "odbc/statement/Statement.h"
 #include "platform/DMCharacteristics.h"
@@ -348,10 +349,10 @@ namespace ODBC
         {
             return SQL_INVALID_HANDLE;
         }
-        // Sealed first: no call comes in while the free decides.
-        if (!m_environmentMap.Seal(in_handle))
+        HandleRelease release(*this);
+        if (!release.SealEnvironment(in_handle))
         {
-            m_environmentMap.Open(in_handle);
+            release.Refuse();
             if (m_driverLog != nullptr && m_driverLog->GetLogLevel() >= LOG_ERROR)
             {
                 m_driverLog->LogError(LOG_NAMESPACE, CLASS_NAME, "FreeEnvironment", "%s", "Another call runs on the environment.");
@@ -363,13 +364,11 @@ namespace ODBC
             CriticalSectionGuard environmentGuard(environment->GetCriticalSection());
             if (environment->NumAssociatedConnections() != 0)
             {
-                m_environmentMap.Open(in_handle);
-                DiagManager& diagnostics = environment->GetDiagManager();
-                diagnostics.Clear();
-                diagnostics.PostError(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"), -1, -1);
+                release.Refuse(&environment->GetDiagManager(), ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
                 return SQL_ERROR;
             }
         }
+        release.Close();
         m_environments.erase(std::find(m_environments.begin(), m_environments.end(), environment));
         UnregisterEnvironment(in_handle);
         delete environment;

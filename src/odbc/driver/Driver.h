@@ -132,6 +132,11 @@ namespace ODBC
         bool SealAppDescriptor(void* in_handle, uint32_t in_ownCalls);
         void CloseAppDescriptor(void* in_handle);
         void OpenAppDescriptor(void* in_handle);
+        // An environment's handle, for its free: sealed as above, then
+        // closed and removed, or opened.
+        bool SealEnvironment(void* in_handle) { return m_environmentMap.Seal(in_handle); }
+        void CloseEnvironment(void* in_handle) { m_environmentMap.Close(in_handle); }
+        void OpenEnvironment(void* in_handle) { m_environmentMap.Open(in_handle); }
         // A connection's handle, for its free: sealed as above, then closed
         // and removed (UnregisterConnection), or opened.
         bool SealConnection(void* in_handle, uint32_t in_ownCalls) { return m_connectionMap.Seal(in_handle, in_ownCalls); }

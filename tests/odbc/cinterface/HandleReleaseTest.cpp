@@ -12,6 +12,7 @@
 // under ThreadSanitizer too), and a free that a running call refuses leaves
 // that call's records alone.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
+#include "odbc/cinterface/HeldCalls.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/execution/ScriptedDataStore.h"
 #include "support/HeapInUse.h"
@@ -29,206 +30,17 @@
 #include <future>
 #include <optional>
 #include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace Kolvo::ODBC;
 using namespace Kolvo::Support;
-using KolvoTest::OdbcTestDataEngine;
-using KolvoTest::OdbcTestHooks;
+using namespace KolvoTest;
 
 namespace
 {
-    // Where the hooks hold a call.
-    enum HoldPoint
-    {
-        NOWHERE,
-        // The call's begin event: its handle looked up.
-        AT_BEGIN,
-        // The data store's connect.
-        AT_CONNECT,
-        // The data store's set of a driver-defined connection attribute.
-        AT_CUSTOM_ATTRIBUTE,
-        // The data store's catalog call.
-        AT_CATALOG,
-        // The data store's execution.
-        AT_EXECUTE,
-        // The data store's fetch of a row or a block of rows.
-        AT_FETCH
-    };
-
-    // Set on the thread whose call is to be held, until it is.
-    thread_local HoldPoint t_holdAt = NOWHERE;
-
-    // One call on another thread, held inside the driver at a point until
-    // Release.
-    class HeldCall
-    {
-    public:
-        HeldCall(HoldPoint in_point, std::function<SQLRETURN()> in_call)
-        {
-            s_current = this;
-            m_result = std::async(std::launch::async, [in_point, in_call] {
-                t_holdAt = in_point;
-                const SQLRETURN result = in_call();
-                t_holdAt = NOWHERE;
-                return result;
-            });
-            m_inside.Pass();
-        }
-
-        ~HeldCall()
-        {
-            m_release.Open();
-            s_current = nullptr;
-        }
-
-        HeldCall(const HeldCall&) = delete;
-        HeldCall& operator=(const HeldCall&) = delete;
-
-        // Lets the call go on; its result.
-        SQLRETURN Release()
-        {
-            m_release.Open();
-            return m_result.get();
-        }
-
-        // From a hook: holds the thread if its call is to be held there.
-        static void HoldHere(HoldPoint in_point)
-        {
-            if (t_holdAt == in_point)
-            {
-                t_holdAt = NOWHERE;
-                HeldCall* call = s_current.load();
-                call->m_inside.Open();
-                call->m_release.Pass();
-            }
-        }
-
-    private:
-        static std::atomic<HeldCall*> s_current;
-        Gate m_inside;
-        Gate m_release;
-        std::future<SQLRETURN> m_result;
-    };
-
-    std::atomic<HeldCall*> HeldCall::s_current{ nullptr };
-
-    // A posted call, which the task pool's worker runs, waiting at a point
-    // of the data store's until the call is cancelled: the first call that
-    // passes the point from now on.
-    class PostedCallWait
-    {
-    public:
-        explicit PostedCallWait(HoldPoint in_point) : m_point(in_point) { s_current = this; }
-
-        ~PostedCallWait()
-        {
-            m_cancelled.Open();
-            s_current = nullptr;
-        }
-
-        PostedCallWait(const PostedCallWait&) = delete;
-        PostedCallWait& operator=(const PostedCallWait&) = delete;
-
-        // Returns once the call waits at the point.
-        void Inside() { m_inside.Pass(); }
-
-        // From a hook of the data store's.
-        static void WaitHere(HoldPoint in_point)
-        {
-            PostedCallWait* wait = s_current.load();
-            if (wait != nullptr && wait->m_point == in_point && !wait->m_passed.exchange(true))
-            {
-                wait->m_inside.Open();
-                wait->m_cancelled.Pass();
-            }
-        }
-
-        // From the data store's cancel.
-        static void Cancelled()
-        {
-            if (PostedCallWait* wait = s_current.load())
-            {
-                wait->m_cancelled.Open();
-            }
-        }
-
-    private:
-        static std::atomic<PostedCallWait*> s_current;
-        const HoldPoint m_point;
-        std::atomic<bool> m_passed{ false };
-        Gate m_inside;
-        Gate m_cancelled;
-    };
-
-    std::atomic<PostedCallWait*> PostedCallWait::s_current{ nullptr };
-
-    // The rows of the results below: two INTEGER columns.
-    const int ROWS = 64;
-
-    // A result whose fetches, row by row or in blocks, pass the point
-    // AT_FETCH, of held calls and of posted ones.
-    class HeldResult : public KolvoTest::ScriptedResult
-    {
-    public:
-        HeldResult(Kolvo::DSI::IConnection& in_connection, bool in_blocks) :
-            ScriptedResult(in_connection, { { SQL_INTEGER }, { SQL_INTEGER } }, Rows())
-        {
-            m_bulk = in_blocks;
-        }
-
-    protected:
-        bool MoveToNextRow() override
-        {
-            HeldCall::HoldHere(AT_FETCH);
-            PostedCallWait::WaitHere(AT_FETCH);
-            return ScriptedResult::MoveToNextRow();
-        }
-
-        unsigned long long DoBulkFetch(unsigned long long in_rowCount, const std::vector<Kolvo::DSI::IBulkProcessor*>& in_processors) override
-        {
-            HeldCall::HoldHere(AT_FETCH);
-            PostedCallWait::WaitHere(AT_FETCH);
-            return ScriptedResult::DoBulkFetch(in_rowCount, in_processors);
-        }
-
-    private:
-        static std::vector<KolvoTest::ScriptedRow> Rows()
-        {
-            std::vector<KolvoTest::ScriptedRow> rows;
-            for (int r = 0; r < ROWS; ++r)
-            {
-                rows.push_back({ std::to_string(r), std::to_string(-r) });
-            }
-            return rows;
-        }
-    };
-
-    // The data store prepares every text into an executor with a parameter
-    // per "?" and one HeldResult; its execution passes the point AT_EXECUTE
-    // (of held and posted calls), and ends with HY008 when it was cancelled
-    // meanwhile.
-    void PrepareHeldResults(bool in_blocks)
-    {
-        OdbcTestDataEngine::Prepared() = [in_blocks](const std::string& in_text, Kolvo::DSI::IConnection& in_connection) {
-            KolvoTest::ScriptedQueryExecutor* executor =
-                new KolvoTest::ScriptedQueryExecutor(static_cast<unsigned short>(std::count(in_text.begin(), in_text.end(), '?')));
-            executor->m_results.Add(new HeldResult(in_connection, in_blocks));
-            executor->m_execute = [executor](Kolvo::DSI::IParameterSetIter*, Kolvo::DSI::IParameterSetIter*, Kolvo::DSI::IParameterSetStatusSet*) {
-                HeldCall::HoldHere(AT_EXECUTE);
-                PostedCallWait::WaitHere(AT_EXECUTE);
-                if (executor->m_cancels.load() != 0)
-                {
-                    throw Kolvo::DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled"));
-                }
-            };
-            executor->m_cancel = [] { PostedCallWait::Cancelled(); };
-            return static_cast<Kolvo::DSI::IQueryExecutor*>(executor);
-        };
-    }
-
     // A call on a statement or on its implicit application row descriptor
     // (the handle type it is made on), and where it can be held.
     struct StatementCall
@@ -280,32 +92,12 @@ namespace
         void SetUp() override
         {
             CInterfaceFixture::SetUp();
-            OdbcTestHooks::SetDriverEvents([](int in_event, void*) {
-                if (in_event >= 2 && in_event <= 4)
-                {
-                    HeldCall::HoldHere(AT_BEGIN);
-                }
-            });
-            OdbcTestDataEngine::CatalogCalled() = [](Kolvo::DSI::DSIMetadataTableID, const std::vector<Kolvo::Support::Variant>&) {
-                HeldCall::HoldHere(AT_CATALOG);
-            };
-            OdbcTestHooks::Events() = [](const std::string& in_event) {
-                if (in_event == "connect")
-                {
-                    HeldCall::HoldHere(AT_CONNECT);
-                }
-                else if (in_event == "custom property set")
-                {
-                    HeldCall::HoldHere(AT_CUSTOM_ATTRIBUTE);
-                }
-            };
+            InstallHoldHooks();
         }
 
         void TearDown() override
         {
-            OdbcTestDataEngine::Prepared() = nullptr;
-            OdbcTestDataEngine::CatalogCalled() = nullptr;
-            OdbcTestHooks::Events() = nullptr;
+            RemoveHoldHooks();
             TearDownConnections();
             CInterfaceFixture::TearDown();
         }
@@ -798,38 +590,42 @@ TEST_F(HandleReleaseTest, AConnectedConnectionIsNotFreed)
     }
 }
 
-// A reset of the connection (a connection pool's, once its application has
-// let the connection go) while a call of another thread is inside one of the
-// statements left on it, or inside its row descriptor: refused with HY010 on
-// the connection, as a disconnect is, changing nothing (the statement stays,
-// so do the values set on the connection); the call ends as on a live
-// statement. Once it has ended the reset frees the statement, whose handles
-// then name nothing. (A catalog call holds the connection, which a reset
-// waits for.)
-TEST_F(HandleReleaseTest, AResetWhileACallRunsOnAStatementIsRefusedAndChangesNothing)
+// A disconnect, or a reset of the connection (a connection pool's, once its
+// application has let the connection go), while a call of another thread is
+// inside one of the statements on it, or inside its row descriptor: refused
+// with HY010 on the connection at once, also while the call holds the
+// connection (a catalog call, held in the data store), changing nothing (the
+// statement stays, so do the values set on the connection); the call ends as
+// on a live statement. Once it has ended the disconnect or the reset frees
+// the statement, whose handles then name nothing.
+TEST_F(HandleReleaseTest, ACloseWhileACallRunsOnAStatementIsRefusedAtOnceAndChangesNothing)
 {
-    for (const StatementCall& call : CallsOnAStatement())
+    for (const ConnectionClose& close : ConnectionCloses())
     {
-        if (call.m_holdAt == AT_CATALOG)
+        for (const StatementCall& call : CallsOnAStatement())
         {
-            continue;
-        }
-        SCOPED_TRACE(call.m_name);
-        const SQLHSTMT statement = NewStatement();
-        const SQLHDESC descriptor = RowDescriptorOf(statement);
-        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0));
-        HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
-        EXPECT_EQ(SQL_ERROR, Reset(m_connection));
-        EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
-        EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(call.m_handleType, (call.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor);
-        SQLULEN rows = 0;
-        EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
-        EXPECT_EQ(7u, rows);
+            SCOPED_TRACE(std::string(close.m_name) + ", " + call.m_name);
+            const SQLHSTMT statement = NewStatement();
+            const SQLHDESC descriptor = RowDescriptorOf(statement);
+            ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(7), 0));
+            HeldCall held(call.m_holdAt, [&] { return call.m_call(statement, descriptor); });
+            EXPECT_EQ(SQL_ERROR, close.m_close(m_connection));
+            EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
+            EXPECT_EQ(SQL_SUCCESS, held.Release()) << RecordsOf(call.m_handleType, (call.m_handleType == SQL_HANDLE_STMT) ? statement : descriptor);
+            SQLULEN rows = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+            EXPECT_EQ(7u, rows);
 
-        EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
-        EXPECT_EQ(SQL_INVALID_HANDLE, call.m_call(statement, descriptor));
-        EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
-        EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_DBC, m_connection));
+            EXPECT_EQ(SQL_SUCCESS, close.m_close(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+            EXPECT_EQ(SQL_INVALID_HANDLE, call.m_call(statement, descriptor));
+            if (close.m_disconnects)
+            {
+                Reconnect();
+                continue;
+            }
+            EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+            EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_DBC, m_connection));
+        }
     }
 }
 
@@ -841,8 +637,9 @@ TEST_F(HandleReleaseTest, AResetWhileACallRunsOnAStatementIsRefusedAndChangesNot
 // once, asynchronous execution being off, and returns its rows, and what the
 // last user set on the connection is gone. While an application thread is
 // inside a call of the statement (held at its begin; the statement answers
-// it HY010 since its call is not collected), the reset answers HY010 and
-// changes nothing.
+// it HY010 since its call is not collected), the reset answers HY010 at
+// once, also while the uncollected call holds the connection, and changes
+// nothing: the call still waits.
 TEST_F(HandleReleaseTest, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
 {
     static SQLCHAR select[] = "SELECT a, b FROM t";
@@ -856,6 +653,7 @@ TEST_F(HandleReleaseTest, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
         { "fetching", AT_FETCH, false },
         { "fetching, an application call inside", AT_FETCH, true },
         { "executing", AT_EXECUTE, false },
+        { "executing, an application call inside", AT_EXECUTE, true },
     };
     for (const auto& c : cases)
     {
@@ -879,8 +677,12 @@ TEST_F(HandleReleaseTest, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
             EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, m_connection));
             EXPECT_EQ(SQL_ERROR, inside.Release());
             EXPECT_EQ(SQL_STILL_EXECUTING, call());
-            EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &value, 0, nullptr));
-            EXPECT_EQ(7u, value);
+            // An execution holds the connection, which its calls wait for.
+            if (c.m_waitAt == AT_FETCH)
+            {
+                EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_MAX_ROWS, &value, 0, nullptr));
+                EXPECT_EQ(7u, value);
+            }
         }
 
         EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
@@ -895,6 +697,51 @@ TEST_F(HandleReleaseTest, AnAsynchronousCallLeftUncollectedEndsWithTheReset)
         EXPECT_EQ(SQL_SUCCESS, SQLExecDirect(next, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, next);
         EXPECT_EQ(SQL_SUCCESS, SQLFetch(next)) << RecordsOf(SQL_HANDLE_STMT, next);
     }
+}
+
+// A reset refused while a transaction is in progress (the data store
+// reports one of its own), with an asynchronous call left uncollected that
+// waits in the data store: the reset decides before it ends anything, so the
+// call still waits, and the statement answers as before once it is
+// collected. Once the transaction has ended the reset ends the call and
+// frees the statement.
+TEST_F(HandleReleaseTest, ARefusedResetEndsNoCall)
+{
+    static SQLCHAR select[] = "SELECT a, b FROM t";
+    PrepareHeldResults(false);
+    DataStore().SetTransactionSupport(true, true);
+    const SQLHSTMT statement = NewStatement();
+    const auto fetch = [statement] { return SQLFetch(statement); };
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+    {
+        PostedCallWait wait(AT_FETCH);
+        ASSERT_EQ(SQL_STILL_EXECUTING, fetch()) << RecordsOf(SQL_HANDLE_STMT, statement);
+        wait.Inside();
+        DataStore().BeginByItself();
+        EXPECT_EQ(SQL_ERROR, Reset(m_connection));
+        EXPECT_EQ("25000 InvalidTransState", RecordsOf(SQL_HANDLE_DBC, m_connection));
+        EXPECT_EQ(SQL_STILL_EXECUTING, fetch());
+        // The call goes on (as if the server answered at last) and is
+        // collected.
+        wait.Release();
+        SQLRETURN result = SQL_STILL_EXECUTING;
+        while ((result = fetch()) == SQL_STILL_EXECUTING)
+        {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(SQL_SUCCESS, result) << RecordsOf(SQL_HANDLE_STMT, statement);
+    }
+    EXPECT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_OFF), 0));
+    EXPECT_EQ(SQL_SUCCESS, SQLFetch(statement)) << RecordsOf(SQL_HANDLE_STMT, statement);
+
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+    PostedCallWait wait(AT_FETCH);
+    ASSERT_EQ(SQL_STILL_EXECUTING, fetch()) << RecordsOf(SQL_HANDLE_STMT, statement);
+    wait.Inside();
+    DataStore().CommitByItself();
+    EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+    EXPECT_EQ(SQL_INVALID_HANDLE, fetch());
 }
 
 // The explicit descriptors of a connection go with its disconnect and with
@@ -979,7 +826,8 @@ TEST_F(HandleReleaseTest, ExplicitDescriptorsLeftAllocatedLeaveNoHeapBehind)
 // dropped value (AddressSanitizer and ThreadSanitizer watch), and no
 // statement outlives the reset with its last user's values: the statement
 // made is freed by the reset (its handle names nothing), or starts from a
-// new connection's values.
+// new connection's values, or is refused (HY010) while the reset frees the
+// connection's statements.
 TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionIsResetReadsNoDroppedValue)
 {
     // Statement attributes of every kind: kept by the ODBC layer, by the
@@ -1011,13 +859,18 @@ TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionIsResetReadsNoDro
         }
         std::future<SQLHSTMT> allocation = std::async(std::launch::async, [this] {
             SQLHSTMT statement = SQL_NULL_HSTMT;
-            EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+            // The reset's own call clears the connection's records, which the
+            // refusal posts to.
+            if (SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &statement) != SQL_SUCCESS)
+            {
+                EXPECT_EQ(SQL_NULL_HSTMT, statement);
+            }
             return statement;
         });
         EXPECT_EQ(SQL_SUCCESS, Reset(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
         const SQLHSTMT statement = allocation.get();
         SQLULEN value = 0;
-        if (SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &value, 0, nullptr) != SQL_INVALID_HANDLE)
+        if (statement != SQL_NULL_HSTMT && SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &value, 0, nullptr) != SQL_INVALID_HANDLE)
         {
             EXPECT_EQ(fresh, valuesOf(statement));
             EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statement));
@@ -1169,6 +1022,29 @@ TEST_F(HandleReleaseTest, AConnectionWhoseBrowseConnectNeedsDataIsNotFreed)
     EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_DBC, connection));
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
+}
+
+// A connection free refused (a browse connect needs data) while a browse
+// step of another thread comes in, round after round without holds: the
+// free's HY010 is posted while its handle is sealed, so it never lands in
+// the records of the step, which goes on as on a connection nobody frees
+// and connects it.
+TEST_F(HandleReleaseTest, ARefusedConnectionFreePostsBeforeCallsComeIn)
+{
+    for (int round = 0; round < 1000; ++round)
+    {
+        SCOPED_TRACE(round);
+        const SQLHDBC connection = NewUnconnectedConnection(m_environment);
+        ASSERT_EQ(SQL_NEED_DATA, Browse(connection, "DRIVER={PelloxODBC}")) << RecordsOf(SQL_HANDLE_DBC, connection);
+        std::future<std::string> step = std::async(std::launch::async, [this, connection] {
+            const SQLRETURN result = Browse(connection, "UID=user");
+            return (result == SQL_SUCCESS) ? std::string() : std::to_string(result) + " " + RecordsOf(SQL_HANDLE_DBC, connection);
+        });
+        EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+        EXPECT_EQ("", step.get());
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(connection)) << RecordsOf(SQL_HANDLE_DBC, connection);
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+    }
 }
 
 // An environment is not freed while a call of another thread runs on it,

@@ -420,7 +420,7 @@ TEST_F(ConnectionStates, StatementsDescriptorsAndCursorNames)
     Statement* foreign = AllocateStatement(other);
     try
     {
-        FreeingCall free{ 0, false };
+        FreeingCall free{ 0, false, false };
         connection->DeleteStatement(foreign, free);
         FAIL() << "a foreign statement was deleted";
     }

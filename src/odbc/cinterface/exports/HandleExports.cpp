@@ -8,6 +8,7 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/handles/HandleRelease.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/tasks/SQLEndTranTask.h"
 #include "support/ComponentIds.h"
@@ -89,22 +90,29 @@ namespace
     // a call of another thread runs on it the free answers SQL_ERROR and
     // leaves the connection's records to that call (see
     // Connection::RecordsOfCall); while it is not freeable, "FuncSeqErr"
-    // (HY010). Either way nothing is freed and calls come in again.
+    // (HY010). Either way nothing is freed, and calls come in again once the
+    // record is posted.
     SQLRETURN FreeConnection(Driver& io_driver, HandleUse<Connection>& io_connection, SQLHDBC in_handle, ILogger* in_log)
     {
-        if (!io_driver.SealConnection(in_handle, io_connection.HeldCalls()))
+        HandleRelease release(io_driver);
+        if (!release.SealConnection(in_handle, io_connection.HeldCalls()))
         {
-            io_driver.OpenConnection(in_handle);
+            release.Refuse();
             LogLine(in_log, LOG_ERROR, "SQLFreeHandle", "Another call runs on the connection.");
             return SQL_ERROR;
         }
         if (!IsFreeable(*io_connection))
         {
-            io_driver.OpenConnection(in_handle);
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+            release.Refuse(&io_connection->GetDiagManager(), error);
+            if (in_log != nullptr)
+            {
+                in_log->LogError("", "CInterface", "SQLFreeHandle", error);
+            }
+            return SQL_ERROR;
         }
         // The calls that come find no handle, as they will once it is gone.
-        io_driver.CloseConnection(in_handle);
+        release.Close();
         const SQLRETURN result = io_connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
         if (result != SQL_SUCCESS)
         {
