@@ -176,6 +176,11 @@ namespace ODBC
         // attributes whenever they store it: a call reads it here, and one
         // without a timeout starts no deadline and looks up nothing.
         void KeepQueryTimeout(uint64_t in_seconds) { m_queryTimeout.store(in_seconds, std::memory_order_relaxed); }
+        // Whether a fetch writes the bound columns (SQL_ATTR_RETRIEVE_DATA
+        // not SQL_RD_OFF), kept as the query timeout is: a fetch reads it
+        // here without the attributes' lock.
+        void KeepRetrieveData(bool in_retrieve) { m_retrieveData.store(in_retrieve, std::memory_order_relaxed); }
+        bool RetrievesData() const { return m_retrieveData.load(std::memory_order_relaxed); }
         Support::ILogger* GetLog() const { return m_logger; }
         // The API lock of the statement's calls; the IRD's field operations
         // take it too.
@@ -330,6 +335,8 @@ namespace ODBC
         // attributes' lock, read by calls (a copy: the value the data store
         // holds may be replaced meanwhile by a set on the connection).
         std::atomic<uint64_t> m_queryTimeout;
+        // Likewise SQL_ATTR_RETRIEVE_DATA.
+        std::atomic<bool> m_retrieveData{ true };
         Support::AutoPtr<QueryManager> m_queryManager;
         Support::kolvo_wstring m_cursorName;
         bool m_preparedBySQLPrepare;
