@@ -16,9 +16,12 @@
 //
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's,
 // only while a task is posted or to be posted), the connection's lock, the
-// API lock, the descriptors' locks (APD before IPD, through DescriptorLocks;
-// the IRD's and the implicit ARD's after the API lock, which descriptor
-// calls on them take first), the cancel lock, the diagnostics' lock.
+// connection's statement-list lock (the end of a transaction holds it while
+// it reaches each statement), the API lock, the descriptors' locks (APD
+// before IPD, through DescriptorLocks; the IRD's and the implicit ARD's
+// after the API lock, which descriptor calls on them take first), the cancel
+// lock, the diagnostics' lock. SQLSetCursorName takes the connection's
+// cursor-name lock, a leaf, under the API lock.
 #ifndef KOLVO_ODBC_STATEMENT_H
 #define KOLVO_ODBC_STATEMENT_H
 
@@ -206,9 +209,13 @@ namespace ODBC
         // Whether an execution waits for data at execution (S8 to S10);
         // under the cancel lock.
         bool NeedsData();
+        // Read by the statement's own calls; another statement's duplicate
+        // check reads the copy its connection keeps.
         const Support::kolvo_wstring& GetCursorName() const { return m_cursorName; }
         // "CursorNameBeginWithReservedPrefix" (34000) for a name beginning
-        // with "SQL_CUR" or "SQLCUR"; under the API lock.
+        // with "SQL_CUR" or "SQLCUR". From the connection, under the API lock
+        // (which the call holds) and the connection's cursor-name lock; takes
+        // no lock itself.
         void SetCursorName(const Support::kolvo_wstring& in_name);
 
         // The state answering the calls; never null once built. Read inside
