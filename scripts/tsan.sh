@@ -12,8 +12,10 @@
 # statements or explicit descriptors, of resets that end the asynchronous
 # calls left uncollected, of connections and environments freed while calls
 # of other threads run on them (held, and a thousand rounds unheld), of
-# resets beside statement allocations, and of statement attributes set on a
-# connection while other threads free, make and fetch on its statements; then the
+# resets beside statement allocations, of statement attributes set on a
+# connection while other threads free, make and fetch on its statements, and
+# of cursor names set beside a commit that holds the connection's statements
+# and by two statements at once; then the
 # concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
@@ -59,7 +61,7 @@ trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
-(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*') \
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
   --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \

@@ -39,6 +39,10 @@ namespace KolvoE2E
         // The manager makes the application's ANSI calls into wide calls of
         // a driver that has them, and converts the answers itself.
         bool m_convertsAnsi = false;
+        // The manager frees its own handles of a connection's explicit
+        // descriptors at the disconnect (unixODBC); otherwise they stay
+        // until the application frees them (iODBC).
+        bool m_freesDescriptorsAtDisconnect = false;
 
         // The manager over the configuration of the test environment
         // (KOLVO_E2E_DIR).
@@ -72,6 +76,7 @@ namespace KolvoE2E
                 }
                 m.m_unit = iodbc ? 4 : 2;
                 m.m_convertsAnsi = iodbc;
+                m.m_freesDescriptorsAtDisconnect = !iodbc;
                 return m;
             }();
             return manager;

@@ -360,13 +360,18 @@ TEST_F(DriverManagerTest, AResetConnectionStartsItsStatementsFromTheDefaults)
 
 // The explicit descriptors of a connection go with its disconnect, one of
 // them with the statement that uses it as its row descriptor: the
-// disconnect answers SQL_SUCCESS, and a free of a descriptor afterwards
-// answers SQL_INVALID_HANDLE (unixODBC answers it itself; iODBC passes it to
-// the driver, which no longer holds the descriptor, and lets its own handle
-// go). Connected again on the same handle, the connection does the same.
+// disconnect answers SQL_SUCCESS, and the connection, connected again on
+// the same handle, does the same; then a new statement fetches through a new
+// explicit descriptor. unixODBC frees its own handles of the descriptors at
+// the disconnect, so no call may name them afterwards (the driver's answer
+// for them, and that they leave no heap behind, show where the driver is
+// loaded directly: DirectDisconnect). iODBC keeps its handles until the
+// application frees them, and passes the free to the driver, which no longer
+// holds the descriptor (SQL_INVALID_HANDLE).
 TEST_F(DriverManagerTest, ExplicitDescriptorsGoWithTheDisconnect)
 {
     DriverManager& dm = DriverManager::Get();
+    SQLCHAR text[] = "DSN=pellox";
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
@@ -377,14 +382,28 @@ TEST_F(DriverManagerTest, ExplicitDescriptorsGoWithTheDisconnect)
         ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_APP_ROW_DESC, used, 0)) << Records(SQL_HANDLE_STMT, m_statement);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLDisconnect(m_connection)) << Records(SQL_HANDLE_DBC, m_connection);
         m_statement = SQL_NULL_HSTMT;
-        EXPECT_EQ(SQL_INVALID_HANDLE, dm.SQLFreeHandle(SQL_HANDLE_DESC, used));
-        EXPECT_EQ(SQL_INVALID_HANDLE, dm.SQLFreeHandle(SQL_HANDLE_DESC, unused));
-
-        SQLCHAR text[] = "DSN=pellox";
+        if (!dm.m_freesDescriptorsAtDisconnect)
+        {
+            EXPECT_EQ(SQL_INVALID_HANDLE, dm.SQLFreeHandle(SQL_HANDLE_DESC, used));
+            EXPECT_EQ(SQL_INVALID_HANDLE, dm.SQLFreeHandle(SQL_HANDLE_DESC, unused));
+        }
         ASSERT_TRUE(SQL_SUCCEEDED(dm.SQLDriverConnect(m_connection, nullptr, text, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
             << Records(SQL_HANDLE_DBC, m_connection);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement)) << Records(SQL_HANDLE_DBC, m_connection);
     }
+
+    SQLHDESC descriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &descriptor)) << Records(SQL_HANDLE_DBC, m_connection);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_APP_ROW_DESC, descriptor, 0)) << Records(SQL_HANDLE_STMT, m_statement);
+    SQLINTEGER region = 0;
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_SLONG, &region, 0, &indicator)) << Records(SQL_HANDLE_STMT, m_statement);
+    SQLCHAR sql[] = "SELECT region_id FROM regions ORDER BY region_id";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(m_statement, sql, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(1, region);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DESC, descriptor));
 }
 
 // An ODBC 2 application sets SQL_BIND_TYPE on its connection and binds the

@@ -4,7 +4,8 @@
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
 // thread during a fetch that waits for rows, statements read from several
-// threads at once, every catalog function, and an array size of 0 refused.
+// threads at once, every catalog function, an array size of 0 refused, and
+// fetches that move over rows with data retrieval off.
 #include "DriverManagerFixture.h"
 #include "Waiting.h"
 
@@ -411,6 +412,73 @@ TEST_F(StatementTest, FetchesRowsetsIntoBoundColumns)
     ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0));
     ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_BIND_OFFSET_PTR, nullptr, 0));
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+}
+
+// With SQL_ATTR_RETRIEVE_DATA off, SQLFetchScroll and SQLFetch move over
+// rows without writing them: the rows fetched and their statuses are told,
+// and the bound values and indicators keep what they held. SQLGetData reads
+// the row the cursor is on; with retrieval on again the next rowset arrives.
+// (iODBC refuses SQLFetch and SQLFetchScroll mixed on one cursor.)
+TEST_F(StatementTest, RetrieveDataOffMovesOverRowsWithoutWritingThem)
+{
+    DriverManager& dm = DriverManager::Get();
+    const SQLULEN ROWSET = 10;
+    std::vector<SQLBIGINT> ids;
+    std::vector<SQLLEN> indicators;
+    std::vector<SQLUSMALLINT> statuses(ROWSET);
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_STATUS_PTR, statuses.data(), 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    for (const bool scroll : { true, false })
+    {
+        SCOPED_TRACE(scroll ? "SQLFetchScroll" : "SQLFetch");
+        const auto fetch = [&] { return scroll ? dm.SQLFetchScroll(m_statement, SQL_FETCH_NEXT, 0) : dm.SQLFetch(m_statement); };
+        ids.assign(ROWSET, -1);
+        indicators.assign(ROWSET, -7);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, ROWSET);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLBindCol(m_statement, 1, SQL_C_SBIGINT, ids.data(), 0, indicators.data()));
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT order_id, channel FROM orders ORDER BY order_id")) << Records(SQL_HANDLE_STMT, m_statement);
+        SetAttribute(SQL_ATTR_RETRIEVE_DATA, SQL_RD_OFF);
+        SQLULEN retrieve = 99;
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_RETRIEVE_DATA, &retrieve, 0, nullptr));
+        EXPECT_EQ(static_cast<SQLULEN>(SQL_RD_OFF), retrieve);
+        for (int rowset = 0; rowset < 2; ++rowset)
+        {
+            std::fill(statuses.begin(), statuses.end(), 0xBEEF);
+            fetched = 12345;
+            ASSERT_EQ(SQL_SUCCESS, fetch()) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(ROWSET, fetched);
+            EXPECT_EQ(std::vector<SQLUSMALLINT>(ROWSET, SQL_ROW_SUCCESS), statuses);
+            EXPECT_EQ(std::vector<SQLBIGINT>(ROWSET, -1), ids);
+            EXPECT_EQ(std::vector<SQLLEN>(ROWSET, -7), indicators);
+        }
+
+        // One row, the 21st: nothing bound is written, SQLGetData reads it.
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+        ASSERT_EQ(SQL_SUCCESS, fetch()) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(1u, fetched);
+        EXPECT_EQ(-1, ids[0]);
+        char channel[16] = {};
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 2, SQL_C_CHAR, channel, sizeof(channel), &length))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(Channel(21), channel);
+
+        SetAttribute(SQL_ATTR_RETRIEVE_DATA, SQL_RD_ON);
+        SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, ROWSET);
+        ASSERT_EQ(SQL_SUCCESS, fetch()) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(ROWSET, fetched);
+        for (SQLULEN r = 0; r < ROWSET; ++r)
+        {
+            EXPECT_EQ(9000000022LL + static_cast<long long>(r), ids[r]) << r;
+            EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLBIGINT)), indicators[r]) << r;
+        }
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
+    }
+    SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0));
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0));
 }
 
 // Every server type read by SQLGetData into the C types, whole or in pieces

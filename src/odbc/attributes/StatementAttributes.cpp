@@ -65,7 +65,8 @@ namespace ODBC
 
         // Stores a property of the statement's data-store statement, which
         // owns the value from then on; the statement keeps the query timeout
-        // as stored, since its calls read it.
+        // and whether fetches retrieve data as stored, since its calls read
+        // them.
         void StoreProperty(Statement* in_statement, DSI::DSIStmtPropertyKey in_key, AttributeData* in_value)
         {
             DSI::IStatement* dsiStatement = in_statement->GetDSIStatement();
@@ -73,6 +74,10 @@ namespace ODBC
             if (in_key == DSI::DSI_STMT_QUERY_TIMEOUT)
             {
                 in_statement->KeepQueryTimeout(dsiStatement->GetProperty(in_key)->GetUIntNativeValue());
+            }
+            else if (in_key == DSI::DSI_STMT_RETRIEVE_DATA)
+            {
+                in_statement->KeepRetrieveData(dsiStatement->GetProperty(in_key)->GetUIntNativeValue() != SQL_RD_OFF);
             }
         }
 

@@ -743,6 +743,7 @@ namespace ODBC
         try
         {
             Driver::GetDriver()->UnregisterStatement(in_statement->GetHandle());
+            in_statement->GetParentConnection()->ForgetCursorName(in_statement);
         }
         catch (...)
         {
@@ -1244,15 +1245,24 @@ namespace ODBC
         {
             KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_NAME, ODBC_ERROR, kolvo_wstring(L"CursorNameTooLong")));
         }
-        CriticalSectionGuard guard(m_statementListLock);
-        for (Statement* statement : m_statements)
+        // The check and the set under one hold, so that of two statements
+        // setting one name at once only one has it.
+        CriticalSectionGuard guard(m_cursorNameLock);
+        for (const std::pair<const Statement* const, kolvo_wstring>& named : m_cursorNames)
         {
-            if (statement != in_statement && statement->GetCursorName() == in_name)
+            if (named.first != in_statement && named.second == in_name)
             {
                 KOLVO_THROW(ErrorException(DIAG_DUPLICATE_CURSOR_NAME, ODBC_ERROR, kolvo_wstring(L"DuplicateCursorName")));
             }
         }
         in_statement->SetCursorName(in_name);
+        m_cursorNames[in_statement] = in_name;
+    }
+
+    void Connection::ForgetCursorName(const Statement* in_statement)
+    {
+        CriticalSectionGuard guard(m_cursorNameLock);
+        m_cursorNames.erase(in_statement);
     }
 
     void Connection::Reset()

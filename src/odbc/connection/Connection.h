@@ -9,7 +9,10 @@
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's), the
 // connection lock, the cancel section, the statement-list lock, a
 // statement's own locks, the state manager's lock, the diagnostics' lock.
-// The information-map and descriptor-list locks are leaves.
+// The end of a transaction holds the statement-list lock while it reaches
+// each statement. The information-map, descriptor-list and cursor-name locks
+// are leaves; a statement's SQLSetCursorName, under its API lock, takes only
+// the cursor-name lock.
 #ifndef KOLVO_ODBC_CONNECTION_H
 #define KOLVO_ODBC_CONNECTION_H
 
@@ -248,7 +251,10 @@ namespace ODBC
         Support::AttributeData* GetInfo(uint16_t in_infoType);
 
         // "CursorNameTooLong" (34000) beyond SQL_MAX_CURSOR_NAME_LEN,
-        // "DuplicateCursorName" (3C000) when another statement has it.
+        // "DuplicateCursorName" (3C000) when another statement has set it,
+        // then Statement::SetCursorName. The check and the set are one step
+        // under the cursor-name lock, against the names kept here: it reads
+        // no other statement and takes no statement-list lock.
         void SetCursorNameForStatement(const Support::kolvo_wstring& in_name, Statement* in_statement);
 
         // SQL_ATTR_RESET_CONNECTION, which a connection pool sets once its
@@ -327,8 +333,10 @@ namespace ODBC
         // when the connection is not connected.
         void RefuseAdditionWhileClosed();
 
-        // The statement's handle out of the driver's map, then the statement.
+        // The statement's handle out of the driver's map and its cursor name
+        // out of its connection's, then the statement.
         static void DestroyStatement(Statement* in_statement);
+        void ForgetCursorName(const Statement* in_statement);
         // Under the statement-list lock: the handles of the statements (and
         // of their implicit descriptors) sealed into the release; true when
         // no call is inside any of them but in_ownCalls of the caller's on
@@ -372,6 +380,10 @@ namespace ODBC
         // descriptors; under the statement-list lock.
         bool m_statementHandlesClosed;
         std::map<uint16_t, Support::AttributeData*> m_infoMap;
+        // The names set on the statements (see SetCursorNameForStatement); a
+        // statement's goes when it is destroyed.
+        Support::CriticalSection m_cursorNameLock;
+        std::map<const Statement*, Support::kolvo_wstring> m_cursorNames;
         std::string m_locale;
         bool m_inCall;
         Support::AutoPtr<Support::ICredentials> m_credentials;

@@ -121,18 +121,22 @@ namespace ODBC
             m_result->SetFetchRowsetSize(rowsetSize);
         }
 
-        SetBindingOffsets(in_ard);
-
-        SQLRETURN bulkResult = SQL_SUCCESS;
-        if (FetchBulk(in_offset, rowsetSize, requestedSize, out_rowStatus, out_rowsFetched, bulkResult))
+        // With SQL_RD_OFF the rows are only moved to: no bound buffer, length
+        // or indicator is written.
+        const bool retrieve = m_statement.RetrievesData();
+        if (retrieve)
         {
-            return bulkResult;
-        }
-
-        if (m_rebindPending)
-        {
-            SetUpConverters();
-            m_rebindPending = false;
+            SetBindingOffsets(in_ard);
+            SQLRETURN bulkResult = SQL_SUCCESS;
+            if (FetchBulk(in_offset, rowsetSize, requestedSize, out_rowStatus, out_rowsFetched, bulkResult))
+            {
+                return bulkResult;
+            }
+            if (m_rebindPending)
+            {
+                SetUpConverters();
+                m_rebindPending = false;
+            }
         }
 
         m_truncationCount = 0;
@@ -143,7 +147,7 @@ namespace ODBC
         {
             if (m_result->Move(DSI::DSI_DIR_NEXT, 0))
             {
-                const SQLUSMALLINT status = FetchRow(j);
+                const SQLUSMALLINT status = retrieve ? FetchRow(j) : static_cast<SQLUSMALLINT>(SQL_ROW_SUCCESS);
                 switch (status)
                 {
                     case SQL_ROW_SUCCESS_WITH_INFO:

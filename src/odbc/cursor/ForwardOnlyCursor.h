@@ -2,8 +2,10 @@
 // every bound column of each row into the application's buffers (row-wise
 // or column-wise, with the bind offset), fills the row statuses and the
 // rows fetched, applies the maximum-rows limit and posts one truncation
-// warning per cut cell in batches; SQLGetData reads a column of the current
-// row whole or in pieces.
+// warning per cut cell in batches; with the statement's SQL_ATTR_RETRIEVE_DATA
+// off it only moves over the rows, telling their statuses and count.
+// SQLGetData reads a column of the current row whole or in pieces, whether
+// or not the fetch retrieved data.
 #ifndef KOLVO_ODBC_FORWARDONLYCURSOR_H
 #define KOLVO_ODBC_FORWARDONLYCURSOR_H
 

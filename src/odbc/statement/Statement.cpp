@@ -512,7 +512,6 @@ namespace ODBC
 
     void Statement::SetCursorName(const kolvo_wstring& in_name)
     {
-        CriticalSectionGuard guard(m_apiLock);
         if (in_name.StartsWith(kolvo_wstring(L"SQL_CUR")) || in_name.StartsWith(kolvo_wstring(L"SQLCUR")))
         {
             KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_NAME, ODBC_ERROR, kolvo_wstring(L"CursorNameBeginWithReservedPrefix")));

@@ -23,9 +23,12 @@
 //
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's,
 // only while a task is posted or to be posted), the connection's lock, the
-// API lock, the descriptors' locks (APD before IPD, through DescriptorLocks;
-// the IRD's and the implicit ARD's after the API lock, which descriptor
-// calls on them take first), the cancel lock, the diagnostics' lock.
+// connection's statement-list lock (the end of a transaction holds it while
+// it reaches each statement), the API lock, the descriptors' locks (APD
+// before IPD, through DescriptorLocks; the IRD's and the implicit ARD's
+// after the API lock, which descriptor calls on them take first), the cancel
+// lock, the diagnostics' lock. SQLSetCursorName takes the connection's
+// cursor-name lock, a leaf, under the API lock.
 #ifndef KOLVO_ODBC_STATEMENT_H
 #define KOLVO_ODBC_STATEMENT_H
 
@@ -181,6 +184,11 @@ namespace ODBC
         // attributes whenever they store it: a call reads it here, and one
         // without a timeout starts no deadline and looks up nothing.
         void KeepQueryTimeout(uint64_t in_seconds) { m_queryTimeout.store(in_seconds, std::memory_order_relaxed); }
+        // Whether a fetch writes the bound columns (SQL_ATTR_RETRIEVE_DATA
+        // not SQL_RD_OFF), kept as the query timeout is: a fetch reads it
+        // here without the attributes' lock.
+        void KeepRetrieveData(bool in_retrieve) { m_retrieveData.store(in_retrieve, std::memory_order_relaxed); }
+        bool RetrievesData() const { return m_retrieveData.load(std::memory_order_relaxed); }
         Support::ILogger* GetLog() const { return m_logger; }
         // The API lock of the statement's calls; the IRD's field operations
         // take it too.
@@ -206,9 +214,13 @@ namespace ODBC
         // Whether an execution waits for data at execution (S8 to S10);
         // under the cancel lock.
         bool NeedsData();
+        // Read by the statement's own calls; another statement's duplicate
+        // check reads the copy its connection keeps.
         const Support::kolvo_wstring& GetCursorName() const { return m_cursorName; }
         // "CursorNameBeginWithReservedPrefix" (34000) for a name beginning
-        // with "SQL_CUR" or "SQLCUR"; under the API lock.
+        // with "SQL_CUR" or "SQLCUR". From the connection, under the API lock
+        // (which the call holds) and the connection's cursor-name lock; takes
+        // no lock itself.
         void SetCursorName(const Support::kolvo_wstring& in_name);
 
         // The state answering the calls; never null once built. Read inside
@@ -362,6 +374,8 @@ namespace ODBC
         // attributes' lock, read by calls (a copy: the value the data store
         // holds may be replaced meanwhile by a set on the connection).
         std::atomic<uint64_t> m_queryTimeout;
+        // Likewise SQL_ATTR_RETRIEVE_DATA.
+        std::atomic<bool> m_retrieveData{ true };
         Support::AutoPtr<QueryManager> m_queryManager;
         Support::kolvo_wstring m_cursorName;
         bool m_preparedBySQLPrepare;

@@ -1,7 +1,8 @@
 // The forward-only cursor and the query managers over results of a scripted
 // data store: rowsets, statuses and counts, the maximum-rows limit, row
 // numbers, truncation warnings, bindings that change, row-wise and
-// column-wise binding with offsets, and SQLGetData whole and in pieces.
+// column-wise binding with offsets, SQLGetData whole and in pieces, and
+// fetches with data retrieval off.
 #include "odbc/execution/ExecutionFixture.h"
 
 #include "odbc/OdbcTestSupport.h"
@@ -880,6 +881,77 @@ TEST_F(CursorTest, BulkAsksTheResultBeforeTheFactory)
         EXPECT_EQ((std::vector<SQLINTEGER>{ 1, 2, 3 }), std::vector<SQLINTEGER>(numbers, numbers + 3));
         EXPECT_EQ(bulk ? 1 : 0, result->m_bulkFetches);
         EXPECT_EQ(bulk, connection.BulkFactoryRequests() > requests);
+    }
+}
+
+// With SQL_ATTR_RETRIEVE_DATA off a fetch only moves the cursor, row by row
+// and where blocks would serve: the rows fetched, their statuses and the row
+// number are told, nothing is written to the bound values, lengths or
+// indicators, and no cut text or NULL without an indicator is reported, for
+// no value is converted. SQLGetData still reads the row the cursor is on.
+// Turned on again, the next rowset arrives in the buffers, in blocks again.
+TEST_F(CursorTest, RetrieveDataOffMovesTheCursorWithoutWritingTheBoundColumns)
+{
+    std::vector<ScriptedRow> rows = { { std::string("1"), std::string("a") }, { std::string("2"), std::string("a long text") },
+        { std::nullopt, std::nullopt } };
+    for (const int n : { 4, 5, 6, 7 })
+    {
+        rows.push_back({ std::to_string(n), std::string(1, static_cast<char>('a' + n - 1)) });
+    }
+    for (const bool bulk : { false, true })
+    {
+        SCOPED_TRACE(bulk ? "blocks" : "row by row");
+        ScriptedResult* result = NewResult({ INTEGER_COLUMN, TEXT_COLUMN }, rows);
+        result->m_bulk = bulk;
+        AutoPtr<QueryManager> manager = Over(result);
+        SQLINTEGER numbers[3] = { -1, -1, -1 };
+        char texts[3][4];
+        memset(texts, '#', sizeof(texts));
+        SQLLEN lengths[3] = { -7, -7, -7 };
+        SetHeader(ARD(), SQL_DESC_ARRAY_SIZE, 3);
+        Bind(1, SQL_C_SLONG, numbers, 0, nullptr);
+        Bind(2, SQL_C_CHAR, texts, 4, lengths);
+        const auto untouched = [&]() {
+            for (int r = 0; r < 3; ++r)
+            {
+                EXPECT_EQ(-1, numbers[r]) << r;
+                EXPECT_EQ(std::string(4, '#'), std::string(texts[r], 4)) << r;
+                EXPECT_EQ(-7, lengths[r]) << r;
+            }
+        };
+
+        SetStatementAttribute(SQL_ATTR_RETRIEVE_DATA, SQL_RD_OFF);
+        SQLUSMALLINT statuses[3] = { 99, 99, 99 };
+        SQLULEN fetched = 77;
+        EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 3, statuses, &fetched));
+        EXPECT_EQ(3u, fetched);
+        EXPECT_EQ(std::vector<SQLUSMALLINT>(3, SQL_ROW_SUCCESS), std::vector<SQLUSMALLINT>(statuses, statuses + 3));
+        EXPECT_EQ("", Cells());
+        EXPECT_EQ(1u, manager->GetCursorRow());
+        untouched();
+
+        // A rowset of one: SQLGetData reads the fourth row, bound column or not.
+        SQLULEN one = 0;
+        EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 1, statuses, &one));
+        EXPECT_EQ(1u, one);
+        EXPECT_EQ(4u, manager->GetCursorRow());
+        untouched();
+        SQLINTEGER number = 0;
+        char text[4] = {};
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 1, SQL_C_SLONG, &number, 0, &indicator));
+        EXPECT_EQ(SQL_SUCCESS, GetData(*manager, 2, SQL_C_CHAR, text, sizeof(text), &indicator));
+        EXPECT_EQ(4, number);
+        EXPECT_STREQ("d", text);
+        EXPECT_EQ(0, result->m_bulkFetches);
+
+        SetStatementAttribute(SQL_ATTR_RETRIEVE_DATA, SQL_RD_ON);
+        EXPECT_EQ(SQL_SUCCESS, Fetch(*manager, 3, statuses, &fetched));
+        EXPECT_EQ(3u, fetched);
+        EXPECT_EQ((std::vector<SQLINTEGER>{ 5, 6, 7 }), std::vector<SQLINTEGER>(numbers, numbers + 3));
+        EXPECT_STREQ("g", texts[2]);
+        EXPECT_EQ(1, lengths[2]);
+        EXPECT_EQ(bulk ? 1 : 0, result->m_bulkFetches);
     }
 }
 
