@@ -12,11 +12,14 @@
 # include root src/). Over a built tree it also reads each unit's object
 # file: a static built at its first use behind a guard (__cxa_guard_acquire)
 # is a wait that a forked child, or any thread, may never see end, when the
-# thread building it is not there. Prints file:line of every diagnostic,
-# every such object, every unit without its object file and every file clang
-# fails on, and fails when there is any. It also fails when the compile
-# commands lack a source file of src/ (a tree of another checkout, or one
-# configured without it). JOBS sets the parallelism (default: every core).
+# thread building it is not there. The guards of protoc's lite enumeration
+# names pass, which only a call of an <Enum>_Name function meets: a unit
+# that calls one is a finding instead. Prints file:line of every diagnostic,
+# every such object or call, every unit without its object file and every
+# file clang fails on, and fails when there is any. It also fails when the
+# compile commands lack a source file of src/ (a tree of another checkout, or
+# one configured without it). JOBS sets the parallelism (default: every
+# core).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-build/asan}
@@ -133,6 +136,10 @@ if not explicit:
         sys.exit(2)
 
 DIAGNOSTIC = re.compile(r"^(.+?):(\d+):\d+: (?:fatal )?(error|warning): (.*)$")
+# protoc's lite classes build an enumeration's table of names at the first
+# call of its <Enum>_Name function, behind a guard. The driver calls none.
+ENUM_NAMES_GUARD = re.compile(r" guard variable for PelloxDataMessage::\w+_Name\[abi:cxx11\]\(PelloxDataMessage::\w+\)::dummy$")
+ENUM_NAMES_CALL = re.compile(r" U (PelloxDataMessage::\w+_Name)\[abi:cxx11\]\(")
 
 
 def check(source):
@@ -154,9 +161,17 @@ def check(source):
         if source not in objects or not os.path.exists(objects[source]):
             found.append("%s:1: no object file; build the tree first" % relative(source))
         else:
-            undefined = subprocess.run(["nm", "-u", objects[source]], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            if "__cxa_guard_acquire" in undefined.stdout:
-                found.append("%s:1: a static built at its first use behind a guard" % relative(source))
+            symbols = subprocess.run(["nm", "-C", objects[source]], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True).stdout.splitlines()
+            if any(line.split()[-1:] == ["__cxa_guard_acquire"] for line in symbols):
+                guards = [line for line in symbols if " guard variable for " in line]
+                if not guards or not all(ENUM_NAMES_GUARD.search(line) for line in guards):
+                    found.append("%s:1: a static built at its first use behind a guard" % relative(source))
+            for line in symbols:
+                call = ENUM_NAMES_CALL.search(line)
+                if call:
+                    found.append("%s:1: calls %s, whose names protoc's classes build at its first call behind a guard"
+                                 % (relative(source), call.group(1)))
     return found
 
 

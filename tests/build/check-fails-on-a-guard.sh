@@ -3,14 +3,17 @@
 # trees: a copy of the check beside a src/ of fixtures, a compile database and
 # the objects the compiler (CXX) made of it. The check must name a unit whose
 # object builds a static behind a guard, a unit without its object file, and
-# fail when the database lacks a source of src/; a tree of the forms without
-# a guard passes.
-#   check-fails-on-a-guard.sh CHECK CXX GUARDED_FIXTURE CLEAN_FIXTURE
+# a unit that calls an enumeration name of protoc's lite classes, and fail
+# when the database lacks a source of src/; a tree of the forms without a
+# guard passes, and so does one with the guards of those names.
+#   check-fails-on-a-guard.sh CHECK CXX GUARDED_FIXTURE CLEAN_FIXTURE ENUM_NAMES_FIXTURE CALLER_FIXTURE
 set -uo pipefail
 check=$1
 cxx=$2
 guarded=$3
 clean=$4
+enum_names=$5
+caller=$6
 include=$(cd "$(dirname "$check")/.." && pwd)/src
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,12 +24,16 @@ cases=(
   "object missing|C|C||1|src/StaticsWithoutGuard.cpp:1: no object file"
   "unit not in the database|G C|C|C|2|check-exit-time-destructors: 1 source file(s) of src/ are not in"
   "no guard|C|C|C|0|check-exit-time-destructors: 1 file(s), no exit-time destructor and no guarded static"
+  "enumeration names|E C|E C|E C|0|check-exit-time-destructors: 2 file(s), no exit-time destructor and no guarded static"
+  "a call of an enumeration name|E N|E N|E N|1|src/CallsEnumName.cpp:1: calls PelloxDataMessage::Kind_Name"
 )
 
 file_of() {
   case $1 in
     G) echo "$guarded" ;;
     C) echo "$clean" ;;
+    E) echo "$enum_names" ;;
+    N) echo "$caller" ;;
   esac
 }
 

@@ -30,7 +30,8 @@ using QMTest::DataStore;
 
 namespace
 {
-    const char PARSE_FAILURE[] = "Can't parse message of type \"PelloxDataMessage.Respond\" because it is missing required fields: type";
+    // Lite classes name no missing field after it.
+    const char PARSE_FAILURE[] = "Can't parse message of type \"PelloxDataMessage.Respond\" because it is missing required fields";
 
     void ParseNothing()
     {

@@ -38,8 +38,9 @@ TEST(ProtobufLog, AnAnswerThatDoesNotParseIsReportedInTheDriverLogOnly)
     EXPECT_EQ(0u, outcome.find("fetch: 40003 ")) << outcome;
     EXPECT_EQ(std::string::npos, written.find("Can't parse message")) << written;
 
+    // Lite classes name no missing field after it.
     const std::string parseFailure =
-        "Can't parse message of type \"PelloxDataMessage.Respond\" because it is missing required fields: rows.column[0].number";
+        "Can't parse message of type \"PelloxDataMessage.Respond\" because it is missing required fields";
     std::istringstream log(TempDirectory::Read(directory / "PelloxODBC_driver.log"));
     std::string line;
     std::string reported;

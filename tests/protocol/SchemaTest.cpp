@@ -1,6 +1,8 @@
 // The schema as the generated descriptor sees it: file name, declaration
 // order, enumerations, defaults, options. A wrong name or number here would
-// make the driver and the servers disagree without any parse error.
+// make the driver and the servers disagree without any parse error. The
+// descriptor comes with the full classes of the schema, generated for this
+// program alone; the driver's are lite ones, which have none.
 
 #include "protocol/PelloxMessages.pb.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <google/protobuf/stubs/common.h>
+#include <google/protobuf/unknown_field_set.h>
 
 #include <cstring>
 #include <functional>
@@ -307,14 +308,13 @@ TEST(Wire, PackedEnumArraysKeepUndefinedNumbersAsUnknownFields)
     ASSERT_EQ(packed.targettypes_size(), 2);
     EXPECT_EQ(packed.targettypes(0), INT64_T);
     EXPECT_EQ(packed.targettypes(1), STRING_T);
-    ASSERT_EQ(packed.GetReflection()->GetUnknownFields(packed).field_count(), 1);
-    EXPECT_EQ(packed.GetReflection()->GetUnknownFields(packed).field(0).number(), 4);
-    EXPECT_EQ(packed.GetReflection()->GetUnknownFields(packed).field(0).varint(), 9u);
+    // Kept as its record: field 4, varint 9.
+    EXPECT_EQ(toHex(packed.unknown_fields()), "20 09");
 
     ExternalDatasourceQueryRequest unpacked;
     ASSERT_TRUE(unpacked.ParsePartialFromString(fromHex("20 01 20 09 20 02")));
     ASSERT_EQ(unpacked.targettypes_size(), 2);
-    EXPECT_EQ(unpacked.GetReflection()->GetUnknownFields(unpacked).field(0).varint(), 9u);
+    EXPECT_EQ(toHex(unpacked.unknown_fields()), "20 09");
 
     ExternalDatasourceRejectsPolicy policy;
     policy.add_handlingtypes(ExternalDatasourceRejectsPolicy_HandlingType_ROW_SKIP);

@@ -1,12 +1,13 @@
 """The driver through pyodbc and unixODBC: connecting, every server type as
 Python values, the catalog calls, errors, re-execution, a cancel from another
-thread, a three-host instance that loses a host and gets it back, and a
-process that forks.
+thread, a three-host instance that loses a host and gets it back, a
+process that forks, and two copies of the driver in one process.
 
 Run by CTest with the environment of the end-to-end fixture (KOLVO_E2E_DIR,
 ODBCSYSINI, ODBCINI, KOLVOINI) plus KOLVO_E2E_SERVER and KOLVO_E2E_SAMPLE for
 the tests that start a test server of their own. Arguments select test
 classes, as unittest takes them."""
+import configparser
 import datetime
 import json
 import math
@@ -171,6 +172,46 @@ class InstallerLibrary(unittest.TestCase):
                 with open("/proc/self/maps") as maps:
                     mapped = any("/libodbcinst.so" in line for line in maps)
                 self.assertTrue(mapped, "libodbcinst.so is no longer mapped")
+
+
+class TwoCopies(unittest.TestCase):
+    """Two copies of the driver, each in a folder of its own with its
+    message files, as two installed versions are: the process connects to
+    each by the library's path and queries through both, the first
+    connection's cursor read on and the first connection used again after
+    the second is made. Its own test class, so that no other copy is
+    loaded."""
+
+    def test_each_copy_answers_beside_the_other(self):
+        drivers = configparser.ConfigParser(interpolation=None)
+        drivers.read(os.path.join(os.environ["ODBCSYSINI"], "odbcinst.ini"))
+        built = drivers["PelloxODBC"]["Driver"]
+        with tempfile.TemporaryDirectory(prefix="pellox-copies-") as folder:
+            copies = []
+            for name in ("first", "second"):
+                os.mkdir(os.path.join(folder, name))
+                copy = os.path.join(folder, name, os.path.basename(built))
+                shutil.copyfile(built, copy)
+                shutil.copytree(os.path.join(os.path.dirname(built), "en-US"), os.path.join(folder, name, "en-US"))
+                copies.append(copy)
+            query = "SELECT COUNT(*) FROM regions"
+            one = pyodbc.connect(connection_string(fixture_endpoint(), DRIVER=copies[0]), autocommit=True)
+            self.assertEqual(8, one.execute(query).fetchval())
+            cursor = one.cursor()
+            cursor.execute("SELECT region_id FROM regions ORDER BY region_id")
+            self.assertEqual(1, cursor.fetchone()[0])
+            two = pyodbc.connect(connection_string(fixture_endpoint(), DRIVER=copies[1]), autocommit=True)
+            self.assertEqual(8, two.execute(query).fetchval())
+            self.assertEqual(2, cursor.fetchone()[0])
+            self.assertEqual(8, one.execute(query).fetchval())
+            self.assertEqual(8, two.execute(query).fetchval())
+            with open("/proc/self/maps") as maps:
+                mapped = maps.read()
+            for copy in copies:
+                self.assertIn(copy, mapped)
+            cursor.close()
+            one.close()
+            two.close()
 
 
 class Fixture(unittest.TestCase):

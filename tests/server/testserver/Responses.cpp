@@ -2,6 +2,8 @@
 
 #include "Timestamps.h"
 
+#include <google/protobuf/unknown_field_set.h>
+
 #include <cstring>
 
 namespace PelloxTest {
@@ -37,29 +39,33 @@ std::int64_t wireTimestamp(const ResultColumn& column, std::int64_t value, int l
 }
 
 // Moves the numeric arrays of a column into unknown fields, which are
-// serialised as one record per value (the unpacked form).
+// serialised as one record per value (the unpacked form). The classes keep
+// unknown fields as their encoded records.
 void unpack(Column& column)
 {
-    google::protobuf::UnknownFieldSet* unknown = column.mutable_unknown_fields();
+    google::protobuf::UnknownFieldSet unknown;
     for (bool b : column.isnull()) {
-        unknown->AddVarint(2, b ? 1 : 0);
+        unknown.AddVarint(2, b ? 1 : 0);
     }
     for (std::int32_t v : column.value32()) {
-        unknown->AddVarint(3, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+        unknown.AddVarint(3, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
     }
     for (std::int64_t v : column.value64()) {
-        unknown->AddVarint(4, static_cast<std::uint64_t>(v));
+        unknown.AddVarint(4, static_cast<std::uint64_t>(v));
     }
     for (float f : column.valuefloat()) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
-        unknown->AddFixed32(5, bits);
+        unknown.AddFixed32(5, bits);
     }
     for (double d : column.valuedouble()) {
         std::uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
-        unknown->AddFixed64(6, bits);
+        unknown.AddFixed64(6, bits);
     }
+    std::string encoded;
+    unknown.SerializeToString(&encoded);
+    column.mutable_unknown_fields()->append(encoded);
     column.clear_isnull();
     column.clear_value32();
     column.clear_value64();
