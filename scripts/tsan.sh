@@ -15,7 +15,8 @@
 # resets beside statement allocations, of statement attributes set on a
 # connection while other threads free, make and fetch on its statements, and
 # of cursor names set beside a commit that holds the connection's statements
-# and by two statements at once; then the
+# and by two statements at once, and of cancels of asynchronous calls
+# before they begin; then the
 # concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
@@ -24,16 +25,18 @@
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, statement attributes set on a
 # connection beside its statements' calls, a catalog function run on the
-# task pool, and connections whose reconnect thread waits for a host that
+# task pool, an asynchronous statement cancelled before its task begins,
+# and connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
 # pool's reset ends; and a process, with the driver loaded directly, that ends while an asynchronous
 # call of its own still waits for the server, or while a call is held by the
 # step hook at each step of an asynchronous call's life or inside another
 # thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
-# does not follow a child forked by a process with threads), and connections
+# does not follow a child forked by a process with threads), connections
 # freed while another thread's connect, held by the step hook, waits for a
-# host that never answers. Any
+# host that never answers, and a disconnect beside another thread's
+# execution. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -61,10 +64,10 @@ trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
-(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.*') \
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
@@ -75,7 +78,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
