@@ -288,7 +288,7 @@ namespace Quillmarsh
             log->LogTrace(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "%s", text.str().c_str());
         }
 
-        GetConnectionSettings() = in_settings;
+        SetConnectionSettings(in_settings);
         std::map<unsigned int, ConnectionSettingInfo>& settingInfo = GetConnectionSettingInfoMap();
         settingInfo.clear();
         for (const std::pair<const kolvo_wstring, Variant>& setting : in_settings)

@@ -21,6 +21,7 @@
 #define KOLVO_ODBC_STATEMENTATTRIBUTES_H
 
 #include "odbc/attributes/Attributes.h"
+#include "support/AutoValueMap.h"
 
 #include <cstdint>
 
@@ -100,7 +101,7 @@ namespace ODBC
         // descriptors.
         void TakeConnectionValues();
         // Under the lock.
-        Support::AttributeData* GetAttributeData(int in_attribute);
+        Support::AttributeValue GetAttributeData(int in_attribute);
         // The descriptor and field of a header attribute.
         Descriptor* GetHeaderDescriptor(int in_attribute, short& out_field) const;
         [[noreturn]] void ThrowInvalidAttribute(int in_attribute, const char* in_function);

@@ -9,7 +9,8 @@
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's), the
 // connection lock, the cancel section, the statement-list lock, a
 // statement's own locks, the state manager's lock, the diagnostics' lock.
-// The information-map and descriptor-list locks are leaves.
+// The descriptor-list lock is a leaf, as is the information map's (an
+// AttributeValueMap).
 #ifndef KOLVO_ODBC_CONNECTION_H
 #define KOLVO_ODBC_CONNECTION_H
 
@@ -18,6 +19,7 @@
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/tasks/ODBCTaskContainer.h"
+#include "support/AttributeValueMap.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
 #include "support/Variant.h"
@@ -35,7 +37,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    class AttributeData;
     class ICredentials;
     class ILogger;
 }
@@ -234,8 +235,8 @@ namespace ODBC
 
         // The value of an SQLGetInfo type: a driver, environment or
         // connection property of the data store, else the connection's own
-        // value, else null. Owned by its holder.
-        Support::AttributeData* GetInfo(uint16_t in_infoType);
+        // value, else null. Shared.
+        Support::AttributeValue GetInfo(uint16_t in_infoType);
 
         // "CursorNameTooLong" (34000) beyond SQL_MAX_CURSOR_NAME_LEN,
         // "DuplicateCursorName" (3C000) when another statement has it.
@@ -353,14 +354,12 @@ namespace ODBC
         Support::CriticalSection m_connectionLock;
         Support::CriticalSection m_descriptorListLock;
         Support::CriticalSection m_cancelSection;
-        Support::CriticalSection m_infoMapLock;
         Support::CriticalSection m_statementListLock;
         std::vector<Statement*> m_statements;
         // CloseStatementHandles holds, for the statements and the explicit
         // descriptors; under the statement-list lock.
         bool m_statementHandlesClosed;
-        std::map<uint16_t, Support::AttributeData*> m_infoMap;
-        std::string m_locale;
+        Support::AttributeValueMap<uint16_t> m_infoMap;
         bool m_inCall;
         Support::AutoPtr<Support::ICredentials> m_credentials;
         uint32_t m_delayedAutocommitOff;

@@ -6,7 +6,7 @@ namespace ODBC
 {
     using namespace Support;
 
-    uint64_t AttributeUtilities::ToUInt64(const AttributeData* in_data)
+    uint64_t AttributeUtilities::ToUInt64(const AttributeValue& in_data)
     {
         if (in_data == nullptr)
         {
@@ -31,12 +31,12 @@ namespace ODBC
         }
     }
 
-    bool AttributeUtilities::IsYes(const AttributeData* in_data)
+    bool AttributeUtilities::IsYes(const AttributeValue& in_data)
     {
         return ToWString(in_data) == kolvo_wstring(L"Y");
     }
 
-    kolvo_wstring AttributeUtilities::ToWString(const AttributeData* in_data)
+    kolvo_wstring AttributeUtilities::ToWString(const AttributeValue& in_data)
     {
         if (in_data == nullptr || in_data->GetType() != ATTR_WSTRING || in_data->GetWStringValue() == nullptr)
         {

@@ -225,7 +225,7 @@ TEST_F(ConnectionAttributesTest, ResetConnection)
 {
     Connection* connection = NewConnection();
     EXPECT_EQ(SQL_SUCCESS, DriverConnect(connection, "DRIVER={Test};UID=u;PWD=secret"));
-    const AttributeData* completed = DataStore(*connection).GetProperty(167);
+    const AttributeValue completed = DataStore(*connection).GetProperty(167);
     ASSERT_NE(nullptr, completed);
     EXPECT_EQ("DRIVER={Test};PWD=secret;UID=u;", Utf8(*completed->GetWStringValue()));
     // Reading the attribute never answers the data store's property behind it.

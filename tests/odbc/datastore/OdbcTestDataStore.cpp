@@ -143,7 +143,7 @@ namespace KolvoTest
         {
             m_hooks.m_connect(in_settings);
         }
-        GetConnectionSettings() = in_settings;
+        SetConnectionSettings(in_settings);
         Notify("connect");
     }
 
@@ -187,10 +187,10 @@ namespace KolvoTest
         return in_key == 20000 || in_key == 20001;
     }
 
-    AttributeData* OdbcTestConnection::GetCustomProperty(int in_key)
+    AttributeValue OdbcTestConnection::GetCustomProperty(int in_key)
     {
-        Support::AutoValueMap<int, AttributeData>::const_iterator found = m_customProperties.find(in_key);
-        return (found == m_customProperties.end()) ? DSIConnection::GetCustomProperty(in_key) : found->second;
+        AttributeValue value;
+        return m_customProperties.Find(in_key, value) ? value : DSIConnection::GetCustomProperty(in_key);
     }
 
     Support::AttributeType OdbcTestConnection::GetCustomPropertyType(int in_key)
@@ -209,7 +209,7 @@ namespace KolvoTest
             DSIConnection::SetCustomProperty(in_key, in_value);
             return;
         }
-        m_customProperties.TakeOwnership(in_key, in_value);
+        m_customProperties.Set(in_key, in_value);
         Notify("custom property set");
     }
 
@@ -233,9 +233,9 @@ namespace KolvoTest
         Notify("statement clear cancel");
     }
 
-    AttributeData* OdbcTestStatement::GetProperty(DSI::DSIStmtPropertyKey in_key)
+    AttributeValue OdbcTestStatement::GetProperty(DSI::DSIStmtPropertyKey in_key)
     {
-        AttributeData* value = DSIStatement::GetProperty(in_key);
+        AttributeValue value = DSIStatement::GetProperty(in_key);
         if (OdbcTestHooks::StatementProperty())
         {
             OdbcTestHooks::StatementProperty()(in_key, false);

@@ -109,7 +109,7 @@ namespace KolvoTest
         // Driver-defined attributes 20000 (unsigned 32-bit) and 20001 (text);
         // a value set of one tells "custom property set".
         bool IsCustomProperty(int in_key) override;
-        Kolvo::Support::AttributeData* GetCustomProperty(int in_key) override;
+        Kolvo::Support::AttributeValue GetCustomProperty(int in_key) override;
         Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;
         void SetCustomProperty(int in_key, Kolvo::Support::AttributeData* in_value) override;
 
@@ -123,7 +123,7 @@ namespace KolvoTest
 
         OdbcTestConnectionHooks& Hooks() { return m_hooks; }
         // The settings of the last connect.
-        const Kolvo::DSI::DSIConnSettingRequestMap& ConnectedWith() { return GetConnectionSettings(); }
+        Kolvo::DSI::DSIConnSettingRequestMap ConnectedWith() { return GetConnectionSettings(); }
 
         // A begin asked for by the ODBC connection: told as "begin"; the
         // TransactionEnd hook may fail it.
@@ -148,7 +148,7 @@ namespace KolvoTest
         Kolvo::DSI::ITransactionStateListener* m_listener = nullptr;
         OdbcTestConnectionHooks m_hooks;
         std::atomic<int> m_bulkFactoryRequests{ 0 };
-        Kolvo::Support::AutoValueMap<int, Kolvo::Support::AttributeData> m_customProperties;
+        Kolvo::Support::AttributeValueMap<int> m_customProperties;
     };
 
     // A statement that tells "statement deleted", "statement cancel" and
@@ -163,7 +163,7 @@ namespace KolvoTest
         Kolvo::DSI::IDataEngine* CreateDataEngine() override;
         void OnCancel() override;
         void ClearCancel() override;
-        Kolvo::Support::AttributeData* GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override;
+        Kolvo::Support::AttributeValue GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override;
         void SetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key, Kolvo::Support::AttributeData* in_value) override;
     };
 }
