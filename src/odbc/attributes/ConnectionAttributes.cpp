@@ -325,7 +325,11 @@ namespace ODBC
         {
             m_values.Set(in_attribute, data.Detach());
         }
-        NotifyAttributeChanged(in_attribute, in_value, in_length);
+        // A set that no statement takes locks none of their sets.
+        if (StatementAttributes::TakesConnectionValue(in_attribute))
+        {
+            NotifyAttributeChanged(in_attribute, in_value, in_length);
+        }
     }
 }
 }

@@ -39,7 +39,9 @@ namespace ODBC
 
         // The whole of SQLSetConnectAttr on the set; a failure changes nothing.
         // SQL_ATTR_RESET_CONNECTION comes once the connection has freed its
-        // statements (see Connection::Reset).
+        // statements (see Connection::Reset). The listening statement sets
+        // are told only of an attribute they take (see
+        // StatementAttributes::TakesConnectionValue).
         void SetAttribute(int in_attribute, void* in_value, int in_length) override;
 
         // The three values kept here back to 0; statement attributes set on

@@ -244,10 +244,19 @@ namespace ODBC
         }
     }
 
+    bool StatementAttributes::TakesConnectionValue(int in_attribute)
+    {
+        return Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute);
+    }
+
     void StatementAttributes::AttributeChanged(int in_attribute, void* in_value, int in_length)
     {
+        if (!TakesConnectionValue(in_attribute))
+        {
+            return;
+        }
         CriticalSectionGuard guard(m_lock);
-        if (m_joined && (Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute)))
+        if (m_joined)
         {
             SetAttribute(in_attribute, in_value, in_length);
         }

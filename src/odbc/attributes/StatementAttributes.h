@@ -53,10 +53,13 @@ namespace ODBC
         // statements now.
         void LeaveConnection();
 
-        // A connection-level set of an attribute held here or of a
-        // data-store-only one runs the statement's own set with all its
-        // checks, while the statement has joined.
+        // A connection-level set of an attribute the statement takes runs
+        // the statement's own set with all its checks, while the statement
+        // has joined.
         void AttributeChanged(int in_attribute, void* in_value, int in_length) override;
+        // Whether a set on the connection reaches the statements: an
+        // attribute held here or a data-store-only one.
+        static bool TakesConnectionValue(int in_attribute);
 
         void GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength) override;
         // The number the layer reads of an attribute held here or of a
