@@ -12,17 +12,18 @@
 # statements or explicit descriptors, of resets that end the asynchronous
 # calls left uncollected, of connections and environments freed while calls
 # of other threads run on them (held, and a thousand rounds unheld), of
-# resets beside statement allocations, and of statement attributes set on a
-# connection while other threads free, make and fetch on its statements; then the
-# concurrency cases through unixODBC
+# resets beside statement allocations, of statement attributes set on a
+# connection while other threads free, make and fetch on its statements, and
+# of the current catalog replaced while catalog functions and
+# SQLGetConnectAttr read it; then the concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
 # with their cursors open, a connection closed while its statements fetch,
 # statements freed while a call of another thread is held inside the
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, statement attributes set on a
-# connection beside its statements' calls, a catalog function run on the
-# task pool, and connections whose reconnect thread waits for a host that
+# connection beside its statements' calls, the current catalog set beside
+# catalog functions and reads of it, a catalog function run on the task pool, and connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
 # pool's reset ends; and a process, with the driver loaded directly, that ends while an asynchronous

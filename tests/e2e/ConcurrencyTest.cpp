@@ -5,8 +5,9 @@
 // while its statements run on other threads (refused with HY010, nothing
 // freed), and statements and explicit descriptors freed while a call of
 // another thread is inside them or runs through them (held there by the
-// driver's step hook), and statement attributes set on a connection while
-// its statements are made, freed and fetch on other threads.
+// driver's step hook), statement attributes set on a connection while its
+// statements are made, freed and fetch on other threads, and the current
+// catalog set while catalog functions and SQLGetConnectAttr read it.
 // scripts/tsan.sh runs these under ThreadSanitizer, with the cancels of
 // WaitTest.cpp.
 #include "ConnectionSetRounds.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -494,5 +496,107 @@ TEST(Concurrency, ConnectionLevelSetsBesideStatementCalls)
         ASSERT_EQ("", session.Open(ConnectionText(driver, 0)));
         EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
         session.Close();
+    }
+}
+
+// The current catalog set on a connection again and again, names of 1 to
+// 200 characters, while three threads run SQLPrimaryKeys on the regions
+// table on statements of their own (which reads it) and close the cursor,
+// and a fourth reads the attribute with SQLGetConnectAttr. No call reads a
+// name that a set freed (AddressSanitizer would report it), every catalog
+// call succeeds or finds the name too long, a set is refused only while a
+// cursor is open, and every name read is one of those set, whole. Through
+// the manager without its thread protection, which lets the calls of all
+// four threads into the driver at once.
+TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
+{
+    const size_t longest = 200;
+    // in_length times the letter of the length: a torn name shows.
+    const auto nameOf = [](size_t in_length) { return std::string(in_length, static_cast<char>('a' + in_length % 26)); };
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    // Empty, or what was wrong with the name read.
+    const auto currentCatalog = [&](std::string& out_name) -> std::string {
+        std::vector<char> name(longest + 1);
+        SQLINTEGER length = -1;
+        if (dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length) !=
+            SQL_SUCCESS)
+        {
+            return "SQLGetConnectAttr: " + Records(SQL_HANDLE_DBC, session.Connection);
+        }
+        out_name = name.data();
+        return (static_cast<size_t>(length) == out_name.size()) ? std::string() : "\"" + out_name + "\" of length " + std::to_string(length);
+    };
+    std::string first;
+    ASSERT_EQ("", currentCatalog(first));
+    std::atomic<bool> stop(false);
+    std::vector<SQLHSTMT> statements(3, SQL_NULL_HSTMT);
+    std::vector<std::future<std::string>> readers;
+    for (SQLHSTMT& statement : statements)
+    {
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    }
+    for (SQLHSTMT statement : statements)
+    {
+        readers.push_back(std::async(std::launch::async, [&dm, &stop, statement]() -> std::string {
+            SQLCHAR table[] = "regions";
+            while (!stop.load())
+            {
+                // A current catalog beyond the data store's 128 characters
+                // is refused once read (HY090).
+                const SQLRETURN code = dm.SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, table, SQL_NTS);
+                if ((code != SQL_SUCCESS && Records(SQL_HANDLE_STMT, statement).compare(0, 6, "HY090 ") != 0) ||
+                    dm.SQLFreeStmt(statement, SQL_CLOSE) != SQL_SUCCESS)
+                {
+                    return "SQLPrimaryKeys: " + Records(SQL_HANDLE_STMT, statement);
+                }
+            }
+            return std::string();
+        }));
+    }
+    readers.push_back(std::async(std::launch::async, [&]() -> std::string {
+        while (!stop.load())
+        {
+            std::string name;
+            std::string failure = currentCatalog(name);
+            if (failure.empty() && name != first && name != nameOf(name.size()))
+            {
+                failure = "read \"" + name + "\"";
+            }
+            if (!failure.empty())
+            {
+                return failure;
+            }
+        }
+        return std::string();
+    }));
+    // A set while a catalog call's cursor is open is refused (24000).
+    std::string sets;
+    int made = 0;
+    for (int round = 0; round < 10 && sets.empty(); ++round)
+    {
+        for (size_t length = 1; length <= longest && sets.empty(); ++length)
+        {
+            std::string name = nameOf(length);
+            if (dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS) == SQL_SUCCESS)
+            {
+                ++made;
+            }
+            else if (Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
+            {
+                sets = Records(SQL_HANDLE_DBC, session.Connection);
+            }
+        }
+    }
+    stop = true;
+    EXPECT_EQ("", sets);
+    EXPECT_LT(0, made);
+    for (std::future<std::string>& reader : readers)
+    {
+        EXPECT_EQ("", reader.get());
+    }
+    for (SQLHSTMT statement : statements)
+    {
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     }
 }

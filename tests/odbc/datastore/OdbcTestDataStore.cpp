@@ -46,6 +46,12 @@ namespace KolvoTest
         return hook;
     }
 
+    std::function<void(DSI::DSIConnPropertyKey)>& OdbcTestHooks::ConnectionProperty()
+    {
+        static std::function<void(DSI::DSIConnPropertyKey)> hook;
+        return hook;
+    }
+
     int& OdbcTestHooks::DriversMade()
     {
         static int count = 0;
@@ -180,6 +186,16 @@ namespace KolvoTest
     void OdbcTestConnection::ClearCancel()
     {
         Notify("clear cancel");
+    }
+
+    AttributeValue OdbcTestConnection::GetProperty(DSI::DSIConnPropertyKey in_key)
+    {
+        AttributeValue value = DSIConnection::GetProperty(in_key);
+        if (OdbcTestHooks::ConnectionProperty())
+        {
+            OdbcTestHooks::ConnectionProperty()(in_key);
+        }
+        return value;
     }
 
     bool OdbcTestConnection::IsCustomProperty(int in_key)

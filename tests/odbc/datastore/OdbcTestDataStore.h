@@ -43,6 +43,10 @@ namespace KolvoTest
         // (the value already found, not yet handed out) and of each store
         // (the value stored, the one it replaced deleted); may block.
         static std::function<void(Kolvo::DSI::DSIStmtPropertyKey, bool in_stored)>& StatementProperty();
+        // Told, on the calling thread, of each read of a connection property
+        // (the value already found, not yet handed out); may block, or set
+        // the connection's attributes.
+        static std::function<void(Kolvo::DSI::DSIConnPropertyKey)>& ConnectionProperty();
     };
 
     // What a connection answers when asked for missing settings, shows in
@@ -105,6 +109,8 @@ namespace KolvoTest
         // Tells "cancel" and "clear cancel".
         void OnCancel() override;
         void ClearCancel() override;
+        // Tells the ConnectionProperty hook.
+        Kolvo::Support::AttributeValue GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override;
 
         // Driver-defined attributes 20000 (unsigned 32-bit) and 20001 (text);
         // a value set of one tells "custom property set".
