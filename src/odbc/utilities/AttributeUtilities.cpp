@@ -1,5 +1,7 @@
 #include "odbc/utilities/AttributeUtilities.h"
 
+#include <cstring>
+
 namespace Kolvo
 {
 namespace ODBC
@@ -42,7 +44,26 @@ namespace ODBC
         {
             return kolvo_wstring();
         }
-        return *in_data->GetWStringValue();
+        const kolvo_wstring& text = *in_data->GetWStringValue();
+        if (text.IsNull())
+        {
+            return kolvo_wstring();
+        }
+        // A copy of the units into a buffer of its own. A plain copy would
+        // share the value's buffer through a count the Unicode library keeps
+        // itself, out of the thread sanitizer's sight: the value, released
+        // by whichever thread replaces it, and the readers' texts would then
+        // seem to free and read the buffer unordered.
+        const int bytes = text.GetLength() * static_cast<int>(sizeof(UChar));
+        kolvo_wstring copy;
+        UChar* units = copy.GetWritableBuffer(bytes);
+        if (units == nullptr)
+        {
+            return text;
+        }
+        memcpy(units, text.GetConstBuffer(), static_cast<size_t>(bytes));
+        copy.ReleaseWritableBuffer(bytes);
+        return copy;
     }
 }
 }

@@ -25,7 +25,8 @@ namespace ODBC
         // Whether the value is the text "Y".
         static bool IsYes(const Support::AttributeValue& in_data);
 
-        // The text of a wide string value; empty for null or another type.
+        // The text of a wide string value, in a buffer of its own; null for
+        // null or another type.
         static Support::kolvo_wstring ToWString(const Support::AttributeValue& in_data);
     };
 }
