@@ -23,7 +23,7 @@
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, statement attributes set on a
 # connection beside its statements' calls, the current catalog set beside
-# catalog functions and reads of it, a catalog function run on the task pool, and connections whose reconnect thread waits for a host that
+# catalog functions that read it, a catalog function run on the task pool, and connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
 # pool's reset ends; and a process, with the driver loaded directly, that ends while an asynchronous

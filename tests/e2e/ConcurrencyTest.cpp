@@ -7,7 +7,7 @@
 // another thread is inside them or runs through them (held there by the
 // driver's step hook), statement attributes set on a connection while its
 // statements are made, freed and fetch on other threads, and the current
-// catalog set while catalog functions and SQLGetConnectAttr read it.
+// catalog set while catalog functions of other threads read it.
 // scripts/tsan.sh runs these under ThreadSanitizer, with the cancels of
 // WaitTest.cpp.
 #include "ConnectionSetRounds.h"
@@ -19,7 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -501,13 +500,14 @@ TEST(Concurrency, ConnectionLevelSetsBesideStatementCalls)
 
 // The current catalog set on a connection again and again, names of 1 to
 // 200 characters, while three threads run SQLPrimaryKeys on the regions
-// table on statements of their own (which reads it) and close the cursor,
-// and a fourth reads the attribute with SQLGetConnectAttr. No call reads a
-// name that a set freed (AddressSanitizer would report it), every catalog
-// call succeeds or finds the name too long, a set is refused only while a
-// cursor is open, and every name read is one of those set, whole. Through
-// the manager without its thread protection, which lets the calls of all
-// four threads into the driver at once.
+// table on statements of their own (which reads it) and close the cursor.
+// No call reads a name that a set freed (AddressSanitizer would report it),
+// every catalog call succeeds or finds the name too long, a set is refused
+// only while a cursor is open, and SQLGetConnectAttr after each set reads
+// the name now current, whole. Through the manager without its thread
+// protection, which lets the calls of all four threads into the driver at
+// once; the connection's own calls stay on one thread, since the manager
+// then guards none of its own state.
 TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
 {
     const size_t longest = 200;
@@ -515,8 +515,8 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
     const auto nameOf = [](size_t in_length) { return std::string(in_length, static_cast<char>('a' + in_length % 26)); };
     DriverManager& dm = DriverManager::Get();
     Session session("PelloxODBC-threading0");
-    // Empty, or what was wrong with the name read.
-    const auto currentCatalog = [&](std::string& out_name) -> std::string {
+    // The name read, or what went wrong.
+    const auto currentCatalog = [&]() -> std::string {
         std::vector<char> name(longest + 1);
         SQLINTEGER length = -1;
         if (dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length) !=
@@ -524,11 +524,9 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
         {
             return "SQLGetConnectAttr: " + Records(SQL_HANDLE_DBC, session.Connection);
         }
-        out_name = name.data();
-        return (static_cast<size_t>(length) == out_name.size()) ? std::string() : "\"" + out_name + "\" of length " + std::to_string(length);
+        const std::string read = name.data();
+        return (static_cast<size_t>(length) == read.size()) ? read : "\"" + read + "\" of length " + std::to_string(length);
     };
-    std::string first;
-    ASSERT_EQ("", currentCatalog(first));
     std::atomic<bool> stop(false);
     std::vector<SQLHSTMT> statements(3, SQL_NULL_HSTMT);
     std::vector<std::future<std::string>> readers;
@@ -554,42 +552,34 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
             return std::string();
         }));
     }
-    readers.push_back(std::async(std::launch::async, [&]() -> std::string {
-        while (!stop.load())
-        {
-            std::string name;
-            std::string failure = currentCatalog(name);
-            if (failure.empty() && name != first && name != nameOf(name.size()))
-            {
-                failure = "read \"" + name + "\"";
-            }
-            if (!failure.empty())
-            {
-                return failure;
-            }
-        }
-        return std::string();
-    }));
-    // A set while a catalog call's cursor is open is refused (24000).
-    std::string sets;
+    // A set while a catalog call's cursor is open is refused (24000) and
+    // leaves the name before it.
+    std::string failure;
+    std::string current = currentCatalog();
     int made = 0;
-    for (int round = 0; round < 10 && sets.empty(); ++round)
+    for (int round = 0; round < 10 && failure.empty(); ++round)
     {
-        for (size_t length = 1; length <= longest && sets.empty(); ++length)
+        for (size_t length = 1; length <= longest && failure.empty(); ++length)
         {
             std::string name = nameOf(length);
             if (dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS) == SQL_SUCCESS)
             {
+                current = name;
                 ++made;
             }
             else if (Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
             {
-                sets = Records(SQL_HANDLE_DBC, session.Connection);
+                failure = Records(SQL_HANDLE_DBC, session.Connection);
+            }
+            const std::string read = currentCatalog();
+            if (failure.empty() && read != current)
+            {
+                failure = "read \"" + read + "\" after setting \"" + name + "\"";
             }
         }
     }
     stop = true;
-    EXPECT_EQ("", sets);
+    EXPECT_EQ("", failure);
     EXPECT_LT(0, made);
     for (std::future<std::string>& reader : readers)
     {
