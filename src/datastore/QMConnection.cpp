@@ -289,12 +289,12 @@ namespace Quillmarsh
         }
 
         SetConnectionSettings(in_settings);
-        std::map<unsigned int, ConnectionSettingInfo>& settingInfo = GetConnectionSettingInfoMap();
-        settingInfo.clear();
+        std::map<unsigned int, ConnectionSettingInfo> settingInfo;
         for (const std::pair<const kolvo_wstring, Variant>& setting : in_settings)
         {
             settingInfo[static_cast<unsigned int>(settingInfo.size())] = ConnectionSettingInfo{ setting.first, setting.second };
         }
+        SetConnectionSettingInfo(settingInfo);
 
         const Variant* user = FindSetting(QM_UID_KEY, in_settings);
         const Variant* password = FindSetting(QM_PWD_KEY, in_settings);

@@ -219,6 +219,18 @@ namespace DSI
         return m_connectionSettings;
     }
 
+    void DSIConnection::SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo)
+    {
+        CriticalSectionGuard guard(m_settingsLock);
+        m_settingInfo = in_settingInfo;
+    }
+
+    std::map<unsigned int, ConnectionSettingInfo> DSIConnection::GetConnectionSettingInfo()
+    {
+        CriticalSectionGuard guard(m_settingsLock);
+        return m_settingInfo;
+    }
+
     ILogger* DSIConnection::GetLog()
     {
         return m_parentEnvironment->GetParentDriver()->GetDriverLog();

@@ -114,7 +114,7 @@ namespace DSI
             const DSIConnSettingRequestMap& in_requestMap, DSIConnSettingResponseMap& out_responseMap) override = 0;
         void OnCancel() override {}
         void ClearCancel() override {}
-        const std::map<unsigned int, ConnectionSettingInfo>& GetConnectionSettingInfo() override { return m_settingInfo; }
+        std::map<unsigned int, ConnectionSettingInfo> GetConnectionSettingInfo() override;
         void SetAppDialogInfo(bool in_dialogAllowed, void* in_parentWindow) override;
 
         bool IsDialogAllowed() const { return m_isDialogAllowed; }
@@ -177,7 +177,7 @@ namespace DSI
         // name and the locale are looked up; kept and read as copies.
         void SetConnectionSettings(const DSIConnSettingRequestMap& in_settings);
         DSIConnSettingRequestMap GetConnectionSettings();
-        std::map<unsigned int, ConnectionSettingInfo>& GetConnectionSettingInfoMap() { return m_settingInfo; }
+        void SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo);
 
     private:
         static void VerifySetting(
@@ -188,8 +188,8 @@ namespace DSI
             bool in_acceptEmpty,
             Support::ConnectionSettingStatus in_status);
 
-        // The settings, the data source name and the locale, under
-        // m_settingsLock (a leaf).
+        // The settings, their descriptions, the data source name and the
+        // locale, under m_settingsLock (a leaf).
         Support::CriticalSection m_settingsLock;
         DSIConnSettingRequestMap m_connectionSettings;
         Support::AttributeValueMap<DSIConnPropertyKey> m_properties;

@@ -211,7 +211,7 @@ namespace KolvoTest
             const Kolvo::DSI::DSIConnSettingRequestMap& in_requestMap, Kolvo::DSI::DSIConnSettingResponseMap& out_responseMap) override;
         void OnCancel() override { m_canceled = true; }
         void ClearCancel() override { m_canceled = false; }
-        const std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo>& GetConnectionSettingInfo() override { return m_settingInfo; }
+        std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo> GetConnectionSettingInfo() override { return m_settingInfo; }
         void SetAppDialogInfo(bool, void*) override {}
 
         TestDriver& GetDriver() { return *m_driver; }

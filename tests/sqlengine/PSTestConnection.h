@@ -111,7 +111,7 @@ namespace Test
         }
         void OnCancel() override {}
         void ClearCancel() override {}
-        const std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo>& GetConnectionSettingInfo() override { Refuse(); }
+        std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo> GetConnectionSettingInfo() override { Refuse(); }
         void SetAppDialogInfo(bool, void*) override { Refuse(); }
 
     private:

@@ -98,7 +98,8 @@ namespace DSI
             const DSIConnSettingRequestMap& in_requestMap, DSIConnSettingResponseMap& out_responseMap) = 0;
         virtual void OnCancel() = 0;
         virtual void ClearCancel() = 0;
-        virtual const std::map<unsigned int, ConnectionSettingInfo>& GetConnectionSettingInfo() = 0;
+        // A copy: the next connect replaces them.
+        virtual std::map<unsigned int, ConnectionSettingInfo> GetConnectionSettingInfo() = 0;
         virtual void SetAppDialogInfo(bool in_dialogAllowed, void* in_parentWindow) = 0;
     };
 }
