@@ -17,17 +17,19 @@
 # of cursor names set by two statements at once (not beside a commit: the
 # transaction paths, which no data store of the driver reaches, take the
 # connection state's and the transaction manager's locks in both orders),
-# and of cancels of asynchronous calls before they begin; then the
-# concurrency cases through unixODBC
+# of cancels of asynchronous calls before they begin, and of the current
+# catalog replaced while catalog functions and SQLGetConnectAttr read it;
+# then the concurrency cases through unixODBC
 # against that server: eight threads each with its own connection, eight
 # threads sharing one connection, SQLCancel during fetches, statements freed
 # with their cursors open, a connection closed while its statements fetch,
 # statements freed while a call of another thread is held inside the
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, statement attributes set on a
-# connection beside its statements' calls, a catalog function run on the
-# task pool, an asynchronous statement cancelled before its task begins,
-# and connections whose reconnect thread waits for a host that
+# connection beside its statements' calls, the current catalog set beside
+# catalog functions that read it, a catalog function run on the task pool,
+# an asynchronous statement cancelled before its task begins, and
+# connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
 # pool's reset ends; and a process, with the driver loaded directly, that ends while an asynchronous

@@ -288,13 +288,13 @@ namespace Quillmarsh
             log->LogTrace(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "%s", text.str().c_str());
         }
 
-        GetConnectionSettings() = in_settings;
-        std::map<unsigned int, ConnectionSettingInfo>& settingInfo = GetConnectionSettingInfoMap();
-        settingInfo.clear();
+        SetConnectionSettings(in_settings);
+        std::map<unsigned int, ConnectionSettingInfo> settingInfo;
         for (const std::pair<const kolvo_wstring, Variant>& setting : in_settings)
         {
             settingInfo[static_cast<unsigned int>(settingInfo.size())] = ConnectionSettingInfo{ setting.first, setting.second };
         }
+        SetConnectionSettingInfo(settingInfo);
 
         const Variant* user = FindSetting(QM_UID_KEY, in_settings);
         const Variant* password = FindSetting(QM_PWD_KEY, in_settings);

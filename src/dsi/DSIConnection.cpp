@@ -167,7 +167,7 @@ namespace DSI
         TransactionsNotSupported();
     }
 
-    AttributeData* DSIConnection::GetCustomProperty(int in_key)
+    AttributeValue DSIConnection::GetCustomProperty(int in_key)
     {
         CustomPropertyNotFound(in_key);
     }
@@ -177,8 +177,9 @@ namespace DSI
         CustomPropertyNotFound(in_key);
     }
 
-    const kolvo_wstring& DSIConnection::GetDataSourceName()
+    kolvo_wstring DSIConnection::GetDataSourceName()
     {
+        CriticalSectionGuard guard(m_settingsLock);
         if (!m_isDataSourceNameResolved)
         {
             DSIConnSettingRequestMap::const_iterator found = m_connectionSettings.find(kolvo_wstring(L"DSN"));
@@ -191,8 +192,9 @@ namespace DSI
         return m_dataSourceName;
     }
 
-    const std::string& DSIConnection::GetLocale()
+    std::string DSIConnection::GetLocale()
     {
+        CriticalSectionGuard guard(m_settingsLock);
         if (!m_isLocaleResolved)
         {
             DSIConnSettingRequestMap::const_iterator found = m_connectionSettings.find(kolvo_wstring(L"LOCALE"));
@@ -203,6 +205,30 @@ namespace DSI
             m_isLocaleResolved = true;
         }
         return m_locale;
+    }
+
+    void DSIConnection::SetConnectionSettings(const DSIConnSettingRequestMap& in_settings)
+    {
+        CriticalSectionGuard guard(m_settingsLock);
+        m_connectionSettings = in_settings;
+    }
+
+    DSIConnSettingRequestMap DSIConnection::GetConnectionSettings()
+    {
+        CriticalSectionGuard guard(m_settingsLock);
+        return m_connectionSettings;
+    }
+
+    void DSIConnection::SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo)
+    {
+        CriticalSectionGuard guard(m_settingsLock);
+        m_settingInfo = in_settingInfo;
+    }
+
+    std::map<unsigned int, ConnectionSettingInfo> DSIConnection::GetConnectionSettingInfo()
+    {
+        CriticalSectionGuard guard(m_settingsLock);
+        return m_settingInfo;
     }
 
     ILogger* DSIConnection::GetLog()
@@ -226,15 +252,9 @@ namespace DSI
         return m_metadataFilterFactory.Get();
     }
 
-    AttributeData* DSIConnection::GetProperty(DSIConnPropertyKey in_key)
+    AttributeValue DSIConnection::GetProperty(DSIConnPropertyKey in_key)
     {
-        AutoValueMap<DSIConnPropertyKey, AttributeData>::const_iterator found = m_properties.find(in_key);
-        if (found == m_properties.end())
-        {
-            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
-            KOLVO_THROW(DSIException(kolvo_wstring(L"DSIConnPropNotFound"), params));
-        }
-        return found->second;
+        return GetPropertyValue(m_properties, in_key, L"DSIConnPropNotFound");
     }
 
     ISqlToCBulkConverterFactory* DSIConnection::GetSqlToCBulkConverterFactory()
@@ -259,7 +279,7 @@ namespace DSI
         try
         {
             AutoValueMap<DSIConnPropertyKey, AttributeData> kept;
-            for (const std::pair<const DSIConnPropertyKey, AttributeData*>& property : m_properties)
+            for (const std::pair<const DSIConnPropertyKey, AttributeValue>& property : m_properties.GetAll())
             {
                 if (!IsResetToDefault(property.first) && (nullptr != property.second))
                 {
@@ -312,7 +332,7 @@ namespace DSI
         {
             m_connectionTimeout.store((nullptr == value.Get()) ? 0 : value->GetUIntNativeValue(), std::memory_order_relaxed);
         }
-        m_properties.TakeOwnership(in_key, value.Detach());
+        m_properties.Set(in_key, value.Detach());
     }
 
     void DSIConnection::ToNativeSQL(const kolvo_wstring& in_sql, kolvo_wstring& out_nativeSql)
@@ -375,7 +395,7 @@ namespace DSI
 
     void DSIConnection::ClearPropertyValues()
     {
-        m_properties.DeleteClear();
+        m_properties.Clear();
     }
 
     void DSIConnection::FindDefaultCollationSeq(kolvo_wstring& out_collationSeq)

@@ -9,17 +9,18 @@
 //
 // Everything runs under the API lock of the connection's handle, except
 // that statements may reach the connection without it; the creation of the
-// metadata filter factory therefore takes the connection's own lock, and a
+// metadata filter factory therefore takes the connection's own lock, the
+// properties are an AttributeValueMap (a read hands out the value held at
+// that moment), the settings are read as copies under their lock, and a
 // statement's wait reads the connection timeout from a number kept at each
-// store, never from the property a set on the connection may replace
-// meanwhile.
+// store.
 #ifndef KOLVO_DSI_DSICONNECTION_H
 #define KOLVO_DSI_DSICONNECTION_H
 
 #include "dsi/interfaces/ConnectionSettingInfo.h"
 #include "dsi/interfaces/IConnection.h"
 #include "support/AutoPtr.h"
-#include "support/AutoValueMap.h"
+#include "support/AttributeValueMap.h"
 #include "support/CriticalSection.h"
 
 #include <atomic>
@@ -59,19 +60,19 @@ namespace DSI
         IStatement* CreateStatement() override = 0;
         void Disconnect() override = 0;
         // "CustomPropNotFound".
-        Support::AttributeData* GetCustomProperty(int in_key) override;
+        Support::AttributeValue GetCustomProperty(int in_key) override;
         Support::AttributeType GetCustomPropertyType(int in_key) override;
         // "DSN" of the settings, looked up once at the first call ("" without it).
-        const Support::kolvo_wstring& GetDataSourceName() override;
+        Support::kolvo_wstring GetDataSourceName() override;
         // "LOCALE" of the settings, looked up once, else the "DriverLocale" setting.
-        const std::string& GetLocale() override;
+        std::string GetLocale() override;
         // The driver's log.
         Support::ILogger* GetLog() override;
         // Made at the first call through CreateMetadataFilterFactory.
         IMetadataFilterFactory* GetMetadataFilterFactory() override;
         IEnvironment* GetParentEnvironment() override { return m_parentEnvironment; }
         // A key not in the map throws "DSIConnPropNotFound".
-        Support::AttributeData* GetProperty(DSIConnPropertyKey in_key) override;
+        Support::AttributeValue GetProperty(DSIConnPropertyKey in_key) override;
         // Made at the first call, under a lock, and kept for the connection's
         // life; never null.
         ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override;
@@ -113,7 +114,7 @@ namespace DSI
             const DSIConnSettingRequestMap& in_requestMap, DSIConnSettingResponseMap& out_responseMap) override = 0;
         void OnCancel() override {}
         void ClearCancel() override {}
-        const std::map<unsigned int, ConnectionSettingInfo>& GetConnectionSettingInfo() override { return m_settingInfo; }
+        std::map<unsigned int, ConnectionSettingInfo> GetConnectionSettingInfo() override;
         void SetAppDialogInfo(bool in_dialogAllowed, void* in_parentWindow) override;
 
         bool IsDialogAllowed() const { return m_isDialogAllowed; }
@@ -173,9 +174,10 @@ namespace DSI
         void FindDefaultCollationSeq(Support::kolvo_wstring& out_collationSeq);
 
         // The settings the data store connected with, where the data source
-        // name and the locale are looked up.
-        DSIConnSettingRequestMap& GetConnectionSettings() { return m_connectionSettings; }
-        std::map<unsigned int, ConnectionSettingInfo>& GetConnectionSettingInfoMap() { return m_settingInfo; }
+        // name and the locale are looked up; kept and read as copies.
+        void SetConnectionSettings(const DSIConnSettingRequestMap& in_settings);
+        DSIConnSettingRequestMap GetConnectionSettings();
+        void SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo);
 
     private:
         static void VerifySetting(
@@ -186,8 +188,11 @@ namespace DSI
             bool in_acceptEmpty,
             Support::ConnectionSettingStatus in_status);
 
+        // The settings, their descriptions, the data source name and the
+        // locale, under m_settingsLock (a leaf).
+        Support::CriticalSection m_settingsLock;
         DSIConnSettingRequestMap m_connectionSettings;
-        Support::AutoValueMap<DSIConnPropertyKey, Support::AttributeData> m_properties;
+        Support::AttributeValueMap<DSIConnPropertyKey> m_properties;
         IEnvironment* m_parentEnvironment;
         ITransactionStateListener* m_transactionListener;
         std::string m_locale;

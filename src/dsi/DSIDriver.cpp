@@ -119,15 +119,9 @@ namespace DSI
         return SharedPtr<IMessageSource>(m_messageSource);
     }
 
-    AttributeData* DSIDriver::GetProperty(DSIDriverPropertyKey in_key)
+    AttributeValue DSIDriver::GetProperty(DSIDriverPropertyKey in_key)
     {
-        AutoValueMap<DSIDriverPropertyKey, AttributeData>::const_iterator found = m_properties.find(in_key);
-        if (found == m_properties.end())
-        {
-            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
-            KOLVO_THROW(DSIException(kolvo_wstring(L"DSIDriverPropNotFound"), params));
-        }
-        return found->second;
+        return GetPropertyValue(m_properties, in_key, L"DSIDriverPropNotFound");
     }
 
     void DSIDriver::SetInstanceID(unsigned long long in_instanceId)
@@ -154,7 +148,7 @@ namespace DSI
 
     void DSIDriver::SetProperty(DSIDriverPropertyKey in_key, AttributeData* in_value)
     {
-        m_properties.TakeOwnership(in_key, in_value);
+        m_properties.Set(in_key, in_value);
     }
 
     void DSIDriver::SetDriverLocation()
@@ -221,7 +215,7 @@ namespace DSI
 
     void DSIDriver::ClearPropertyValues()
     {
-        m_properties.DeleteClear();
+        m_properties.Clear();
     }
 }
 }

@@ -4,14 +4,14 @@
 // flag. The data store supplies CreateEnvironment and overrides defaults
 // (name, version, encodings) after this constructor has set them.
 //
-// The property map is filled while the driver is constructed and only read
-// afterwards; only the creation of the log takes the driver's lock.
+// The properties are an AttributeValueMap: a read hands out the value held
+// at that moment. The creation of the log takes the driver's lock.
 #ifndef KOLVO_DSI_DSIDRIVER_H
 #define KOLVO_DSI_DSIDRIVER_H
 
 #include "dsi/interfaces/IDriver.h"
 #include "dsi/messages/DSIMessageSource.h"
-#include "support/AutoValueMap.h"
+#include "support/AttributeValueMap.h"
 #include "support/CriticalSection.h"
 
 namespace Kolvo
@@ -34,7 +34,7 @@ namespace DSI
         unsigned long long GetInstanceID() override { return m_instanceId; }
         Support::SharedPtr<Support::IMessageSource> GetMessageSource() override;
         // A key not in the map throws "DSIDriverPropNotFound".
-        Support::AttributeData* GetProperty(DSIDriverPropertyKey in_key) override;
+        Support::AttributeValue GetProperty(DSIDriverPropertyKey in_key) override;
         bool IsDriverUnloading() override { return m_isUnloading; }
         void SetDriverUnloadingFlag() override { m_isUnloading = true; }
         // Also records the driver library's directory.
@@ -63,7 +63,7 @@ namespace DSI
 
     private:
         Support::SharedPtr<DSIMessageSource> m_messageSource;
-        Support::AutoValueMap<DSIDriverPropertyKey, Support::AttributeData> m_properties;
+        Support::AttributeValueMap<DSIDriverPropertyKey> m_properties;
         Support::CriticalSection m_logLock;
         Support::ILogger* m_log;
         bool m_isUnloading;

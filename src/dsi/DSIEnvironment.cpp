@@ -42,32 +42,25 @@ namespace DSI
         return m_parentDriver->GetDriverLog();
     }
 
-    AttributeData* DSIEnvironment::GetProperty(DSIEnvPropertyKey in_key)
+    AttributeValue DSIEnvironment::GetProperty(DSIEnvPropertyKey in_key)
     {
-        CriticalSectionGuard guard(m_propertyLock);
-        AutoValueMap<DSIEnvPropertyKey, AttributeData>::const_iterator found = m_properties.find(in_key);
-        if (found == m_properties.end())
-        {
-            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
-            KOLVO_THROW(DSIException(kolvo_wstring(L"DSIEnvPropNotFound"), params));
-        }
-        return found->second;
+        return GetPropertyValue(m_properties, in_key, L"DSIEnvPropNotFound");
     }
 
     void DSIEnvironment::SetProperty(DSIEnvPropertyKey in_key, AttributeData* in_value)
     {
+        AutoPtr<AttributeData> value(in_value);
         CriticalSectionGuard guard(m_propertyLock);
-        if ((DSI_ENV_OUTPUT_NTS == in_key) && (m_properties.find(in_key) != m_properties.end()))
+        if ((DSI_ENV_OUTPUT_NTS == in_key) && m_properties.Contains(in_key))
         {
             // The stored true stays whatever arrives.
-            AutoPtr<AttributeData> value(in_value);
             if ((nullptr == in_value) || (0 == in_value->GetInt32Value()))
             {
                 KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, DSI_ERROR, kolvo_wstring(L"EnvAttrOutputNtsNotSupported")));
             }
             return;
         }
-        m_properties.TakeOwnership(in_key, in_value);
+        m_properties.Set(in_key, value.Detach());
     }
 
     void DSIEnvironment::SetDefaultPropertyValues()

@@ -1,12 +1,12 @@
 // The default base of a data store's environment: the environment
-// properties with their defaults, kept under the environment's own lock (a
-// leaf: nothing else is called while it is held), the parent driver and the
-// warning listener. The data store supplies CreateConnection().
+// properties with their defaults (an AttributeValueMap; a store takes the
+// environment's own lock, a leaf but for the map's), the parent driver and
+// the warning listener. The data store supplies CreateConnection().
 #ifndef KOLVO_DSI_DSIENVIRONMENT_H
 #define KOLVO_DSI_DSIENVIRONMENT_H
 
 #include "dsi/interfaces/IEnvironment.h"
-#include "support/AutoValueMap.h"
+#include "support/AttributeValueMap.h"
 #include "support/CriticalSection.h"
 
 namespace Kolvo
@@ -33,7 +33,7 @@ namespace DSI
         Support::ILogger* GetLog() override;
         IDriver* GetParentDriver() override { return m_parentDriver; }
         // A key not in the map throws "DSIEnvPropNotFound".
-        Support::AttributeData* GetProperty(DSIEnvPropertyKey in_key) override;
+        Support::AttributeValue GetProperty(DSIEnvPropertyKey in_key) override;
         // Output NTS (key 1) stays on: turning it off fails with HYC00.
         void SetProperty(DSIEnvPropertyKey in_key, Support::AttributeData* in_value) override;
 
@@ -42,7 +42,7 @@ namespace DSI
 
     private:
         Support::CriticalSection m_propertyLock;
-        Support::AutoValueMap<DSIEnvPropertyKey, Support::AttributeData> m_properties;
+        Support::AttributeValueMap<DSIEnvPropertyKey> m_properties;
         Support::IWarningListener* m_warningListener;
         IDriver* m_parentDriver;
     };

@@ -3,7 +3,6 @@
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
 #include "support/ErrorException.h"
-#include "support/Immortal.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("dsi/DSIPropertyUtilities");
@@ -16,11 +15,12 @@ namespace DSI
 {
     namespace
     {
-        const kolvo_wstring& Text(IConnection* in_connection, DSIConnPropertyKey in_key)
+        // A copy: a set on another thread may replace the property.
+        kolvo_wstring Text(IConnection* in_connection, DSIConnPropertyKey in_key)
         {
-            static const Immortal<kolvo_wstring> nullText;
-            const kolvo_wstring* text = in_connection->GetProperty(in_key)->GetWStringValue();
-            return (nullptr == text) ? *nullText : *text;
+            const AttributeValue value = in_connection->GetProperty(in_key);
+            const kolvo_wstring* text = value->GetWStringValue();
+            return (nullptr == text) ? kolvo_wstring() : *text;
         }
 
         bool HasText(IConnection* in_connection, DSIConnPropertyKey in_key)

@@ -8,6 +8,7 @@
 #include "support/Trace.h"
 
 #include <algorithm>
+#include <utility>
 
 KOLVO_TRACE_FILE("dsi/DSIStatement");
 
@@ -50,7 +51,7 @@ namespace DSI
         ClonePropertyValues(m_properties, out_properties);
     }
 
-    AttributeData* DSIStatement::GetCustomProperty(int in_key)
+    AttributeValue DSIStatement::GetCustomProperty(int in_key)
     {
         CustomPropertyNotFound(in_key);
     }
@@ -65,15 +66,9 @@ namespace DSI
         return m_parentConnection->GetLog();
     }
 
-    AttributeData* DSIStatement::GetProperty(DSIStmtPropertyKey in_key)
+    AttributeValue DSIStatement::GetProperty(DSIStmtPropertyKey in_key)
     {
-        AutoValueMap<DSIStmtPropertyKey, AttributeData>::const_iterator found = m_properties.find(in_key);
-        if (found == m_properties.end())
-        {
-            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
-            KOLVO_THROW(DSIException(kolvo_wstring(L"DSIStmtPropNotFound"), params));
-        }
-        return found->second;
+        return GetPropertyValue(m_properties, in_key, L"DSIStmtPropNotFound");
     }
 
     void DSIStatement::StartCallDeadline(const std::optional<std::chrono::steady_clock::time_point>& in_callStart)
@@ -94,16 +89,12 @@ namespace DSI
             KOLVO_THROW(DSIException(kolvo_wstring(L"DSIStmtPropLimitNotFound"), params));
         }
         Limits limits;
-        AutoValueMap<DSIStmtPropertyKey, AttributeData>::const_iterator maximum = m_properties.find(keys.MaximumKey);
-        AutoValueMap<DSIStmtPropertyKey, AttributeData>::const_iterator minimum = m_properties.find(keys.MinimumKey);
-        if ((maximum != m_properties.end()) && (nullptr != maximum->second) && (0 != maximum->second->GetUIntNativeValue()))
+        AttributeValue maximum = m_properties.Get(keys.MaximumKey);
+        if ((nullptr != maximum) && (0 != maximum->GetUIntNativeValue()))
         {
-            limits.Maximum = maximum->second;
+            limits.Maximum = std::move(maximum);
         }
-        if ((minimum != m_properties.end()) && (nullptr != minimum->second))
-        {
-            limits.Minimum = minimum->second;
-        }
+        limits.Minimum = m_properties.Get(keys.MinimumKey);
         limits.IsSingleValue = (nullptr != limits.Maximum) && (nullptr != limits.Minimum) &&
             (limits.Maximum->GetUIntNativeValue() == limits.Minimum->GetUIntNativeValue());
         return limits;
@@ -156,10 +147,11 @@ namespace DSI
 
     void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
     {
-        m_properties.TakeOwnership(in_key, in_value);
+        const AttributeValue value(in_value);
+        m_properties.Set(in_key, value);
         if (DSI_STMT_QUERY_TIMEOUT == in_key)
         {
-            m_queryTimeout.store(in_value->GetUIntNativeValue(), std::memory_order_relaxed);
+            m_queryTimeout.store(value->GetUIntNativeValue(), std::memory_order_relaxed);
         }
     }
 

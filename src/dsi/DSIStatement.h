@@ -1,17 +1,18 @@
 // The default base of a data store's statement: the statement properties
 // with their defaults and limits, which values lie within the limits, and
 // which value to use instead of one that does not. The data store supplies
-// CreateDataEngine. No lock: calls arrive under the statement's API lock,
-// except OnCancel, which does nothing here, and the ODBC layer's stores and
-// reads of the properties, which come under its statement attribute set's
-// lock, also from a set on the connection on another thread. So the calls
-// read the query timeout from a number kept at each store, never from the
-// property a store may replace meanwhile.
+// CreateDataEngine. Calls arrive under the statement's API lock, except
+// OnCancel, which does nothing here, and the ODBC layer's stores and reads
+// of the properties, which come under its statement attribute set's lock,
+// also from a set on the connection on another thread. So the properties
+// are an AttributeValueMap (a read hands out the value held at that
+// moment), and the calls read the query timeout from a number kept at each
+// store.
 #ifndef KOLVO_DSI_DSISTATEMENT_H
 #define KOLVO_DSI_DSISTATEMENT_H
 
 #include "dsi/interfaces/IStatement.h"
-#include "support/AutoValueMap.h"
+#include "support/AttributeValueMap.h"
 
 #include <atomic>
 
@@ -37,7 +38,7 @@ namespace DSI
         void ClonePropertyMap(std::map<DSIStmtPropertyKey, Support::AttributeData*>& out_properties) override;
         IDataEngine* CreateDataEngine() override = 0;
         // "CustomPropNotFound".
-        Support::AttributeData* GetCustomProperty(int in_key) override;
+        Support::AttributeValue GetCustomProperty(int in_key) override;
         Support::AttributeType GetCustomPropertyType(int in_key) override;
         // The parent connection's log.
         Support::ILogger* GetLog() override;
@@ -46,7 +47,7 @@ namespace DSI
         Support::AttributeData* GetNewSimilarValue(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) override;
         IConnection* GetParentConnection() override { return m_parentConnection; }
         // A key not in the map throws "DSIStmtPropNotFound".
-        Support::AttributeData* GetProperty(DSIStmtPropertyKey in_key) override;
+        Support::AttributeValue GetProperty(DSIStmtPropertyKey in_key) override;
         bool IsCustomProperty(int /* in_key */) override { return false; }
         // A key without limits (other than retrieve-data and no-scan) throws
         // "DSIStmtPropLimitNotFound".
@@ -71,14 +72,14 @@ namespace DSI
     private:
         struct Limits
         {
-            const Support::AttributeData* Maximum = nullptr; // present and not 0
-            const Support::AttributeData* Minimum = nullptr; // present
+            Support::AttributeValue Maximum; // present and not 0
+            Support::AttributeValue Minimum; // present
             bool IsSingleValue = false;                      // both present and equal
         };
 
         Limits GetLimits(DSIStmtPropertyKey in_key);
 
-        Support::AutoValueMap<DSIStmtPropertyKey, Support::AttributeData> m_properties;
+        Support::AttributeValueMap<DSIStmtPropertyKey> m_properties;
         Support::IWarningListener* m_warningListener;
         IConnection* m_parentConnection;
         Support::Deadline m_callDeadline;

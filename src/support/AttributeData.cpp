@@ -202,7 +202,7 @@ namespace
         return m_value.m_64;
     }
 
-    kolvo_wstring* AttributeData::GetWStringValue() const
+    const kolvo_wstring* AttributeData::GetWStringValue() const
     {
         if (m_type != ATTR_WSTRING)
         {

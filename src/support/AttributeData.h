@@ -1,11 +1,13 @@
 // One typed attribute or property value: a type tag and an 8-byte union.
-// Property maps and the attribute tables own these on the heap; copies are
-// made through Clone. A wide string value is owned and deleted with the
-// object.
+// Made on the heap; copies are made through Clone. A wide string value is
+// owned and deleted with the object. No setters: once a store has
+// published a value (see AttributeValue), nothing changes it.
 #ifndef KOLVO_SUPPORT_ATTRIBUTEDATA_H
 #define KOLVO_SUPPORT_ATTRIBUTEDATA_H
 
 #include "support/kolvo_wstring.h"
+
+#include <memory>
 
 namespace Kolvo
 {
@@ -59,7 +61,7 @@ namespace Support
         // else raises InvalidOperationException.
         unsigned long long GetPointerValue() const;
         // Still owned by this object.
-        kolvo_wstring* GetWStringValue() const;
+        const kolvo_wstring* GetWStringValue() const;
         int GetInt32Value() const;                // also int16, uint16
         unsigned int GetUInt32Value() const;      // also uint16
         short GetInt16Value() const;
@@ -87,6 +89,11 @@ namespace Support
             unsigned short m_16;
         } m_value;
     };
+
+    // A value as the stores that threads share hand it out (see
+    // AttributeValueMap): whoever holds it keeps it alive, whatever the
+    // store holds by then.
+    typedef std::shared_ptr<const AttributeData> AttributeValue;
 }
 }
 

@@ -77,7 +77,7 @@ TEST(QMConnection, PropertyDefaultsMatchTheBaseTableAndSurviveReset)
         EXPECT_EQ(base->InfoType, row.InfoType) << row.Key;
         EXPECT_EQ(base->Attribute, row.Attribute) << row.Key;
         EXPECT_EQ(base->Type, row.Type) << row.Key;
-        const AttributeData* value = connection->GetProperty(row.Key);
+        const AttributeValue value = connection->GetProperty(row.Key);
         ASSERT_EQ(row.Type, value->GetType()) << row.Key;
         if (ATTR_WSTRING == row.Type)
         {

@@ -25,7 +25,7 @@ using QMTest::DataStore;
 
 namespace
 {
-    std::string Text(const AttributeData* in_value)
+    std::string Text(const AttributeValue& in_value)
     {
         return in_value->GetWStringValue()->GetAsAnsiString(ENC_UTF8);
     }

@@ -258,7 +258,7 @@ TEST_F(DataStore, DriverSingletonCachesTheChunkSizes)
     partial.SetProperty(9, Kolvo::Support::AttributeData::MakeNewInt32AttributeData(2048));
     struct NoEight : TestDriver
     {
-        Kolvo::Support::AttributeData* GetProperty(DSIDriverPropertyKey in_key) override
+        Kolvo::Support::AttributeValue GetProperty(DSIDriverPropertyKey in_key) override
         {
             if (in_key == 8)
             {

@@ -80,53 +80,34 @@ namespace KolvoTest
         m_lines.clear();
     }
 
-    TestProperties::~TestProperties()
+    AttributeValue TestProperties::Get(int in_key)
     {
-        for (auto& entry : m_values)
-        {
-            delete entry.second;
-        }
-    }
-
-    AttributeData* TestProperties::Get(int in_key)
-    {
-        Kolvo::Support::CriticalSectionGuard guard(m_lock);
-        std::map<int, AttributeData*>::const_iterator it = m_values.find(in_key);
-        if (it == m_values.end())
+        AttributeValue value;
+        if (!m_values.Find(in_key, value))
         {
             throw DSIException(kolvo_wstring(m_notFoundKey), Param(in_key));
         }
-        return it->second;
+        return value;
     }
 
     void TestProperties::Set(int in_key, AttributeData* in_value)
     {
-        Kolvo::Support::CriticalSectionGuard guard(m_lock);
-        AttributeData*& slot = m_values[in_key];
-        delete slot;
-        slot = in_value;
+        m_values.Set(in_key, in_value);
     }
 
     void TestProperties::Remove(int in_key)
     {
-        Kolvo::Support::CriticalSectionGuard guard(m_lock);
-        std::map<int, AttributeData*>::iterator it = m_values.find(in_key);
-        if (it != m_values.end())
-        {
-            delete it->second;
-            m_values.erase(it);
-        }
+        m_values.Erase(in_key);
     }
 
     void TestProperties::Clone(std::map<int, AttributeData*>& out_copy)
     {
-        Kolvo::Support::CriticalSectionGuard guard(m_lock);
         for (auto& entry : out_copy)
         {
             delete entry.second;
         }
         out_copy.clear();
-        for (const auto& entry : m_values)
+        for (const auto& entry : m_values.GetAll())
         {
             out_copy[entry.first] = entry.second->Clone();
         }
@@ -295,7 +276,7 @@ namespace KolvoTest
         return new TestStatement(this);
     }
 
-    AttributeData* TestConnection::GetCustomProperty(int in_key)
+    AttributeValue TestConnection::GetCustomProperty(int in_key)
     {
         NoCustomProperty(in_key);
     }
@@ -355,7 +336,7 @@ namespace KolvoTest
         return new TestDataEngine(this);
     }
 
-    AttributeData* TestStatement::GetCustomProperty(int in_key)
+    AttributeValue TestStatement::GetCustomProperty(int in_key)
     {
         NoCustomProperty(in_key);
     }

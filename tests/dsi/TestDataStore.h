@@ -21,8 +21,8 @@
 #include "dsi/interfaces/IStatement.h"
 #include "dsi/log/DSILogger.h"
 #include "dsi/messages/DSIMessageSource.h"
+#include "support/AttributeValueMap.h"
 #include "support/AutoPtr.h"
-#include "support/CriticalSection.h"
 
 #include <atomic>
 #include <functional>
@@ -50,6 +50,7 @@ namespace Support
 namespace KolvoTest
 {
     using Kolvo::Support::AttributeData;
+    using Kolvo::Support::AttributeValue;
     using Kolvo::Support::kolvo_wstring;
 
     // Lines written by the data store's logs, formatted, in memory.
@@ -81,21 +82,20 @@ namespace KolvoTest
         std::vector<std::vector<kolvo_wstring>> m_rows;
     };
 
-    // An owned property map; a key it lacks raises the given message key.
+    // A property map as the data stores keep theirs; a key it lacks raises
+    // the given message key.
     class TestProperties
     {
     public:
         explicit TestProperties(const wchar_t* in_notFoundKey) : m_notFoundKey(in_notFoundKey) {}
-        ~TestProperties();
-        AttributeData* Get(int in_key);
+        AttributeValue Get(int in_key);
         void Set(int in_key, AttributeData* in_value);
         void Remove(int in_key);
         void Clone(std::map<int, AttributeData*>& out_copy);
 
     private:
         const wchar_t* m_notFoundKey;
-        Kolvo::Support::CriticalSection m_lock;
-        std::map<int, AttributeData*> m_values;
+        Kolvo::Support::AttributeValueMap<int> m_values;
     };
 
     class TestDriver : public Kolvo::DSI::IDriver
@@ -112,7 +112,7 @@ namespace KolvoTest
         Kolvo::Support::ThreadEventHandler GetEventHandler() override { return nullptr; }
         unsigned long long GetInstanceID() override { return m_instanceId; }
         Kolvo::Support::SharedPtr<Kolvo::Support::IMessageSource> GetMessageSource() override { return m_messageSource; }
-        AttributeData* GetProperty(Kolvo::DSI::DSIDriverPropertyKey in_key) override { return m_properties.Get(in_key); }
+        AttributeValue GetProperty(Kolvo::DSI::DSIDriverPropertyKey in_key) override { return m_properties.Get(in_key); }
         bool IsDriverUnloading() override { return m_unloading; }
         void SetDriverUnloadingFlag() override { m_unloading = true; }
         void SetInstanceID(unsigned long long in_instanceId) override { m_instanceId = in_instanceId; }
@@ -149,7 +149,7 @@ namespace KolvoTest
         Kolvo::DSI::IConnection* CreateConnection(Kolvo::Support::ICredentials* in_credentials) override;
         Kolvo::Support::ILogger* GetLog() override { return m_driver->GetDriverLog(); }
         Kolvo::DSI::IDriver* GetParentDriver() override { return m_driver; }
-        AttributeData* GetProperty(Kolvo::DSI::DSIEnvPropertyKey in_key) override { return m_properties.Get(in_key); }
+        AttributeValue GetProperty(Kolvo::DSI::DSIEnvPropertyKey in_key) override { return m_properties.Get(in_key); }
         void SetProperty(Kolvo::DSI::DSIEnvPropertyKey in_key, AttributeData* in_value) override { m_properties.Set(in_key, in_value); }
 
     private:
@@ -175,15 +175,15 @@ namespace KolvoTest
         void Connect(const Kolvo::DSI::DSIConnSettingRequestMap& in_settings) override;
         Kolvo::DSI::IStatement* CreateStatement() override;
         void Disconnect() override { m_connected = false; }
-        AttributeData* GetCustomProperty(int in_key) override;
+        AttributeValue GetCustomProperty(int in_key) override;
         Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;
-        const kolvo_wstring& GetDataSourceName() override { return m_dataSourceName; }
-        const std::string& GetLocale() override { return m_locale; }
+        kolvo_wstring GetDataSourceName() override { return m_dataSourceName; }
+        std::string GetLocale() override { return m_locale; }
         Kolvo::Support::ILogger* GetLog() override { return m_driver->GetDriverLog(); }
         // No catalog filters before the catalog framework exists: raises GenErr1.
         Kolvo::DSI::IMetadataFilterFactory* GetMetadataFilterFactory() override;
         Kolvo::DSI::IEnvironment* GetParentEnvironment() override { return m_environment; }
-        AttributeData* GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override { return m_properties.Get(in_key); }
+        AttributeValue GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override { return m_properties.Get(in_key); }
         Kolvo::DSI::ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override { return nullptr; }
         Kolvo::Support::SqlConverterFactory* GetSqlConverterFactory() override { return m_converterFactory.Get(); }
         Kolvo::Support::SqlDataFactory* GetSqlDataFactory() override { return m_dataFactory.Get(); }
@@ -211,7 +211,7 @@ namespace KolvoTest
             const Kolvo::DSI::DSIConnSettingRequestMap& in_requestMap, Kolvo::DSI::DSIConnSettingResponseMap& out_responseMap) override;
         void OnCancel() override { m_canceled = true; }
         void ClearCancel() override { m_canceled = false; }
-        const std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo>& GetConnectionSettingInfo() override { return m_settingInfo; }
+        std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo> GetConnectionSettingInfo() override { return m_settingInfo; }
         void SetAppDialogInfo(bool, void*) override {}
 
         TestDriver& GetDriver() { return *m_driver; }
@@ -249,12 +249,12 @@ namespace KolvoTest
 
         void ClonePropertyMap(std::map<Kolvo::DSI::DSIStmtPropertyKey, AttributeData*>& out_properties) override;
         Kolvo::DSI::IDataEngine* CreateDataEngine() override;
-        AttributeData* GetCustomProperty(int in_key) override;
+        AttributeValue GetCustomProperty(int in_key) override;
         Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;
         Kolvo::Support::ILogger* GetLog() override { return m_connection->GetLog(); }
         AttributeData* GetNewSimilarValue(Kolvo::DSI::DSIStmtPropertyKey, AttributeData*) override { return nullptr; }
         Kolvo::DSI::IConnection* GetParentConnection() override { return m_connection; }
-        AttributeData* GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override { return m_properties.Get(in_key); }
+        AttributeValue GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override { return m_properties.Get(in_key); }
         bool IsCustomProperty(int) override { return false; }
         bool IsValueSupported(Kolvo::DSI::DSIStmtPropertyKey, AttributeData*) override { return true; }
         void NotifyCursorNameChange(const kolvo_wstring& in_cursorName) override { m_cursorName = in_cursorName; }

@@ -5,8 +5,9 @@
 // while its statements run on other threads (refused with HY010, nothing
 // freed), and statements and explicit descriptors freed while a call of
 // another thread is inside them or runs through them (held there by the
-// driver's step hook), and statement attributes set on a connection while
-// its statements are made, freed and fetch on other threads.
+// driver's step hook), statement attributes set on a connection while its
+// statements are made, freed and fetch on other threads, and the current
+// catalog set while catalog functions of other threads read it.
 // scripts/tsan.sh runs these under ThreadSanitizer, with the cancels of
 // WaitTest.cpp.
 #include "ConnectionSetRounds.h"
@@ -494,5 +495,98 @@ TEST(Concurrency, ConnectionLevelSetsBesideStatementCalls)
         ASSERT_EQ("", session.Open(ConnectionText(driver, 0)));
         EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
         session.Close();
+    }
+}
+
+// The current catalog set on a connection again and again, names of 1 to
+// 200 characters, while three threads run SQLPrimaryKeys on the regions
+// table on statements of their own (which reads it) and close the cursor.
+// No call reads a name that a set freed (AddressSanitizer would report it),
+// every catalog call succeeds or finds the name too long, a set is refused
+// only while a cursor is open, and SQLGetConnectAttr after each set reads
+// the name now current, whole. Through the manager without its thread
+// protection, which lets the calls of all four threads into the driver at
+// once; the connection's own calls stay on one thread, since the manager
+// then guards none of its own state.
+TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
+{
+    const size_t longest = 200;
+    // in_length times the letter of the length: a torn name shows.
+    const auto nameOf = [](size_t in_length) { return std::string(in_length, static_cast<char>('a' + in_length % 26)); };
+    DriverManager& dm = DriverManager::Get();
+    Session session("PelloxODBC-threading0");
+    // The name read, or what went wrong.
+    const auto currentCatalog = [&]() -> std::string {
+        std::vector<char> name(longest + 1);
+        SQLINTEGER length = -1;
+        if (dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length) !=
+            SQL_SUCCESS)
+        {
+            return "SQLGetConnectAttr: " + Records(SQL_HANDLE_DBC, session.Connection);
+        }
+        const std::string read = name.data();
+        return (static_cast<size_t>(length) == read.size()) ? read : "\"" + read + "\" of length " + std::to_string(length);
+    };
+    std::atomic<bool> stop(false);
+    std::vector<SQLHSTMT> statements(3, SQL_NULL_HSTMT);
+    std::vector<std::future<std::string>> readers;
+    for (SQLHSTMT& statement : statements)
+    {
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_STMT, session.Connection, &statement));
+    }
+    for (SQLHSTMT statement : statements)
+    {
+        readers.push_back(std::async(std::launch::async, [&dm, &stop, statement]() -> std::string {
+            SQLCHAR table[] = "regions";
+            while (!stop.load())
+            {
+                // A current catalog beyond the data store's 128 characters
+                // is refused once read (HY090).
+                const SQLRETURN code = dm.SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, table, SQL_NTS);
+                if ((code != SQL_SUCCESS && Records(SQL_HANDLE_STMT, statement).compare(0, 6, "HY090 ") != 0) ||
+                    dm.SQLFreeStmt(statement, SQL_CLOSE) != SQL_SUCCESS)
+                {
+                    return "SQLPrimaryKeys: " + Records(SQL_HANDLE_STMT, statement);
+                }
+            }
+            return std::string();
+        }));
+    }
+    // A set while a catalog call's cursor is open is refused (24000) and
+    // leaves the name before it.
+    std::string failure;
+    std::string current = currentCatalog();
+    int made = 0;
+    for (int round = 0; round < 10 && failure.empty(); ++round)
+    {
+        for (size_t length = 1; length <= longest && failure.empty(); ++length)
+        {
+            std::string name = nameOf(length);
+            if (dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS) == SQL_SUCCESS)
+            {
+                current = name;
+                ++made;
+            }
+            else if (Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
+            {
+                failure = Records(SQL_HANDLE_DBC, session.Connection);
+            }
+            const std::string read = currentCatalog();
+            if (failure.empty() && read != current)
+            {
+                failure = "read \"" + read + "\" after setting \"" + name + "\"";
+            }
+        }
+    }
+    stop = true;
+    EXPECT_EQ("", failure);
+    EXPECT_LT(0, made);
+    for (std::future<std::string>& reader : readers)
+    {
+        EXPECT_EQ("", reader.get());
+    }
+    for (SQLHSTMT statement : statements)
+    {
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     }
 }

@@ -77,24 +77,24 @@ TEST(Attributes, ValuesOutToTheApplication)
         AutoPtr<AttributeData> data(c.m_data);
         uint64_t value = 0;
         int length = 0;
-        Attributes::ExtractAttrData(&listener, data.Get(), 0, &value, &length);
+        Attributes::ExtractAttrData(&listener, *data, 0, &value, &length);
         EXPECT_EQ(c.m_length, length) << data->GetType();
         EXPECT_EQ(c.m_bits, value) << data->GetType();
         // Only the length when there is no buffer.
         length = 0;
-        Attributes::ExtractAttrData(&listener, data.Get(), 0, nullptr, &length);
+        Attributes::ExtractAttrData(&listener, *data, 0, nullptr, &length);
         EXPECT_EQ(c.m_length, length);
     }
 
     AutoPtr<AttributeData> text(AttributeData::MakeNewWStringAttributeData(kolvo_wstring(L"catalog")));
     std::vector<unsigned char> buffer = SqlWcharBuffer(8);
     int length = 0;
-    Attributes::ExtractAttrData(&listener, text.Get(), 4 * UnitSize(), buffer.data(), &length);
+    Attributes::ExtractAttrData(&listener, *text, 4 * UnitSize(), buffer.data(), &length);
     EXPECT_EQ("cat", ReadSqlWchar(buffer.data()));
     EXPECT_EQ(7 * UnitSize(), length);
     EXPECT_TRUE(listener.HasWarning());
     listener.Clear();
-    Attributes::ExtractAttrData(&listener, text.Get(), 0, nullptr, &length);
+    Attributes::ExtractAttrData(&listener, *text, 0, nullptr, &length);
     EXPECT_EQ(7 * UnitSize(), length);
     EXPECT_FALSE(listener.HasWarning());
 }

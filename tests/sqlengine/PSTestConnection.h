@@ -11,7 +11,7 @@
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/properties/DSIConnProperties.h"
 #include "dsi/properties/DSIConnPropertyKeys.h"
-#include "support/AutoValueMap.h"
+#include "support/AttributeValueMap.h"
 #include "support/NumberConverter.h"
 
 #include <cstdlib>
@@ -47,20 +47,20 @@ namespace Test
             }
         }
 
-        Kolvo::Support::AttributeData* GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override
+        Kolvo::Support::AttributeValue GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override
         {
-            auto found = m_properties.find(in_key);
-            if (found == m_properties.end())
+            Kolvo::Support::AttributeValue value;
+            if (!m_properties.Find(in_key, value))
             {
                 throw Kolvo::DSI::DSIException(Kolvo::Support::kolvo_wstring(L"DSIConnPropNotFound"),
                     std::vector<Kolvo::Support::kolvo_wstring>(1, Kolvo::Support::NumberConverter::ConvertInt32ToWString(in_key)));
             }
-            return found->second;
+            return value;
         }
 
         void SetProperty(Kolvo::DSI::DSIConnPropertyKey in_key, Kolvo::Support::AttributeData* in_value) override
         {
-            m_properties.TakeOwnership(in_key, in_value);
+            m_properties.Set(in_key, in_value);
         }
 
         // Not part of what the parser uses.
@@ -73,10 +73,10 @@ namespace Test
         void Connect(const Kolvo::DSI::DSIConnSettingRequestMap&) override { Refuse(); }
         Kolvo::DSI::IStatement* CreateStatement() override { Refuse(); }
         void Disconnect() override { Refuse(); }
-        Kolvo::Support::AttributeData* GetCustomProperty(int) override { Refuse(); }
+        Kolvo::Support::AttributeValue GetCustomProperty(int) override { Refuse(); }
         Kolvo::Support::AttributeType GetCustomPropertyType(int) override { Refuse(); }
-        const Kolvo::Support::kolvo_wstring& GetDataSourceName() override { Refuse(); }
-        const std::string& GetLocale() override { Refuse(); }
+        Kolvo::Support::kolvo_wstring GetDataSourceName() override { Refuse(); }
+        std::string GetLocale() override { Refuse(); }
         Kolvo::Support::ILogger* GetLog() override { Refuse(); }
         Kolvo::DSI::IMetadataFilterFactory* GetMetadataFilterFactory() override { Refuse(); }
         Kolvo::DSI::IEnvironment* GetParentEnvironment() override { Refuse(); }
@@ -111,7 +111,7 @@ namespace Test
         }
         void OnCancel() override {}
         void ClearCancel() override {}
-        const std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo>& GetConnectionSettingInfo() override { Refuse(); }
+        std::map<unsigned int, Kolvo::DSI::ConnectionSettingInfo> GetConnectionSettingInfo() override { Refuse(); }
         void SetAppDialogInfo(bool, void*) override { Refuse(); }
 
     private:
@@ -120,7 +120,7 @@ namespace Test
             throw Kolvo::DSI::DSIException(Kolvo::Support::kolvo_wstring(L"FuncNotSupported"));
         }
 
-        Kolvo::Support::AutoValueMap<Kolvo::DSI::DSIConnPropertyKey, Kolvo::Support::AttributeData> m_properties;
+        Kolvo::Support::AttributeValueMap<Kolvo::DSI::DSIConnPropertyKey> m_properties;
     };
 }
 }

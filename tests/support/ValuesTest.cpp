@@ -1,4 +1,5 @@
 #include "support/AttributeData.h"
+#include "support/AttributeValueMap.h"
 #include "support/ConnectionSetting.h"
 #include "support/ErrorException.h"
 #include "support/InvalidArgumentException.h"
@@ -164,11 +165,12 @@ namespace
 
     TEST(AttributeDataTest, CloneCopiesDeeply)
     {
-        const Attr original(AttributeData::MakeNewWStringAttributeData(new kolvo_wstring("value")));
+        Attr original(AttributeData::MakeNewWStringAttributeData(new kolvo_wstring("value")));
         const Attr copy(original->Clone());
         EXPECT_TRUE(*original == *copy);
         EXPECT_NE(original->GetWStringValue(), copy->GetWStringValue());
-        *original->GetWStringValue() = kolvo_wstring("changed");
+        // The copy's text outlives the original's.
+        original.reset();
         EXPECT_EQ("value", Narrow(*copy->GetWStringValue()));
 
         for (AttributeData* made : {AttributeData::MakeNewPointerAttributeData(1), AttributeData::MakeNewInt32AttributeData(-2),
@@ -240,6 +242,40 @@ namespace
                 EXPECT_EQ(ODBC_ERROR, e.GetComponentId());
             }
         }
+    }
+
+    // ---- AttributeValueMap ----
+
+    // A value read stays whole in its reader's hands while the map replaces
+    // it, erases it and drops everything; absent keys and a null value.
+    TEST(AttributeValueMapTest, AReaderKeepsTheValueItRead)
+    {
+        AttributeValueMap<int> map;
+        map.Set(1, AttributeData::MakeNewWStringAttributeData(kolvo_wstring("first")));
+        const AttributeValue read = map.Get(1);
+        map.Set(1, AttributeData::MakeNewWStringAttributeData(kolvo_wstring("second")));
+        EXPECT_EQ("second", Narrow(*map.Get(1)->GetWStringValue()));
+        const std::map<int, AttributeValue> all = map.GetAll();
+        EXPECT_TRUE(map.Erase(1));
+        EXPECT_FALSE(map.Erase(1));
+        map.Clear();
+        EXPECT_EQ("first", Narrow(*read->GetWStringValue()));
+        ASSERT_EQ(1u, all.size());
+        EXPECT_EQ("second", Narrow(*all.at(1)->GetWStringValue()));
+
+        AttributeValue found = read;
+        EXPECT_FALSE(map.Find(1, found));
+        EXPECT_EQ(read, found);
+        EXPECT_EQ(nullptr, map.Get(1));
+        map.Set(2, static_cast<AttributeData*>(nullptr));
+        EXPECT_TRUE(map.Find(2, found));
+        EXPECT_EQ(nullptr, found);
+        EXPECT_TRUE(map.Contains(2));
+        // Add stores only under a key that is absent.
+        EXPECT_FALSE(map.Add(2, AttributeData::MakeNewUInt32AttributeData(5)));
+        EXPECT_TRUE(map.Add(3, AttributeData::MakeNewUInt32AttributeData(6)));
+        EXPECT_EQ(nullptr, map.Get(2));
+        EXPECT_EQ(6u, map.Get(3)->GetUInt32Value());
     }
 
     // ---- Variant ----

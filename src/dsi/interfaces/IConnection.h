@@ -52,17 +52,20 @@ namespace DSI
         // Owned by the caller.
         virtual IStatement* CreateStatement() = 0;
         virtual void Disconnect() = 0;
-        virtual Support::AttributeData* GetCustomProperty(int in_key) = 0;
+        // The value held now, shared.
+        virtual Support::AttributeValue GetCustomProperty(int in_key) = 0;
         virtual Support::AttributeType GetCustomPropertyType(int in_key) = 0;
-        virtual const Support::kolvo_wstring& GetDataSourceName() = 0;
+        // Copies: the settings may be resolved meanwhile on another thread.
+        virtual Support::kolvo_wstring GetDataSourceName() = 0;
         // The locale of this connection's messages.
-        virtual const std::string& GetLocale() = 0;
+        virtual std::string GetLocale() = 0;
         virtual Support::ILogger* GetLog() = 0;
         // Never null.
         virtual IMetadataFilterFactory* GetMetadataFilterFactory() = 0;
         virtual IEnvironment* GetParentEnvironment() = 0;
-        // Borrowed; a key not in the map throws.
-        virtual Support::AttributeData* GetProperty(DSIConnPropertyKey in_key) = 0;
+        // The value held now, shared (null when null is held); a key not in
+        // the map throws.
+        virtual Support::AttributeValue GetProperty(DSIConnPropertyKey in_key) = 0;
         virtual ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() = 0;
         virtual Support::SqlConverterFactory* GetSqlConverterFactory() = 0;
         virtual Support::SqlDataFactory* GetSqlDataFactory() = 0;
@@ -95,7 +98,8 @@ namespace DSI
             const DSIConnSettingRequestMap& in_requestMap, DSIConnSettingResponseMap& out_responseMap) = 0;
         virtual void OnCancel() = 0;
         virtual void ClearCancel() = 0;
-        virtual const std::map<unsigned int, ConnectionSettingInfo>& GetConnectionSettingInfo() = 0;
+        // A copy: the next connect replaces them.
+        virtual std::map<unsigned int, ConnectionSettingInfo> GetConnectionSettingInfo() = 0;
         virtual void SetAppDialogInfo(bool in_dialogAllowed, void* in_parentWindow) = 0;
     };
 }

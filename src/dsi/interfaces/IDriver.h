@@ -38,8 +38,9 @@ namespace DSI
         virtual Support::ThreadEventHandler GetEventHandler() = 0;
         virtual unsigned long long GetInstanceID() = 0;
         virtual Support::SharedPtr<Support::IMessageSource> GetMessageSource() = 0;
-        // Borrowed; a key not in the map throws.
-        virtual Support::AttributeData* GetProperty(DSIDriverPropertyKey in_key) = 0;
+        // The value held now, shared (null when null is held); a key not in
+        // the map throws.
+        virtual Support::AttributeValue GetProperty(DSIDriverPropertyKey in_key) = 0;
         virtual bool IsDriverUnloading() = 0;
         virtual void SetDriverUnloadingFlag() = 0;
         virtual void SetInstanceID(unsigned long long in_instanceId) = 0;

@@ -30,8 +30,9 @@ namespace DSI
         virtual IConnection* CreateConnection(Support::ICredentials* in_credentials) = 0;
         virtual Support::ILogger* GetLog() = 0;
         virtual IDriver* GetParentDriver() = 0;
-        // Borrowed; a key not in the map throws.
-        virtual Support::AttributeData* GetProperty(DSIEnvPropertyKey in_key) = 0;
+        // The value held now, shared (null when null is held); a key not in
+        // the map throws.
+        virtual Support::AttributeValue GetProperty(DSIEnvPropertyKey in_key) = 0;
         // Takes ownership of the value, also when it fails.
         virtual void SetProperty(DSIEnvPropertyKey in_key, Support::AttributeData* in_value) = 0;
     };

@@ -32,14 +32,16 @@ namespace DSI
         virtual void ClonePropertyMap(std::map<DSIStmtPropertyKey, Support::AttributeData*>& out_properties) = 0;
         // Owned by the caller.
         virtual IDataEngine* CreateDataEngine() = 0;
-        virtual Support::AttributeData* GetCustomProperty(int in_key) = 0;
+        // The value held now, shared.
+        virtual Support::AttributeValue GetCustomProperty(int in_key) = 0;
         virtual Support::AttributeType GetCustomPropertyType(int in_key) = 0;
         virtual Support::ILogger* GetLog() = 0;
         // A supported value to use instead, owned by the caller, or null.
         virtual Support::AttributeData* GetNewSimilarValue(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) = 0;
         virtual IConnection* GetParentConnection() = 0;
-        // Borrowed; a key not in the map throws.
-        virtual Support::AttributeData* GetProperty(DSIStmtPropertyKey in_key) = 0;
+        // The value held now, shared (null when null is held); a key not in
+        // the map throws.
+        virtual Support::AttributeValue GetProperty(DSIStmtPropertyKey in_key) = 0;
         virtual bool IsCustomProperty(int in_key) = 0;
         virtual bool IsValueSupported(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) = 0;
         virtual void NotifyCursorNameChange(const Support::kolvo_wstring& in_cursorName) = 0;

@@ -86,7 +86,7 @@ namespace DSI
             }
             try
             {
-                const AttributeData* value = driver->GetProperty(in_key);
+                const AttributeValue value = driver->GetProperty(in_key);
                 if (nullptr == value)
                 {
                     return false;

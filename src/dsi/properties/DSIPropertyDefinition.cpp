@@ -1,5 +1,7 @@
 #include "dsi/properties/DSIPropertyDefinition.h"
 
+#include "dsi/exceptions/DSIException.h"
+#include "support/NumberConverter.h"
 #include "support/Trace.h"
 
 #include <algorithm>
@@ -52,17 +54,28 @@ namespace DSI
         return ((found != in_table.end()) && (found->Key == in_key)) ? &*found : nullptr;
     }
 
-    void ClonePropertyValues(const std::map<int, AttributeData*>& in_properties, std::map<int, AttributeData*>& io_copy)
+    void ClonePropertyValues(const AttributeValueMap<int>& in_properties, std::map<int, AttributeData*>& io_copy)
     {
         for (std::pair<const int, AttributeData*>& entry : io_copy)
         {
             delete entry.second;
         }
         io_copy.clear();
-        for (const std::pair<const int, AttributeData*>& property : in_properties)
+        for (const std::pair<const int, AttributeValue>& property : in_properties.GetAll())
         {
             io_copy[property.first] = (nullptr == property.second) ? nullptr : property.second->Clone();
         }
+    }
+
+    AttributeValue GetPropertyValue(const AttributeValueMap<int>& in_properties, int in_key, const wchar_t* in_notFoundKey)
+    {
+        AttributeValue value;
+        if (!in_properties.Find(in_key, value))
+        {
+            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
+            KOLVO_THROW(DSIException(kolvo_wstring(in_notFoundKey), params));
+        }
+        return value;
     }
 
     void DSIPropertyKeyMap::AddCodes(const std::vector<DSIPropertyDefinition>& in_table, bool in_byAttribute)

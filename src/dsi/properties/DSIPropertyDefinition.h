@@ -5,7 +5,7 @@
 #ifndef KOLVO_DSI_DSIPROPERTYDEFINITION_H
 #define KOLVO_DSI_DSIPROPERTYDEFINITION_H
 
-#include "support/AttributeData.h"
+#include "support/AttributeValueMap.h"
 #include "support/Immortal.h"
 
 #include <iterator>
@@ -70,7 +70,12 @@ namespace DSI
 
     // Copies of the properties into the caller's map, whose earlier values
     // are freed first; the caller owns the copies.
-    void ClonePropertyValues(const std::map<int, Support::AttributeData*>& in_properties, std::map<int, Support::AttributeData*>& io_copy);
+    void ClonePropertyValues(const Support::AttributeValueMap<int>& in_properties, std::map<int, Support::AttributeData*>& io_copy);
+
+    // The value of a property, shared; a key not in the map throws
+    // in_notFoundKey with the key.
+    Support::AttributeValue GetPropertyValue(
+        const Support::AttributeValueMap<int>& in_properties, int in_key, const wchar_t* in_notFoundKey);
 
     // Lookups from an ODBC code to a property key.
     class DSIPropertyKeyMap

@@ -82,34 +82,34 @@ namespace ODBC
     }
 
     void Attributes::ExtractAttrData(
-        IWarningListener* in_listener, const AttributeData* in_data, int in_bufferLength, void* out_value, int* out_stringLength)
+        IWarningListener* in_listener, const AttributeData& in_data, int in_bufferLength, void* out_value, int* out_stringLength)
     {
-        switch (in_data->GetType())
+        switch (in_data.GetType())
         {
             case ATTR_POINTER:
-                Write<uint64_t>(out_value, out_stringLength, in_data->GetPointerValue());
+                Write<uint64_t>(out_value, out_stringLength, in_data.GetPointerValue());
                 return;
             case ATTR_WSTRING:
-                KolvoWStringHelper::ExtractWStringForODBCReturnValue(*in_data->GetWStringValue(), false,
+                KolvoWStringHelper::ExtractWStringForODBCReturnValue(*in_data.GetWStringValue(), false,
                     static_cast<wchar_t*>(out_value), static_cast<int32_t>(in_bufferLength), out_stringLength, in_listener, nullptr);
                 return;
             case ATTR_INT32:
-                Write<int32_t>(out_value, out_stringLength, in_data->GetInt32Value());
+                Write<int32_t>(out_value, out_stringLength, in_data.GetInt32Value());
                 return;
             case ATTR_UINT32:
-                Write<uint32_t>(out_value, out_stringLength, in_data->GetUInt32Value());
+                Write<uint32_t>(out_value, out_stringLength, in_data.GetUInt32Value());
                 return;
             case ATTR_INT16:
-                Write<int16_t>(out_value, out_stringLength, in_data->GetInt16Value());
+                Write<int16_t>(out_value, out_stringLength, in_data.GetInt16Value());
                 return;
             case ATTR_UINT16:
-                Write<uint16_t>(out_value, out_stringLength, in_data->GetUInt16Value());
+                Write<uint16_t>(out_value, out_stringLength, in_data.GetUInt16Value());
                 return;
             case ATTR_INT_NATIVE:
-                Write<int64_t>(out_value, out_stringLength, in_data->GetIntNativeValue());
+                Write<int64_t>(out_value, out_stringLength, in_data.GetIntNativeValue());
                 return;
             case ATTR_UINT_NATIVE:
-                Write<uint64_t>(out_value, out_stringLength, in_data->GetUIntNativeValue());
+                Write<uint64_t>(out_value, out_stringLength, in_data.GetUIntNativeValue());
                 return;
             default:
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"AttrDataTypeNotRecog")));

@@ -3,12 +3,17 @@
 // two conversions between the application's (value, length) arguments and
 // an AttributeData. Values of the data store live in its property maps and
 // only pass through.
+//
+// Values are read as the shared values their store hands out (see
+// AttributeValueMap), never as pointers into a store: a set on another
+// thread may replace a value meanwhile. The set's lock serialises the sets
+// (checks, stores and notices) and is taken outside every store's lock.
 #ifndef KOLVO_ODBC_ATTRIBUTES_H
 #define KOLVO_ODBC_ATTRIBUTES_H
 
 #include "odbc/attributes/IAttributeChangedListener.h"
 #include "support/AttributeData.h"
-#include "support/AutoValueMap.h"
+#include "support/AttributeValueMap.h"
 #include "support/CriticalSection.h"
 
 #include <functional>
@@ -53,7 +58,7 @@ namespace ODBC
         // lengths in bytes; a cut posts 01004 to the listener.
         static void ExtractAttrData(
             Support::IWarningListener* in_listener,
-            const Support::AttributeData* in_data,
+            const Support::AttributeData& in_data,
             int in_bufferLength,
             void* out_value,
             int* out_stringLength);
@@ -64,7 +69,7 @@ namespace ODBC
         static Support::AttributeData* MakeNewAttrData(void* in_value, Support::AttributeType in_type, int in_length);
 
     protected:
-        Support::AutoValueMap<int, Support::AttributeData> m_values;
+        Support::AttributeValueMap<int> m_values;
         std::vector<IAttributeChangedListener*> m_listeners;
         Support::IWarningListener* m_warningListener;
         Support::CriticalSection m_lock;

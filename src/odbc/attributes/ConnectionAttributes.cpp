@@ -73,20 +73,18 @@ namespace ODBC
     void ConnectionAttributes::SetDefaults()
     {
         CriticalSectionGuard guard(m_lock);
-        m_values.TakeOwnership(SQL_ATTR_ASYNC_ENABLE, AttributeData::MakeNewUIntNativeAttributeData(SQL_ASYNC_ENABLE_OFF));
-        m_values.TakeOwnership(SQL_ATTR_METADATA_ID, AttributeData::MakeNewUInt32AttributeData(SQL_FALSE));
-        m_values.TakeOwnership(SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, AttributeData::MakeNewUInt32AttributeData(SQL_ASYNC_DBC_ENABLE_OFF));
+        m_values.Set(SQL_ATTR_ASYNC_ENABLE, AttributeData::MakeNewUIntNativeAttributeData(SQL_ASYNC_ENABLE_OFF));
+        m_values.Set(SQL_ATTR_METADATA_ID, AttributeData::MakeNewUInt32AttributeData(SQL_FALSE));
+        m_values.Set(SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE, AttributeData::MakeNewUInt32AttributeData(SQL_ASYNC_DBC_ENABLE_OFF));
     }
 
     void ConnectionAttributes::Reset()
     {
         m_connection->GetDSIConnection()->Reset();
-        {
-            // The statement attributes set on the connection go too: the
-            // next user of a pooled connection starts as on a new one.
-            CriticalSectionGuard guard(m_lock);
-            m_values.DeleteClear();
-        }
+        // The statement attributes set on the connection go too: the next
+        // user of a pooled connection starts as on a new one.
+        CriticalSectionGuard guard(m_lock);
+        m_values.Clear();
         SetDefaults();
     }
 
@@ -98,10 +96,10 @@ namespace ODBC
     void ConnectionAttributes::GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength)
     {
         CriticalSectionGuard guard(m_lock);
-        ExtractAttrData(m_warningListener, GetAttribute(in_attribute), in_bufferLength, out_value, out_stringLength);
+        ExtractAttrData(m_warningListener, *GetAttribute(in_attribute), in_bufferLength, out_value, out_stringLength);
     }
 
-    AttributeData* ConnectionAttributes::GetAttribute(int in_attribute)
+    AttributeValue ConnectionAttributes::GetAttribute(int in_attribute)
     {
         if (in_attribute == SQL_ATTR_RESET_CONNECTION)
         {
@@ -110,18 +108,15 @@ namespace ODBC
             ThrowInvalidIdentifier(kolvo_wstring(L"SQL_ATTR_RESET_CONNECTION"));
         }
         CriticalSectionGuard guard(m_lock);
-        if (IsConnectionLevelStatementAttribute(in_attribute))
+        AttributeValue value;
+        if (IsConnectionLevelStatementAttribute(in_attribute) && m_values.Find(in_attribute, value))
         {
-            AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-            if (found != m_values.end())
-            {
-                return found->second;
-            }
+            return value;
         }
         return GetAttributeData(in_attribute);
     }
 
-    AttributeData* ConnectionAttributes::GetAttributeData(int in_attribute)
+    AttributeValue ConnectionAttributes::GetAttributeData(int in_attribute)
     {
         const ConnectionAttributesInfo& info = ConnectionAttributesInfo::GetInstance();
         if (in_attribute == SQL_ATTR_ANSI_APP)
@@ -130,12 +125,12 @@ namespace ODBC
         }
         if (info.IsNonDSIAttribute(in_attribute))
         {
-            AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-            if (found == m_values.end())
+            AttributeValue value;
+            if (!m_values.Find(in_attribute, value))
             {
                 KOLVO_THROW(NoDataException(kolvo_wstring(L"AttrValNotFound")));
             }
-            return found->second;
+            return value;
         }
         DSI::IConnection* dsiConnection = m_connection->GetDSIConnection();
         DSI::DSIConnPropertyKey key = 0;
@@ -150,7 +145,7 @@ namespace ODBC
         ThrowUnknownAttribute(in_attribute, "GetAttribute");
     }
 
-    AttributeData* ConnectionAttributes::GetODBCAttribute(int in_attribute)
+    AttributeValue ConnectionAttributes::GetODBCAttribute(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
         bool held = false;
@@ -166,18 +161,13 @@ namespace ODBC
         {
             ThrowInvalidIdentifier(NumberConverter::ConvertInt32ToWString(in_attribute));
         }
-        if (!held)
-        {
-            return nullptr;
-        }
-        AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-        return (found == m_values.end()) ? nullptr : found->second;
+        return held ? m_values.Get(in_attribute) : AttributeValue();
     }
 
     bool ConnectionAttributes::IsConnectionAttributeSet(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
-        const bool hasValue = m_values.find(in_attribute) != m_values.end();
+        const bool hasValue = m_values.Contains(in_attribute);
         if (StatementAttributesInfo::GetInstance().IsStatementAttribute(in_attribute))
         {
             return hasValue;
@@ -196,8 +186,8 @@ namespace ODBC
     AutoPtr<AttributeData> ConnectionAttributes::CopyStatementDefault(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
-        AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-        return AutoPtr<AttributeData>((found == m_values.end()) ? nullptr : found->second->Clone());
+        const AttributeValue value = m_values.Get(in_attribute);
+        return AutoPtr<AttributeData>((value == nullptr) ? nullptr : value->Clone());
     }
 
     bool ConnectionAttributes::IsCustomAttribute(int in_attribute)
@@ -255,9 +245,8 @@ namespace ODBC
         }
         else if (in_attribute == SQL_ATTR_TRANSLATE_LIB || in_attribute == SQL_ATTR_TRANSLATE_OPTION)
         {
-            const AttributeData* allowed =
-                dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(DSI::DSI_DRIVER_ALLOW_TRANSLATION_ATTRIBUTES);
-            if (AttributeUtilities::ToUInt64(allowed) != 1)
+            if (AttributeUtilities::ToUInt64(dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(
+                    DSI::DSI_DRIVER_ALLOW_TRANSLATION_ATTRIBUTES)) != 1)
             {
                 ThrowInvalidIdentifier(NumberConverter::ConvertInt32ToWString(in_attribute));
             }
@@ -309,7 +298,7 @@ namespace ODBC
                 }
                 ThrowInvalidValue();
             }
-            m_values.TakeOwnership(in_attribute, data.Detach());
+            m_values.Set(in_attribute, data.Detach());
         }
         else if (!connectionInfo.IsNonDSIAttribute(in_attribute))
         {
@@ -334,9 +323,13 @@ namespace ODBC
         }
         else
         {
-            m_values.TakeOwnership(in_attribute, data.Detach());
+            m_values.Set(in_attribute, data.Detach());
         }
-        NotifyAttributeChanged(in_attribute, in_value, in_length);
+        // A set that no statement takes locks none of their sets.
+        if (StatementAttributes::TakesConnectionValue(in_attribute))
+        {
+            NotifyAttributeChanged(in_attribute, in_value, in_length);
+        }
     }
 }
 }

@@ -30,16 +30,18 @@ namespace ODBC
         // value; HY092 for SQL_ATTR_RESET_CONNECTION, SQL_ATTR_ANSI_APP and
         // identifiers nothing knows.
         void GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength) override;
-        // The value as the rest of the layer reads it; borrowed.
-        Support::AttributeData* GetAttribute(int in_attribute);
+        // The value as the rest of the layer reads it, shared.
+        Support::AttributeValue GetAttribute(int in_attribute);
 
         // The value a new statement copies for an attribute the ODBC layer
-        // keeps itself, or null; borrowed.
-        Support::AttributeData* GetODBCAttribute(int in_attribute);
+        // keeps itself, or null; shared.
+        Support::AttributeValue GetODBCAttribute(int in_attribute);
 
         // The whole of SQLSetConnectAttr on the set; a failure changes nothing.
         // SQL_ATTR_RESET_CONNECTION comes once the connection has freed its
-        // statements (see Connection::Reset).
+        // statements (see Connection::Reset). The listening statement sets
+        // are told only of an attribute they take (see
+        // StatementAttributes::TakesConnectionValue).
         void SetAttribute(int in_attribute, void* in_value, int in_length) override;
 
         // The three values kept here back to 0; statement attributes set on
@@ -67,7 +69,7 @@ namespace ODBC
 
     private:
         // Under the lock.
-        Support::AttributeData* GetAttributeData(int in_attribute);
+        Support::AttributeValue GetAttributeData(int in_attribute);
 
         // HY092 "InvalidAttrIdent" with the identifier, after the INFO line
         // "Invalid attribute: %d".

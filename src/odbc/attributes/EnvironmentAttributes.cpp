@@ -51,9 +51,9 @@ namespace ODBC
 
     void EnvironmentAttributes::Initialize()
     {
-        m_values.TakeOwnership(SQL_ATTR_CONNECTION_POOLING, AttributeData::MakeNewUInt32AttributeData(0));
-        m_values.TakeOwnership(SQL_ATTR_CP_MATCH, AttributeData::MakeNewUInt32AttributeData(0));
-        m_values.TakeOwnership(SQL_ATTR_DRIVER_UNICODE_TYPE,
+        m_values.Set(SQL_ATTR_CONNECTION_POOLING, AttributeData::MakeNewUInt32AttributeData(0));
+        m_values.Set(SQL_ATTR_CP_MATCH, AttributeData::MakeNewUInt32AttributeData(0));
+        m_values.Set(SQL_ATTR_DRIVER_UNICODE_TYPE,
             AttributeData::MakeNewUInt32AttributeData(UnicodeTypeOf(kolvo_wstring::s_driverManagerEncoding)));
         m_types[SQL_ATTR_CONNECTION_POOLING] = ATTR_UINT32;
         m_types[SQL_ATTR_CP_MATCH] = ATTR_UINT32;
@@ -77,16 +77,16 @@ namespace ODBC
     void EnvironmentAttributes::GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength)
     {
         CriticalSectionGuard guard(m_lock);
-        ExtractAttrData(m_warningListener, GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
+        ExtractAttrData(m_warningListener, *GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
     }
 
-    AttributeData* EnvironmentAttributes::GetAttribute(int in_attribute)
+    AttributeValue EnvironmentAttributes::GetAttribute(int in_attribute)
     {
         CriticalSectionGuard guard(m_lock);
         return GetAttributeData(in_attribute);
     }
 
-    AttributeData* EnvironmentAttributes::GetAttributeData(int in_attribute)
+    AttributeValue EnvironmentAttributes::GetAttributeData(int in_attribute)
     {
         if (in_attribute != SQL_ATTR_ODBC_VERSION)
         {
@@ -97,12 +97,12 @@ namespace ODBC
         {
             return m_environment->GetDSIEnvironment()->GetProperty(key);
         }
-        AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-        if (found == m_values.end())
+        AttributeValue value;
+        if (!m_values.Find(in_attribute, value))
         {
             KOLVO_THROW(NoDataException(kolvo_wstring(L"AttrValNotFound")));
         }
-        return found->second;
+        return value;
     }
 
     void EnvironmentAttributes::SetAttribute(int in_attribute, void* in_value, int in_length)
@@ -142,7 +142,7 @@ namespace ODBC
         }
         else
         {
-            m_values.TakeOwnership(in_attribute, data);
+            m_values.Set(in_attribute, data);
         }
         if (in_attribute == SQL_ATTR_ODBC_VERSION)
         {

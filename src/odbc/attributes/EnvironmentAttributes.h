@@ -26,8 +26,9 @@ namespace ODBC
 
         void AttributeChanged(int in_attribute, void* in_value, int in_length) override;
         void GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength) override;
-        // The value; NoDataException "AttrValNotFound" when nothing holds one.
-        Support::AttributeData* GetAttribute(int in_attribute);
+        // The value, shared; NoDataException "AttrValNotFound" when nothing
+        // holds one.
+        Support::AttributeValue GetAttribute(int in_attribute);
         // "CannotFindAttrType" for an attribute that cannot be set; an ODBC
         // version other than 2, 3 and 380 is refused with HY024 and changes
         // nothing.
@@ -38,7 +39,7 @@ namespace ODBC
 
     private:
         void Initialize();
-        Support::AttributeData* GetAttributeData(int in_attribute);
+        Support::AttributeValue GetAttributeData(int in_attribute);
 
         Environment* m_environment;
         std::map<int, Support::AttributeType> m_types;

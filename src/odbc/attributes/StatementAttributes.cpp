@@ -53,12 +53,12 @@ namespace ODBC
         }
 
         // The data-store connection's SQL_ATTR_AUTO_IPD, or null.
-        const AttributeData* GetAutoIpdProperty(Statement* in_statement)
+        AttributeValue GetAutoIpdProperty(Statement* in_statement)
         {
             DSI::DSIConnPropertyKey key = 0;
             if (!DSI::DSIConnProperties::GetInstance()->MapConnAttrKeyToDSIConnPropKey(SQL_ATTR_AUTO_IPD, key))
             {
-                return nullptr;
+                return AttributeValue();
             }
             return in_statement->GetParentConnection()->GetDSIConnection()->GetProperty(key);
         }
@@ -99,14 +99,14 @@ namespace ODBC
         m_connectionAttributes(in_connectionAttributes),
         m_joined(false)
     {
-        const AttributeData* autoIpd = GetAutoIpdProperty(in_statement);
+        const AttributeValue autoIpd = GetAutoIpdProperty(in_statement);
         const bool autoIpdOn = autoIpd != nullptr && autoIpd->GetUIntNativeValue() == 1;
-        m_values.TakeOwnership(SQL_ATTR_ENABLE_AUTO_IPD, AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0));
+        m_values.Set(SQL_ATTR_ENABLE_AUTO_IPD, AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0));
         for (int attribute : Info().GetODBCOnlyAttributes())
         {
             if (attribute != SQL_ATTR_ENABLE_AUTO_IPD)
             {
-                m_values.TakeOwnership(attribute, GetNewODBCSpecDefaultValue(attribute));
+                m_values.Set(attribute, GetNewODBCSpecDefaultValue(attribute));
             }
         }
         // The data store's own default, until another is stored.
@@ -221,7 +221,7 @@ namespace ODBC
                     if (IsValueSupported(attribute, value.Get()))
                     {
                         const unsigned long long number = value->GetUIntNativeValue();
-                        m_values.TakeOwnership(attribute, AttributeData::MakeNewUIntNativeAttributeData(number));
+                        m_values.Set(attribute, AttributeData::MakeNewUIntNativeAttributeData(number));
                         if (attribute == SQL_ATTR_ASYNC_ENABLE)
                         {
                             m_statement->SetAsyncEnabled(number == SQL_ASYNC_ENABLE_ON);
@@ -249,10 +249,19 @@ namespace ODBC
         }
     }
 
+    bool StatementAttributes::TakesConnectionValue(int in_attribute)
+    {
+        return Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute);
+    }
+
     void StatementAttributes::AttributeChanged(int in_attribute, void* in_value, int in_length)
     {
+        if (!TakesConnectionValue(in_attribute))
+        {
+            return;
+        }
         CriticalSectionGuard guard(m_lock);
-        if (m_joined && (Info().IsNonDSIAttribute(in_attribute) || Info().IsDSIOnlyAttribute(in_attribute)))
+        if (m_joined)
         {
             SetAttribute(in_attribute, in_value, in_length);
         }
@@ -282,7 +291,7 @@ namespace ODBC
         else
         {
             CriticalSectionGuard guard(m_lock);
-            ExtractAttrData(m_warningListener, GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
+            ExtractAttrData(m_warningListener, *GetAttributeData(in_attribute), in_bufferLength, out_value, out_stringLength);
         }
     }
 
@@ -311,16 +320,16 @@ namespace ODBC
         StoreProperty(m_statement, DSI::DSI_STMT_ROWSET_SIZE, value.Detach());
     }
 
-    AttributeData* StatementAttributes::GetAttributeData(int in_attribute)
+    AttributeValue StatementAttributes::GetAttributeData(int in_attribute)
     {
         if (Info().IsNonDSIAttribute(in_attribute))
         {
-            AutoValueMap<int, AttributeData>::const_iterator found = m_values.find(in_attribute);
-            if (found == m_values.end())
+            AttributeValue value;
+            if (!m_values.Find(in_attribute, value))
             {
                 KOLVO_THROW(NoDataException(kolvo_wstring(L"AttrValNotFound")));
             }
-            return found->second;
+            return value;
         }
         DSI::DSIStmtPropertyKey key = 0;
         if (MapToProperty(in_attribute, key))
@@ -344,7 +353,7 @@ namespace ODBC
         const uintptr_t bits = reinterpret_cast<uintptr_t>(in_value);
         if (in_attribute == SQL_ATTR_ASYNC_ENABLE && bits == SQL_ASYNC_ENABLE_ON)
         {
-            const AttributeData* mode = m_statement->GetParentConnection()->GetInfo(SQL_ASYNC_MODE);
+            const AttributeValue mode = m_statement->GetParentConnection()->GetInfo(SQL_ASYNC_MODE);
             if (mode == nullptr || mode->GetUIntNativeValue() == SQL_AM_NONE)
             {
                 KOLVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"SetAsyncEnabNotSupported")));
@@ -372,7 +381,7 @@ namespace ODBC
         DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
         if (in_attribute == SQL_ATTR_ENABLE_AUTO_IPD)
         {
-            const AttributeData* autoIpd = GetAutoIpdProperty(m_statement);
+            const AttributeValue autoIpd = GetAutoIpdProperty(m_statement);
             if (autoIpd == nullptr)
             {
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"ObtainCheckingConnAttrFailed")));
@@ -410,7 +419,7 @@ namespace ODBC
                 m_warningListener->PostWarning(DIAG_OPT_VALUE_CHANGED, ODBC_ERROR, kolvo_wstring(L"OptAttrValChangedWarn"), -1, -1);
                 return;
             }
-            m_values.TakeOwnership(in_attribute, data.Detach());
+            m_values.Set(in_attribute, data.Detach());
             if (in_attribute == SQL_ATTR_ASYNC_ENABLE)
             {
                 // An atomic flag: a set from the connection takes no API lock,
@@ -598,11 +607,11 @@ namespace ODBC
             DSI::DSIStmtPropertyKey key = 0;
             if (Info().IsNonDSIAttribute(attribute))
             {
-                if (m_values.find(attribute) == m_values.end())
+                if (!m_values.Contains(attribute))
                 {
                     KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"RevertAttrValueToOrigFailed")));
                 }
-                m_values.TakeOwnership(attribute, saved.Detach());
+                m_values.Set(attribute, saved.Detach());
             }
             else if (MapToProperty(attribute, key))
             {

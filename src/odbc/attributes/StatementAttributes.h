@@ -21,6 +21,7 @@
 #define KOLVO_ODBC_STATEMENTATTRIBUTES_H
 
 #include "odbc/attributes/Attributes.h"
+#include "support/AutoValueMap.h"
 
 #include <cstdint>
 
@@ -52,10 +53,13 @@ namespace ODBC
         // statements now.
         void LeaveConnection();
 
-        // A connection-level set of an attribute held here or of a
-        // data-store-only one runs the statement's own set with all its
-        // checks, while the statement has joined.
+        // A connection-level set of an attribute the statement takes runs
+        // the statement's own set with all its checks, while the statement
+        // has joined.
         void AttributeChanged(int in_attribute, void* in_value, int in_length) override;
+        // Whether a set on the connection reaches the statements: an
+        // attribute held here or a data-store-only one.
+        static bool TakesConnectionValue(int in_attribute);
 
         void GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength) override;
         // The number the layer reads of an attribute held here or of a
@@ -100,7 +104,7 @@ namespace ODBC
         // descriptors.
         void TakeConnectionValues();
         // Under the lock.
-        Support::AttributeData* GetAttributeData(int in_attribute);
+        Support::AttributeValue GetAttributeData(int in_attribute);
         // The descriptor and field of a header attribute.
         Descriptor* GetHeaderDescriptor(int in_attribute, short& out_field) const;
         [[noreturn]] void ThrowInvalidAttribute(int in_attribute, const char* in_function);

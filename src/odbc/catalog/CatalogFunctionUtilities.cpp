@@ -209,7 +209,7 @@ namespace ODBC
 
             void CheckCatalogSupported(int in_position)
             {
-                const AttributeData* named = m_connection->GetInfo(SQL_CATALOG_NAME);
+                const AttributeValue named = m_connection->GetInfo(SQL_CATALOG_NAME);
                 if (IsGiven(Argument(m_arguments, in_position).GetWStringValue()) && named != nullptr &&
                     named->GetType() == ATTR_WSTRING && *named->GetWStringValue() == kolvo_wstring(L"N"))
                 {

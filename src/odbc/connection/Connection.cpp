@@ -149,37 +149,26 @@ namespace ODBC
         m_delayedAutocommitOff(0),
         m_cancelPending(false)
     {
-        try
-        {
-            m_attributes = AutoPtr<ConnectionAttributes>(new ConnectionAttributes(this, in_environment->GetAttributes()));
-            m_diagManager.SetODBCVersion(in_environment->GetDiagManager().GetODBCVersion());
+        m_attributes = AutoPtr<ConnectionAttributes>(new ConnectionAttributes(this, in_environment->GetAttributes()));
+        m_diagManager.SetODBCVersion(in_environment->GetDiagManager().GetODBCVersion());
 
-            const AttributeData* anyOrder =
-                m_dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(DSI::DSI_DRIVER_GETDATA_ANY_ORDER);
-            const uint32_t getDataExtensions = (static_cast<uint16_t>(AttributeUtilities::ToUInt64(anyOrder)) == 1)
-                ? (SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND)
-                : SQL_GD_BOUND;
-            m_infoMap[SQL_NEED_LONG_DATA_LEN] = AttributeData::MakeNewWStringAttributeData(kolvo_wstring(L"N"));
-            m_infoMap[SQL_SCROLL_OPTIONS] = AttributeData::MakeNewUInt32AttributeData(SQL_SO_FORWARD_ONLY);
-            m_infoMap[SQL_FETCH_DIRECTION] = AttributeData::MakeNewInt32AttributeData(SQL_FD_FETCH_NEXT);
-            m_infoMap[SQL_LOCK_TYPES] = AttributeData::MakeNewInt32AttributeData(SQL_LCK_EXCLUSIVE);
-            m_infoMap[SQL_ODBC_API_CONFORMANCE] = AttributeData::MakeNewInt16AttributeData(SQL_OAC_LEVEL2);
-            m_infoMap[SQL_POS_OPERATIONS] = AttributeData::MakeNewInt32AttributeData(0);
-            m_infoMap[SQL_POSITIONED_STATEMENTS] = AttributeData::MakeNewInt32AttributeData(0);
-            m_infoMap[SQL_SCROLL_CONCURRENCY] = AttributeData::MakeNewInt32AttributeData(SQL_SCCO_LOCK | SQL_SCCO_READ_ONLY);
-            m_infoMap[SQL_STATIC_SENSITIVITY] = AttributeData::MakeNewInt32AttributeData(SQL_SS_ADDITIONS | SQL_SS_DELETIONS);
-            m_infoMap[SQL_ODBC_SAG_CLI_CONFORMANCE] = AttributeData::MakeNewInt16AttributeData(SQL_OSCC_NOT_COMPLIANT);
-            m_infoMap[SQL_GETDATA_EXTENSIONS] = AttributeData::MakeNewUInt32AttributeData(getDataExtensions);
-            m_dsiConnection->RegisterTransactionStateListener(&m_transactionManager);
-        }
-        catch (...)
-        {
-            for (std::pair<const uint16_t, AttributeData*>& entry : m_infoMap)
-            {
-                delete entry.second;
-            }
-            throw;
-        }
+        const AttributeValue anyOrder =
+            m_dsiConnection->GetParentEnvironment()->GetParentDriver()->GetProperty(DSI::DSI_DRIVER_GETDATA_ANY_ORDER);
+        const uint32_t getDataExtensions = (static_cast<uint16_t>(AttributeUtilities::ToUInt64(anyOrder)) == 1)
+            ? (SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BLOCK | SQL_GD_BOUND)
+            : SQL_GD_BOUND;
+        m_infoMap.Set(SQL_NEED_LONG_DATA_LEN, AttributeData::MakeNewWStringAttributeData(kolvo_wstring(L"N")));
+        m_infoMap.Set(SQL_SCROLL_OPTIONS, AttributeData::MakeNewUInt32AttributeData(SQL_SO_FORWARD_ONLY));
+        m_infoMap.Set(SQL_FETCH_DIRECTION, AttributeData::MakeNewInt32AttributeData(SQL_FD_FETCH_NEXT));
+        m_infoMap.Set(SQL_LOCK_TYPES, AttributeData::MakeNewInt32AttributeData(SQL_LCK_EXCLUSIVE));
+        m_infoMap.Set(SQL_ODBC_API_CONFORMANCE, AttributeData::MakeNewInt16AttributeData(SQL_OAC_LEVEL2));
+        m_infoMap.Set(SQL_POS_OPERATIONS, AttributeData::MakeNewInt32AttributeData(0));
+        m_infoMap.Set(SQL_POSITIONED_STATEMENTS, AttributeData::MakeNewInt32AttributeData(0));
+        m_infoMap.Set(SQL_SCROLL_CONCURRENCY, AttributeData::MakeNewInt32AttributeData(SQL_SCCO_LOCK | SQL_SCCO_READ_ONLY));
+        m_infoMap.Set(SQL_STATIC_SENSITIVITY, AttributeData::MakeNewInt32AttributeData(SQL_SS_ADDITIONS | SQL_SS_DELETIONS));
+        m_infoMap.Set(SQL_ODBC_SAG_CLI_CONFORMANCE, AttributeData::MakeNewInt16AttributeData(SQL_OSCC_NOT_COMPLIANT));
+        m_infoMap.Set(SQL_GETDATA_EXTENSIONS, AttributeData::MakeNewUInt32AttributeData(getDataExtensions));
+        m_dsiConnection->RegisterTransactionStateListener(&m_transactionManager);
     }
 
     Connection::~Connection()
@@ -216,11 +205,7 @@ namespace ODBC
         m_attributes.Attach(nullptr);
         m_dsiConnection->RegisterTransactionStateListener(nullptr);
         m_dsiConnection.Attach(nullptr);
-        for (std::pair<const uint16_t, AttributeData*>& entry : m_infoMap)
-        {
-            delete entry.second;
-        }
-        m_infoMap.clear();
+        m_infoMap.Clear();
         m_credentials.Attach(nullptr);
         m_settings.Attach(nullptr);
     }
@@ -1147,7 +1132,7 @@ namespace ODBC
         bool enabled = true;
         try
         {
-            const AttributeData* autocommit = m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT);
+            const AttributeValue autocommit = m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT);
             enabled = (autocommit == nullptr) || (static_cast<uint32_t>(AttributeUtilities::ToUInt64(autocommit)) == SQL_AUTOCOMMIT_ON);
         }
         catch (const NoDataException&)
@@ -1189,7 +1174,7 @@ namespace ODBC
 
     // Information.
 
-    AttributeData* Connection::GetInfo(uint16_t in_infoType)
+    AttributeValue Connection::GetInfo(uint16_t in_infoType)
     {
         DSI::DSIDriverPropertyKey driverKey = 0;
         if (DSI::DSIDriverProperties::GetInstance()->MapDriverInfoKeyToDSIDriverPropKey(in_infoType, driverKey))
@@ -1206,31 +1191,25 @@ namespace ODBC
         {
             return m_dsiConnection->GetProperty(connectionKey);
         }
-        CriticalSectionGuard guard(m_infoMapLock);
-        std::map<uint16_t, AttributeData*>::const_iterator found = m_infoMap.find(in_infoType);
-        return (found == m_infoMap.end()) ? nullptr : found->second;
+        return m_infoMap.Get(in_infoType);
     }
 
     void Connection::SetDataSourceName()
     {
-        CriticalSectionGuard guard(m_infoMapLock);
-        if (m_infoMap.find(SQL_DATA_SOURCE_NAME) != m_infoMap.end())
+        if (!m_infoMap.Contains(SQL_DATA_SOURCE_NAME))
         {
-            return;
+            m_infoMap.Add(SQL_DATA_SOURCE_NAME, AttributeData::MakeNewWStringAttributeData(m_dsiConnection->GetDataSourceName()));
         }
-        AutoPtr<AttributeData> name(AttributeData::MakeNewWStringAttributeData(m_dsiConnection->GetDataSourceName()));
-        m_infoMap[SQL_DATA_SOURCE_NAME] = name.Get();
-        name.Detach();
     }
 
     void Connection::SetConnectionLocale()
     {
-        m_locale = m_dsiConnection->GetLocale();
-        if (m_locale.empty())
+        std::string locale = m_dsiConnection->GetLocale();
+        if (locale.empty())
         {
-            m_locale = KolvoSettingReader::GetDriverLocale();
+            locale = KolvoSettingReader::GetDriverLocale();
         }
-        m_diagManager.SetLocale(m_locale);
+        m_diagManager.SetLocale(locale);
     }
 
     void Connection::SetCursorNameForStatement(const kolvo_wstring& in_name, Statement* in_statement)

@@ -10,9 +10,9 @@
 // connection lock, the cancel section, the statement-list lock, a
 // statement's own locks, the state manager's lock, the diagnostics' lock.
 // The end of a transaction holds the statement-list lock while it reaches
-// each statement. The information-map, descriptor-list and cursor-name locks
-// are leaves; a statement's SQLSetCursorName, under its API lock, takes only
-// the cursor-name lock.
+// each statement. The descriptor-list and cursor-name locks are leaves, as
+// is the information map's (an AttributeValueMap); a statement's
+// SQLSetCursorName, under its API lock, takes only the cursor-name lock.
 #ifndef KOLVO_ODBC_CONNECTION_H
 #define KOLVO_ODBC_CONNECTION_H
 
@@ -21,6 +21,7 @@
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/tasks/ODBCTaskContainer.h"
+#include "support/AttributeValueMap.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
 #include "support/Variant.h"
@@ -38,7 +39,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    class AttributeData;
     class ICredentials;
     class ILogger;
 }
@@ -247,8 +247,8 @@ namespace ODBC
 
         // The value of an SQLGetInfo type: a driver, environment or
         // connection property of the data store, else the connection's own
-        // value, else null. Owned by its holder.
-        Support::AttributeData* GetInfo(uint16_t in_infoType);
+        // value, else null. Shared.
+        Support::AttributeValue GetInfo(uint16_t in_infoType);
 
         // "CursorNameTooLong" (34000) beyond SQL_MAX_CURSOR_NAME_LEN,
         // "DuplicateCursorName" (3C000) when another statement has set it,
@@ -373,18 +373,16 @@ namespace ODBC
         Support::CriticalSection m_connectionLock;
         Support::CriticalSection m_descriptorListLock;
         Support::CriticalSection m_cancelSection;
-        Support::CriticalSection m_infoMapLock;
         Support::CriticalSection m_statementListLock;
         std::vector<Statement*> m_statements;
         // CloseStatementHandles holds, for the statements and the explicit
         // descriptors; under the statement-list lock.
         bool m_statementHandlesClosed;
-        std::map<uint16_t, Support::AttributeData*> m_infoMap;
+        Support::AttributeValueMap<uint16_t> m_infoMap;
         // The names set on the statements (see SetCursorNameForStatement); a
         // statement's goes when it is destroyed.
         Support::CriticalSection m_cursorNameLock;
         std::map<const Statement*, Support::kolvo_wstring> m_cursorNames;
-        std::string m_locale;
         bool m_inCall;
         Support::AutoPtr<Support::ICredentials> m_credentials;
         uint32_t m_delayedAutocommitOff;

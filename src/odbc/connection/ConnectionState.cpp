@@ -240,7 +240,7 @@ namespace ODBC
         }
         else
         {
-            const AttributeData* version = in_connection->GetParentEnvironment()->GetAttributes()->GetAttribute(SQL_ATTR_ODBC_VERSION);
+            const AttributeValue version = in_connection->GetParentEnvironment()->GetAttributes()->GetAttribute(SQL_ATTR_ODBC_VERSION);
             ODBCFunctionsHelper::FunctionIsSupported(
                 in_functionId, out_supported, static_cast<int32_t>(AttributeUtilities::ToUInt64(version)));
         }
@@ -264,7 +264,7 @@ namespace ODBC
             }
             return;
         }
-        const AttributeData* answer = in_connection->GetInfo(in_infoType);
+        const AttributeValue answer = in_connection->GetInfo(in_infoType);
         if (answer == nullptr)
         {
             KOLVO_THROW(ErrorException(DIAG_INVALID_INFO_TYPE, ODBC_ERROR, kolvo_wstring(L"GetInfoPropNotFound"),
@@ -273,7 +273,7 @@ namespace ODBC
         if (in_infoType == SQL_CURSOR_SENSITIVITY)
         {
             uint64_t scratch = 0;
-            Attributes::ExtractAttrData(nullptr, answer, sizeof(scratch), &scratch, nullptr);
+            Attributes::ExtractAttrData(nullptr, *answer, sizeof(scratch), &scratch, nullptr);
             const uint32_t low = static_cast<uint32_t>(scratch);
             if (out_value != nullptr)
             {
@@ -286,7 +286,7 @@ namespace ODBC
             return;
         }
         int length = 0;
-        Attributes::ExtractAttrData(&in_connection->GetDiagManager(), answer, in_bufferLength, out_value, &length);
+        Attributes::ExtractAttrData(&in_connection->GetDiagManager(), *answer, in_bufferLength, out_value, &length);
         if (out_length != nullptr)
         {
             // Lengths beyond 16 bits are reported as the largest that fits.
@@ -337,7 +337,7 @@ namespace ODBC
             }
             else
             {
-                const AttributeData* accept = in_connection->GetDSIConnection()->GetParentEnvironment()->GetParentDriver()->GetProperty(
+                const AttributeValue accept = in_connection->GetDSIConnection()->GetParentEnvironment()->GetParentDriver()->GetProperty(
                     DSI::DSI_DRIVER_ACCEPT_AUTOCOMMIT_OFF);
                 if (AttributeUtilities::ToUInt64(accept) != 1)
                 {

@@ -305,7 +305,7 @@ namespace ODBC
         bool /* in_lengthsInCharacters */) const
     {
         Attributes::ExtractAttrData(
-            in_listener, m_cData->GetMetadata()->GetField(in_field), in_bufferLength, out_value, out_stringLength);
+            in_listener, *m_cData->GetMetadata()->GetField(in_field), in_bufferLength, out_value, out_stringLength);
     }
 }
 }

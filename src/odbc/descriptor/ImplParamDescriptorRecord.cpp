@@ -343,7 +343,7 @@ namespace ODBC
         int* out_stringLength,
         bool /* in_lengthsInCharacters */) const
     {
-        Attributes::ExtractAttrData(in_listener, GetCustomField(in_field), in_bufferLength, out_value, out_stringLength);
+        Attributes::ExtractAttrData(in_listener, *GetCustomField(in_field), in_bufferLength, out_value, out_stringLength);
     }
 
     const AttributeData* ImplParamDescriptorRecord::GetCustomField(short in_field) const

@@ -256,7 +256,7 @@ namespace ODBC
         {
             ThrowInvalidField();
         }
-        Attributes::ExtractAttrData(in_listener, meta->GetField(in_field), in_bufferLength, out_value, out_stringLength);
+        Attributes::ExtractAttrData(in_listener, *meta->GetField(in_field), in_bufferLength, out_value, out_stringLength);
     }
 
     int64_t ImplRowDescriptor::GetOctetLength(DSI::IColumn* in_column) const

@@ -202,7 +202,7 @@ namespace ODBC
 
     void Environment::BeginTransaction(Connection* in_connection)
     {
-        const AttributeData* multiple = in_connection->GetInfo(SQL_MULTIPLE_ACTIVE_TXN);
+        const AttributeValue multiple = in_connection->GetInfo(SQL_MULTIPLE_ACTIVE_TXN);
         const bool multipleAllowed = (multiple != nullptr) && (multiple->GetType() == ATTR_WSTRING) &&
             (*multiple->GetWStringValue() == kolvo_wstring(L"Y"));
         CriticalSectionGuard guard(m_transactionLock);

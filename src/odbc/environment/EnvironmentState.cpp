@@ -33,7 +33,7 @@ namespace ODBC
             }
             try
             {
-                const AttributeData* property = in_driver->GetProperty(DSI::DSI_DRIVER_USE_CREDENTIALS);
+                const AttributeValue property = in_driver->GetProperty(DSI::DSI_DRIVER_USE_CREDENTIALS);
                 const uint32_t value = (property->GetType() == ATTR_UINT32) ? property->GetUInt32Value()
                                                                             : static_cast<uint32_t>(property->GetInt32Value());
                 return (value & 1u) != 0;

@@ -565,7 +565,7 @@ namespace ODBC
         {
             return SQL_SUCCESS;
         }
-        const AttributeData* version =
+        const AttributeValue version =
             m_statement->GetParentConnection()->GetParentEnvironment()->GetAttributes()->GetAttribute(SQL_ATTR_ODBC_VERSION);
         return (static_cast<int32_t>(AttributeUtilities::ToUInt64(version)) == SQL_OV_ODBC2) ? SQL_SUCCESS : SQL_NO_DATA;
     }

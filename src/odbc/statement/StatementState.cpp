@@ -86,7 +86,7 @@ namespace ODBC
         // A text information value of the connection; null when it has none.
         kolvo_wstring InfoText(Connection* in_connection, uint16_t in_infoType)
         {
-            const AttributeData* value = in_connection->GetInfo(in_infoType);
+            const AttributeValue value = in_connection->GetInfo(in_infoType);
             const kolvo_wstring* text = (value == nullptr) ? nullptr : value->GetWStringValue();
             return (text == nullptr) ? kolvo_wstring() : *text;
         }

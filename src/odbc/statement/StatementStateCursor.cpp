@@ -335,7 +335,7 @@ namespace ODBC
             return;
         }
         AutoPtr<AttributeData> row(AttributeData::MakeNewUIntNativeAttributeData(GetRequiredQueryManager()->GetCursorRow()));
-        Attributes::ExtractAttrData(&m_statement->GetDiagManager(), row.Get(), in_bufferLength, out_value, out_stringLength);
+        Attributes::ExtractAttrData(&m_statement->GetDiagManager(), *row, in_bufferLength, out_value, out_stringLength);
     }
 
     StateResult StatementStateCursor::SQLMoreResults()

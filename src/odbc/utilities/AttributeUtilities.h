@@ -1,6 +1,7 @@
 // Reading an attribute or property value as a number whatever integer type
 // it is held in (the layer's tables do not always agree on the width), or as
-// text.
+// text. They take the shared value a store handed out, never a pointer into
+// a store.
 #ifndef KOLVO_ODBC_ATTRIBUTEUTILITIES_H
 #define KOLVO_ODBC_ATTRIBUTEUTILITIES_H
 
@@ -19,13 +20,14 @@ namespace ODBC
 
         // The integer value (bit pattern of the held width, widened); 0 for
         // null, a string or a pointer-sized value.
-        static uint64_t ToUInt64(const Support::AttributeData* in_data);
+        static uint64_t ToUInt64(const Support::AttributeValue& in_data);
 
         // Whether the value is the text "Y".
-        static bool IsYes(const Support::AttributeData* in_data);
+        static bool IsYes(const Support::AttributeValue& in_data);
 
-        // The text of a wide string value; empty for null or another type.
-        static Support::kolvo_wstring ToWString(const Support::AttributeData* in_data);
+        // The text of a wide string value, in a buffer of its own; null for
+        // null or another type.
+        static Support::kolvo_wstring ToWString(const Support::AttributeValue& in_data);
     };
 }
 }

@@ -42,7 +42,7 @@ namespace KolvoTest
 
         // Keeps the settings, as a data store does, where the data source
         // name and the locale are looked up.
-        void Connect(const Kolvo::DSI::DSIConnSettingRequestMap& in_settings) override { GetConnectionSettings() = in_settings; }
+        void Connect(const Kolvo::DSI::DSIConnSettingRequestMap& in_settings) override { SetConnectionSettings(in_settings); }
         Kolvo::DSI::IStatement* CreateStatement() override;
         void Disconnect() override {}
         bool PromptDialog(

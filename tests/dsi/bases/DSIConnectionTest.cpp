@@ -314,7 +314,7 @@ TEST(ConnectionBase, ClonePropertyMapFreesWhatTheMapHeld)
     store.m_connection->ClonePropertyMap(map);
     EXPECT_EQ(0u, map.count(9999));
     EXPECT_EQ(kolvo_wstring(L"TEXT"), *map[DSI_CONN_DBMS_NAME]->GetWStringValue());
-    EXPECT_NE(store.m_connection->GetProperty(DSI_CONN_DBMS_NAME), map[DSI_CONN_DBMS_NAME]);
+    EXPECT_NE(store.m_connection->GetProperty(DSI_CONN_DBMS_NAME).get(), map[DSI_CONN_DBMS_NAME]);
     for (auto& entry : map)
     {
         delete entry.second;

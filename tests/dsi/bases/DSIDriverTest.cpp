@@ -55,7 +55,7 @@ TEST(DriverBase, NumberDefaults)
     };
     for (const Case& c : cases)
     {
-        const AttributeData* value = driver.GetProperty(c.m_key);
+        const AttributeValue value = driver.GetProperty(c.m_key);
         ASSERT_NE(nullptr, value) << c.m_key;
         EXPECT_EQ(c.m_type, value->GetType()) << c.m_key;
         EXPECT_EQ(c.m_value, Number(*value)) << c.m_key;

@@ -43,7 +43,7 @@ TEST(EnvironmentBase, OutputNtsStaysOn)
     EXPECT_EQ(DSI_ERROR, off.m_component);
 
     environment.SetProperty(DSI_ENV_OUTPUT_NTS, AttributeData::MakeNewInt32AttributeData(1));
-    const AttributeData* value = environment.GetProperty(DSI_ENV_OUTPUT_NTS);
+    const AttributeValue value = environment.GetProperty(DSI_ENV_OUTPUT_NTS);
     EXPECT_EQ(ATTR_UINT32, value->GetType());
     EXPECT_EQ(1u, value->GetUInt32Value());
 }

@@ -256,7 +256,7 @@ TEST(PropertyTables, EveryInformationTypeAnswersWithItsOdbcWidth)
     for (int type = 0; type <= 10100; ++type)
     {
         int key = -1;
-        const AttributeData* value = nullptr;
+        AttributeValue value;
         if (DSIDriverProperties::GetInstance()->MapDriverInfoKeyToDSIDriverPropKey(type, key))
         {
             value = store.m_driver->GetProperty(key);

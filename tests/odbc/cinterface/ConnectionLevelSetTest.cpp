@@ -9,15 +9,24 @@
 // round: sets beside statements made, read and freed and beside executions
 // and fetches. No call touches a freed statement or value (AddressSanitizer
 // would report it; scripts/tsan.sh runs these under ThreadSanitizer too), and
-// no set is lost for a statement made meanwhile.
+// no set is lost for a statement made meanwhile. The current catalog:
+// replaced while a reader holds the value it found (held at the data
+// store's read of the property), and set again and again while catalog
+// functions read it on other threads and SQLGetConnectAttr reads it; every
+// reader gets a whole value that a set made.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
+#include "odbc/attributes/ConnectionAttributes.h"
+#include "odbc/connection/Connection.h"
 #include "odbc/datastore/OdbcTestDataEngine.h"
 #include "odbc/execution/ScriptedDataStore.h"
 #include "support/ThreadTestHelpers.h"
 
+#include "dsi/properties/DSIConnPropertyKeys.h"
 #include "dsi/properties/DSIStmtPropertyKeys.h"
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -45,6 +54,15 @@ namespace
         static RowHold hold;
         return hold;
     }
+
+    // The current catalogs set below: in_length times the letter of the
+    // length, so that a reader tells a whole name from a torn one.
+    std::string CatalogName(size_t in_length)
+    {
+        return std::string(in_length, static_cast<char>('a' + in_length % 26));
+    }
+
+    const size_t LONGEST_CATALOG = 200;
 
     class HeldRows : public KolvoTest::ScriptedResult
     {
@@ -84,6 +102,7 @@ namespace
 
         void TearDown() override
         {
+            OdbcTestHooks::ConnectionProperty() = nullptr;
             OdbcTestHooks::StatementProperty() = nullptr;
             OdbcTestHooks::Events() = nullptr;
             OdbcTestDataEngine::Prepared() = nullptr;
@@ -257,5 +276,115 @@ TEST_F(ConnectionLevelSetTest, SetsBesideStatementsMadeFreedAndFetchingReachEver
             EXPECT_EQ(std::to_string(set), ValueOf(kept, attribute)) << attribute;
         }
         EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, kept));
+    }
+}
+
+// The current catalog replaced while a reader holds the value it found: the
+// set comes from the data store's hook on the reading thread, once the
+// property is found and before it is handed out (the set's lock lets the
+// thread in again), as a set of another thread would land there. Readers:
+// SQLGetConnectAttr, which answers the name it found, whole, and
+// SQLPrimaryKeys without a table, refused with HY009 once it has read the
+// current catalog. The next read gives the new name.
+TEST_F(ConnectionLevelSetTest, AReaderKeepsTheCurrentCatalogItFoundWhileASetReplacesIt)
+{
+    const auto currentCatalog = [this]() {
+        char name[LONGEST_CATALOG + 1] = {};
+        const SQLRETURN code = SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, name, sizeof(name), nullptr);
+        return (code == SQL_SUCCESS) ? std::string(name) : std::to_string(code) + " " + RecordsOf(SQL_HANDLE_DBC, m_connection);
+    };
+    const auto primaryKeys = [this]() {
+        const SQLRETURN code = SQLPrimaryKeys(m_statement, nullptr, 0, nullptr, 0, nullptr, 0);
+        return std::to_string(code) + " " + RecordsOf(SQL_HANDLE_STMT, m_statement);
+    };
+    const struct
+    {
+        const char* m_reader;
+        std::function<std::string()> m_read;
+        std::string m_answer;
+    } cases[] = {
+        { "SQLGetConnectAttr", currentCatalog, CatalogName(LONGEST_CATALOG) },
+        { "SQLPrimaryKeys", primaryKeys, std::to_string(SQL_ERROR) + " HY009 InvalidNullTableName" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_reader);
+        std::string found = CatalogName(LONGEST_CATALOG);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, &found[0], SQL_NTS));
+        std::atomic<bool> armed(true);
+        OdbcTestHooks::ConnectionProperty() = [this, &armed](Kolvo::DSI::DSIConnPropertyKey in_key) {
+            if (in_key == Kolvo::DSI::DSI_CONN_CURRENT_CATALOG && armed.exchange(false))
+            {
+                KolvoTest::WideText replacement(CatalogName(1));
+                ConnectionObject().GetAttributes()->SetAttribute(SQL_ATTR_CURRENT_CATALOG, replacement.Get(), SQL_NTS);
+            }
+        };
+        EXPECT_EQ(c.m_answer, c.m_read());
+        OdbcTestHooks::ConnectionProperty() = nullptr;
+        EXPECT_FALSE(armed.load());
+        EXPECT_EQ(CatalogName(1), currentCatalog());
+    }
+}
+
+// The current catalog set on the connection again and again, names of 1 to
+// 200 characters, while three threads call SQLPrimaryKeys without a table
+// on statements of their own (refused with HY009 once the current catalog
+// is read) and a fourth reads the attribute with SQLGetConnectAttr. No
+// reader touches a name that a set freed (AddressSanitizer would report
+// it), and every name read is one of those set, whole.
+TEST_F(ConnectionLevelSetTest, CurrentCatalogSetBesideCatalogFunctionsAndReads)
+{
+    std::atomic<bool> stop(false);
+    std::vector<std::future<std::string>> readers;
+    for (int reader = 0; reader < 3; ++reader)
+    {
+        const SQLHSTMT statement = NewStatement();
+        readers.push_back(std::async(std::launch::async, [statement, &stop]() -> std::string {
+            while (!stop.load())
+            {
+                if (SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, nullptr, 0) != SQL_ERROR ||
+                    RecordsOf(SQL_HANDLE_STMT, statement) != "HY009 InvalidNullTableName")
+                {
+                    return "SQLPrimaryKeys: " + RecordsOf(SQL_HANDLE_STMT, statement);
+                }
+            }
+            return std::string();
+        }));
+    }
+    readers.push_back(std::async(std::launch::async, [this, &stop]() -> std::string {
+        while (!stop.load())
+        {
+            char name[LONGEST_CATALOG + 1];
+            SQLINTEGER length = -1;
+            if (SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, name, sizeof(name), &length) != SQL_SUCCESS)
+            {
+                return "SQLGetConnectAttr: " + RecordsOf(SQL_HANDLE_DBC, m_connection);
+            }
+            // The empty name the connection started with, or one set.
+            const size_t read = strlen(name);
+            if (static_cast<size_t>(length) != read || (read != 0 && name != CatalogName(read)))
+            {
+                return "read \"" + std::string(name) + "\" of length " + std::to_string(length);
+            }
+        }
+        return std::string();
+    }));
+    std::string sets;
+    for (int round = 0; round < 20 && sets.empty(); ++round)
+    {
+        for (size_t length = 1; length <= LONGEST_CATALOG && sets.empty(); ++length)
+        {
+            std::string name = CatalogName(length);
+            if (SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS) != SQL_SUCCESS)
+            {
+                sets = RecordsOf(SQL_HANDLE_DBC, m_connection);
+            }
+        }
+    }
+    stop = true;
+    EXPECT_EQ("", sets);
+    for (std::future<std::string>& reader : readers)
+    {
+        EXPECT_EQ("", reader.get());
     }
 }

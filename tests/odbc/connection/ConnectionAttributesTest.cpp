@@ -219,13 +219,49 @@ TEST_F(ConnectionAttributesTest, StatementAttributesAtConnectionLevel)
     EXPECT_FALSE(statement->IsAsyncEnabled());
 }
 
+// A set on the connection is told to the listening statement sets only
+// for an attribute they take (held by a statement's set, or a data-store
+// statement property): connection attributes, driver-defined ones and
+// statement attributes that only new statements take (the descriptor
+// fields) reach none, and lock none of their sets.
+TEST_F(ConnectionAttributesTest, StatementSetsAreToldOnlyOfTheAttributesTheyTake)
+{
+    Connection* connection = InState(4);
+    ConnectionAttributes* attributes = connection->GetAttributes();
+    ChangeRecorder recorder;
+    attributes->RegisterListener(&recorder);
+    const struct
+    {
+        SQLINTEGER m_attribute;
+        uintptr_t m_value;
+        bool m_told;
+    } cases[] = {
+        { SQL_ATTR_CONNECTION_TIMEOUT, 5, false },
+        { SQL_ATTR_LOGIN_TIMEOUT, 6, false },
+        { SQL_ATTR_AUTOCOMMIT, SQL_AUTOCOMMIT_ON, false },
+        { 20000, 7, false },
+        { SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, false },
+        { SQL_ATTR_METADATA_ID, SQL_TRUE, true },
+        { SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF, true },
+        { SQL_ROWSET_SIZE, 4, true },
+        { SQL_ATTR_QUERY_TIMEOUT, 3, true },
+    };
+    for (const auto& c : cases)
+    {
+        recorder.m_changes.clear();
+        EXPECT_EQ(SQL_SUCCESS, Set(connection, c.m_attribute, c.m_value)) << c.m_attribute << ": " << Records(connection->GetDiagManager());
+        EXPECT_EQ(c.m_told ? 1u : 0u, recorder.m_changes.size()) << c.m_attribute;
+    }
+    attributes->UnregisterListener(&recorder);
+}
+
 // Resetting the connection, and the attribute whose property holds the
 // completed connection string.
 TEST_F(ConnectionAttributesTest, ResetConnection)
 {
     Connection* connection = NewConnection();
     EXPECT_EQ(SQL_SUCCESS, DriverConnect(connection, "DRIVER={Test};UID=u;PWD=secret"));
-    const AttributeData* completed = DataStore(*connection).GetProperty(167);
+    const AttributeValue completed = DataStore(*connection).GetProperty(167);
     ASSERT_NE(nullptr, completed);
     EXPECT_EQ("DRIVER={Test};PWD=secret;UID=u;", Utf8(*completed->GetWStringValue()));
     // Reading the attribute never answers the data store's property behind it.

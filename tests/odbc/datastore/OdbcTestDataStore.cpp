@@ -46,6 +46,12 @@ namespace KolvoTest
         return hook;
     }
 
+    std::function<void(DSI::DSIConnPropertyKey)>& OdbcTestHooks::ConnectionProperty()
+    {
+        static std::function<void(DSI::DSIConnPropertyKey)> hook;
+        return hook;
+    }
+
     int& OdbcTestHooks::DriversMade()
     {
         static int count = 0;
@@ -143,7 +149,7 @@ namespace KolvoTest
         {
             m_hooks.m_connect(in_settings);
         }
-        GetConnectionSettings() = in_settings;
+        SetConnectionSettings(in_settings);
         Notify("connect");
     }
 
@@ -182,15 +188,25 @@ namespace KolvoTest
         Notify("clear cancel");
     }
 
+    AttributeValue OdbcTestConnection::GetProperty(DSI::DSIConnPropertyKey in_key)
+    {
+        AttributeValue value = DSIConnection::GetProperty(in_key);
+        if (OdbcTestHooks::ConnectionProperty())
+        {
+            OdbcTestHooks::ConnectionProperty()(in_key);
+        }
+        return value;
+    }
+
     bool OdbcTestConnection::IsCustomProperty(int in_key)
     {
         return in_key == 20000 || in_key == 20001;
     }
 
-    AttributeData* OdbcTestConnection::GetCustomProperty(int in_key)
+    AttributeValue OdbcTestConnection::GetCustomProperty(int in_key)
     {
-        Support::AutoValueMap<int, AttributeData>::const_iterator found = m_customProperties.find(in_key);
-        return (found == m_customProperties.end()) ? DSIConnection::GetCustomProperty(in_key) : found->second;
+        AttributeValue value;
+        return m_customProperties.Find(in_key, value) ? value : DSIConnection::GetCustomProperty(in_key);
     }
 
     Support::AttributeType OdbcTestConnection::GetCustomPropertyType(int in_key)
@@ -209,7 +225,7 @@ namespace KolvoTest
             DSIConnection::SetCustomProperty(in_key, in_value);
             return;
         }
-        m_customProperties.TakeOwnership(in_key, in_value);
+        m_customProperties.Set(in_key, in_value);
         Notify("custom property set");
     }
 
@@ -233,9 +249,9 @@ namespace KolvoTest
         Notify("statement clear cancel");
     }
 
-    AttributeData* OdbcTestStatement::GetProperty(DSI::DSIStmtPropertyKey in_key)
+    AttributeValue OdbcTestStatement::GetProperty(DSI::DSIStmtPropertyKey in_key)
     {
-        AttributeData* value = DSIStatement::GetProperty(in_key);
+        AttributeValue value = DSIStatement::GetProperty(in_key);
         if (OdbcTestHooks::StatementProperty())
         {
             OdbcTestHooks::StatementProperty()(in_key, false);

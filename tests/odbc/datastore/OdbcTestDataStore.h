@@ -43,6 +43,10 @@ namespace KolvoTest
         // (the value already found, not yet handed out) and of each store
         // (the value stored, the one it replaced deleted); may block.
         static std::function<void(Kolvo::DSI::DSIStmtPropertyKey, bool in_stored)>& StatementProperty();
+        // Told, on the calling thread, of each read of a connection property
+        // (the value already found, not yet handed out); may block, or set
+        // the connection's attributes.
+        static std::function<void(Kolvo::DSI::DSIConnPropertyKey)>& ConnectionProperty();
     };
 
     // What a connection answers when asked for missing settings, shows in
@@ -105,11 +109,13 @@ namespace KolvoTest
         // Tells "cancel" and "clear cancel".
         void OnCancel() override;
         void ClearCancel() override;
+        // Tells the ConnectionProperty hook.
+        Kolvo::Support::AttributeValue GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override;
 
         // Driver-defined attributes 20000 (unsigned 32-bit) and 20001 (text);
         // a value set of one tells "custom property set".
         bool IsCustomProperty(int in_key) override;
-        Kolvo::Support::AttributeData* GetCustomProperty(int in_key) override;
+        Kolvo::Support::AttributeValue GetCustomProperty(int in_key) override;
         Kolvo::Support::AttributeType GetCustomPropertyType(int in_key) override;
         void SetCustomProperty(int in_key, Kolvo::Support::AttributeData* in_value) override;
 
@@ -123,7 +129,7 @@ namespace KolvoTest
 
         OdbcTestConnectionHooks& Hooks() { return m_hooks; }
         // The settings of the last connect.
-        const Kolvo::DSI::DSIConnSettingRequestMap& ConnectedWith() { return GetConnectionSettings(); }
+        Kolvo::DSI::DSIConnSettingRequestMap ConnectedWith() { return GetConnectionSettings(); }
 
         // A begin asked for by the ODBC connection: told as "begin"; the
         // TransactionEnd hook may fail it.
@@ -148,7 +154,7 @@ namespace KolvoTest
         Kolvo::DSI::ITransactionStateListener* m_listener = nullptr;
         OdbcTestConnectionHooks m_hooks;
         std::atomic<int> m_bulkFactoryRequests{ 0 };
-        Kolvo::Support::AutoValueMap<int, Kolvo::Support::AttributeData> m_customProperties;
+        Kolvo::Support::AttributeValueMap<int> m_customProperties;
     };
 
     // A statement that tells "statement deleted", "statement cancel" and
@@ -163,7 +169,7 @@ namespace KolvoTest
         Kolvo::DSI::IDataEngine* CreateDataEngine() override;
         void OnCancel() override;
         void ClearCancel() override;
-        Kolvo::Support::AttributeData* GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override;
+        Kolvo::Support::AttributeValue GetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key) override;
         void SetProperty(Kolvo::DSI::DSIStmtPropertyKey in_key, Kolvo::Support::AttributeData* in_value) override;
     };
 }

@@ -108,7 +108,7 @@ namespace KolvoTest
     {
         DSI::DSIDriver* driver = dynamic_cast<DSI::DSIDriver*>(DSI::DSIDriverSingleton::GetDSIDriver());
         ASSERT_NE(nullptr, driver);
-        AttributeData* current = driver->GetProperty(in_key);
+        const AttributeValue current = driver->GetProperty(in_key);
         m_savedProperties.emplace_back(in_key, (current == nullptr) ? nullptr : current->Clone());
         driver->SetProperty(in_key, AttributeData::MakeNewUInt32AttributeData(in_value));
     }
