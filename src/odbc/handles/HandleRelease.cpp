@@ -13,7 +13,7 @@ namespace ODBC
 {
     HandleRelease::~HandleRelease()
     {
-        OpenAll();
+        EndSeals(false);
     }
 
     bool HandleRelease::SealEnvironment(void* in_handle)
@@ -54,54 +54,36 @@ namespace ODBC
                 // The handles open again whatever became of the record.
             }
         }
-        OpenAll();
+        EndSeals(false);
     }
 
     void HandleRelease::Refuse()
     {
-        OpenAll();
+        EndSeals(false);
     }
 
     void HandleRelease::Close()
     {
-        for (const Sealed& sealed : m_sealed)
-        {
-            switch (sealed.m_kind)
-            {
-                case ENVIRONMENT:
-                    m_driver.CloseEnvironment(sealed.m_handle);
-                    break;
-                case CONNECTION:
-                    m_driver.CloseConnection(sealed.m_handle);
-                    break;
-                case STATEMENT:
-                    m_driver.CloseStatement(*sealed.m_statement);
-                    break;
-                case APP_DESCRIPTOR:
-                    m_driver.CloseAppDescriptor(sealed.m_handle);
-                    break;
-            }
-        }
-        m_sealed.clear();
+        EndSeals(true);
     }
 
-    void HandleRelease::OpenAll()
+    void HandleRelease::EndSeals(bool in_close)
     {
         for (const Sealed& sealed : m_sealed)
         {
             switch (sealed.m_kind)
             {
                 case ENVIRONMENT:
-                    m_driver.OpenEnvironment(sealed.m_handle);
+                    in_close ? m_driver.CloseEnvironment(sealed.m_handle) : m_driver.OpenEnvironment(sealed.m_handle);
                     break;
                 case CONNECTION:
-                    m_driver.OpenConnection(sealed.m_handle);
+                    in_close ? m_driver.CloseConnection(sealed.m_handle) : m_driver.OpenConnection(sealed.m_handle);
                     break;
                 case STATEMENT:
-                    m_driver.OpenStatement(*sealed.m_statement);
+                    in_close ? m_driver.CloseStatement(*sealed.m_statement) : m_driver.OpenStatement(*sealed.m_statement);
                     break;
                 case APP_DESCRIPTOR:
-                    m_driver.OpenAppDescriptor(sealed.m_handle);
+                    in_close ? m_driver.CloseAppDescriptor(sealed.m_handle) : m_driver.OpenAppDescriptor(sealed.m_handle);
                     break;
             }
         }

@@ -73,7 +73,8 @@ namespace ODBC
             Statement* m_statement;
         };
 
-        void OpenAll();
+        // Every handle sealed closed, or opened; the release has none left.
+        void EndSeals(bool in_close);
 
         Driver& m_driver;
         std::vector<Sealed> m_sealed;
