@@ -35,6 +35,9 @@ namespace KolvoE2E
         constexpr const char* BEGIN_TASK = "BeginTask_RunTaskThreadFunction";
         // A statement's text about to be parsed.
         constexpr const char* PARSE_STATEMENT = "ParseStatement_QMQueryExecutor";
+        // An execution done with the statement, about to let the
+        // connection go.
+        constexpr const char* EXECUTION_LEAVES_CONNECTION = "FreeConnectionLock_SQLExecDirect";
         // A statement about to be sent, its first answer then awaited.
         constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
         // A fetch about to wait for the next message of rows.

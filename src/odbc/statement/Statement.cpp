@@ -661,7 +661,8 @@ namespace ODBC
         const uint64_t posted = GetPostedCall();
         const uint64_t running = m_runningCall.load();
         const uint64_t aimedAt = (posted != 0) ? posted : running;
-        const bool callRunning = (aimedAt != 0) && Cancel(aimedAt);
+        using Reach = StatementState::CancelReach;
+        const Reach reach = (aimedAt == 0) ? Reach::NO_CALL : Cancel(aimedAt) ? Reach::CALL_AT_WORK : Reach::CALL_OUTSIDE_ITS_WORK;
         // The records of a running call are that call's (see
         // Connection::RecordsOfCall). Those of an asynchronous call still to
         // be collected stay as well, but a failure of the cancel joins them.
@@ -678,15 +679,12 @@ namespace ODBC
             {
                 m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
             }
-            // A call that has not begun its frame yet is left to end itself:
-            // the state is the running call's, or the asynchronous one's.
-            if (callRunning || (aimedAt == 0))
+            // The state, kept alive by the cancel lock, is replaced only
+            // when no call is in: otherwise it is the call's.
+            AutoPtr<StatementState> next = m_state->SQLCancel(reach);
+            if (!next.IsNull() && (reach == Reach::NO_CALL))
             {
-                AutoPtr<StatementState> next = m_state->SQLCancel(callRunning);
-                if (!next.IsNull() && !callRunning)
-                {
-                    TransitionState(std::move(next));
-                }
+                TransitionState(std::move(next));
             }
             return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
@@ -737,7 +735,7 @@ namespace ODBC
             {
                 if ((posted != 0) && Cancel(posted))
                 {
-                    m_state->SQLCancel(true);
+                    m_state->SQLCancel(StatementState::CancelReach::CALL_AT_WORK);
                 }
             }
             catch (...)

@@ -513,10 +513,10 @@ namespace ODBC
 
     // Cancel and close.
 
-    AutoPtr<StatementState> StatementState::SQLCancel(bool in_callRunning)
+    AutoPtr<StatementState> StatementState::SQLCancel(CancelReach in_reach)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
-        if (in_callRunning)
+        if (in_reach == CancelReach::CALL_AT_WORK)
         {
             m_statement->GetDSIStatement()->OnCancel();
             if (QueryManager* manager = m_statement->GetQueryManager())

@@ -80,9 +80,19 @@ namespace ODBC
             SQLPOINTER in_parameterValue,
             SQLLEN in_bufferLength,
             SQLLEN* in_indicator);
-        // in_callRunning: the cancel is aimed at a call inside the
-        // statement's call frame, which is to stop.
-        virtual Support::AutoPtr<StatementState> SQLCancel(bool in_callRunning);
+        // What a cancel reaches: no call (the cancel has no effect on any,
+        // ODBC 2 takes it for a close), a call it is aimed at outside the
+        // part of it that stops (one that has not reached it ends with
+        // HY008 as it begins, one past it ends as it would), or a call in
+        // that part, which is to stop. A state is replaced only when no call
+        // is in.
+        enum class CancelReach
+        {
+            NO_CALL,
+            CALL_OUTSIDE_ITS_WORK,
+            CALL_AT_WORK
+        };
+        virtual Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach);
         virtual Support::AutoPtr<StatementState> SQLCloseCursor();
         virtual void SQLColAttributeW(
             SQLUSMALLINT in_columnNumber,

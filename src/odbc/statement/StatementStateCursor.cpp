@@ -188,15 +188,15 @@ namespace ODBC
         });
     }
 
-    AutoPtr<StatementState> StatementStateCursor::SQLCancel(bool in_callRunning)
+    AutoPtr<StatementState> StatementStateCursor::SQLCancel(CancelReach in_reach)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
-        if (in_callRunning)
+        if (in_reach != CancelReach::NO_CALL)
         {
-            // The manager may take it for a close whatever the running call
-            // makes of it: a call that ends as it would have included.
+            // The manager may take it for a close whatever the call makes of
+            // it: a call that ends as it would have included.
             *m_executionClosesCursor = true;
-            return StatementState::SQLCancel(true);
+            return StatementState::SQLCancel(in_reach);
         }
         EnvironmentAttributes* environment = m_statement->GetParentConnection()->GetParentEnvironment()->GetAttributes();
         if (AttributeUtilities::ToUInt64(environment->GetAttribute(SQL_ATTR_ODBC_VERSION)) == SQL_OV_ODBC2)

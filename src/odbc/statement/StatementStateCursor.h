@@ -34,7 +34,7 @@ namespace ODBC
         // are told, and the next execution may close the cursor. Otherwise
         // an ODBC 2 application's cancel closes the cursor with 01S05, and
         // an ODBC 3 application's lets the next execution close it.
-        Support::AutoPtr<StatementState> SQLCancel(bool in_callRunning) override;
+        Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach) override;
         Support::AutoPtr<StatementState> SQLCloseCursor() override;
         void SQLColAttributeW(
             SQLUSMALLINT in_columnNumber,

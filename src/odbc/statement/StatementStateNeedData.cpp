@@ -86,12 +86,15 @@ namespace ODBC
         GetRequiredQueryManager()->GetQueryExecutor()->CancelExecute(false);
     }
 
-    AutoPtr<StatementState> StatementStateNeedData::SQLCancel(bool in_callRunning)
+    AutoPtr<StatementState> StatementStateNeedData::SQLCancel(CancelReach in_reach)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
-        if (in_callRunning)
+        if (in_reach != CancelReach::NO_CALL)
         {
-            m_statement->GetDSIStatement()->OnCancel();
+            if (in_reach == CancelReach::CALL_AT_WORK)
+            {
+                m_statement->GetDSIStatement()->OnCancel();
+            }
             return AutoPtr<StatementState>();
         }
         GetRequiredQueryManager()->CancelOperation(false);
