@@ -38,8 +38,8 @@
 # thread's SQLExecDirect or SQLFetch (not the fork cases: ThreadSanitizer
 # does not follow a child forked by a process with threads), connections
 # freed while another thread's connect, held by the step hook, waits for a
-# host that never answers, and a disconnect beside another thread's
-# execution. Any
+# host that never answers, a disconnect beside another thread's
+# execution, and a cancel as another thread's execution ends. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -81,7 +81,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
