@@ -663,13 +663,14 @@ namespace ODBC
         const uint64_t aimedAt = (posted != 0) ? posted : running;
         using Reach = StatementState::CancelReach;
         const Reach reach = (aimedAt == 0) ? Reach::NO_CALL : Cancel(aimedAt) ? Reach::CALL_AT_WORK : Reach::CALL_OUTSIDE_ITS_WORK;
-        // The records of a running call are that call's (see
-        // Connection::RecordsOfCall). Those of an asynchronous call still to
-        // be collected stay as well, but a failure of the cancel joins them.
+        // The records of a running call are that call's, in its cancelable
+        // part or out of it (see Connection::RecordsOfCall). Those of an
+        // asynchronous call still to be collected stay as well, but a
+        // failure of the cancel joins them.
         DiagManager* records = nullptr;
         try
         {
-            records = Connection::RecordsOfCall(m_diagManager, m_inCancelableFunction.load());
+            records = Connection::RecordsOfCall(m_diagManager, (running != 0) || m_inCancelableFunction.load());
             if (records != nullptr && !IsAsyncEnabled())
             {
                 records->Clear();
