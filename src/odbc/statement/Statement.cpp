@@ -216,6 +216,7 @@ namespace ODBC
         m_runningCall(0),
         m_cancelRequested(false),
         m_inCancelableFunction(false),
+        m_callStarts(0),
         m_queryTimeout(0),
         m_preparedBySQLPrepare(false)
     {
@@ -533,6 +534,10 @@ namespace ODBC
         m_start(m_first ? std::chrono::steady_clock::now() : in_same->m_start),
         m_number(!m_first ? in_same->m_number : (in_number != 0) ? in_number : io_statement.NumberCall())
     {
+        if (m_first)
+        {
+            ++m_statement.m_callStarts;
+        }
         CurrentCall().Set(this);
     }
 
@@ -544,6 +549,7 @@ namespace ODBC
             // The call has ended, however far it came.
             uint64_t number = m_number;
             m_statement.m_runningCall.compare_exchange_strong(number, 0);
+            --m_statement.m_callStarts;
         }
     }
 
@@ -804,7 +810,9 @@ namespace ODBC
         std::optional<NonCancelableStatementSection> section;
         if (in_call.m_cancelable)
         {
-            started = CallStart::Of(*this);
+            // The thread's own CallStart, if any, is counted: with none
+            // counted there is none to look up.
+            started = (m_callStarts.load(std::memory_order_relaxed) != 0) ? CallStart::Of(*this) : nullptr;
             number = (started != nullptr) ? started->GetNumber() : NumberCall();
             cancelableEnd.m_number = (started != nullptr) ? 0 : number;
             m_inCancelableFunction = true;

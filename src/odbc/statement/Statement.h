@@ -370,6 +370,10 @@ namespace ODBC
         // and withdrawn with it, under the cancel lock.
         std::atomic<bool> m_cancelRequested;
         std::atomic<bool> m_inCancelableFunction;
+        // CallStarts alive on any thread that began a call: while there are
+        // none, no call of this thread can have started before its frame,
+        // and the frame skips the thread's look-up.
+        std::atomic<uint32_t> m_callStarts;
         // Seconds, 0 (the data store's default) for none; set under the
         // attributes' lock, read by calls (a copy: the value the data store
         // holds may be replaced meanwhile by a set on the connection).
