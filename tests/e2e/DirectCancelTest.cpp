@@ -2,14 +2,10 @@
 // cancel that comes while another thread's execution is leaving the
 // statement (its work done, the connection not yet let go). The execution
 // answers as it would, with its own records.
-#include "DirectDriver.h"
-#include "Endpoints.h"
-#include "StepHold.h"
+#include "DirectHeldExecution.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <future>
 #include <string>
 
 using namespace KolvoE2E;
@@ -21,38 +17,28 @@ using namespace KolvoE2E;
 // keep the cursor open against the next execution.
 TEST(DirectCancel, ACancelOfAStatementWithACursorLetsTheNextExecutionCloseIt)
 {
-    setenv("KOLVOINI", "/dev/null", 1);
-    DirectDriver driver;
-    ASSERT_TRUE(driver.Load()) << dlerror();
     for (const bool asTheExecutionEnds : { false, true })
     {
         SCOPED_TRACE(asTheExecutionEnds ? "as the execution ends" : "between calls");
-        StepHold hold(Step::EXECUTION_LEAVES_CONNECTION, 1, asTheExecutionEnds);
-        ApiSession<DirectDriver> session(driver);
-        ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
-        const SQLHSTMT statement = session.Statement();
-        ASSERT_TRUE(statement != SQL_NULL_HSTMT) << driver.Records(SQL_HANDLE_DBC, session.m_connection);
-        std::future<SQLRETURN> executed = std::async(std::launch::async, [&] {
-            hold.Join();
-            const SQLRETURN result = session.Execute(statement, Sql::COUNT_REGIONS);
-            hold.Leave();
-            return result;
-        });
+        DirectHeldExecution held(Step::EXECUTION_LEAVES_CONNECTION, asTheExecutionEnds);
+        ASSERT_EQ("", held.Open());
+        const SQLHSTMT statement = held.m_statement;
+        held.Start(Sql::COUNT_REGIONS);
         if (asTheExecutionEnds)
         {
-            ASSERT_TRUE(hold.WaitUntilHeld());
-            EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << driver.Records(SQL_HANDLE_STMT, statement);
-            hold.Release();
-            EXPECT_EQ(SQL_SUCCESS, executed.get()) << driver.Records(SQL_HANDLE_STMT, statement);
+            ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, held.m_driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+            held.m_hold.Release();
+            EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, statement);
         }
         else
         {
-            EXPECT_EQ(SQL_SUCCESS, executed.get()) << driver.Records(SQL_HANDLE_STMT, statement);
-            EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << driver.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ(SQL_SUCCESS, held.m_driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
         }
-        EXPECT_EQ(SQL_SUCCESS, session.Execute(statement, Sql::COUNT_REGIONS)) << driver.Records(SQL_HANDLE_STMT, statement);
-        EXPECT_EQ("8", session.NextValue(statement));
-        session.Close();
+        EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("8", held.m_session.NextValue(statement));
+        held.m_session.Close();
     }
 }
 
@@ -60,27 +46,17 @@ TEST(DirectCancel, ACancelOfAStatementWithACursorLetsTheNextExecutionCloseIt)
 // the server's record, which the cancel leaves to it.
 TEST(DirectCancel, ACancelAsAFailingExecutionEndsLeavesItsRecords)
 {
-    setenv("KOLVOINI", "/dev/null", 1);
-    DirectDriver driver;
-    ASSERT_TRUE(driver.Load()) << dlerror();
-    StepHold hold(Step::EXECUTION_LEAVES_CONNECTION);
-    ApiSession<DirectDriver> session(driver);
-    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
-    const SQLHSTMT statement = session.Statement();
-    ASSERT_TRUE(statement != SQL_NULL_HSTMT) << driver.Records(SQL_HANDLE_DBC, session.m_connection);
-    std::future<SQLRETURN> executed = std::async(std::launch::async, [&] {
-        hold.Join();
-        const SQLRETURN result = session.Execute(statement, "SELECT * FROM no_such_table");
-        hold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(hold.WaitUntilHeld());
-    EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement));
-    hold.Release();
-    EXPECT_EQ(SQL_ERROR, executed.get());
-    const std::string records = driver.Records(SQL_HANDLE_STMT, statement);
+    DirectHeldExecution held(Step::EXECUTION_LEAVES_CONNECTION);
+    ASSERT_EQ("", held.Open());
+    const SQLHSTMT statement = held.m_statement;
+    held.Start("SELECT * FROM no_such_table");
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    EXPECT_EQ(SQL_SUCCESS, held.m_driver.SQLCancel(statement));
+    held.m_hold.Release();
+    EXPECT_EQ(SQL_ERROR, held.Result());
+    const std::string records = held.Records(SQL_HANDLE_STMT, statement);
     EXPECT_NE(std::string::npos, records.find("no such table: no_such_table")) << records;
-    EXPECT_EQ(SQL_SUCCESS, session.Execute(statement, Sql::COUNT_REGIONS)) << driver.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ("8", session.NextValue(statement));
-    session.Close();
+    EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", held.m_session.NextValue(statement));
+    held.m_session.Close();
 }

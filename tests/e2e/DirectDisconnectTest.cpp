@@ -4,14 +4,13 @@
 // beside another thread's execution on one of its statements is refused at
 // once.
 #include "DirectDriver.h"
+#include "DirectHeldExecution.h"
 #include "Endpoints.h"
-#include "StepHold.h"
 #include "support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -65,27 +64,16 @@ TEST(DirectDisconnect, ExplicitDescriptorsLeftAllocatedGoWithTheDisconnect)
 // the statement ends and returns its rows. Then the disconnect succeeds.
 TEST(DirectDisconnect, ADisconnectBesideAnExecutionIsRefusedAtOnce)
 {
-    setenv("KOLVOINI", "/dev/null", 1);
-    DirectDriver driver;
-    ASSERT_TRUE(driver.Load()) << dlerror();
-    // The statement's reader reports on the hold: it goes after the session.
-    StepHold hold(Step::WAIT_FOR_FIRST_ANSWER);
-    ApiSession<DirectDriver> session(driver);
-    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
-    const SQLHSTMT statement = session.Statement();
-    ASSERT_TRUE(statement != SQL_NULL_HSTMT) << driver.Records(SQL_HANDLE_DBC, session.m_connection);
-    std::future<SQLRETURN> executed = std::async(std::launch::async, [&] {
-        hold.Join();
-        const SQLRETURN result = session.Execute(statement, Sql::COUNT_REGIONS);
-        hold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(hold.WaitUntilHeld());
-    EXPECT_EQ(SQL_ERROR, driver.SQLDisconnect(session.m_connection));
-    EXPECT_EQ("HY010", driver.Records(SQL_HANDLE_DBC, session.m_connection).substr(0, 5));
-    hold.Release();
-    EXPECT_EQ(SQL_SUCCESS, executed.get()) << driver.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ("8", session.NextValue(statement));
-    EXPECT_EQ(SQL_SUCCESS, driver.SQLDisconnect(session.m_connection)) << driver.Records(SQL_HANDLE_DBC, session.m_connection);
-    session.Close();
+    DirectHeldExecution held(Step::WAIT_FOR_FIRST_ANSWER);
+    ASSERT_EQ("", held.Open());
+    const SQLHDBC connection = held.m_session.m_connection;
+    held.Start(Sql::COUNT_REGIONS);
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    EXPECT_EQ(SQL_ERROR, held.m_driver.SQLDisconnect(connection));
+    EXPECT_EQ("HY010", held.Records(SQL_HANDLE_DBC, connection).substr(0, 5));
+    held.m_hold.Release();
+    EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, held.m_statement);
+    EXPECT_EQ("8", held.m_session.NextValue(held.m_statement));
+    EXPECT_EQ(SQL_SUCCESS, held.m_driver.SQLDisconnect(connection)) << held.Records(SQL_HANDLE_DBC, connection);
+    held.m_session.Close();
 }
