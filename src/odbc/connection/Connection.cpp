@@ -988,7 +988,7 @@ namespace ODBC
         const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
         io_release.Refuse(io_records, error);
         io_free.m_reported = true;
-        throw error;
+        KOLVO_THROW(error);
     }
 
     bool Connection::CloseStatementHandles(const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected)

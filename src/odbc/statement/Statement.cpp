@@ -789,8 +789,10 @@ namespace ODBC
         // call is announced before the cancel is read, and SQLCancel aims
         // before it reads the announcement (see BeginCancelable). Every wait
         // of the call watches the request (or the data store's flag that
-        // SQLCancel raises for a call in the frame) until it ends.
-        const CallStart* started = nullptr;
+        // SQLCancel raises for a call in the frame) until it ends. The
+        // thread's own CallStart, if any, is counted: with none counted there
+        // is none to look up.
+        const CallStart* started = (m_callStarts.load(std::memory_order_relaxed) != 0) ? CallStart::Of(*this) : nullptr;
         uint64_t number = 0;
         struct CancelableEnd
         {
@@ -810,9 +812,6 @@ namespace ODBC
         std::optional<NonCancelableStatementSection> section;
         if (in_call.m_cancelable)
         {
-            // The thread's own CallStart, if any, is counted: with none
-            // counted there is none to look up.
-            started = (m_callStarts.load(std::memory_order_relaxed) != 0) ? CallStart::Of(*this) : nullptr;
             number = (started != nullptr) ? started->GetNumber() : NumberCall();
             cancelableEnd.m_number = (started != nullptr) ? 0 : number;
             m_inCancelableFunction = true;
@@ -836,10 +835,6 @@ namespace ODBC
         {
             if (deadline)
             {
-                if (started == nullptr)
-                {
-                    started = CallStart::Of(*this);
-                }
                 m_dsiStatement->StartCallDeadline(
                     (started != nullptr) ? std::optional<std::chrono::steady_clock::time_point>(started->GetStart()) : std::nullopt);
             }
