@@ -46,15 +46,15 @@ namespace Support
     };
 
     // Calls in_tryFor(ms) with slices of at most in_sliceMs, cut to what is
-    // left of the deadline, until it answers true (DONE). Before each slice a
-    // set stop flag (null: none) ends the wait (STOPPED), and so does a passed
-    // deadline (TIMED_OUT).
-    template <typename TryFor>
-    WaitEnd WaitInSlices(const Deadline& in_deadline, const std::atomic<bool>* in_stop, int32_t in_sliceMs, TryFor in_tryFor)
+    // left of the deadline, until it answers true (DONE). Before each slice
+    // in_stopped() answering true ends the wait (STOPPED), and so does a
+    // passed deadline (TIMED_OUT).
+    template <typename Stopped, typename TryFor>
+    WaitEnd WaitInSlicesUntil(const Deadline& in_deadline, Stopped in_stopped, int32_t in_sliceMs, TryFor in_tryFor)
     {
         for (;;)
         {
-            if ((in_stop != nullptr) && in_stop->load())
+            if (in_stopped())
             {
                 return WaitEnd::STOPPED;
             }
@@ -68,6 +68,13 @@ namespace Support
                 return WaitEnd::DONE;
             }
         }
+    }
+
+    // The same with a stop flag (null: none).
+    template <typename TryFor>
+    WaitEnd WaitInSlices(const Deadline& in_deadline, const std::atomic<bool>* in_stop, int32_t in_sliceMs, TryFor in_tryFor)
+    {
+        return WaitInSlicesUntil(in_deadline, [in_stop] { return (in_stop != nullptr) && in_stop->load(); }, in_sliceMs, in_tryFor);
     }
 }
 }

@@ -1,4 +1,4 @@
-// An ODBC 3 environment with one connection, over any set of ODBC functions
+// An ODBC 3 (or ODBC 2) environment with one connection, over any set of ODBC functions
 // bound by name (the driver loaded directly, DirectDriver, or a driver
 // manager, DriverManager), with the statement calls the held-call tests make.
 #ifndef KOLVO_TESTS_E2E_APISESSION_H
@@ -53,10 +53,10 @@ namespace KolvoE2E
         explicit ApiSession(Api& in_api) : m_api(in_api) {}
 
         // Empty once connected, else what failed.
-        std::string Open(const std::string& in_connection)
+        std::string Open(const std::string& in_connection, SQLULEN in_version = SQL_OV_ODBC3)
         {
             if (m_api.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment) != SQL_SUCCESS ||
-                !SQL_SUCCEEDED(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+                !SQL_SUCCEEDED(m_api.SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(in_version), 0)))
             {
                 return "no environment";
             }

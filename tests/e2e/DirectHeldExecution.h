@@ -22,16 +22,16 @@ namespace KolvoE2E
         // from StepHold::Arm).
         explicit DirectHeldExecution(const char* in_step, bool in_armed = true) : m_hold(in_step, 1, in_armed), m_session(m_driver) {}
 
-        // Empty once the library is loaded, connected and the statement
-        // made; else what failed.
-        std::string Open()
+        // Empty once the library is loaded, connected (in an environment of
+        // the ODBC version given) and the statement made; else what failed.
+        std::string Open(SQLULEN in_version = SQL_OV_ODBC3)
         {
             setenv("KOLVOINI", "/dev/null", 1);
             if (!m_driver.Load())
             {
                 return dlerror();
             }
-            const std::string opened = m_session.Open(ConnectionText("PelloxODBC", 0));
+            const std::string opened = m_session.Open(ConnectionText("PelloxODBC", 0), in_version);
             if (!opened.empty())
             {
                 return opened;

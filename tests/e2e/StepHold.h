@@ -38,6 +38,12 @@ namespace KolvoE2E
         // An execution done with the statement, about to let the
         // connection go.
         constexpr const char* EXECUTION_LEAVES_CONNECTION = "FreeConnectionLock_SQLExecDirect";
+        // An execution whose work is done, about to hand its result over.
+        constexpr const char* HAND_OVER_RESULT = "HandOverResult_EndWork";
+        // A cancel that has chosen the call it is aimed at, about to tell
+        // the statement's state (and the data store, when that call is at
+        // work).
+        constexpr const char* TELL_STATE = "TellState_SQLCancel";
         // A statement about to be sent, its first answer then awaited.
         constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
         // A fetch about to wait for the next message of rows.

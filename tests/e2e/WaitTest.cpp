@@ -556,6 +556,42 @@ TEST(Waits, ACancelEndsAnAsynchronousStatementThatHasNotBegun)
     }
 }
 
+// A cancel that comes as another thread's execution hands its result over
+// (held there, its work done; the cancel held once it has chosen that
+// execution): the execution ends with HY008, never with success over a
+// result whose first fetch fails. The statement then runs again.
+TEST(Waits, ACancelAsAnExecutionHandsItsResultOverEndsIt)
+{
+    DriverManager& dm = DriverManager::Get();
+    // The result's reader reports on the hold until the result goes: it
+    // goes after the connection.
+    StepHold hold(Step::HAND_OVER_RESULT);
+    StepHold cancelHold(Step::TELL_STATE);
+    Connection connection;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+    const SQLHSTMT statement = connection.NewStatement();
+    std::future<SQLRETURN> executed = std::async(std::launch::async, [&hold, statement] {
+        hold.Join();
+        const SQLRETURN result = ExecDirect(statement, "SELECT * FROM cancel_probe");
+        hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(hold.WaitUntilHeld());
+    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&dm, &cancelHold, statement] {
+        cancelHold.Join();
+        const SQLRETURN result = dm.SQLCancel(statement);
+        cancelHold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(cancelHold.WaitUntilHeld());
+    hold.Release();
+    cancelHold.Release();
+    EXPECT_EQ(SQL_SUCCESS, cancelled.get());
+    EXPECT_EQ(SQL_ERROR, executed.get());
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", CountRegions(statement));
+}
+
 // unixODBC unloads a driver whose definition says DontDLClose=0 when its last
 // connection closes, and loads it again for the next one. Each connection
 // connects and queries, and the unload, right after the reconnect thread was

@@ -110,7 +110,6 @@ namespace ODBC
             {
                 object->GetDiagManager().Clear();
                 Support::AutoPtr<ODBCTaskBase> task(new Task(*object, io_parameters));
-                task->SetCallNumber(object->NumberCall());
                 ODBCTaskBase* posted = task.Get();
                 object->SetPendingTask(std::move(task));
                 try

@@ -36,9 +36,9 @@ namespace ODBC
         return "Invalid environment handle.";
     }
     template <>
-    DiagManager& HandleKind<Environment>::Diagnostics(Environment& in_object)
+    DiagManager* HandleKind<Environment>::RecordsOfCall(Environment& in_object)
     {
-        return in_object.GetDiagManager();
+        return &in_object.GetDiagManager();
     }
     template <>
     void HandleKind<Environment>::Begin(EventHandlerHelper& io_events, Environment& in_object)
@@ -58,9 +58,9 @@ namespace ODBC
         return "Invalid connection handle.";
     }
     template <>
-    DiagManager& HandleKind<Connection>::Diagnostics(Connection& in_object)
+    DiagManager* HandleKind<Connection>::RecordsOfCall(Connection& in_object)
     {
-        return in_object.GetDiagManager();
+        return &in_object.GetDiagManager();
     }
     template <>
     void HandleKind<Connection>::Begin(EventHandlerHelper& io_events, Connection& in_object)
@@ -80,9 +80,9 @@ namespace ODBC
         return "Invalid statement handle.";
     }
     template <>
-    DiagManager& HandleKind<Statement>::Diagnostics(Statement& in_object)
+    DiagManager* HandleKind<Statement>::RecordsOfCall(Statement& in_object)
     {
-        return in_object.GetDiagManager();
+        return Connection::RecordsOfCall(in_object.GetDiagManager(), in_object.HasCallOtherThan(0));
     }
     template <>
     void HandleKind<Statement>::Begin(EventHandlerHelper& io_events, Statement& in_object)
@@ -102,9 +102,9 @@ namespace ODBC
         return "Invalid descriptor handle.";
     }
     template <>
-    DiagManager& HandleKind<Descriptor>::Diagnostics(Descriptor& in_object)
+    DiagManager* HandleKind<Descriptor>::RecordsOfCall(Descriptor& in_object)
     {
-        return in_object.GetDiagManager();
+        return &in_object.GetDiagManager();
     }
     template <>
     void HandleKind<Descriptor>::Begin(EventHandlerHelper& io_events, Descriptor& in_object)
@@ -148,11 +148,11 @@ namespace ODBC
                 log->LogError("", "CInterface", in_functionName, in_error);
             }
             HandleUse<T> object = HandleKind<T>::Lookup(*driver, in_handle);
-            if (object)
+            DiagManager* records = object ? HandleKind<T>::RecordsOfCall(*object) : nullptr;
+            if (records != nullptr)
             {
-                DiagManager& diagnostics = HandleKind<T>::Diagnostics(*object);
-                diagnostics.Clear();
-                diagnostics.PostError(in_error);
+                records->Clear();
+                records->PostError(in_error);
             }
         }
         catch (...)

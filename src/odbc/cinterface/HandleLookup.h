@@ -32,7 +32,10 @@ namespace ODBC
         static HandleUse<T> Lookup(Driver& in_driver, void* in_handle);
         // "Invalid statement handle." and its siblings.
         static const char* InvalidHandleText();
-        static DiagManager& Diagnostics(T& in_object);
+        // The records a failure at the entry posts to: the handle's, unless
+        // another call is in the statement (running, or posted and not
+        // collected), whose they are (see Connection::RecordsOfCall): null.
+        static DiagManager* RecordsOfCall(T& in_object);
         // The begin event of a call on the handle.
         static void Begin(EventHandlerHelper& io_events, T& in_object);
     };
@@ -44,8 +47,9 @@ namespace ODBC
     template <typename T>
     HandleUse<T> GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver = nullptr);
 
-    // Logs the error, then, when the handle is still registered, clears its
-    // diagnostics and posts the error as their only record. Never throws.
+    // Logs the error, then, when the handle is still registered and its
+    // records are the call's, clears them and posts the error as their only
+    // record. Never throws.
     template <typename T>
     void LogErrorMessage(void* in_handle, Support::ErrorException& in_error, const char* in_functionName) noexcept;
     // The same for an error of component 1 without parameters.

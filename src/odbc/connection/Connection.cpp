@@ -320,10 +320,11 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement)
     {
-        // A statement's call has the statement's records: the connection's
+        // A statement's call has the statement's records, unless another
+        // call is in the statement (see RecordsOfCall): the connection's
         // belong to the connection's own calls, which another thread may be
         // reading.
-        DiagManager& records = (in_statement == nullptr) ? m_diagManager : *RecordsOfCall(in_statement->GetDiagManager(), false);
+        DiagManager* records = &m_diagManager;
         // The statement's call starts here, with its wait for the connection.
         std::optional<Statement::CallStart> callStart;
         if (in_statement == nullptr)
@@ -339,11 +340,16 @@ namespace ODBC
             }
             catch (...)
             {
-                // The statement's call ends before it began.
-                records.Clear();
-                in_statement->PostCurrentException(CLASS_NAME, in_function);
+                // The call gave up before it held the statement.
+                records = RecordsOfCall(in_statement->GetDiagManager(), in_statement->HasCallOtherThan(callStart ? callStart->GetNumber() : 0));
+                if (records != nullptr)
+                {
+                    records->Clear();
+                    in_statement->PostCurrentException(CLASS_NAME, in_function);
+                }
                 return SQL_ERROR;
             }
+            records = RecordsOfCall(in_statement->GetDiagManager(), in_statement->HasCallOtherThan(callStart->GetNumber()));
         }
         struct Release
         {
@@ -367,12 +373,19 @@ namespace ODBC
         try
         {
             LogEntrance(in_function);
-            records.Clear();
-            result = WithWarnings(in_body(), records);
+            if (records != nullptr)
+            {
+                records->Clear();
+            }
+            result = in_body();
+            if (records != nullptr)
+            {
+                result = WithWarnings(result, *records);
+            }
         }
         catch (...)
         {
-            result = MapCurrentException(in_function, false, &records);
+            result = MapCurrentException(in_function, false, records);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);

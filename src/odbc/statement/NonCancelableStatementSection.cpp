@@ -15,10 +15,10 @@ namespace ODBC
 
     NonCancelableStatementSection::NonCancelableStatementSection(Statement& in_statement) : m_statement(in_statement)
     {
-        m_statement.m_cancelLock.Enter();
+        m_statement.m_calls.GetLock().Enter();
         try
         {
-            m_statement.WithdrawStaleCancel();
+            m_statement.m_calls.WithdrawStaleCancel();
         }
         catch (...)
         {
@@ -32,15 +32,14 @@ namespace ODBC
             catch (...)
             {
             }
-            m_statement.m_cancelLock.Leave();
+            m_statement.m_calls.GetLock().Leave();
             throw;
         }
-        m_statement.m_inCancelableFunction = false;
     }
 
     NonCancelableStatementSection::~NonCancelableStatementSection()
     {
-        m_statement.m_cancelLock.Leave();
+        m_statement.m_calls.GetLock().Leave();
     }
 }
 }

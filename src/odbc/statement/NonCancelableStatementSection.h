@@ -1,8 +1,7 @@
 // Holds a statement's cancel lock for a non-cancelable call, so that
 // SQLCancel waits for the call to end instead of cancelling it: a cancel
 // still pending from an earlier call is first withdrawn, the data store's
-// too (one aimed at a call still running or posted stays), and the
-// statement counts as not running a cancelable call.
+// too (one aimed at a call still in the statement or posted stays).
 #ifndef KOLVO_ODBC_NONCANCELABLESTATEMENTSECTION_H
 #define KOLVO_ODBC_NONCANCELABLESTATEMENTSECTION_H
 

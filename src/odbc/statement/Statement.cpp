@@ -72,6 +72,10 @@ namespace ODBC
         // The call may wait for the server: its query timeout is one deadline,
         // fixed when the call begins, for every wait of the call.
         bool m_deadline;
+        // The call hands a result over (an execution, a catalog function, a
+        // prepare): a cancel that came while it was at work ends it, so that
+        // one that answers success hands over a result the cancel never cut.
+        bool m_handsOver;
     };
 
     namespace
@@ -123,35 +127,36 @@ namespace ODBC
         const char* const CLASS_NAME = "Statement";
 
         // Name, entry name, cancelable, connection lock, lock step, free
-        // step always, cancelable step, clear diagnostics, deadline.
-        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false };
-        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false };
+        // step always, cancelable step, clear diagnostics, deadline, hands
+        // over.
+        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false, false };
+        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false, false };
         // The entry log line keeps this name's historic spelling.
-        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true };
-        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true };
-        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true, true };
-        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true, true };
-        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true, true };
-        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false };
-        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true, false };
-        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true };
-        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true };
-        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false };
-        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true };
+        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true, true };
+        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true, true };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true, true, false };
+        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true, true, false };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true, true, false };
+        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false };
+        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true, false, true };
+        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true, true };
 
         // The diagnostics' locale and ODBC version from another handle's.
         void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
@@ -164,6 +169,13 @@ namespace ODBC
         {
             StepUtilities::SendStepMessage((std::string(in_prefix) + in_function).c_str());
         }
+
+        // The end of a cancel's decision, once the state has heard of it.
+        struct AimEnd
+        {
+            StatementCallRegister& m_calls;
+            ~AimEnd() { m_calls.EndAim(); }
+        };
 
         // A call with no state of its own: the frame reports success.
         StateResult NoState()
@@ -212,11 +224,6 @@ namespace ODBC
         m_implicitARD(nullptr),
         m_currentARD(nullptr),
         m_currentAPD(nullptr),
-        m_cancelFor(0),
-        m_runningCall(0),
-        m_cancelRequested(false),
-        m_inCancelableFunction(false),
-        m_callStarts(0),
         m_queryTimeout(0),
         m_preparedBySQLPrepare(false)
     {
@@ -231,6 +238,7 @@ namespace ODBC
                 KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidStmt")));
             }
             m_logger = m_dsiStatement->GetLog();
+            m_calls.SetDataStore(m_dsiStatement.Get());
             m_attributes = new StatementAttributes(this, in_connection->GetAttributes());
             m_dsiStatement->RegisterWarningListener(&m_diagManager);
             TakeSettings(m_diagManager, in_connection->GetDiagManager());
@@ -303,6 +311,7 @@ namespace ODBC
         }
         m_queryManager.Reset();
         m_dataEngine.Reset();
+        m_calls.SetDataStore(nullptr);
         m_dsiStatement.Reset();
         m_state.Reset();
         delete m_attributes;
@@ -415,13 +424,13 @@ namespace ODBC
 
     bool Statement::HasCursor()
     {
-        CriticalSectionGuard guard(m_cancelLock);
+        CriticalSectionGuard guard(m_calls.GetLock());
         return !m_state.IsNull() && m_state->HasCursor();
     }
 
     bool Statement::NeedsData()
     {
-        CriticalSectionGuard guard(m_cancelLock);
+        CriticalSectionGuard guard(m_calls.GetLock());
         return dynamic_cast<const StatementStateNeedData*>(m_state.Get()) != nullptr;
     }
 
@@ -434,7 +443,7 @@ namespace ODBC
         bool hadCursor = false;
         bool hasCursor = false;
         {
-            CriticalSectionGuard guard(m_cancelLock);
+            CriticalSectionGuard guard(m_calls.GetLock());
             hadCursor = !m_state.IsNull() && m_state->HasCursor();
             hasCursor = in_next->HasCursor();
             m_state = std::move(in_next);
@@ -454,7 +463,7 @@ namespace ODBC
         AutoPtr<QueryManager> outgoing;
         AutoPtr<DSI::IDataEngine> engine;
         {
-            CriticalSectionGuard guard(m_cancelLock);
+            CriticalSectionGuard guard(m_calls.GetLock());
             const bool releasing = in_manager.IsNull();
             if (releasing)
             {
@@ -507,7 +516,7 @@ namespace ODBC
 
     void Statement::SetDataEngine(AutoPtr<DSI::IDataEngine> in_engine)
     {
-        CriticalSectionGuard guard(m_cancelLock);
+        CriticalSectionGuard guard(m_calls.GetLock());
         m_dataEngine = std::move(in_engine);
     }
 
@@ -532,11 +541,11 @@ namespace ODBC
         m_outer(CurrentCall().Get()),
         m_first(in_same == nullptr),
         m_start(m_first ? std::chrono::steady_clock::now() : in_same->m_start),
-        m_number(!m_first ? in_same->m_number : (in_number != 0) ? in_number : io_statement.NumberCall())
+        m_number(!m_first ? in_same->m_number : (in_number != 0) ? in_number : io_statement.m_calls.NumberCall())
     {
         if (m_first)
         {
-            ++m_statement.m_callStarts;
+            m_statement.m_calls.Start(m_number);
         }
         CurrentCall().Set(this);
     }
@@ -547,9 +556,7 @@ namespace ODBC
         if (m_first)
         {
             // The call has ended, however far it came.
-            uint64_t number = m_number;
-            m_statement.m_runningCall.compare_exchange_strong(number, 0);
-            --m_statement.m_callStarts;
+            m_statement.m_calls.End(m_number);
         }
     }
 
@@ -566,11 +573,12 @@ namespace ODBC
         {
             KOLVO_ABORT("A statement's call waits for the connection without having started.");
         }
-        BeginCancelable(call->GetNumber());
-        ThrowIfCancelled(call->GetNumber());
+        const uint64_t number = call->GetNumber();
+        // A posted call cancelled before it began.
+        m_calls.ThrowIfAimedAt(number);
         const uint64_t seconds = m_queryTimeout.load(std::memory_order_relaxed);
         const Deadline deadline(call->GetStart(), static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
-        const WaitEnd end = WaitInSlices(deadline, &m_cancelRequested, CONNECTION_WAIT_SLICE_MS,
+        const WaitEnd end = WaitInSlicesUntil(deadline, [this, number] { return !m_calls.WaitGoesOn(number); }, CONNECTION_WAIT_SLICE_MS,
             [&io_lock](int32_t in_sliceMs) { return io_lock.TryEnterFor(in_sliceMs); });
         if (WaitEnd::STOPPED == end)
         {
@@ -582,57 +590,25 @@ namespace ODBC
         }
     }
 
-    void Statement::BeginCancelable(uint64_t in_call)
+    void Statement::EndWork()
     {
-        // Announced before the cancel is read, while SQLCancel aims before it
-        // reads what runs: one of the two sees the other, and the cancel lock
-        // is needed only when a cancel is there to settle.
-        m_runningCall = in_call;
-        if (m_cancelFor.load() != 0)
-        {
-            CriticalSectionGuard cancelGuard(m_cancelLock);
-            WithdrawStaleCancel();
-        }
-    }
-
-    void Statement::WithdrawStaleCancel()
-    {
-        const uint64_t aimedAt = m_cancelFor.load();
-        if ((aimedAt != 0) && (aimedAt != m_runningCall.load()) && (aimedAt != GetPostedCall()))
-        {
-            m_dsiStatement->ClearCancel();
-            m_cancelRequested = false;
-            m_cancelFor = 0;
-        }
-    }
-
-    void Statement::ThrowIfCancelled(uint64_t in_call) const
-    {
-        if (m_cancelFor.load() == in_call)
+        StepUtilities::SendStepMessage("HandOverResult_EndWork");
+        if (m_calls.EndWork())
         {
             KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
         }
     }
 
-    bool Statement::Cancel(uint64_t in_call)
+    void Statement::SetPendingTask(AutoPtr<ODBCTaskBase> in_task)
     {
-        m_cancelFor = in_call;
-        if (m_runningCall.load() != in_call)
+        uint64_t number = 0;
+        if (!in_task.IsNull())
         {
-            // Not begun: it ends with HY008 as it begins.
-            return false;
+            number = m_calls.NumberCall();
+            in_task->SetCallNumber(number);
         }
-        m_cancelRequested = true;
-        return m_inCancelableFunction.load();
-    }
-
-    void Statement::CheckAndThrowCanceledOperation()
-    {
-        CriticalSectionGuard guard(m_cancelLock);
-        if (m_inCancelableFunction.load() && m_cancelRequested.load())
-        {
-            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
-        }
+        m_calls.SetPosted(number);
+        ODBCTaskContainer::SetPendingTask(std::move(in_task));
     }
 
     void Statement::PostCurrentException(const char* in_className, const char* in_functionName)
@@ -660,24 +636,20 @@ namespace ODBC
 
     SQLRETURN Statement::SQLCancel()
     {
-        CriticalSectionGuard guard(m_cancelLock);
-        // Aimed at the posted call while one is not collected, else at the
-        // cancelable call running, else at none: one made while no call runs
-        // never ends a later one.
-        const uint64_t posted = GetPostedCall();
-        const uint64_t running = m_runningCall.load();
-        const uint64_t aimedAt = (posted != 0) ? posted : running;
-        using Reach = StatementState::CancelReach;
-        const Reach reach = (aimedAt == 0) ? Reach::NO_CALL : Cancel(aimedAt) ? Reach::CALL_AT_WORK : Reach::CALL_OUTSIDE_ITS_WORK;
-        // The records of a running call are that call's, in its cancelable
-        // part or out of it (see Connection::RecordsOfCall). Those of an
-        // asynchronous call still to be collected stay as well, but a
-        // failure of the cancel joins them.
+        CriticalSectionGuard guard(m_calls.GetLock());
+        const CancelReach reach = m_calls.Aim();
+        const AimEnd aimEnd{ m_calls };
+        // Aimed: the call aimed at no longer ends its work until the state
+        // (and, at work, the data store) has heard of the cancel.
+        StepUtilities::SendStepMessage("TellState_SQLCancel");
+        // The records of a call in the statement (holding it, started or
+        // posted and not collected) are that call's (see
+        // Connection::RecordsOfCall).
         DiagManager* records = nullptr;
         try
         {
-            records = Connection::RecordsOfCall(m_diagManager, (running != 0) || m_inCancelableFunction.load());
-            if (records != nullptr && !IsAsyncEnabled())
+            records = Connection::RecordsOfCall(m_diagManager, m_calls.HasCallOtherThan(0));
+            if (records != nullptr)
             {
                 records->Clear();
             }
@@ -689,11 +661,12 @@ namespace ODBC
             // The state, kept alive by the cancel lock, is replaced only
             // when no call is in: otherwise it is the call's.
             AutoPtr<StatementState> next = m_state->SQLCancel(reach);
-            if (!next.IsNull() && (reach == Reach::NO_CALL))
+            if (!next.IsNull() && (reach == CancelReach::NO_CALL))
             {
                 TransitionState(std::move(next));
             }
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            // The warnings of a call in the statement are not the cancel's.
+            return (records != nullptr && records->HasWarning()) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
         catch (...)
         {
@@ -736,13 +709,18 @@ namespace ODBC
     void Statement::EndUncollectedCall()
     {
         {
-            CriticalSectionGuard guard(m_cancelLock);
+            CriticalSectionGuard guard(m_calls.GetLock());
             const uint64_t posted = GetPostedCall();
             try
             {
-                if ((posted != 0) && Cancel(posted))
+                if (posted != 0)
                 {
-                    m_state->SQLCancel(StatementState::CancelReach::CALL_AT_WORK);
+                    const CancelReach reach = m_calls.Aim(posted);
+                    const AimEnd aimEnd{ m_calls };
+                    if (reach == CancelReach::CALL_AT_WORK)
+                    {
+                        m_state->SQLCancel(reach);
+                    }
                 }
             }
             catch (...)
@@ -778,44 +756,31 @@ namespace ODBC
         }
         CriticalSectionGuard apiGuard(m_apiLock);
 
-        // A cancel aimed at an earlier call is withdrawn. A cancelable call
-        // then lets SQLCancel in; a non-cancelable one keeps the cancel lock
-        // until it ends, so SQLCancel waits for it.
-        //
-        // What must hold: a cancel aimed at this call always ends it; a
-        // cancel made while no call runs never ends a later one. A call that
-        // started before its frame (see CallStart) has its number and is
-        // already announced; any other takes a number here. In the frame the
-        // call is announced before the cancel is read, and SQLCancel aims
-        // before it reads the announcement (see BeginCancelable). Every wait
-        // of the call watches the request (or the data store's flag that
-        // SQLCancel raises for a call in the frame) until it ends. The
-        // thread's own CallStart, if any, is counted: with none counted there
-        // is none to look up.
-        const CallStart* started = (m_callStarts.load(std::memory_order_relaxed) != 0) ? CallStart::Of(*this) : nullptr;
+        // A cancelable call enters the register, which withdraws a cancel
+        // aimed at a call no longer there, and lets SQLCancel in; a
+        // non-cancelable one keeps the cancel lock until it ends, so SQLCancel
+        // waits for it. A call that started before its frame (see CallStart)
+        // has its number; any other takes one here. With no started call
+        // counted there is none of this thread's to look up.
+        const CallStart* started = m_calls.HasStartedCalls() ? CallStart::Of(*this) : nullptr;
         uint64_t number = 0;
-        struct CancelableEnd
+        struct Inside
         {
-            Statement& m_statement;
-            bool m_cancelable;
-            // The call began here: it ends here too.
-            uint64_t m_number;
-            ~CancelableEnd()
+            StatementCallRegister* m_calls;
+            ~Inside()
             {
-                if (m_cancelable)
+                if (m_calls != nullptr)
                 {
-                    m_statement.m_inCancelableFunction = false;
-                    m_statement.m_runningCall.compare_exchange_strong(m_number, 0);
+                    m_calls->Leave();
                 }
             }
-        } cancelableEnd{ *this, in_call.m_cancelable, 0 };
+        } inside{ nullptr };
         std::optional<NonCancelableStatementSection> section;
         if (in_call.m_cancelable)
         {
-            number = (started != nullptr) ? started->GetNumber() : NumberCall();
-            cancelableEnd.m_number = (started != nullptr) ? 0 : number;
-            m_inCancelableFunction = true;
-            BeginCancelable(number);
+            number = (started != nullptr) ? started->GetNumber() : m_calls.NumberCall();
+            inside.m_calls = &m_calls;
+            m_calls.Enter(number);
         }
         else
         {
@@ -849,9 +814,18 @@ namespace ODBC
             }
             if (in_call.m_cancelable)
             {
-                ThrowIfCancelled(number);
+                m_calls.ThrowIfAimedAt(number);
             }
             StateResult outcome = in_body();
+            // A cancel that came at work may have cut what the call hands
+            // over: the call ends with HY008 and its state stays. One that
+            // failed answers its own failure. The state ends the work where
+            // it hands the result over (see EndWork), so that a failure
+            // there takes the state's own way out; this is for any other.
+            if (in_call.m_handsOver && m_calls.EndWork() && outcome.m_returnCode != SQL_ERROR)
+            {
+                KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+            }
             TransitionState(std::move(outcome.m_next));
             result = outcome.m_returnCode;
             if (result == SQL_SUCCESS && m_diagManager.HasWarning())

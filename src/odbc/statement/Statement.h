@@ -6,20 +6,13 @@
 // query manager and the data engine.
 //
 // Every ODBC call on the handle is one method here. All but SQLCancel run
-// in one call frame: the statement's API lock, the settling of a cancel
-// left from an earlier call (through atomics; the cancel lock only when
-// there is one to settle), the diagnostics cleared, the current state asked
-// to do the work, the state it returns installed, and every exception
-// turned into a record. SQLCancel runs under the cancel lock alone, so it
-// can come from another thread while a cancelable call is in the data
-// store.
-//
-// A cancel belongs to the call it was aimed at. Every cancelable call has a
-// number: a posted one the number it was posted under, any other a new one
-// when it begins. SQLCancel aims at the posted call while one is not
-// collected (begun or not), else at the cancelable call running, else at
-// none: the aimed-at call ends with HY008, and no later call ever sees the
-// cancel.
+// in one call frame: the statement's API lock, the call entered in the
+// statement's call register (a cancelable one) or the cancel lock held (any
+// other), the diagnostics cleared, the current state asked to do the work,
+// the state it returns installed, and every exception turned into a record.
+// SQLCancel runs under the cancel lock alone, so it can come from another
+// thread while a cancelable call is in the data store. Which call a cancel
+// reaches is the register's (see StatementCallRegister).
 //
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's,
 // only while a task is posted or to be posted), the connection's lock, the
@@ -35,6 +28,7 @@
 #include "odbc/catalog/CatalogFunctionId.h"
 #include "odbc/descriptor/IDescriptorListener.h"
 #include "odbc/diagnostics/DiagManager.h"
+#include "odbc/statement/StatementCallRegister.h"
 #include "odbc/tasks/ODBCTaskContainer.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
@@ -251,9 +245,14 @@ namespace ODBC
         bool GetPreparedBySQLPrepare() const { return m_preparedBySQLPrepare; }
         void SetPreparedBySQLPrepare(bool in_prepared) { m_preparedBySQLPrepare = in_prepared; }
 
-        // HY008 "OperationCanceled" when SQLCancel came during this
-        // cancelable call; under the cancel lock.
-        void CheckAndThrowCanceledOperation();
+        // HY008 "OperationCanceled" when a cancel came for this call while
+        // it is at work.
+        void CheckAndThrowCanceledOperation() const { m_calls.ThrowIfCancelledAtWork(); }
+        // The call ends the part of it that a cancel stops, where an
+        // execution hands its result over: HY008 "OperationCanceled" when a
+        // cancel came before (the data store may have cut the result), and
+        // from now on a cancel leaves the call alone.
+        void EndWork();
         // A call of this statement that starts before its call frame, on
         // this thread for the life of the object: one that waits for the
         // connection first, or one the task pool's worker runs for a posted
@@ -292,12 +291,22 @@ namespace ODBC
 
         // Enters the connection's lock for a call of this statement (started
         // by a CallStart), which waits there behind the calls of the
-        // connection's other statements. The wait is the call's first
-        // cancelable step: a cancel of an earlier call is withdrawn first,
-        // and the wait ends on a cancel of this call (HY008) and at the
-        // call's deadline (HYT00): its query timeout from the call's start,
-        // which bounds the call's later waits for the server too.
+        // connection's other statements. The wait ends on a cancel aimed at
+        // this call (HY008) and at the call's deadline (HYT00): its query
+        // timeout from the call's start, which bounds the call's later waits
+        // for the server too. The call does not hold the statement yet: it
+        // changes nothing of a call that does.
         void EnterConnectionLock(Support::CriticalSection& io_lock);
+        // Whether a call other than the started call in_call is in the
+        // statement (holding it, started before it or posted): the
+        // statement's records are then that call's.
+        bool HasCallOtherThan(uint64_t in_call) const { return m_calls.HasCallOtherThan(in_call); }
+
+        // The posted call is numbered and registered as it is set; the
+        // dispatcher reaches a statement's task through this one only.
+        void SetPendingTask(Support::AutoPtr<ODBCTaskBase> in_task);
+        // A posted call not collected yet; read without a lock.
+        uint64_t GetPostedCall() const { return m_calls.GetPosted(); }
 
         // Inside a catch block: the exception being handled posted to the
         // statement's diagnostics (bad_alloc as "MemAllocErr", anything
@@ -315,20 +324,6 @@ namespace ODBC
     private:
         friend class NonCancelableStatementSection;
 
-        // The call numbered in_call begins its cancelable part (see RunCall):
-        // it counts as running, and a cancel aimed at an earlier call is
-        // withdrawn (the data store's too), while one aimed at this call, or
-        // at a posted one, stays.
-        void BeginCancelable(uint64_t in_call);
-        // Under the cancel lock: a cancel aimed at neither the running call
-        // nor the posted one is withdrawn.
-        void WithdrawStaleCancel();
-        // HY008 "OperationCanceled" when a cancel is aimed at the call.
-        void ThrowIfCancelled(uint64_t in_call) const;
-        // Under the cancel lock: the cancel aimed at the call; a running one
-        // is stopped (its waits end, and the data store and query manager
-        // hear of it when it is inside the call frame: true).
-        bool Cancel(uint64_t in_call);
         // The IPD, IRD, implicit APD and implicit ARD, each registered with
         // the driver under a new handle.
         void InitializeDescriptors(Support::IMessageSource* in_messageSource);
@@ -360,20 +355,9 @@ namespace ODBC
         AppDescriptor* m_currentARD;
         AppDescriptor* m_currentAPD;
         Support::CriticalSection m_apiLock;
-        Support::CriticalSection m_cancelLock;
-        // The number of the call a cancel is aimed at, or 0.
-        std::atomic<uint64_t> m_cancelFor;
-        // The number of the cancelable call that has begun and not ended,
-        // or 0.
-        std::atomic<uint64_t> m_runningCall;
-        // The running call is cancelled: its waits end. Set with m_cancelFor
-        // and withdrawn with it, under the cancel lock.
-        std::atomic<bool> m_cancelRequested;
-        std::atomic<bool> m_inCancelableFunction;
-        // CallStarts alive on any thread that began a call: while there are
-        // none, no call of this thread can have started before its frame,
-        // and the frame skips the thread's look-up.
-        std::atomic<uint32_t> m_callStarts;
+        // The calls, the posted call and the cancel; its lock is the cancel
+        // lock.
+        StatementCallRegister m_calls;
         // Seconds, 0 (the data store's default) for none; set under the
         // attributes' lock, read by calls (a copy: the value the data store
         // holds may be replaced meanwhile by a set on the connection).

@@ -219,6 +219,7 @@ namespace ODBC
         try
         {
             hasNext = manager->MoveToNextResult();
+            m_statement->EndWork();
         }
         catch (...)
         {
@@ -874,7 +875,10 @@ namespace ODBC
             return Keep(SQL_ERROR);
         }
         m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
-        m_statement->ReplaceQueryManager(InternalPrepare(in_text, in_length, false));
+        AutoPtr<QueryManager> manager = InternalPrepare(in_text, in_length, false);
+        // A prepare a cancel reached leaves the statement unprepared.
+        m_statement->EndWork();
+        m_statement->ReplaceQueryManager(std::move(manager));
         m_statement->SetPreparedBySQLPrepare(true);
         return Keep(SQL_SUCCESS);
     }
@@ -1040,6 +1044,7 @@ namespace ODBC
         try
         {
             result = executor->Execute();
+            m_statement->EndWork();
         }
         catch (...)
         {
@@ -1091,6 +1096,7 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExecResults")));
         }
+        m_statement->EndWork();
         try
         {
             m_statement->GetIRD()->PopulateRecords(result->GetSelectColumns());

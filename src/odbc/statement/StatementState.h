@@ -13,6 +13,7 @@
 #define KOLVO_ODBC_STATEMENTSTATE_H
 
 #include "odbc/catalog/CatalogFunctionId.h"
+#include "odbc/statement/StatementCallRegister.h"
 #include "support/AutoPtr.h"
 #include "support/DiagState.h"
 #include "support/Variant.h"
@@ -80,18 +81,9 @@ namespace ODBC
             SQLPOINTER in_parameterValue,
             SQLLEN in_bufferLength,
             SQLLEN* in_indicator);
-        // What a cancel reaches: no call (the cancel has no effect on any,
-        // ODBC 2 takes it for a close), a call it is aimed at outside the
-        // part of it that stops (one that has not reached it ends with
-        // HY008 as it begins, one past it ends as it would), or a call in
-        // that part, which is to stop. A state is replaced only when no call
-        // is in.
-        enum class CancelReach
-        {
-            NO_CALL,
-            CALL_OUTSIDE_ITS_WORK,
-            CALL_AT_WORK
-        };
+        // What a cancel reaches (see StatementCallRegister). A state is
+        // replaced only when no call is in.
+        using CancelReach = ODBC::CancelReach;
         virtual Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach);
         virtual Support::AutoPtr<StatementState> SQLCloseCursor();
         virtual void SQLColAttributeW(

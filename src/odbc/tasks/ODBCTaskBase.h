@@ -39,8 +39,9 @@ namespace ODBC
         ODBCTaskBase& operator=(const ODBCTaskBase&) = delete;
 
         TaskKind GetKind() const { return m_kind; }
-        // The number of the handle's call that the task runs, drawn when the
-        // task is posted (see ODBCTaskContainer::NumberCall).
+        // The number of the statement's call that the task runs, drawn when
+        // the task is posted (see Statement::SetPendingTask); 0 for a
+        // connection's.
         uint64_t GetCallNumber() const { return m_callNumber; }
         void SetCallNumber(uint64_t in_number) { m_callNumber = in_number; }
         bool IsDone();

@@ -3,14 +3,10 @@
 // handle, the one task posted to the task pool and not yet collected, and
 // whether calls of the kinds that allow it run on the pool.
 //
-// The handle's calls are numbered, so that a cancel can name the call it is
-// aimed at: a posted call takes its number when it is posted, and keeps it
-// until it is collected.
-//
-// The asynchronous-enabled flag and the number of the posted call are
-// atomics, so that SQLCancel, the attribute setters and the release paths
-// read them without taking the asynchronous-task lock inside their own locks
-// (the dispatcher takes that lock first).
+// The asynchronous-enabled flag and whether a task is posted are atomics, so
+// that SQLCancel, the attribute setters and the release paths read them
+// without taking the asynchronous-task lock inside their own locks (the
+// dispatcher takes that lock first).
 #ifndef KOLVO_ODBC_ODBCTASKCONTAINER_H
 #define KOLVO_ODBC_ODBCTASKCONTAINER_H
 
@@ -19,7 +15,6 @@
 #include "support/CriticalSection.h"
 
 #include <atomic>
-#include <cstdint>
 
 namespace Kolvo
 {
@@ -28,7 +23,7 @@ namespace ODBC
     class ODBCTaskContainer
     {
     public:
-        ODBCTaskContainer() : m_asyncEnabled(false), m_callNumbers(0), m_postedCall(0) {}
+        ODBCTaskContainer() : m_asyncEnabled(false), m_posted(false) {}
 
         ODBCTaskContainer(const ODBCTaskContainer&) = delete;
         ODBCTaskContainer& operator=(const ODBCTaskContainer&) = delete;
@@ -38,22 +33,15 @@ namespace ODBC
         // Null when no task waits to be collected; under the asynchronous-task
         // lock.
         ODBCTaskBase* GetPendingTask() { return m_pendingTask.Get(); }
-        // Deletes the task held before; under the asynchronous-task lock. A
-        // task is numbered before it is set (see NumberCall).
+        // Deletes the task held before; under the asynchronous-task lock.
         void SetPendingTask(Support::AutoPtr<ODBCTaskBase> in_task)
         {
-            m_postedCall = in_task.IsNull() ? 0 : in_task->GetCallNumber();
+            m_posted = !in_task.IsNull();
             m_pendingTask = std::move(in_task);
         }
         // A task is posted and not yet collected (running or done); read
         // without a lock.
-        bool HasPendingTask() const { return m_postedCall.load() != 0; }
-        // The number of the call posted and not yet collected, or 0; read
-        // without a lock.
-        uint64_t GetPostedCall() const { return m_postedCall.load(); }
-
-        // A new call's number, never 0.
-        uint64_t NumberCall() { return m_callNumbers.fetch_add(1) + 1; }
+        bool HasPendingTask() const { return m_posted.load(); }
 
         bool IsAsyncEnabled() const { return m_asyncEnabled.load(); }
         void SetAsyncEnabled(bool in_enabled) { m_asyncEnabled.store(in_enabled); }
@@ -69,8 +57,7 @@ namespace ODBC
         Support::CriticalSection m_asyncTaskLock;
         Support::AutoPtr<ODBCTaskBase> m_pendingTask;
         std::atomic<bool> m_asyncEnabled;
-        std::atomic<uint64_t> m_callNumbers;
-        std::atomic<uint64_t> m_postedCall;
+        std::atomic<bool> m_posted;
     };
 }
 }

@@ -3,7 +3,8 @@
 // at the next poll, begun or not: held as the task pool's worker begins its
 // task, before the call itself begins. And no cancel reaches a later call:
 // one made while no call runs, and one aimed at a posted call that had ended
-// already.
+// already. A call refused while an asynchronous call is not collected
+// leaves that call's records alone.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/cinterface/HeldCalls.h"
 
@@ -121,4 +122,55 @@ TEST_F(CancelTest, ACancelReachesNoLaterCall)
     ASSERT_EQ(SQL_STILL_EXECUTING, fetch()) << RecordsOf(SQL_HANDLE_STMT, m_statement);
     EXPECT_EQ("0 ", Collect(fetch));
     EnableAsync(false);
+}
+
+// While an asynchronous execution is not collected (waiting inside the data
+// store), a free of the statement and a call of another kind are refused:
+// SQL_ERROR, without a record, the statement's records being the pending
+// call's. The polls carry no record of theirs, and the call ends with its
+// own records only: HY008 alone when cancelled, none when it succeeds.
+TEST_F(CancelTest, ARefusedCallLeavesAPendingAsynchronousCallsRecordsAlone)
+{
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN(SQLHSTMT)> m_call;
+    } refused[] = {
+        { "SQLFreeHandle", [](SQLHSTMT in_statement) { return SQLFreeHandle(SQL_HANDLE_STMT, in_statement); } },
+        { "SQLFreeStmt(SQL_DROP)", [](SQLHSTMT in_statement) { return SQLFreeStmt(in_statement, SQL_DROP); } },
+        { "SQLFreeStmt(SQL_CLOSE)", [](SQLHSTMT in_statement) { return SQLFreeStmt(in_statement, SQL_CLOSE); } },
+        { "SQLNumResultCols", [](SQLHSTMT in_statement) {
+             SQLSMALLINT columns = 0;
+             return SQLNumResultCols(in_statement, &columns);
+         } },
+    };
+    const std::function<SQLRETURN()> execute = [this] { return SQLExecDirect(m_statement, SELECT, SQL_NTS); };
+    for (const auto& call : refused)
+    {
+        for (const bool cancelled : { true, false })
+        {
+            SCOPED_TRACE(std::string(call.m_name) + (cancelled ? ", cancelled" : ", answered"));
+            EnableAsync(true);
+            {
+                PostedCallWait wait(AT_EXECUTE);
+                ASSERT_EQ(SQL_STILL_EXECUTING, execute()) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+                wait.Inside();
+                EXPECT_EQ(SQL_ERROR, call.m_call(m_statement));
+                EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
+                EXPECT_EQ(SQL_STILL_EXECUTING, execute());
+                EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
+                if (cancelled)
+                {
+                    EXPECT_EQ(SQL_SUCCESS, SQLCancel(m_statement));
+                }
+                else
+                {
+                    wait.Release();
+                }
+                EXPECT_EQ(cancelled ? "-1 HY008 OperationCanceled" : "0 ", Collect(execute));
+            }
+            EnableAsync(false);
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(m_statement, SQL_CLOSE)) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+        }
+    }
 }

@@ -176,6 +176,9 @@ TEST_F(DispatcherTest, PostedCallAnswersStillExecutingUntilDoneThenItsResultOnce
     EXPECT_TRUE(ranAgain);
 }
 
+// While a call is posted, the calls of other kinds are refused (HY010), and
+// leave the statement's records alone: they are the posted call's, which
+// ends with its own records only.
 TEST_F(DispatcherTest, WhileACallIsPostedOnlyItsOwnKindCancelAndDiagnosticsReachTheStatement)
 {
     EnableAsync(true);
@@ -184,7 +187,7 @@ TEST_F(DispatcherTest, WhileACallIsPostedOnlyItsOwnKindCancelAndDiagnosticsReach
 
     // Another dispatched kind, and the calls made on the statement directly.
     EXPECT_EQ(SQL_ERROR, Dispatch<FetchProbe>(m_statement, Warn()));
-    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, m_statement));
+    EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
     EXPECT_EQ(SQL_ERROR, SQLFetch(m_statement));
     SQLLEN rows = 0;
     EXPECT_EQ(SQL_ERROR, SQLRowCount(m_statement, &rows));
@@ -192,17 +195,16 @@ TEST_F(DispatcherTest, WhileACallIsPostedOnlyItsOwnKindCancelAndDiagnosticsReach
     EXPECT_EQ(SQL_ERROR, SQLGetStmtAttr(m_statement, SQL_ATTR_ASYNC_ENABLE, &value, 0, nullptr));
     EXPECT_EQ(SQL_ERROR, SQLCloseCursor(m_statement));
     EXPECT_EQ(SQL_ERROR, SQLFreeStmt(m_statement, SQL_CLOSE));
-    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, m_statement));
+    EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
     SQLCHAR state[6] = {};
-    EXPECT_EQ(SQL_SUCCESS, SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, 1, state, nullptr, nullptr, 0, nullptr));
-    EXPECT_STREQ("HY010", reinterpret_cast<char*>(state));
+    EXPECT_EQ(SQL_NO_DATA, SQLGetDiagRec(SQL_HANDLE_STMT, m_statement, 1, state, nullptr, nullptr, 0, nullptr));
     EXPECT_EQ(SQL_SUCCESS, SQLCancel(m_statement));
 
     // Freeing the statement or its connection, or disconnecting, would
     // delete what the worker uses.
     EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_STMT, m_statement));
     EXPECT_EQ(SQL_ERROR, SQLFreeStmt(m_statement, SQL_DROP));
-    EXPECT_EQ("HY010 FuncSeqErr", RecordsOf(SQL_HANDLE_STMT, m_statement));
+    EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
     EXPECT_EQ(SQL_ERROR, SQLDisconnect(m_connection));
     EXPECT_EQ(SQL_ERROR, SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_COMMIT));
     EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DBC, m_connection));
@@ -213,6 +215,7 @@ TEST_F(DispatcherTest, WhileACallIsPostedOnlyItsOwnKindCancelAndDiagnosticsReach
     gate.Open();
     AwaitTask();
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Dispatch<ExecuteProbe>(m_statement, Warn()));
+    EXPECT_EQ("01004 StrRightTruncWarn", RecordsOf(SQL_HANDLE_STMT, m_statement));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, m_statement));
 }
 

@@ -292,27 +292,30 @@ namespace KolvoTest
             }
         }
 
-        TEST_F(StatementCallFrameTest, CancelKeepsTheRecordsOfAnAsynchronousCall)
+        // The records of an asynchronous call not collected are that call's
+        // (see CancelTest); with asynchronous execution on and no call
+        // posted, they are the cancel's, as with it off.
+        TEST_F(StatementCallFrameTest, CancelWithAsynchronousExecutionOnAndNoCallPostedClearsTheRecords)
         {
             std::vector<unsigned char> name = SqlWcharBuffer(2);
             m_statement->SQLGetCursorNameW(reinterpret_cast<SQLWCHAR*>(name.data()), 2, nullptr);
+            ASSERT_EQ("01004", States(m_statement->GetDiagManager()));
             m_statement->SetAsyncEnabled(true);
-            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, m_statement->SQLCancel());
-            EXPECT_EQ("01004", States(m_statement->GetDiagManager()));
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLCancel());
+            EXPECT_EQ("", States(m_statement->GetDiagManager()));
             m_statement->SetAsyncEnabled(false);
         }
 
         // A cancel that fails while no call runs (here leaving data at
-        // execution) posts its record, also with asynchronous execution on,
-        // where it keeps the records it found: they may be those of an
-        // asynchronous call still to be collected.
+        // execution) posts its record as the only one, with asynchronous
+        // execution on or off: with no call posted the records are its own.
         TEST_F(StatementCallFrameTest, AFailedCancelOfAnIdleStatementPostsItsRecord)
         {
             const struct
             {
                 bool m_asynchronous;
                 const char* m_records;
-            } cases[] = { { false, "HY000" }, { true, "HY000 01000" } };
+            } cases[] = { { false, "HY000" }, { true, "HY000" } };
             for (const auto& c : cases)
             {
                 SCOPED_TRACE(c.m_asynchronous ? "asynchronous" : "synchronous");
@@ -332,8 +335,9 @@ namespace KolvoTest
 
         // SQLCancel from another thread while a cancelable call is in the
         // data store: it returns at once, reaches the data store and the
-        // query manager, leaves the call's records alone, and the call's
-        // own check then fails it with HY008.
+        // query manager, leaves the call's records alone (its answer is not
+        // made of the call's warning), and the call's own check then fails
+        // it with HY008.
         TEST_F(StatementCallFrameTest, CancelReachesARunningCancelableCall)
         {
             EnterState(m_statement, 3);
@@ -351,7 +355,7 @@ namespace KolvoTest
             });
             gate.WaitForArrival();
             m_events.Clear();
-            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, m_statement->SQLCancel());
+            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLCancel());
             EXPECT_EQ(std::vector<std::string>{ "statement cancel" }, m_events.Events());
             EXPECT_EQ(std::vector<bool>{ true }, manager->m_cancels);
             gate.Open();

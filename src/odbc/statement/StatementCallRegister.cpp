@@ -1,0 +1,173 @@
+#include "odbc/statement/StatementCallRegister.h"
+
+#include "dsi/exceptions/OperationCanceledException.h"
+#include "dsi/interfaces/IStatement.h"
+#include "support/ComponentIds.h"
+#include "support/CriticalSectionGuard.h"
+#include "support/Trace.h"
+
+KOLVO_TRACE_FILE("odbc/statement/StatementCallRegister");
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    using namespace Support;
+
+    namespace
+    {
+        [[noreturn]] void ThrowCanceled()
+        {
+            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+        }
+    }
+
+    StatementCallRegister::StatementCallRegister() = default;
+
+    void StatementCallRegister::Start(uint64_t in_call)
+    {
+        m_starts.fetch_add(1);
+        uint64_t none = 0;
+        m_started.compare_exchange_strong(none, in_call);
+    }
+
+    void StatementCallRegister::End(uint64_t in_call)
+    {
+        uint64_t mine = in_call;
+        m_started.compare_exchange_strong(mine, 0);
+        m_starts.fetch_sub(1);
+    }
+
+    bool StatementCallRegister::WaitGoesOn(uint64_t in_call)
+    {
+        if (m_cancelFor.load() == in_call)
+        {
+            return false;
+        }
+        uint64_t none = 0;
+        if (m_started.load() == 0)
+        {
+            m_started.compare_exchange_strong(none, in_call);
+        }
+        return true;
+    }
+
+    void StatementCallRegister::Enter(uint64_t in_call)
+    {
+        // Announced before the cancel is read (see the header).
+        m_inside.store(in_call);
+        m_atWork.store(true);
+        if (m_cancelFor.load() != 0)
+        {
+            Settle();
+        }
+    }
+
+    void StatementCallRegister::ThrowIfAimedAt(uint64_t in_call) const
+    {
+        if (m_cancelFor.load() == in_call)
+        {
+            ThrowCanceled();
+        }
+    }
+
+    void StatementCallRegister::ThrowIfCancelledAtWork() const
+    {
+        const uint64_t aimed = m_cancelFor.load();
+        if ((aimed != 0) && (aimed == m_inside.load()) && m_atWork.load())
+        {
+            ThrowCanceled();
+        }
+    }
+
+    bool StatementCallRegister::StopWork()
+    {
+        const uint64_t call = m_inside.load(std::memory_order_relaxed);
+        m_atWork.store(false);
+        uint64_t aimed = m_cancelFor.load();
+        if (aimed == DECIDING)
+        {
+            // SQLCancel may have found the call at work: it ends its work
+            // only once the data store has heard the cancel.
+            CriticalSectionGuard guard(m_lock);
+            aimed = m_cancelFor.load();
+        }
+        return aimed == call;
+    }
+
+    bool StatementCallRegister::EndWork()
+    {
+        // Only the call inside writes the flag.
+        return m_atWork.load(std::memory_order_relaxed) && StopWork();
+    }
+
+    void StatementCallRegister::Leave()
+    {
+        try
+        {
+            if (m_atWork.load(std::memory_order_relaxed))
+            {
+                StopWork();
+            }
+        }
+        catch (...)
+        {
+            // The lock could not be taken: the call leaves all the same.
+        }
+        m_inside.store(0);
+    }
+
+    bool StatementCallRegister::IsStale(uint64_t in_aimed) const
+    {
+        return (in_aimed != m_inside.load()) && (in_aimed != m_posted.load()) && (in_aimed != m_started.load());
+    }
+
+    void StatementCallRegister::Settle()
+    {
+        CriticalSectionGuard guard(m_lock);
+        WithdrawStaleCancel();
+    }
+
+    void StatementCallRegister::WithdrawStaleCancel()
+    {
+        const uint64_t aimed = m_cancelFor.load();
+        if ((aimed != 0) && IsStale(aimed))
+        {
+            if (m_dataStore != nullptr)
+            {
+                m_dataStore->ClearCancel();
+            }
+            m_cancelFor.store(0);
+        }
+    }
+
+    CancelReach StatementCallRegister::Aim(uint64_t in_call)
+    {
+        m_cancelFor.store(DECIDING);
+        const uint64_t inside = m_inside.load();
+        uint64_t aimed = in_call;
+        if (aimed == 0)
+        {
+            const uint64_t posted = m_posted.load();
+            aimed = (posted != 0) ? posted : (inside != 0) ? inside : m_started.load();
+        }
+        m_aimed = aimed;
+        if (aimed == 0)
+        {
+            return CancelReach::NO_CALL;
+        }
+        return ((aimed == inside) && m_atWork.load()) ? CancelReach::CALL_AT_WORK : CancelReach::CALL_OUTSIDE_ITS_WORK;
+    }
+
+    void StatementCallRegister::EndAim()
+    {
+        m_cancelFor.store(m_aimed);
+    }
+
+    bool StatementCallRegister::HasCallOtherThan(uint64_t in_call) const
+    {
+        const auto other = [in_call](uint64_t in_number) { return (in_number != 0) && (in_number != in_call); };
+        return other(m_inside.load()) || other(m_started.load()) || other(m_posted.load());
+    }
+}
+}

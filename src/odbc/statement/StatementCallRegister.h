@@ -1,0 +1,156 @@
+// Which of a statement's calls a cancel reaches: the one place that knows
+// the calls of a statement and the cancel aimed at one of them.
+//
+// A cancel belongs to its call. A statement's cancelable calls are numbered:
+// a posted call when it is posted, a call that starts before its frame (one
+// that waits for the connection first, or the task pool's run of a posted
+// call; see Statement::CallStart) when it starts, any other when its frame
+// begins. The register holds:
+// - the call inside: the cancelable call that holds the statement (its API
+//   lock); only that call writes it;
+// - whether that call is at work: in the part of it that a cancel stops,
+//   where the data store hears of the cancel;
+// - the call started: the first call that started before its frame and has
+//   not ended, so that a cancel reaches a call that still waits for the
+//   connection. A call that waits while another holds this slot claims it
+//   once it is free; one that gives up leaves nothing behind;
+// - the posted call: the asynchronous call not yet collected;
+// - the cancel: the number of the call it is aimed at.
+//
+// SQLCancel aims at the posted call while one is not collected, else at the
+// call inside, else at the call started, else at none. The call aimed at
+// ends with HY008: as it begins, in its waits, or as its work ends. A call
+// whose work the data store heard the cancel during answers HY008 even when
+// that work succeeded, since what it hands over may be cut: a call that
+// answers success was left alone. No cancel reaches a later call: a call
+// that enters withdraws a cancel aimed at none of the register's calls.
+// Only a cancel that reaches no call may change the statement's state.
+//
+// The calls' path takes no lock: a call announces itself before it reads the
+// cancel, and SQLCancel marks that it is deciding before it reads the
+// calls, so one of the two sees the other. A call takes the register's lock
+// (the statement's cancel lock) only when a cancel is there to settle.
+#ifndef KOLVO_ODBC_STATEMENTCALLREGISTER_H
+#define KOLVO_ODBC_STATEMENTCALLREGISTER_H
+
+#include "support/CriticalSection.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace Kolvo
+{
+namespace DSI
+{
+    class IStatement;
+}
+
+namespace ODBC
+{
+    // What a cancel reaches: no call (the cancel has no effect on any; ODBC 2
+    // takes it for a close), a call it is aimed at outside the part of it
+    // that stops (one that has not reached that part ends with HY008 as it
+    // begins, one past it ends as it would), or a call in that part, which
+    // is to stop.
+    enum class CancelReach
+    {
+        NO_CALL,
+        CALL_OUTSIDE_ITS_WORK,
+        CALL_AT_WORK
+    };
+
+    class StatementCallRegister
+    {
+    public:
+        StatementCallRegister();
+
+        StatementCallRegister(const StatementCallRegister&) = delete;
+        StatementCallRegister& operator=(const StatementCallRegister&) = delete;
+
+        // The data-store statement whose cancel a withdrawal clears.
+        void SetDataStore(DSI::IStatement* in_statement) { m_dataStore = in_statement; }
+
+        // The statement's cancel lock: SQLCancel holds it throughout, a
+        // non-cancelable call for its whole run.
+        Support::CriticalSection& GetLock() { return m_lock; }
+
+        // A new call's number, never 0.
+        uint64_t NumberCall() { return m_numbers.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+        // A call started before its frame, until it ends. Started calls
+        // alive are counted: while there are none, the frame has no started
+        // call of its thread to look up.
+        void Start(uint64_t in_call);
+        void End(uint64_t in_call);
+        bool HasStartedCalls() const { return m_starts.load(std::memory_order_relaxed) != 0; }
+        // For a started call that waits for the connection, once per slice:
+        // false once a cancel is aimed at it. It claims the started slot
+        // when that came free.
+        bool WaitGoesOn(uint64_t in_call);
+
+        // The posted call's number, or 0 once it is collected.
+        void SetPosted(uint64_t in_call) { m_posted.store(in_call); }
+        uint64_t GetPosted() const { return m_posted.load(); }
+
+        // The frame of a cancelable call, which holds the statement. Enter:
+        // the call is inside and at work; a cancel aimed at another call
+        // that is no longer there is withdrawn (the data store's too).
+        void Enter(uint64_t in_call);
+        // HY008 "OperationCanceled" when a cancel is aimed at the call.
+        void ThrowIfAimedAt(uint64_t in_call) const;
+        // HY008 when a cancel is aimed at the call inside and it is at work.
+        void ThrowIfCancelledAtWork() const;
+        // The call inside ends its work: from now on a cancel leaves it
+        // alone. True when one aimed at it came before, which the data
+        // store may have heard: the call then answers HY008. False once its
+        // work has ended.
+        [[nodiscard]] bool EndWork();
+        // The call is no longer inside. Never throws.
+        void Leave();
+
+        // Under the lock, for a call that holds the statement without
+        // being cancelable: a cancel aimed at none of the register's calls
+        // is withdrawn, the data store's too. A failure of the data store
+        // leaves the cancel in place and is passed on.
+        void WithdrawStaleCancel();
+
+        // Under the lock, for SQLCancel (in_call 0: aimed by the rule above)
+        // or for a reset ending the posted call (its number). The decision
+        // stays marked until EndAim, so that no call enters or ends its
+        // work meanwhile: the caller tells the state (and, at work, the
+        // data store) in between.
+        CancelReach Aim(uint64_t in_call = 0);
+        void EndAim();
+
+        // Whether a call other than in_call is in the statement (inside,
+        // started or posted): the statement's records are that call's.
+        bool HasCallOtherThan(uint64_t in_call) const;
+
+    private:
+        // A mark while SQLCancel decides; never a call's number.
+        static constexpr uint64_t DECIDING = ~uint64_t(0);
+
+        // The call that a cancel aimed at in_aimed is no longer there.
+        bool IsStale(uint64_t in_aimed) const;
+        // A cancel is there: settled under the lock.
+        void Settle();
+        // The call inside is no longer at work; whether a cancel is aimed
+        // at it, once no SQLCancel is deciding.
+        bool StopWork();
+
+        Support::CriticalSection m_lock;
+        DSI::IStatement* m_dataStore = nullptr;
+        std::atomic<uint64_t> m_numbers{ 0 };
+        std::atomic<uint64_t> m_inside{ 0 };
+        std::atomic<bool> m_atWork{ false };
+        std::atomic<uint64_t> m_started{ 0 };
+        std::atomic<uint32_t> m_starts{ 0 };
+        std::atomic<uint64_t> m_posted{ 0 };
+        std::atomic<uint64_t> m_cancelFor{ 0 };
+        // What the SQLCancel deciding aims at; under the lock.
+        uint64_t m_aimed = 0;
+    };
+}
+}
+
+#endif

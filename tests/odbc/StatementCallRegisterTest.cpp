@@ -1,0 +1,154 @@
+// Which call a cancel reaches, by what is in the statement: the posted call
+// before the call inside, the call inside before the call started, and a
+// call that waited beside the call inside and gave up changes nothing of it.
+#include "odbc/statement/StatementCallRegister.h"
+
+#include "support/CriticalSectionGuard.h"
+#include "support/ErrorException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace Kolvo::ODBC;
+
+namespace
+{
+    bool AimedAt(const StatementCallRegister& in_calls, uint64_t in_call)
+    {
+        try
+        {
+            in_calls.ThrowIfAimedAt(in_call);
+            return false;
+        }
+        catch (const Kolvo::Support::ErrorException&)
+        {
+            return true;
+        }
+    }
+
+    const char* ReachName(CancelReach in_reach)
+    {
+        switch (in_reach)
+        {
+            case CancelReach::NO_CALL:
+                return "no call";
+            case CancelReach::CALL_OUTSIDE_ITS_WORK:
+                return "outside its work";
+            default:
+                return "at work";
+        }
+    }
+}
+
+TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
+{
+    // Numbers: 5 a started call, 7 the call inside, 9 a posted call.
+    const struct
+    {
+        const char* m_name;
+        bool m_started;
+        bool m_inside;
+        bool m_workEnded;
+        bool m_posted;
+        // The started call gave up before the cancel.
+        bool m_startedGaveUp;
+        const char* m_reach;
+        uint64_t m_aimed;
+    } cases[] = {
+        { "nothing", false, false, false, false, false, "no call", 0 },
+        { "a call waiting for the connection", true, false, false, false, false, "outside its work", 5 },
+        { "a call at work", false, true, false, false, false, "at work", 7 },
+        { "a call past its work", false, true, true, false, false, "outside its work", 7 },
+        { "a call at work, another waiting", true, true, false, false, false, "at work", 7 },
+        { "a call at work, another that waited and gave up", true, true, false, false, true, "at work", 7 },
+        { "a waiting call that gave up", true, false, false, false, true, "no call", 0 },
+        { "a posted call not begun, a call at work", false, true, false, true, false, "outside its work", 9 },
+        { "a posted call not begun", false, false, false, true, false, "outside its work", 9 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        StatementCallRegister calls;
+        if (c.m_started)
+        {
+            calls.Start(5);
+        }
+        if (c.m_inside)
+        {
+            calls.Enter(7);
+            if (c.m_workEnded)
+            {
+                EXPECT_FALSE(calls.EndWork());
+            }
+        }
+        if (c.m_posted)
+        {
+            calls.SetPosted(9);
+        }
+        if (c.m_startedGaveUp)
+        {
+            EXPECT_TRUE(calls.WaitGoesOn(5));
+            calls.End(5);
+        }
+        {
+            Kolvo::Support::CriticalSectionGuard guard(calls.GetLock());
+            EXPECT_EQ(c.m_reach, std::string(ReachName(calls.Aim())));
+            calls.EndAim();
+        }
+        for (const uint64_t call : { 5, 7, 9 })
+        {
+            EXPECT_EQ(call == c.m_aimed, AimedAt(calls, call)) << call;
+        }
+        // A started call's wait ends only on a cancel aimed at it.
+        if (c.m_started && !c.m_startedGaveUp)
+        {
+            EXPECT_EQ(c.m_aimed == 5, !calls.WaitGoesOn(5));
+        }
+        // The call inside answers HY008 as its work ends only for a cancel
+        // that came while it was at work.
+        if (c.m_inside && !c.m_workEnded)
+        {
+            EXPECT_EQ(c.m_aimed == 7, calls.EndWork());
+        }
+        EXPECT_EQ((c.m_started && !c.m_startedGaveUp) || c.m_inside || c.m_posted, calls.HasCallOtherThan(0));
+    }
+}
+
+// A cancel reaches no later call: the next call to enter withdraws one aimed
+// at a call no longer in the statement, and keeps one aimed at itself or at
+// a call still there.
+TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
+{
+    StatementCallRegister calls;
+    calls.Enter(7);
+    {
+        Kolvo::Support::CriticalSectionGuard guard(calls.GetLock());
+        EXPECT_EQ(CancelReach::CALL_AT_WORK, calls.Aim());
+        calls.EndAim();
+    }
+    EXPECT_TRUE(calls.EndWork());
+    calls.Leave();
+    calls.Enter(8);
+    EXPECT_FALSE(AimedAt(calls, 7));
+    EXPECT_FALSE(calls.EndWork());
+    calls.Leave();
+
+    // Aimed at a posted call not begun: another call's entry keeps it, and
+    // the posted call ends as it begins.
+    calls.SetPosted(9);
+    {
+        Kolvo::Support::CriticalSectionGuard guard(calls.GetLock());
+        EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, calls.Aim());
+        calls.EndAim();
+    }
+    calls.Enter(10);
+    calls.Leave();
+    calls.Start(9);
+    EXPECT_FALSE(calls.WaitGoesOn(9));
+    EXPECT_TRUE(AimedAt(calls, 9));
+    calls.End(9);
+    calls.SetPosted(0);
+    EXPECT_FALSE(calls.HasCallOtherThan(0));
+}
