@@ -2,7 +2,8 @@
 # Builds the driver library, the test server, the unixODBC end-to-end test
 # programs and the ODBC layer's unit tests with ThreadSanitizer (optimised:
 # -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
-# lock, of diagnostics cleared while another thread posts, of calls on
+# lock, of the statement's call register (which call a cancel reaches),
+# of diagnostics cleared while another thread posts, of calls on
 # statements while their connection is closed, of statements and
 # descriptors freed while calls of other threads are inside them or come in,
 # of explicit descriptors freed while fetches and executions of other
@@ -28,7 +29,8 @@
 # statement's refused free beside its fetch, statement attributes set on a
 # connection beside its statements' calls, the current catalog set beside
 # catalog functions that read it, a catalog function run on the task pool,
-# an asynchronous statement cancelled before its task begins, and
+# an asynchronous statement cancelled before its task begins, an
+# execution cancelled as it hands its result over, and
 # connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
@@ -39,7 +41,9 @@
 # does not follow a child forked by a process with threads), connections
 # freed while another thread's connect, held by the step hook, waits for a
 # host that never answers, a disconnect beside another thread's
-# execution, and a cancel as another thread's execution ends. Any
+# execution, a cancel as another thread's execution ends or hands its
+# result over, and a cancel after a second call on a statement gave up
+# waiting for the connection beside the statement's fetch. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -65,12 +69,12 @@ tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-t
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
-(cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*') \
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*:StatementCallRegisterTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.OfTwo*:CursorNameTest.AFreed*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
