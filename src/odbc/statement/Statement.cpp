@@ -1,6 +1,5 @@
 #include "odbc/statement/Statement.h"
 
-#include "dsi/exceptions/OperationCanceledException.h"
 #include "dsi/interfaces/IColumns.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IDataEngine.h"
@@ -582,7 +581,7 @@ namespace ODBC
             [&io_lock](int32_t in_sliceMs) { return io_lock.TryEnterFor(in_sliceMs); });
         if (WaitEnd::STOPPED == end)
         {
-            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+            StatementCallRegister::ThrowCanceled();
         }
         if (WaitEnd::TIMED_OUT == end)
         {
@@ -595,7 +594,7 @@ namespace ODBC
         StepUtilities::SendStepMessage("HandOverResult_EndWork");
         if (m_calls.EndWork())
         {
-            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+            StatementCallRegister::ThrowCanceled();
         }
     }
 
@@ -824,7 +823,7 @@ namespace ODBC
             // there takes the state's own way out; this is for any other.
             if (in_call.m_handsOver && m_calls.EndWork() && outcome.m_returnCode != SQL_ERROR)
             {
-                KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+                StatementCallRegister::ThrowCanceled();
             }
             TransitionState(std::move(outcome.m_next));
             result = outcome.m_returnCode;

@@ -14,15 +14,12 @@ namespace ODBC
 {
     using namespace Support;
 
-    namespace
-    {
-        [[noreturn]] void ThrowCanceled()
-        {
-            KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
-        }
-    }
-
     StatementCallRegister::StatementCallRegister() = default;
+
+    void StatementCallRegister::ThrowCanceled()
+    {
+        KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+    }
 
     void StatementCallRegister::Start(uint64_t in_call)
     {

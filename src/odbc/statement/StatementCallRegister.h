@@ -74,6 +74,9 @@ namespace ODBC
         // non-cancelable call for its whole run.
         Support::CriticalSection& GetLock() { return m_lock; }
 
+        // HY008 "OperationCanceled": how a call aimed at ends.
+        [[noreturn]] static void ThrowCanceled();
+
         // A new call's number, never 0.
         uint64_t NumberCall() { return m_numbers.fetch_add(1, std::memory_order_relaxed) + 1; }
 
