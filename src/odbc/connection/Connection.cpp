@@ -17,6 +17,7 @@
 #include "odbc/driver/Driver.h"
 #include "odbc/handles/HandleRelease.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/settings/ConnectionSettings.h"
 #include "odbc/statement/Statement.h"
@@ -46,13 +47,6 @@ namespace ODBC
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Connection";
-
-        // "FuncSeqErr" (HY010): a call of another thread, or a disconnect,
-        // is in the way.
-        [[noreturn]] void ThrowFunctionSequenceError()
-        {
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
-        }
 
         std::string CurrentExceptionText()
         {
@@ -743,7 +737,7 @@ namespace ODBC
         // gone.
         if (m_statementHandlesClosed)
         {
-            ThrowFunctionSequenceError();
+            KOLVO_THROW(FunctionSequenceError());
         }
         if (!m_stateManager.GetIsConnected())
         {
@@ -985,7 +979,7 @@ namespace ODBC
 
     void Connection::RefuseFree(HandleRelease& io_release, DiagManager* io_records, FreeingCall& io_free)
     {
-        const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+        const ErrorException error = FunctionSequenceError();
         io_release.Refuse(io_records, error);
         io_free.m_reported = true;
         KOLVO_THROW(error);
@@ -999,7 +993,7 @@ namespace ODBC
         // Another disconnect or reset is freeing them.
         if (m_statementHandlesClosed)
         {
-            refusal.emplace(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+            refusal.emplace(FunctionSequenceError());
         }
         else
         {
@@ -1012,7 +1006,7 @@ namespace ODBC
             }
             if (!idle)
             {
-                refusal.emplace(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+                refusal.emplace(FunctionSequenceError());
             }
             // With every statement sealed and idle, no call of one begins a
             // transaction meanwhile.

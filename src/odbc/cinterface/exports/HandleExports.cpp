@@ -8,6 +8,7 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/handles/HandleRelease.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/tasks/SQLEndTranTask.h"
@@ -103,7 +104,7 @@ namespace
         }
         if (!IsFreeable(*io_connection))
         {
-            const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+            const ErrorException error = FunctionSequenceError();
             release.Refuse(&io_connection->GetDiagManager(), error);
             if (in_log != nullptr)
             {
