@@ -112,14 +112,13 @@ namespace
             }
             return SQL_ERROR;
         }
-        // The calls that come find no handle, as they will once it is gone.
-        release.Close();
+        // The calls that come find no handle, as they will once it is gone;
+        // a failed free leaves it, and the release opens it again.
+        release.CloseUntilEnd();
         const SQLRETURN result = io_connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
-        if (result != SQL_SUCCESS)
+        if (result == SQL_SUCCESS)
         {
-            // Still held by this call, the handle's value cannot name
-            // another object yet.
-            io_driver.OpenConnection(in_handle);
+            release.Forget(in_handle);
         }
         return result;
     }
