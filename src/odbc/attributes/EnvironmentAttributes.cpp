@@ -3,6 +3,7 @@
 #include "dsi/interfaces/IEnvironment.h"
 #include "dsi/properties/DSIEnvProperties.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ILogger.h"
@@ -65,7 +66,7 @@ namespace ODBC
     {
         if (!m_versionSet)
         {
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            KOLVO_THROW(FunctionSequenceError());
         }
     }
 

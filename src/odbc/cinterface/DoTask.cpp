@@ -1,5 +1,6 @@
 #include "odbc/cinterface/DoTask.h"
 
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "platform/threading/ThreadPool.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
@@ -26,7 +27,7 @@ namespace ODBC
 
     void ThrowOtherTaskPending()
     {
-        KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+        KOLVO_THROW(FunctionSequenceError());
     }
 }
 }

@@ -1,6 +1,6 @@
 #include "odbc/cinterface/EntryFrame.h"
 
-#include "support/ComponentIds.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "support/ErrorException.h"
 #include "support/Trace.h"
 
@@ -16,7 +16,7 @@ namespace ODBC
     {
         if (in_pending)
         {
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+            KOLVO_THROW(FunctionSequenceError());
         }
     }
 }

@@ -15,8 +15,8 @@
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ExplicitAppDescriptor.h"
 #include "odbc/driver/Driver.h"
-#include "odbc/handles/HandleRelease.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/settings/ConnectionSettings.h"
 #include "odbc/statement/Statement.h"
@@ -46,13 +46,6 @@ namespace ODBC
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Connection";
-
-        // "FuncSeqErr" (HY010): a call of another thread, or a disconnect,
-        // is in the way.
-        [[noreturn]] void ThrowFunctionSequenceError()
-        {
-            KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
-        }
 
         std::string CurrentExceptionText()
         {
@@ -143,7 +136,7 @@ namespace ODBC
         m_diagManager(m_dsiConnection->GetMessageSource(), kolvo_wstring(L""), kolvo_wstring(L"")),
         m_environment(in_environment),
         m_log(m_dsiConnection->GetLog()),
-        m_statementHandlesClosed(false),
+        m_closingRelease(nullptr),
         m_inCall(false),
         m_credentials(std::move(in_credentials)),
         m_delayedAutocommitOff(0),
@@ -501,15 +494,14 @@ namespace ODBC
         // asynchronous call left uncollected may hold while it waits for the
         // server: once the application has let the connection go no thread
         // of its will collect such a call, so the reset ends it.
-        std::optional<ClosedHandles> closed;
+        std::optional<StatementsRelease> release;
         if (in_attribute == SQL_ATTR_RESET_CONNECTION && reinterpret_cast<uintptr_t>(in_value) == SQL_RESET_CONNECTION_YES)
         {
             std::vector<Statement*> uncollected;
-            if (!CloseStatementHandles("SQLSetConnectAttr", L"InvalidTransState", &uncollected))
+            if (!release.emplace(*this).Decide("SQLSetConnectAttr", L"InvalidTransState", &uncollected))
             {
                 return SQL_ERROR;
             }
-            closed.emplace(*this);
             for (Statement* statement : uncollected)
             {
                 statement->EndUncollectedCall();
@@ -591,11 +583,11 @@ namespace ODBC
     {
         // Decided before the wait for the connection: a call of another
         // thread on a statement holds the connection as long as it runs.
-        if (!CloseStatementHandles("SQLDisconnect", L"OutstandingTransDuringDisconn"))
+        StatementsRelease release(*this);
+        if (!release.Decide("SQLDisconnect", L"OutstandingTransDuringDisconn"))
         {
             return SQL_ERROR;
         }
-        const ClosedHandles closed(*this);
         return RunCancelable("SQLDisconnect", nullptr, true, [&]() {
             SQLRETURN result = SQL_ERROR;
             FreeAllWithHandlesClosed([&]() {
@@ -738,6 +730,10 @@ namespace ODBC
 
     void Connection::DestroyStatement(Statement* in_statement)
     {
+        if (m_closingRelease != nullptr)
+        {
+            m_closingRelease->Forget(*in_statement);
+        }
         try
         {
             Driver::GetDriver()->UnregisterStatement(in_statement->GetHandle());
@@ -754,9 +750,9 @@ namespace ODBC
     {
         // An allocation runs beside a disconnect: the state it read may be
         // gone.
-        if (m_statementHandlesClosed)
+        if (m_closingRelease != nullptr)
         {
-            ThrowFunctionSequenceError();
+            KOLVO_THROW(FunctionSequenceError());
         }
         if (!m_stateManager.GetIsConnected())
         {
@@ -860,18 +856,26 @@ namespace ODBC
             CriticalSectionGuard guard(m_descriptorListLock);
             descriptors.swap(m_explicitDescriptors);
         }
-        Driver* driver = Driver::GetDriver();
         for (AppDescriptor* descriptor : descriptors)
         {
-            try
-            {
-                driver->UnregisterAppDescriptor(descriptor->GetHandle());
-            }
-            catch (...)
-            {
-                // Removing a map entry does not fail; the descriptor goes anyway.
-            }
+            UnregisterExplicitAppDescriptor(descriptor->GetHandle());
             delete descriptor;
+        }
+    }
+
+    void Connection::UnregisterExplicitAppDescriptor(void* in_handle)
+    {
+        if (m_closingRelease != nullptr)
+        {
+            m_closingRelease->Forget(in_handle);
+        }
+        try
+        {
+            Driver::GetDriver()->UnregisterAppDescriptor(in_handle);
+        }
+        catch (...)
+        {
+            // Removing a map entry does not fail; the descriptor goes anyway.
         }
     }
 
@@ -903,7 +907,7 @@ namespace ODBC
         }
         const std::vector<Statement*> users = StatementsUsing(in_descriptor);
         // A disconnect that closed their handles is freeing them.
-        if (m_statementHandlesClosed && !users.empty())
+        if (m_closingRelease != nullptr && !users.empty())
         {
             RefuseFree(release, records, io_free);
         }
@@ -926,15 +930,8 @@ namespace ODBC
             std::iter_swap(found, m_explicitDescriptors.end() - 1);
             m_explicitDescriptors.pop_back();
         }
-        try
-        {
-            // Its handle goes before it does.
-            driver->UnregisterAppDescriptor(handle);
-        }
-        catch (...)
-        {
-            // Removing a map entry does not fail; the descriptor goes anyway.
-        }
+        // Its handle goes before it does.
+        UnregisterExplicitAppDescriptor(handle);
         // Its statements take their implicit descriptors back.
         delete in_descriptor;
     }
@@ -998,59 +995,69 @@ namespace ODBC
 
     void Connection::RefuseFree(HandleRelease& io_release, DiagManager* io_records, FreeingCall& io_free)
     {
-        const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+        const ErrorException error = FunctionSequenceError();
         io_release.Refuse(io_records, error);
         io_free.m_reported = true;
         KOLVO_THROW(error);
     }
 
-    bool Connection::CloseStatementHandles(const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected)
+    Connection::StatementsRelease::StatementsRelease(Connection& io_connection) :
+        m_connection(io_connection), m_release(*Driver::GetDriver())
     {
-        CriticalSectionGuard guard(m_statementListLock);
-        HandleRelease release(*Driver::GetDriver());
-        std::optional<ErrorException> refusal;
-        // Another disconnect or reset is freeing them.
-        if (m_statementHandlesClosed)
+    }
+
+    Connection::StatementsRelease::~StatementsRelease()
+    {
+        // Under the lock an allocation checks the handles under: none is
+        // added before those left are open.
+        CriticalSectionGuard guard(m_connection.m_statementListLock);
+        if (m_connection.m_closingRelease == &m_release)
         {
-            refusal.emplace(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+            m_connection.m_closingRelease = nullptr;
         }
-        else
+        m_release.End();
+    }
+
+    bool Connection::StatementsRelease::Decide(
+        const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected)
+    {
+        CriticalSectionGuard guard(m_connection.m_statementListLock);
+        // Another disconnect or reset is freeing them: sealed again, they
+        // would open again with the refusal.
+        bool idle = (m_connection.m_closingRelease == nullptr);
+        if (idle)
         {
             bool statementInUse = false;
-            bool idle = SealStatements(release, m_statements.begin(), m_statements.end(), 0, statementInUse, out_uncollected);
-            CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
-            for (AppDescriptor* descriptor : m_explicitDescriptors)
+            idle = SealStatements(
+                m_release, m_connection.m_statements.begin(), m_connection.m_statements.end(), 0, statementInUse, out_uncollected);
+            CriticalSectionGuard descriptorsGuard(m_connection.m_descriptorListLock);
+            for (AppDescriptor* descriptor : m_connection.m_explicitDescriptors)
             {
-                idle = release.SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
-            }
-            if (!idle)
-            {
-                refusal.emplace(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
-            }
-            // With every statement sealed and idle, no call of one begins a
-            // transaction meanwhile.
-            else if (m_transactionManager.GetTransactionInProgress())
-            {
-                refusal.emplace(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(in_transactionKey));
+                idle = m_release.SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
             }
         }
-        if (refusal)
+        // With every statement sealed and idle, no call of one begins a
+        // transaction meanwhile.
+        const bool inTransaction = idle && m_connection.m_transactionManager.GetTransactionInProgress();
+        if (idle && !inTransaction)
         {
-            if (out_uncollected != nullptr)
-            {
-                out_uncollected->clear();
-            }
-            release.Refuse(&m_diagManager, *refusal);
-            KOLVO_TRACE("Exception: %s", refusal->ToString().GetAsAnsiString(ENC_UTF8).c_str());
-            if (m_log != nullptr && m_log->GetLogLevel() >= LOG_ERROR)
-            {
-                m_log->LogError(LOG_NAMESPACE, CLASS_NAME, in_function, *refusal);
-            }
-            return false;
+            m_release.CloseUntilEnd();
+            m_connection.m_closingRelease = &m_release;
+            return true;
         }
-        release.Close();
-        m_statementHandlesClosed = true;
-        return true;
+        const ErrorException refusal =
+            inTransaction ? ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(in_transactionKey)) : FunctionSequenceError();
+        if (out_uncollected != nullptr)
+        {
+            out_uncollected->clear();
+        }
+        m_release.Refuse(&m_connection.m_diagManager, refusal);
+        KOLVO_TRACE("Exception: %s", refusal.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+        if (m_connection.m_log != nullptr && m_connection.m_log->GetLogLevel() >= LOG_ERROR)
+        {
+            m_connection.m_log->LogError(LOG_NAMESPACE, CLASS_NAME, in_function, refusal);
+        }
+        return false;
     }
 
     DiagManager& Connection::RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
@@ -1074,24 +1081,6 @@ namespace ODBC
             }
         }
         return m_diagManager;
-    }
-
-    void Connection::ReopenStatementHandles()
-    {
-        Driver* driver = Driver::GetDriver();
-        CriticalSectionGuard guard(m_statementListLock);
-        for (Statement* statement : m_statements)
-        {
-            driver->OpenStatement(*statement);
-        }
-        {
-            CriticalSectionGuard descriptorsGuard(m_descriptorListLock);
-            for (AppDescriptor* descriptor : m_explicitDescriptors)
-            {
-                driver->OpenAppDescriptor(descriptor->GetHandle());
-            }
-        }
-        m_statementHandlesClosed = false;
     }
 
     void Connection::NotifyCursorOpened()

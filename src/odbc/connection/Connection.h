@@ -20,6 +20,7 @@
 #include "odbc/connection/ConnectionStateManager.h"
 #include "odbc/connection/ConnectionTransactionManager.h"
 #include "odbc/diagnostics/DiagManager.h"
+#include "odbc/handles/HandleRelease.h"
 #include "odbc/tasks/ODBCTaskContainer.h"
 #include "support/AttributeValueMap.h"
 #include "support/AutoPtr.h"
@@ -52,7 +53,6 @@ namespace ODBC
 {
     class AppDescriptor;
     class ConnectionAttributes;
-    class HandleRelease;
     class ConnectionSettings;
     class ConnectionState;
     class Environment;
@@ -193,22 +193,6 @@ namespace ODBC
         void DeleteExplicitAppDescriptor(AppDescriptor* in_descriptor, FreeingCall& io_free);
         // SQLCloseCursor on every statement with a cursor, in list order.
         void CloseOpenCursors();
-        // For a disconnect or a reset, which free the statements and the
-        // explicit descriptors, before either waits for the connection: the
-        // decision, taken over their sealed handles (and the statements'
-        // implicit descriptors'). Refused, changing nothing, with the record
-        // posted on the connection before the handles open again: false.
-        // "FuncSeqErr" (HY010) while a call of one runs on another thread,
-        // while another disconnect or reset has closed them, or while an
-        // asynchronous call of a statement is not collected, unless
-        // out_uncollected is given: such statements are listed there
-        // instead, for the reset to end; in_transactionKey (25000) while a
-        // transaction is in progress. Else the handles are closed: a call
-        // that looks one up answers SQL_INVALID_HANDLE, as it will once it
-        // is gone. Reopen lets calls reach those left.
-        bool CloseStatementHandles(
-            const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected = nullptr);
-        void ReopenStatementHandles();
 
         // Whose records a call clears and posts, the one rule for the calls
         // of this connection's statements that run through it, for the
@@ -261,7 +245,7 @@ namespace ODBC
         // application has let the connection go, once SQLSetConnectAttr has
         // closed the handles of the statements it left and of its explicit
         // descriptors, and ended the asynchronous calls left uncollected
-        // (see CloseStatementHandles): those are freed as a disconnect frees
+        // (see StatementsRelease): those are freed as a disconnect frees
         // them. Then the attribute set (the statements' execution mode with
         // it) and what the connection keeps beside it (asynchronous
         // connection functions, autocommit, an autocommit off waiting for a
@@ -306,18 +290,36 @@ namespace ODBC
         // After a connect entry's state returned.
         void AfterConnect(SQLRETURN in_result);
 
-        // The handles that CloseStatementHandles closed, those left opened
-        // again at the end of the scope whatever its outcome.
-        class ClosedHandles
+        // The release (see HandleRelease) of the statements and the
+        // explicit descriptors by a disconnect or a reset, which lives
+        // across its body.
+        class StatementsRelease
         {
         public:
-            explicit ClosedHandles(Connection& io_connection) : m_connection(io_connection) {}
-            ~ClosedHandles() { m_connection.ReopenStatementHandles(); }
-            ClosedHandles(const ClosedHandles&) = delete;
-            ClosedHandles& operator=(const ClosedHandles&) = delete;
+            explicit StatementsRelease(Connection& io_connection);
+            // Opens again the handles that the body left, and lets
+            // statements and descriptors be added again.
+            ~StatementsRelease();
+            StatementsRelease(const StatementsRelease&) = delete;
+            StatementsRelease& operator=(const StatementsRelease&) = delete;
+
+            // Before the body waits for the connection: the decision, taken
+            // over their sealed handles (and the statements' implicit
+            // descriptors'). Refused, changing nothing, with the record
+            // posted on the connection before the handles open again: false.
+            // "FuncSeqErr" (HY010) while a call of one runs on another
+            // thread, while another disconnect or reset has closed them, or
+            // while an asynchronous call of a statement is not collected,
+            // unless out_uncollected is given: such statements are listed
+            // there instead, for the reset to end; in_transactionKey (25000)
+            // while a transaction is in progress. Else the handles stay
+            // closed until the release ends: a call that looks one up
+            // answers SQL_INVALID_HANDLE, as it will once it is gone.
+            bool Decide(const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected = nullptr);
 
         private:
             Connection& m_connection;
+            HandleRelease m_release;
         };
         // The end of a disconnect or a reset under the connection's lock,
         // with the handles closed: in autocommit mode the statements'
@@ -328,14 +330,20 @@ namespace ODBC
         // the descriptors (the statements that use one take their implicit
         // descriptors back).
         void DeleteAllExplicitAppDescriptors();
+        // Under the statement-list lock: an explicit descriptor's handle out
+        // of the driver's map, and out of the disconnect's or reset's
+        // release.
+        void UnregisterExplicitAppDescriptor(void* in_handle);
         // Under the statement-list lock: "FuncSeqErr" (HY010) while a
         // disconnect or reset has closed the handles, "NoEstConn" (08003)
         // when the connection is not connected.
         void RefuseAdditionWhileClosed();
 
-        // The statement's handle out of the driver's map and its cursor name
-        // out of its connection's, then the statement.
-        static void DestroyStatement(Statement* in_statement);
+        // The statement's handles out of the disconnect's or reset's release
+        // and out of the driver's map, its cursor name out of the
+        // connection's, then the statement. Under the statement-list lock,
+        // but in the destructor.
+        void DestroyStatement(Statement* in_statement);
         void ForgetCursorName(const Statement* in_statement);
         // Under the statement-list lock: the handles of the statements (and
         // of their implicit descriptors) sealed into the release; true when
@@ -375,9 +383,10 @@ namespace ODBC
         Support::CriticalSection m_cancelSection;
         Support::CriticalSection m_statementListLock;
         std::vector<Statement*> m_statements;
-        // CloseStatementHandles holds, for the statements and the explicit
-        // descriptors; under the statement-list lock.
-        bool m_statementHandlesClosed;
+        // The release of the disconnect or reset that has closed the
+        // handles of the statements and the explicit descriptors, or null;
+        // under the statement-list lock.
+        HandleRelease* m_closingRelease;
         Support::AttributeValueMap<uint16_t> m_infoMap;
         // The names set on the statements (see SetCursorNameForStatement); a
         // statement's goes when it is destroyed.

@@ -19,6 +19,7 @@
 #include "odbc/descriptor/ImplicitAppDescriptor.h"
 #include "odbc/driver/UnconfiguredEnvironment.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/handles/HandleRelease.h"
 #include "odbc/settings/ODBCIniReader.h"
 #include "odbc/statement/Statement.h"
@@ -364,7 +365,7 @@ namespace ODBC
             CriticalSectionGuard environmentGuard(environment->GetCriticalSection());
             if (environment->NumAssociatedConnections() != 0)
             {
-                release.Refuse(&environment->GetDiagManager(), ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+                release.Refuse(&environment->GetDiagManager(), FunctionSequenceError());
                 return SQL_ERROR;
             }
         }

@@ -4,6 +4,7 @@
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/environment/EnvironmentState1Allocated.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "support/ErrorException.h"
 #include "support/Trace.h"
@@ -80,7 +81,7 @@ namespace ODBC
 
     void EnvironmentState2Connection::SQLSetEnvAttr(SQLINTEGER /* in_attribute */, SQLPOINTER /* in_value */, SQLINTEGER /* in_stringLength */)
     {
-        KOLVO_THROW(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr")));
+        KOLVO_THROW(FunctionSequenceError());
     }
 }
 }

@@ -5,6 +5,8 @@
 #include "support/ErrorException.h"
 #include "support/Trace.h"
 
+#include <algorithm>
+
 KOLVO_TRACE_FILE("odbc/handles/HandleRelease");
 
 namespace Kolvo
@@ -67,27 +69,60 @@ namespace ODBC
         EndSeals(true);
     }
 
+    void HandleRelease::CloseUntilEnd()
+    {
+        for (const Sealed& sealed : m_sealed)
+        {
+            CloseOrOpen(sealed, true);
+        }
+    }
+
+    void HandleRelease::Forget(const Statement& in_statement)
+    {
+        m_sealed.erase(std::remove_if(m_sealed.begin(), m_sealed.end(),
+                           [&](const Sealed& in_sealed) { return in_sealed.m_statement == &in_statement; }),
+            m_sealed.end());
+    }
+
+    void HandleRelease::Forget(void* in_handle)
+    {
+        // No two live handles are equal, whatever their kinds.
+        m_sealed.erase(std::remove_if(m_sealed.begin(), m_sealed.end(),
+                           [&](const Sealed& in_sealed) { return in_sealed.m_statement == nullptr && in_sealed.m_handle == in_handle; }),
+            m_sealed.end());
+    }
+
+    void HandleRelease::End()
+    {
+        EndSeals(false);
+    }
+
     void HandleRelease::EndSeals(bool in_close)
     {
         for (const Sealed& sealed : m_sealed)
         {
-            switch (sealed.m_kind)
-            {
-                case ENVIRONMENT:
-                    in_close ? m_driver.CloseEnvironment(sealed.m_handle) : m_driver.OpenEnvironment(sealed.m_handle);
-                    break;
-                case CONNECTION:
-                    in_close ? m_driver.CloseConnection(sealed.m_handle) : m_driver.OpenConnection(sealed.m_handle);
-                    break;
-                case STATEMENT:
-                    in_close ? m_driver.CloseStatement(*sealed.m_statement) : m_driver.OpenStatement(*sealed.m_statement);
-                    break;
-                case APP_DESCRIPTOR:
-                    in_close ? m_driver.CloseAppDescriptor(sealed.m_handle) : m_driver.OpenAppDescriptor(sealed.m_handle);
-                    break;
-            }
+            CloseOrOpen(sealed, in_close);
         }
         m_sealed.clear();
+    }
+
+    void HandleRelease::CloseOrOpen(const Sealed& in_sealed, bool in_close)
+    {
+        switch (in_sealed.m_kind)
+        {
+            case ENVIRONMENT:
+                in_close ? m_driver.CloseEnvironment(in_sealed.m_handle) : m_driver.OpenEnvironment(in_sealed.m_handle);
+                break;
+            case CONNECTION:
+                in_close ? m_driver.CloseConnection(in_sealed.m_handle) : m_driver.OpenConnection(in_sealed.m_handle);
+                break;
+            case STATEMENT:
+                in_close ? m_driver.CloseStatement(*in_sealed.m_statement) : m_driver.OpenStatement(*in_sealed.m_statement);
+                break;
+            case APP_DESCRIPTOR:
+                in_close ? m_driver.CloseAppDescriptor(in_sealed.m_handle) : m_driver.OpenAppDescriptor(in_sealed.m_handle);
+                break;
+        }
     }
 }
 }

@@ -8,8 +8,10 @@
 //   handles are still sealed, where only the refusing call reads it; then
 //   they are opened again. Nothing has changed.
 // - Close: calls that come from now on find no handle, as they will once the
-//   objects are gone. The releasing call then removes the objects, or opens
-//   again those that a failure leaves.
+//   objects are gone. The releasing call then removes the objects.
+// - Close until the end: the same, for a call that removes the objects in a
+//   body that may fail (a disconnect, a reset). It forgets each object here
+//   before it goes, and the release, as it ends, opens again those left.
 // A release that ends undecided (an exception on the way, or handles sealed
 // only to be kept still while others go) opens what it sealed.
 #ifndef KOLVO_ODBC_HANDLERELEASE_H
@@ -57,6 +59,17 @@ namespace ODBC
         void Refuse();
         // Every handle sealed closed.
         void Close();
+        // Every handle sealed closed until the release ends, which opens
+        // again those not forgotten meanwhile.
+        void CloseUntilEnd();
+        // The object goes, or went: its handles are not opened again. By
+        // handle for any object but a statement, whose implicit
+        // descriptors' handles go with it.
+        void Forget(const Statement& in_statement);
+        void Forget(void* in_handle);
+        // Every handle still sealed or closed until the end opened again; the
+        // release then has none left, as at its destruction.
+        void End();
 
     private:
         enum Kind
@@ -75,6 +88,8 @@ namespace ODBC
 
         // Every handle sealed closed, or opened; the release has none left.
         void EndSeals(bool in_close);
+        // One sealed object's handles closed, or opened.
+        void CloseOrOpen(const Sealed& in_sealed, bool in_close);
 
         Driver& m_driver;
         std::vector<Sealed> m_sealed;

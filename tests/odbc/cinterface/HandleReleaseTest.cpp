@@ -744,6 +744,92 @@ TEST_F(HandleReleaseTest, ARefusedResetEndsNoCall)
     EXPECT_EQ(SQL_INVALID_HANDLE, fetch());
 }
 
+// A disconnect or a reset that fails once it has closed the handles of the
+// statements and of the explicit descriptors frees nothing more: what it
+// freed before the failure names nothing, and what it left answers calls
+// again. It fails before its body (the data store's clear of a cancel left
+// pending), once it has freed the statements (the data store's disconnect:
+// the explicit descriptors are left, one of them the freed statement's row
+// descriptor), or in its body with everything left (a transaction that the
+// data store begins by itself once the disconnect has decided: 25000). Then
+// it succeeds, and frees what was left.
+TEST_F(HandleReleaseTest, WhatAFailedCloseLeavesAnswersCallsAgain)
+{
+    const struct
+    {
+        const char* m_name;
+        const char* m_close;
+        const char* m_event;
+        // Else the data store begins a transaction.
+        bool m_fails;
+        const char* m_records;
+        bool m_statementLeft;
+    } cases[] = {
+        { "disconnect, failing before its body", "SQLDisconnect", "clear cancel", true, "HY000 GenErr", true },
+        { "reset, failing before its body", "reset", "clear cancel", true, "HY000 GenErr", true },
+        { "disconnect, failing once the statements are freed", "SQLDisconnect", "disconnect", true, "HY000 GenErr", false },
+        { "disconnect, a transaction begun once it decided", "SQLDisconnect", "clear cancel", false, "25000 InvalidTransState", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const ConnectionClose& close = *std::find_if(ConnectionCloses().begin(), ConnectionCloses().end(),
+            [&c](const ConnectionClose& in_close) { return std::string(in_close.m_name) == c.m_close; });
+        DataStore().SetTransactionSupport(!c.m_fails, true);
+        const SQLHSTMT statement = NewStatement();
+        const SQLHDESC used = NewDescriptorOf(m_connection);
+        const SQLHDESC unused = NewDescriptorOf(m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(statement, SQL_ATTR_APP_ROW_DESC, used, 0));
+        // The next call that runs through the connection clears it first.
+        ASSERT_EQ(SQL_SUCCESS, SQLCancelHandle(SQL_HANDLE_DBC, m_connection));
+        bool reached = false;
+        OdbcTestHooks::Events() = [&](const std::string& in_event) {
+            if (in_event != c.m_event || reached)
+            {
+                return;
+            }
+            reached = true;
+            if (c.m_fails)
+            {
+                throw ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr"));
+            }
+            DataStore().BeginByItself();
+        };
+        EXPECT_EQ(SQL_ERROR, close.m_close(m_connection));
+        OdbcTestHooks::Events() = nullptr;
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(c.m_records, RecordsOf(SQL_HANDLE_DBC, m_connection));
+        SQLULEN rows = 0;
+        EXPECT_EQ(c.m_statementLeft ? SQL_SUCCESS : SQL_INVALID_HANDLE, SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+        if (c.m_statementLeft)
+        {
+            EXPECT_EQ(used, RowDescriptorOf(statement));
+            EXPECT_EQ(SQL_SUCCESS, DescriptorCount(DescriptorOf(statement, SQL_ATTR_IMP_PARAM_DESC)));
+        }
+        for (SQLHDESC descriptor : { used, unused })
+        {
+            EXPECT_EQ(SQL_SUCCESS, DescriptorCount(descriptor));
+        }
+
+        if (!c.m_fails)
+        {
+            // Not SQLEndTran, whose paths take the transaction's and the
+            // statement list's locks in both orders (see scripts/tsan.sh).
+            DataStore().CommitByItself();
+        }
+        EXPECT_EQ(SQL_SUCCESS, close.m_close(m_connection)) << RecordsOf(SQL_HANDLE_DBC, m_connection);
+        EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetStmtAttr(statement, SQL_ATTR_MAX_ROWS, &rows, 0, nullptr));
+        for (SQLHDESC descriptor : { used, unused })
+        {
+            EXPECT_EQ(SQL_INVALID_HANDLE, DescriptorCount(descriptor));
+        }
+        if (close.m_disconnects)
+        {
+            Reconnect();
+        }
+    }
+}
+
 // The explicit descriptors of a connection go with its disconnect and with
 // its reset, one of them with the statement that uses it as its row
 // descriptor, unless a call of another thread is inside one of them: the

@@ -8,6 +8,7 @@
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
+#include "odbc/exceptions/FunctionSequenceError.h"
 #include "odbc/handles/HandleRelease.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/tasks/SQLEndTranTask.h"
@@ -103,7 +104,7 @@ namespace
         }
         if (!IsFreeable(*io_connection))
         {
-            const ErrorException error(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, kolvo_wstring(L"FuncSeqErr"));
+            const ErrorException error = FunctionSequenceError();
             release.Refuse(&io_connection->GetDiagManager(), error);
             if (in_log != nullptr)
             {
@@ -111,14 +112,13 @@ namespace
             }
             return SQL_ERROR;
         }
-        // The calls that come find no handle, as they will once it is gone.
-        release.Close();
+        // The calls that come find no handle, as they will once it is gone;
+        // a failed free leaves it, and the release opens it again.
+        release.CloseUntilEnd();
         const SQLRETURN result = io_connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
-        if (result != SQL_SUCCESS)
+        if (result == SQL_SUCCESS)
         {
-            // Still held by this call, the handle's value cannot name
-            // another object yet.
-            io_driver.OpenConnection(in_handle);
+            release.Forget(in_handle);
         }
         return result;
     }
