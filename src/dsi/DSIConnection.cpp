@@ -257,6 +257,11 @@ namespace DSI
         return GetPropertyValue(m_properties, in_key, L"DSIConnPropNotFound");
     }
 
+    void DSIConnection::GetProperties(const DSIConnPropertyKey* in_keys, size_t in_count, AttributeValue* out_values)
+    {
+        GetPropertyValues(m_properties, in_keys, in_count, out_values, L"DSIConnPropNotFound");
+    }
+
     ISqlToCBulkConverterFactory* DSIConnection::GetSqlToCBulkConverterFactory()
     {
         CriticalSectionGuard guard(m_bulkConverterFactoryLock);

@@ -73,6 +73,8 @@ namespace DSI
         IEnvironment* GetParentEnvironment() override { return m_parentEnvironment; }
         // A key not in the map throws "DSIConnPropNotFound".
         Support::AttributeValue GetProperty(DSIConnPropertyKey in_key) override;
+        // Under one lock of the property map; "DSIConnPropNotFound".
+        void GetProperties(const DSIConnPropertyKey* in_keys, size_t in_count, Support::AttributeValue* out_values) override;
         // Made at the first call, under a lock, and kept for the connection's
         // life; never null.
         ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override;
