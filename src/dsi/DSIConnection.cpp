@@ -29,6 +29,9 @@
 #include "typeddata/SqlDataTypeUtilities.h"
 #include "typeddata/SqlTypeMetadataFactory.h"
 
+#include <utility>
+#include <vector>
+
 KOLVO_TRACE_FILE("dsi/DSIConnection");
 
 using namespace Kolvo::Support;
@@ -219,10 +222,11 @@ namespace DSI
         return m_connectionSettings;
     }
 
-    void DSIConnection::SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo)
+    void DSIConnection::SetConnectionSettingInfo(std::map<unsigned int, ConnectionSettingInfo> in_settingInfo)
     {
+        // The descriptions replaced go once the lock is left.
         CriticalSectionGuard guard(m_settingsLock);
-        m_settingInfo = in_settingInfo;
+        m_settingInfo.swap(in_settingInfo);
     }
 
     std::map<unsigned int, ConnectionSettingInfo> DSIConnection::GetConnectionSettingInfo()
@@ -362,6 +366,9 @@ namespace DSI
         DSIPropertyUtilities::SetReadOnly(this, true);
         DSIPropertyUtilities::SetSchemaSupport(this, true);
         DSIPropertyUtilities::SetStoredProcedureSupport(this, false);
+        // The fixed defaults whose store only publishes them go together,
+        // under one lock of the map.
+        std::vector<std::pair<DSIConnPropertyKey, AttributeValue>> fixed;
         for (const DSIPropertyDefinition& definition : DSIConnProperties::GetDefinitions())
         {
             if (IsSetByHelpers(definition.Key))
@@ -371,7 +378,14 @@ namespace DSI
             switch (definition.Default)
             {
                 case DSI_FIXED_DEFAULT:
-                    SetProperty(definition.Key, MakeFixedPropertyValue(definition));
+                    if ((DSI_CONN_CURRENT_CATALOG == definition.Key) || (DSI_CONN_CONNECTION_TIMEOUT == definition.Key))
+                    {
+                        SetProperty(definition.Key, MakeFixedPropertyValue(definition));
+                    }
+                    else
+                    {
+                        fixed.emplace_back(definition.Key, AttributeValue(MakeFixedPropertyValue(definition)));
+                    }
                     break;
                 case DSI_DEFAULT_COLLATION_SEQ:
                 {
@@ -396,6 +410,7 @@ namespace DSI
                     KOLVO_ABORT("A connection property has a default of no known kind.");
             }
         }
+        m_properties.Set(fixed);
     }
 
     void DSIConnection::ClearPropertyValues()

@@ -176,10 +176,11 @@ namespace DSI
         void FindDefaultCollationSeq(Support::kolvo_wstring& out_collationSeq);
 
         // The settings the data store connected with, where the data source
-        // name and the locale are looked up; kept and read as copies.
+        // name and the locale are looked up; kept and read as copies. The
+        // setting descriptions are taken over whole, not copied.
         void SetConnectionSettings(const DSIConnSettingRequestMap& in_settings);
         DSIConnSettingRequestMap GetConnectionSettings();
-        void SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo);
+        void SetConnectionSettingInfo(std::map<unsigned int, ConnectionSettingInfo> in_settingInfo);
 
     private:
         static void VerifySetting(
