@@ -58,10 +58,7 @@ SQLHDBC connect(SQLHENV env, const std::string& connection)
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
     checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_HANDLE_ENV, env, "SQLAllocHandle(DBC)");
-    std::vector<SQLCHAR> text(connection.begin(), connection.end());
-    text.push_back(0);
-    checkHandle(SQLDriverConnect(dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-                SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
+    checkHandle(PelloxBench::driverConnect(dbc, connection), SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
     return dbc;
 }
 
@@ -137,15 +134,13 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
         }
         freeStatement(stmt);
     } else if (o.name == "connect") {
-        std::vector<SQLCHAR> text(o.connection.begin(), o.connection.end());
-        text.push_back(0);
         for (int i = 0; i < o.calls; ++i) {
             SQLHDBC second = SQL_NULL_HDBC;
             checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, env, &second), SQL_HANDLE_ENV, env, "SQLAllocHandle(DBC)");
             SQLRETURN rc;
             {
                 Counted counted;
-                rc = SQLDriverConnect(second, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+                rc = PelloxBench::driverConnect(second, o.connection);
             }
             checkHandle(rc, SQL_HANDLE_DBC, second, "SQLDriverConnect");
             {
@@ -215,10 +210,7 @@ int main(int argc, char** argv)
 {
     try {
         const Options o = parseOptions(argc, argv);
-        SQLHENV env = SQL_NULL_HENV;
-        checkHandle(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_HANDLE_ENV, env, "SQLAllocHandle(ENV)");
-        checkHandle(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                    SQL_HANDLE_ENV, env, "SQLSetEnvAttr");
+        const SQLHENV env = PelloxBench::newEnvironment();
         const int threads = (o.name == "getinfo") ? o.threads : 1;
         std::vector<SQLHDBC> connections;
         for (int t = 0; t < threads; ++t) {

@@ -66,9 +66,10 @@ struct LockCounts {
     LockCounts& operator+=(const LockCounts& other)
     {
         if (other.counted()) {
-            locks = (counted() ? locks : 0) + other.locks;
-            waits = (counted() ? waits : 0) + other.waits;
-            driverWaits = (counted() ? driverWaits : 0) + other.driverWaits;
+            const bool had = counted();
+            locks = (had ? locks : 0) + other.locks;
+            waits = (had ? waits : 0) + other.waits;
+            driverWaits = (had ? driverWaits : 0) + other.driverWaits;
         }
         return *this;
     }

@@ -30,7 +30,7 @@ for case in $cases; do
     alloc-stmt) functions="SQLAllocHandle ~StatementAttributes::StatementAttributes\\( ~StatementAttributes::JoinConnection\\(\\)$" ;;
     free-stmt) functions="SQLFreeHandle" ;;
     exec-direct) functions="SQLExecDirect ~PSLimitChecker::InitializeLimits\\(" calls=${calls:-300} ;;
-    connect) functions="SQLDriverConnect SQLDisconnect" calls=${calls:-100} ;;
+    connect) functions="SQLDriverConnect SQLDisconnect SQLAllocHandle SQLFreeHandle" calls=${calls:-100} ;;
     set-connect-attr) functions="SQLSetConnectAttr" ;;
     getinfo) functions="SQLGetInfo" threads=1 ;;
     fetch) functions="SQLFetch SQLGetData ~QXResult::MoveToNextRow\\(" ;;
