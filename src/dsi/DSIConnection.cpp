@@ -368,8 +368,10 @@ namespace DSI
         DSIPropertyUtilities::SetStoredProcedureSupport(this, false);
         // The fixed defaults whose store only publishes them go together,
         // under one lock of the map.
+        const std::vector<DSIPropertyDefinition>& definitions = DSIConnProperties::GetDefinitions();
         std::vector<std::pair<DSIConnPropertyKey, AttributeValue>> fixed;
-        for (const DSIPropertyDefinition& definition : DSIConnProperties::GetDefinitions())
+        fixed.reserve(definitions.size());
+        for (const DSIPropertyDefinition& definition : definitions)
         {
             if (IsSetByHelpers(definition.Key))
             {
