@@ -106,6 +106,7 @@ namespace ODBC
         const bool autoIpdOn = autoIpd != nullptr && autoIpd->GetUIntNativeValue() == 1;
         // Published under one lock of the store.
         std::vector<std::pair<int, AttributeValue>> defaults;
+        defaults.reserve(Info().GetODBCOnlyAttributes().size() + 1);
         defaults.emplace_back(SQL_ATTR_ENABLE_AUTO_IPD, AttributeValue(AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0)));
         for (int attribute : Info().GetODBCOnlyAttributes())
         {
@@ -217,6 +218,7 @@ namespace ODBC
             DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
             // The values held here, published together.
             std::vector<std::pair<int, AttributeValue>> held;
+            held.reserve(count);
             for (size_t i = 0; i < count; ++i)
             {
                 const int attribute = attributes[i];
