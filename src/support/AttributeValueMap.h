@@ -55,7 +55,8 @@ namespace Support
 
         // The values of several keys at one moment, under one lock: a caller
         // that reads many values together pays the lock once. Null where a
-        // key is absent.
+        // key is absent. out_values come empty, so that nothing is released
+        // under the lock.
         void Get(const K* in_keys, size_t in_count, AttributeValue* out_values) const
         {
             std::lock_guard<std::mutex> guard(m_lock);
