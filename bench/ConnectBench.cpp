@@ -42,10 +42,7 @@ void cycle(SQLHENV env, const std::string& connection)
 {
     SQLHDBC dbc = SQL_NULL_HDBC;
     checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc), SQL_HANDLE_ENV, env, "SQLAllocHandle(DBC)");
-    std::vector<SQLCHAR> text(connection.begin(), connection.end());
-    text.push_back(0);
-    checkHandle(SQLDriverConnect(dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-                SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
+    checkHandle(PelloxBench::driverConnect(dbc, connection), SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     checkHandle(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt), SQL_HANDLE_DBC, dbc, "SQLAllocHandle(STMT)");
     SQLCHAR sql[] = "SELECT 1";
@@ -90,10 +87,7 @@ int main(int argc, char** argv)
 {
     try {
         const Options o = parseOptions(argc, argv);
-        SQLHENV env = SQL_NULL_HENV;
-        checkHandle(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_HANDLE_ENV, env, "SQLAllocHandle(ENV)");
-        checkHandle(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                    SQL_HANDLE_ENV, env, "SQLSetEnvAttr");
+        const SQLHENV env = PelloxBench::newEnvironment();
         const auto start = std::chrono::steady_clock::now();
         const int half = o.cycles / 2;
         long warmKiB = PelloxBench::statusKiB("VmRSS");

@@ -6,7 +6,10 @@
 // Every measurement runs in a process of its own, so that its peak resident
 // memory is its own: the ways through the driver manager in a forked child,
 // the parse-only limit in frame_parse_bench. Each is run --repeat times; the
-// table shows the fastest run and the highest peak.
+// table shows the fastest run and the highest peak. With --in-process the
+// ways through the driver manager run in this process, one after the
+// other, and parse only is left out: for a tool that follows one process
+// (callgrind, see bench/callgrind-calls.sh).
 
 #include "BenchMeasurement.h"
 #include "OdbcSession.h"
@@ -48,6 +51,8 @@ struct Options {
     std::int64_t largeRows = 10000000;
     int repeat = 3;
     std::string only; // a case key: run only those cases (for profiling)
+    int threads = 0;  // not 0: run only the cases of that many threads
+    bool inProcess = false;
 };
 
 // The driver manager's session with the ways the fetch cases set it up.
@@ -271,57 +276,72 @@ LockCounter lockCounter()
 // `threads` threads, each with its own connection, read the statement's
 // rows at once; the measurement sums them. The connections are made before
 // the clock starts.
+Measurement measure(const Options& o, Way way, std::int64_t rows, int threads)
+{
+    std::vector<std::unique_ptr<Session>> sessions;
+    for (int t = 0; t < threads; ++t) {
+        sessions.push_back(std::make_unique<Session>(o.connection));
+    }
+    const LockCounter counter = lockCounter();
+    std::vector<Measurement> each(static_cast<std::size_t>(threads));
+    std::vector<std::string> errors(static_cast<std::size_t>(threads));
+    Measurement mine;
+    mine.startKiB = PelloxBench::statusKiB("VmRSS");
+    const double cpuStart = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            Measurement& part = each[static_cast<std::size_t>(t)];
+            try {
+                const std::uint64_t before = counter == nullptr ? 0 : counter();
+                way(*sessions[static_cast<std::size_t>(t)], rows, part);
+                part.locks = counter == nullptr ? -1 : static_cast<std::int64_t>(counter() - before);
+            } catch (const std::exception& e) {
+                errors[static_cast<std::size_t>(t)] = e.what();
+            }
+        });
+    }
+    for (std::thread& w : workers) {
+        w.join();
+    }
+    mine.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    mine.cpuSeconds = cpuSeconds() - cpuStart;
+    mine.peakKiB = PelloxBench::statusKiB("VmHWM");
+    for (int t = 0; t < threads; ++t) {
+        const Measurement& part = each[static_cast<std::size_t>(t)];
+        if (!errors[static_cast<std::size_t>(t)].empty()) {
+            throw std::runtime_error(errors[static_cast<std::size_t>(t)]);
+        }
+        if (part.checksum != each[0].checksum) {
+            throw std::runtime_error("the threads read different values");
+        }
+        mine.rows += part.rows;
+        mine.calls += part.calls;
+        mine.locks = part.locks < 0 ? -1 : std::max<std::int64_t>(mine.locks, 0) + part.locks;
+    }
+    // One thread's sum, comparable with the frames'.
+    mine.checksum = each[0].checksum;
+    mine.cells = mine.rows * columnsOf(way);
+    return mine;
+}
+
+// The measurement in a forked child, or here with --in-process; false when
+// it failed.
 bool throughDriverManager(const Options& o, Way way, std::int64_t rows, int threads, Measurement& m)
 {
+    if (o.inProcess) {
+        try {
+            m = measure(o, way, rows, threads);
+            return true;
+        } catch (const std::exception& e) {
+            std::cerr << "fetch_bench: " << e.what() << "\n";
+            return false;
+        }
+    }
     return inChild(m, [&](int out) {
         try {
-            std::vector<std::unique_ptr<Session>> sessions;
-            for (int t = 0; t < threads; ++t) {
-                sessions.push_back(std::make_unique<Session>(o.connection));
-            }
-            const LockCounter counter = lockCounter();
-            std::vector<Measurement> each(static_cast<std::size_t>(threads));
-            std::vector<std::string> errors(static_cast<std::size_t>(threads));
-            Measurement mine;
-            mine.startKiB = PelloxBench::statusKiB("VmRSS");
-            const double cpuStart = cpuSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            std::vector<std::thread> workers;
-            for (int t = 0; t < threads; ++t) {
-                workers.emplace_back([&, t] {
-                    Measurement& part = each[static_cast<std::size_t>(t)];
-                    try {
-                        const std::uint64_t before = counter == nullptr ? 0 : counter();
-                        way(*sessions[static_cast<std::size_t>(t)], rows, part);
-                        part.locks = counter == nullptr ? -1 : static_cast<std::int64_t>(counter() - before);
-                    } catch (const std::exception& e) {
-                        errors[static_cast<std::size_t>(t)] = e.what();
-                    }
-                });
-            }
-            for (std::thread& w : workers) {
-                w.join();
-            }
-            mine.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            mine.cpuSeconds = cpuSeconds() - cpuStart;
-            mine.peakKiB = PelloxBench::statusKiB("VmHWM");
-            for (int t = 0; t < threads; ++t) {
-                const Measurement& part = each[static_cast<std::size_t>(t)];
-                if (!errors[static_cast<std::size_t>(t)].empty()) {
-                    throw std::runtime_error(errors[static_cast<std::size_t>(t)]);
-                }
-                if (part.checksum != each[0].checksum) {
-                    throw std::runtime_error("the threads read different values");
-                }
-                mine.rows += part.rows;
-                mine.calls += part.calls;
-                mine.locks = part.locks < 0 ? -1 : std::max<std::int64_t>(mine.locks, 0) + part.locks;
-            }
-            // One thread's sum, comparable with the frames'.
-            mine.checksum = each[0].checksum;
-            mine.cells = mine.rows * columnsOf(way);
-            sessions.clear();
-            const std::string line = mine.line() + "\n";
+            const std::string line = measure(o, way, rows, threads).line() + "\n";
             const bool written = ::write(out, line.data(), line.size()) == static_cast<ssize_t>(line.size());
             std::fflush(nullptr);
             ::_exit(written ? 0 : 1);
@@ -397,6 +417,8 @@ Options parseOptions(int argc, char** argv)
         {"--large-rows", [&o](const std::string& value) { o.largeRows = std::stoll(value); }},
         {"--only", [&o](const std::string& value) { o.only = value; }},
         {"--repeat", [&o](const std::string& value) { o.repeat = std::max(1, std::stoi(value)); }},
+        {"--threads", [&o](const std::string& value) { o.threads = std::max(1, std::stoi(value)); }},
+        {"--in-process", [&o](const std::string& value) { o.inProcess = value == "yes"; }},
     });
     if (o.server.empty() || o.connection.empty() || o.parseProgram.empty()) {
         throw std::invalid_argument("--server, --connection and --parse-program are required");
@@ -416,7 +438,8 @@ int run(const Options& o)
     std::vector<std::pair<std::string, double>> singleRates;
     bool failed = false;
     for (const Case& c : kCases) {
-        if (!o.only.empty() && o.only != c.key) {
+        if ((!o.only.empty() && o.only != c.key) || (o.threads != 0 && o.threads != c.threads) ||
+            (o.inProcess && c.way == nullptr)) {
             continue;
         }
         const std::int64_t rows = c.large ? o.largeRows : o.rows;
@@ -504,7 +527,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cerr << "fetch_bench: " << e.what() << "\n"
                   << "usage: fetch_bench --server HOST:PORT --connection TEXT --parse-program PATH\n"
-                     "                   [--rows N] [--large-rows N] [--repeat N]\n"
+                     "                   [--rows N] [--large-rows N] [--repeat N] [--threads N] [--in-process yes]\n"
                      "                   [--only parse|bind-native|bind-native-4|bind-char|getdata|getdata-text]\n";
         return 2;
     }

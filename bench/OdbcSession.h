@@ -32,18 +32,31 @@ inline void checkHandle(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, const 
     throw std::runtime_error(text);
 }
 
+// An environment of the driver manager for ODBC 3.
+inline SQLHENV newEnvironment()
+{
+    SQLHENV env = SQL_NULL_HENV;
+    checkHandle(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env), SQL_HANDLE_ENV, env, "SQLAllocHandle(ENV)");
+    checkHandle(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                SQL_HANDLE_ENV, env, "SQLSetEnvAttr");
+    return env;
+}
+
+// SQLDriverConnect without prompting; the return code is the caller's.
+inline SQLRETURN driverConnect(SQLHDBC dbc, const std::string& connection)
+{
+    std::vector<SQLCHAR> text(connection.begin(), connection.end());
+    text.push_back(0);
+    return SQLDriverConnect(dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+}
+
 class OdbcSession {
 public:
     explicit OdbcSession(const std::string& connection)
     {
-        checkHandle(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(ENV)");
-        checkHandle(SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                    SQL_HANDLE_ENV, m_env, "SQLSetEnvAttr");
+        m_env = newEnvironment();
         checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc), SQL_HANDLE_ENV, m_env, "SQLAllocHandle(DBC)");
-        std::vector<SQLCHAR> text(connection.begin(), connection.end());
-        text.push_back(0);
-        checkHandle(SQLDriverConnect(m_dbc, nullptr, text.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-                    SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
+        checkHandle(driverConnect(m_dbc, connection), SQL_HANDLE_DBC, m_dbc, "SQLDriverConnect");
         checkHandle(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt), SQL_HANDLE_DBC, m_dbc, "SQLAllocHandle(STMT)");
     }
     ~OdbcSession()

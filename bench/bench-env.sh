@@ -1,6 +1,10 @@
 # Sourced by the run-*.sh scripts once `here` (the bench folder) is set:
 # the built tree, a temporary folder with the test server's environment,
 # and the server started in it.
+#
+# PELLOX_BENCH_TOOL: a command the benchmark program runs under, split at
+# spaces (for example "valgrind --tool=callgrind"); `tool` holds it.
+tool=${PELLOX_BENCH_TOOL:-}
 
 # bench_tree NAME BUILD_DIR PROGRAM...: `build` is the built tree (BUILD_DIR,
 # else build/release), `server` and `driver` its test server and driver;

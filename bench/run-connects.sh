@@ -8,6 +8,7 @@
 # application runs it, then with unixODBC's installer library loaded by the
 # process itself (LD_PRELOAD), which no unload can take away. Stops the
 # server.
+# PELLOX_BENCH_TOOL runs the benchmark under a tool (see bench-env.sh).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,5 +26,5 @@ for preload in "" libodbcinst.so.2; do
   echo
   echo "installer library preloaded: ${preload:-no}"
   ODBCSYSINI=$env ODBCINI=$env/odbc.ini KOLVOINI=$env/PelloxODBC-unixodbc.ini LD_PRELOAD=$preload \
-    "$bench" --connection "DSN=pellox" "$@"
+    $tool "$bench" --connection "DSN=pellox" "$@"
 done

@@ -8,6 +8,7 @@
 # built driver and a data source in ini files of a temporary folder (never
 # the machine's own, as the end-to-end tests do), runs fetch_bench against
 # it and stops the server.
+# PELLOX_BENCH_TOOL runs the benchmark under a tool (see bench-env.sh).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,4 +45,4 @@ fi
 
 echo "fetch benchmark: test server at $endpoint, rows of $columns, rowset 1,000"
 ODBCSYSINI=$env ODBCINI=$env/odbc.ini KOLVOINI=$env/PelloxODBC-unixodbc.ini LD_PRELOAD=$preload \
-  "$bench" --server "$endpoint" --connection "DSN=pellox" --parse-program "$parse" "$@"
+  $tool "$bench" --server "$endpoint" --connection "DSN=pellox" --parse-program "$parse" "$@"

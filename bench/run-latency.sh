@@ -6,6 +6,7 @@
 # sample database (for SQLTables), registers the built driver and a data
 # source in ini files of a temporary folder, runs latency_bench against it
 # and stops the server.
+# PELLOX_BENCH_TOOL runs the benchmark under a tool (see bench-env.sh).
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,4 +21,4 @@ bench_start
 
 echo "latency benchmark: test server at $endpoint"
 ODBCSYSINI=$env ODBCINI=$env/odbc.ini KOLVOINI=$env/PelloxODBC-unixodbc.ini \
-  "$bench" --server "$endpoint" --connection "DSN=pellox" "$@"
+  $tool "$bench" --server "$endpoint" --connection "DSN=pellox" "$@"

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <utility>
 
 KOLVO_TRACE_FILE("datastore/QMConnection");
 
@@ -294,7 +295,7 @@ namespace Quillmarsh
         {
             settingInfo[static_cast<unsigned int>(settingInfo.size())] = ConnectionSettingInfo{ setting.first, setting.second };
         }
-        SetConnectionSettingInfo(settingInfo);
+        SetConnectionSettingInfo(std::move(settingInfo));
 
         const Variant* user = FindSetting(QM_UID_KEY, in_settings);
         const Variant* password = FindSetting(QM_PWD_KEY, in_settings);

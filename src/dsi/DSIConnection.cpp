@@ -29,6 +29,9 @@
 #include "typeddata/SqlDataTypeUtilities.h"
 #include "typeddata/SqlTypeMetadataFactory.h"
 
+#include <utility>
+#include <vector>
+
 KOLVO_TRACE_FILE("dsi/DSIConnection");
 
 using namespace Kolvo::Support;
@@ -219,10 +222,11 @@ namespace DSI
         return m_connectionSettings;
     }
 
-    void DSIConnection::SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo)
+    void DSIConnection::SetConnectionSettingInfo(std::map<unsigned int, ConnectionSettingInfo> in_settingInfo)
     {
+        // The descriptions replaced go once the lock is left.
         CriticalSectionGuard guard(m_settingsLock);
-        m_settingInfo = in_settingInfo;
+        m_settingInfo.swap(in_settingInfo);
     }
 
     std::map<unsigned int, ConnectionSettingInfo> DSIConnection::GetConnectionSettingInfo()
@@ -255,6 +259,11 @@ namespace DSI
     AttributeValue DSIConnection::GetProperty(DSIConnPropertyKey in_key)
     {
         return GetPropertyValue(m_properties, in_key, L"DSIConnPropNotFound");
+    }
+
+    void DSIConnection::GetProperties(const DSIConnPropertyKey* in_keys, size_t in_count, AttributeValue* out_values)
+    {
+        GetPropertyValues(m_properties, in_keys, in_count, out_values, L"DSIConnPropNotFound");
     }
 
     ISqlToCBulkConverterFactory* DSIConnection::GetSqlToCBulkConverterFactory()
@@ -357,7 +366,12 @@ namespace DSI
         DSIPropertyUtilities::SetReadOnly(this, true);
         DSIPropertyUtilities::SetSchemaSupport(this, true);
         DSIPropertyUtilities::SetStoredProcedureSupport(this, false);
-        for (const DSIPropertyDefinition& definition : DSIConnProperties::GetDefinitions())
+        // The fixed defaults whose store only publishes them go together,
+        // under one lock of the map.
+        const std::vector<DSIPropertyDefinition>& definitions = DSIConnProperties::GetDefinitions();
+        std::vector<std::pair<DSIConnPropertyKey, AttributeValue>> fixed;
+        fixed.reserve(definitions.size());
+        for (const DSIPropertyDefinition& definition : definitions)
         {
             if (IsSetByHelpers(definition.Key))
             {
@@ -366,7 +380,14 @@ namespace DSI
             switch (definition.Default)
             {
                 case DSI_FIXED_DEFAULT:
-                    SetProperty(definition.Key, MakeFixedPropertyValue(definition));
+                    if ((DSI_CONN_CURRENT_CATALOG == definition.Key) || (DSI_CONN_CONNECTION_TIMEOUT == definition.Key))
+                    {
+                        SetProperty(definition.Key, MakeFixedPropertyValue(definition));
+                    }
+                    else
+                    {
+                        fixed.emplace_back(definition.Key, AttributeValue(MakeFixedPropertyValue(definition)));
+                    }
                     break;
                 case DSI_DEFAULT_COLLATION_SEQ:
                 {
@@ -391,6 +412,7 @@ namespace DSI
                     KOLVO_ABORT("A connection property has a default of no known kind.");
             }
         }
+        m_properties.Set(fixed);
     }
 
     void DSIConnection::ClearPropertyValues()

@@ -73,6 +73,8 @@ namespace DSI
         IEnvironment* GetParentEnvironment() override { return m_parentEnvironment; }
         // A key not in the map throws "DSIConnPropNotFound".
         Support::AttributeValue GetProperty(DSIConnPropertyKey in_key) override;
+        // Under one lock of the property map; "DSIConnPropNotFound".
+        void GetProperties(const DSIConnPropertyKey* in_keys, size_t in_count, Support::AttributeValue* out_values) override;
         // Made at the first call, under a lock, and kept for the connection's
         // life; never null.
         ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override;
@@ -174,10 +176,11 @@ namespace DSI
         void FindDefaultCollationSeq(Support::kolvo_wstring& out_collationSeq);
 
         // The settings the data store connected with, where the data source
-        // name and the locale are looked up; kept and read as copies.
+        // name and the locale are looked up; kept and read as copies. The
+        // setting descriptions are taken over whole, not copied.
         void SetConnectionSettings(const DSIConnSettingRequestMap& in_settings);
         DSIConnSettingRequestMap GetConnectionSettings();
-        void SetConnectionSettingInfo(const std::map<unsigned int, ConnectionSettingInfo>& in_settingInfo);
+        void SetConnectionSettingInfo(std::map<unsigned int, ConnectionSettingInfo> in_settingInfo);
 
     private:
         static void VerifySetting(

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 KOLVO_TRACE_FILE("dsi/DSIStatement");
 
@@ -20,6 +21,13 @@ namespace DSI
 {
     namespace
     {
+        const DSIStmtPropertyKey FIRST_LIMIT_KEY = DSI_STMT_MAX_LENGTH_MAXIMUM;
+
+        bool IsLimitKey(DSIStmtPropertyKey in_key)
+        {
+            return (FIRST_LIMIT_KEY <= in_key) && (in_key <= DSI_STMT_ROWSET_SIZE_MINIMUM);
+        }
+
         [[noreturn]] void CustomPropertyNotFound(int in_key)
         {
             std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
@@ -31,6 +39,12 @@ namespace DSI
         m_warningListener(nullptr), m_parentConnection(in_parentConnection), m_queryTimeout(0)
     {
         KOLVO_ENTRANCE();
+        static_assert(DSI_STMT_ROWSET_SIZE_MINIMUM - DSI_STMT_MAX_LENGTH_MAXIMUM + 1 == LIMIT_KEY_COUNT, "one number per limit key");
+        for (LimitNumber& limit : m_limits)
+        {
+            limit.Present.store(false, std::memory_order_relaxed);
+            limit.Value.store(0, std::memory_order_relaxed);
+        }
         if (in_setDefaults)
         {
             SetDefaultPropertyValuesAndLimitations();
@@ -89,14 +103,21 @@ namespace DSI
             KOLVO_THROW(DSIException(kolvo_wstring(L"DSIStmtPropLimitNotFound"), params));
         }
         Limits limits;
-        AttributeValue maximum = m_properties.Get(keys.MaximumKey);
-        if ((nullptr != maximum) && (0 != maximum->GetUIntNativeValue()))
+        limits.MaximumKey = keys.MaximumKey;
+        limits.MinimumKey = keys.MinimumKey;
+        if (IsLimitKey(keys.MaximumKey))
         {
-            limits.Maximum = std::move(maximum);
+            const LimitNumber& maximum = m_limits[keys.MaximumKey - FIRST_LIMIT_KEY];
+            limits.Maximum = maximum.Value.load(std::memory_order_relaxed);
+            limits.HasMaximum = maximum.Present.load(std::memory_order_relaxed) && (0 != limits.Maximum);
         }
-        limits.Minimum = m_properties.Get(keys.MinimumKey);
-        limits.IsSingleValue = (nullptr != limits.Maximum) && (nullptr != limits.Minimum) &&
-            (limits.Maximum->GetUIntNativeValue() == limits.Minimum->GetUIntNativeValue());
+        if (IsLimitKey(keys.MinimumKey))
+        {
+            const LimitNumber& minimum = m_limits[keys.MinimumKey - FIRST_LIMIT_KEY];
+            limits.Minimum = minimum.Value.load(std::memory_order_relaxed);
+            limits.HasMinimum = minimum.Present.load(std::memory_order_relaxed);
+        }
+        limits.IsSingleValue = limits.HasMaximum && limits.HasMinimum && (limits.Maximum == limits.Minimum);
         return limits;
     }
 
@@ -114,10 +135,9 @@ namespace DSI
         const Limits limits = GetLimits(in_key);
         if (limits.IsSingleValue)
         {
-            return value == limits.Maximum->GetUIntNativeValue();
+            return value == limits.Maximum;
         }
-        return !(((nullptr != limits.Maximum) && (limits.Maximum->GetUIntNativeValue() < value)) ||
-            ((nullptr != limits.Minimum) && (value < limits.Minimum->GetUIntNativeValue())));
+        return !((limits.HasMaximum && (limits.Maximum < value)) || (limits.HasMinimum && (value < limits.Minimum)));
     }
 
     AttributeData* DSIStatement::GetNewSimilarValue(DSIStmtPropertyKey in_key, AttributeData* in_value)
@@ -128,15 +148,22 @@ namespace DSI
             return nullptr;
         }
         const unsigned long long value = in_value->GetUIntNativeValue();
-        if ((nullptr != limits.Maximum) && (limits.Maximum->GetUIntNativeValue() < value))
+        DSIStmtPropertyKey passed = 0;
+        if (limits.HasMaximum && (limits.Maximum < value))
         {
-            return limits.Maximum->Clone();
+            passed = limits.MaximumKey;
         }
-        if ((nullptr != limits.Minimum) && (value < limits.Minimum->GetUIntNativeValue()))
+        else if (limits.HasMinimum && (value < limits.Minimum))
         {
-            return limits.Minimum->Clone();
+            passed = limits.MinimumKey;
         }
-        return nullptr;
+        else
+        {
+            return nullptr;
+        }
+        // The limit itself, of its own type.
+        const AttributeValue limit = m_properties.Get(passed);
+        return (nullptr == limit) ? nullptr : limit->Clone();
     }
 
     void DSIStatement::SetCustomProperty(int in_key, AttributeData* in_value)
@@ -145,22 +172,39 @@ namespace DSI
         CustomPropertyNotFound(in_key);
     }
 
-    void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
+    void DSIStatement::KeepNumbers(DSIStmtPropertyKey in_key, const AttributeValue& in_value)
     {
-        const AttributeValue value(in_value);
-        m_properties.Set(in_key, value);
         if (DSI_STMT_QUERY_TIMEOUT == in_key)
         {
-            m_queryTimeout.store(value->GetUIntNativeValue(), std::memory_order_relaxed);
+            m_queryTimeout.store(in_value->GetUIntNativeValue(), std::memory_order_relaxed);
         }
+        else if (IsLimitKey(in_key))
+        {
+            LimitNumber& limit = m_limits[in_key - FIRST_LIMIT_KEY];
+            limit.Value.store((nullptr == in_value) ? 0 : in_value->GetUIntNativeValue(), std::memory_order_relaxed);
+            limit.Present.store(nullptr != in_value, std::memory_order_relaxed);
+        }
+    }
+
+    void DSIStatement::SetProperty(DSIStmtPropertyKey in_key, AttributeData* in_value)
+    {
+        AttributeValue value(in_value);
+        KeepNumbers(in_key, value);
+        m_properties.Set(in_key, std::move(value));
     }
 
     void DSIStatement::SetDefaultPropertyValuesAndLimitations()
     {
-        for (const DSIPropertyDefinition& definition : DSIStmtProperties::GetDefinitions())
+        // Published under one lock of the map.
+        const std::vector<DSIPropertyDefinition>& definitions = DSIStmtProperties::GetDefinitions();
+        std::vector<std::pair<DSIStmtPropertyKey, AttributeValue>> values;
+        values.reserve(definitions.size());
+        for (const DSIPropertyDefinition& definition : definitions)
         {
-            SetProperty(definition.Key, MakeFixedPropertyValue(definition));
+            values.emplace_back(definition.Key, AttributeValue(MakeFixedPropertyValue(definition)));
+            KeepNumbers(definition.Key, values.back().second);
         }
+        m_properties.Set(values);
     }
 }
 }

@@ -6,8 +6,8 @@
 // of the properties, which come under its statement attribute set's lock,
 // also from a set on the connection on another thread. So the properties
 // are an AttributeValueMap (a read hands out the value held at that
-// moment), and the calls read the query timeout from a number kept at each
-// store.
+// moment), and the calls read the query timeout, and the checks of a set
+// the limits, from numbers kept at each store.
 #ifndef KOLVO_DSI_DSISTATEMENT_H
 #define KOLVO_DSI_DSISTATEMENT_H
 
@@ -23,8 +23,8 @@ namespace DSI
     class DSIStatement : public IStatement
     {
     public:
-        // With in_setDefaults, the defaults and limits are stored through
-        // the virtual SetProperty.
+        // With in_setDefaults, the defaults and limits are stored, all under
+        // one lock of the property map.
         DSIStatement(IConnection* in_parentConnection, bool in_setDefaults);
         ~DSIStatement() override;
 
@@ -72,18 +72,37 @@ namespace DSI
     private:
         struct Limits
         {
-            Support::AttributeValue Maximum; // present and not 0
-            Support::AttributeValue Minimum; // present
-            bool IsSingleValue = false;                      // both present and equal
+            DSIStmtPropertyKey MaximumKey = 0;
+            DSIStmtPropertyKey MinimumKey = 0;
+            bool HasMaximum = false;          // present and not 0
+            unsigned long long Maximum = 0;
+            bool HasMinimum = false;          // present
+            unsigned long long Minimum = 0;
+            bool IsSingleValue = false;       // both present and equal
         };
 
+        // A limit as a number, kept beside the map at each store of its key:
+        // the check of every set reads it without taking a share.
+        struct LimitNumber
+        {
+            std::atomic<bool> Present;
+            std::atomic<unsigned long long> Value;
+        };
+
+        // The limit keys, DSI_STMT_MAX_LENGTH_MAXIMUM to
+        // DSI_STMT_ROWSET_SIZE_MINIMUM.
+        static const size_t LIMIT_KEY_COUNT = 8;
+
         Limits GetLimits(DSIStmtPropertyKey in_key);
+        // The numbers kept of a value about to be stored under the key.
+        void KeepNumbers(DSIStmtPropertyKey in_key, const Support::AttributeValue& in_value);
 
         Support::AttributeValueMap<DSIStmtPropertyKey> m_properties;
         Support::IWarningListener* m_warningListener;
         IConnection* m_parentConnection;
         Support::Deadline m_callDeadline;
         std::atomic<unsigned long long> m_queryTimeout;
+        LimitNumber m_limits[LIMIT_KEY_COUNT];
     };
 }
 }

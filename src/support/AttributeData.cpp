@@ -43,12 +43,12 @@ namespace
     }
 }
 
-    AttributeData::AttributeData() : m_type(ATTR_UINT32)
+    AttributeData::AttributeData() : m_type(ATTR_UINT32), m_shares(0)
     {
         m_value.m_64 = 0;
     }
 
-    AttributeData::AttributeData(AttributeType in_type) : m_type(in_type)
+    AttributeData::AttributeData(AttributeType in_type) : m_type(in_type), m_shares(0)
     {
         m_value.m_64 = 0;
     }

@@ -1,13 +1,14 @@
 // One typed attribute or property value: a type tag and an 8-byte union.
 // Made on the heap; copies are made through Clone. A wide string value is
 // owned and deleted with the object. No setters: once a store has
-// published a value (see AttributeValue), nothing changes it.
+// published a value (see AttributeValue, which counts its shares here),
+// nothing changes it.
 #ifndef KOLVO_SUPPORT_ATTRIBUTEDATA_H
 #define KOLVO_SUPPORT_ATTRIBUTEDATA_H
 
 #include "support/kolvo_wstring.h"
 
-#include <memory>
+#include <atomic>
 
 namespace Kolvo
 {
@@ -25,6 +26,8 @@ namespace Support
         ATTR_INT_NATIVE = 7,  // signed 64-bit
         ATTR_UINT_NATIVE = 8  // unsigned 64-bit
     };
+
+    class AttributeValue;
 
     class AttributeData
     {
@@ -80,7 +83,11 @@ namespace Support
         // A new object of a number tag; the bits go into the tag's member.
         static AttributeData* NewScalar(AttributeType in_type, unsigned long long in_bits);
 
+        friend class AttributeValue;
+
         AttributeType m_type;
+        // The shares AttributeValue holds; 0 until it is published.
+        mutable std::atomic<unsigned int> m_shares;
         union
         {
             kolvo_wstring* m_wstring;
@@ -89,12 +96,10 @@ namespace Support
             unsigned short m_16;
         } m_value;
     };
-
-    // A value as the stores that threads share hand it out (see
-    // AttributeValueMap): whoever holds it keeps it alive, whatever the
-    // store holds by then.
-    typedef std::shared_ptr<const AttributeData> AttributeValue;
 }
 }
 
 #endif
+
+// Every user of a value reads it as a share.
+#include "support/AttributeValue.h"

@@ -12,11 +12,13 @@
 #ifndef KOLVO_SUPPORT_ATTRIBUTEVALUEMAP_H
 #define KOLVO_SUPPORT_ATTRIBUTEVALUEMAP_H
 
-#include "support/AttributeData.h"
+#include "support/AttributeValue.h"
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace Kolvo
 {
@@ -51,6 +53,20 @@ namespace Support
             return true;
         }
 
+        // The values of several keys at one moment, under one lock: a caller
+        // that reads many values together pays the lock once. Null where a
+        // key is absent. out_values come empty, so that nothing is released
+        // under the lock.
+        void Get(const K* in_keys, size_t in_count, AttributeValue* out_values) const
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (size_t i = 0; i < in_count; ++i)
+            {
+                typename std::map<K, AttributeValue>::const_iterator found = m_values.find(in_keys[i]);
+                out_values[i] = (found == m_values.end()) ? AttributeValue() : found->second;
+            }
+        }
+
         bool Contains(const K& in_key) const
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -72,29 +88,24 @@ namespace Support
             }
         }
 
+        // Publishes every value in place of its key's, under one lock; the
+        // values replaced come back in io_values, released by the caller
+        // outside the lock.
+        void Set(std::vector<std::pair<K, AttributeValue>>& io_values)
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (std::pair<K, AttributeValue>& entry : io_values)
+            {
+                m_values[entry.first].Swap(entry.second);
+            }
+        }
+
         // Publishes the value only when the key is absent; true when it did.
         bool Add(const K& in_key, AttributeData* in_value)
         {
             AttributeValue value(in_value);
             std::lock_guard<std::mutex> guard(m_lock);
             return m_values.emplace(in_key, std::move(value)).second;
-        }
-
-        // True when the key was present.
-        bool Erase(const K& in_key)
-        {
-            AttributeValue erased;
-            {
-                std::lock_guard<std::mutex> guard(m_lock);
-                typename std::map<K, AttributeValue>::iterator found = m_values.find(in_key);
-                if (found == m_values.end())
-                {
-                    return false;
-                }
-                erased = std::move(found->second);
-                m_values.erase(found);
-            }
-            return true;
         }
 
         void Clear()

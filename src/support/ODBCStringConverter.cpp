@@ -1,6 +1,5 @@
 #include "support/ODBCStringConverter.h"
 
-#include "support/CriticalSectionGuard.h"
 #include "support/EncodingInfo.h"
 #include "support/ErrorException.h"
 #include "support/ErrorLocation.h"
@@ -44,28 +43,12 @@ namespace Support
         m_unitsPerCodePoint(static_cast<uint8_t>(EncodingInfo::GetMaxCodeUnitsInCodePoint(in_encoding))),
         m_bytesPerCodePoint(static_cast<uint8_t>(m_unitSize * m_unitsPerCodePoint)),
         m_decoder(in_decoder),
-        m_converter(OpenUConverter(in_encoding)),
-        m_needsReset(false)
+        m_converters(in_encoding)
     {
     }
 
     ODBCStringConverter::~ODBCStringConverter()
     {
-    }
-
-    void ODBCStringConverter::ResetIfNeeded()
-    {
-        if (m_needsReset)
-        {
-            ucnv_reset(m_converter.get());
-            m_needsReset = false;
-        }
-    }
-
-    void ODBCStringConverter::FlushConverter()
-    {
-        CriticalSectionGuard guard(m_lock);
-        ResetIfNeeded();
     }
 
     int32_t ODBCStringConverter::ConvertWStringToSQLWCHARString(const kolvo_wstring& in_text,
@@ -111,9 +94,8 @@ namespace Support
             return 0;
         }
 
-        CriticalSectionGuard guard(m_lock);
-        ResetIfNeeded();
-        UConverter* converter = m_converter.get();
+        UConverterPool::Lease lease(m_converters);
+        UConverter* converter = lease.Get();
         const UChar* source = in_text.GetConstBuffer();
         const UChar* const sourceEnd = source + in_text.GetLength();
         const char* const limit = start + room - unitSize;
@@ -131,7 +113,7 @@ namespace Support
             }
             else if (status != U_BUFFER_OVERFLOW_ERROR)
             {
-                m_needsReset = true;
+                lease.MarkForReset();
                 KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
             }
         }
@@ -146,7 +128,7 @@ namespace Support
             ucnv_fromUnicode(converter, &position, limit, &nothing, nothing, nullptr, false, &status);
             if (U_FAILURE(status))
             {
-                m_needsReset = true;
+                lease.MarkForReset();
                 KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErr"));
             }
             while (source < sourceEnd && !truncated)
@@ -156,15 +138,15 @@ namespace Support
                     truncated = true;
                     break;
                 }
-                truncated = !EncodeWhole(source, source + 1, false, position, limit);
+                truncated = !EncodeWhole(lease, source, source + 1, false, position, limit);
             }
             if (!truncated)
             {
                 // A lead surrogate left alone at the end is still held.
-                truncated = !EncodeWhole(source, sourceEnd, true, position, limit);
+                truncated = !EncodeWhole(lease, source, sourceEnd, true, position, limit);
             }
             // Feeding units without flushing may leave state behind.
-            m_needsReset = true;
+            lease.MarkForReset();
         }
 
         memset(position, 0, static_cast<size_t>(unitSize));
@@ -173,12 +155,16 @@ namespace Support
         return in_lengthInBytes ? written : written / unitSize;
     }
 
-    bool ODBCStringConverter::EncodeWhole(
-        const UChar*& io_source, const UChar* in_sourceEnd, bool in_flush, char*& io_position, const char* in_limit)
+    bool ODBCStringConverter::EncodeWhole(UConverterPool::Lease& io_converter,
+        const UChar*& io_source,
+        const UChar* in_sourceEnd,
+        bool in_flush,
+        char*& io_position,
+        const char* in_limit)
     {
         char* before = io_position;
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_converter.get(), &io_position, in_limit, &io_source, in_sourceEnd, nullptr, in_flush, &status);
+        ucnv_fromUnicode(io_converter.Get(), &io_position, in_limit, &io_source, in_sourceEnd, nullptr, in_flush, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR)
         {
             TakeBack(before, io_position);
@@ -186,7 +172,7 @@ namespace Support
         }
         if (U_FAILURE(status))
         {
-            m_needsReset = true;
+            io_converter.MarkForReset();
             KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
         }
         return true;
@@ -198,18 +184,17 @@ namespace Support
         {
             return 0;
         }
-        CriticalSectionGuard guard(m_lock);
-        ResetIfNeeded();
+        UConverterPool::Lease lease(m_converters);
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length =
-            ucnv_fromUChars(m_converter.get(), nullptr, 0, in_text.GetConstBuffer(), in_text.GetLength(), &status);
+            ucnv_fromUChars(lease.Get(), nullptr, 0, in_text.GetConstBuffer(), in_text.GetLength(), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING)
         {
-            m_needsReset = true;
+            lease.MarkForReset();
         }
         else if (status != U_ZERO_ERROR)
         {
-            m_needsReset = true;
+            lease.MarkForReset();
             KOLVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SUPPORT_ERROR, L"ICUConvErrNotRecog"));
         }
         if (length % m_unitSize != 0)

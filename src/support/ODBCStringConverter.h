@@ -1,15 +1,15 @@
 // The converter of the driver manager's SQLWCHAR buffers, for one encoding
 // fixed when it is made (the platform object gives it the process's
-// driver-manager encoding). It writes through one converter of the Unicode
-// library under its own leaf lock; it decodes through the process's
-// whole-string converter.
+// driver-manager encoding). It writes through a converter of the Unicode
+// library lent from its pool for each conversion, so that threads on
+// connections that share nothing never wait for one another here; it
+// decodes through the process's whole-string converter.
 #ifndef KOLVO_SUPPORT_ODBCSTRINGCONVERTER_H
 #define KOLVO_SUPPORT_ODBCSTRINGCONVERTER_H
 
-#include "support/CriticalSection.h"
 #include "support/EncodingType.h"
 #include "support/IODBCStringConverter.h"
-#include "support/UConverterPtr.h"
+#include "support/UConverterPool.h"
 
 #include <unicode/umachine.h>
 
@@ -50,30 +50,27 @@ namespace Support
         // Bytes before the terminator of a SQLWCHAR buffer.
         int32_t GetSQLWCHARStringLength(const void* in_buffer);
 
-        // Resets the converter when a conversion left it holding state.
-        void FlushConverter();
-
         EncodingType GetEncoding() const { return m_encoding; }
         // Bytes per SQLWCHAR code unit: 2 for UTF-16, 4 for UTF-32, else 1.
         int GetCodeUnitSize() const { return m_unitSize; }
 
     private:
-        void ResetIfNeeded();
-
         // Encodes [io_source, in_sourceEnd) up to in_limit. When that
         // overflows, what this call wrote is zeroed again, the position
         // returns and the result is false.
-        bool EncodeWhole(
-            const UChar*& io_source, const UChar* in_sourceEnd, bool in_flush, char*& io_position, const char* in_limit);
+        static bool EncodeWhole(UConverterPool::Lease& io_converter,
+            const UChar*& io_source,
+            const UChar* in_sourceEnd,
+            bool in_flush,
+            char*& io_position,
+            const char* in_limit);
 
         const EncodingType m_encoding;
         const uint8_t m_unitSize;
         const uint8_t m_unitsPerCodePoint;
         const uint8_t m_bytesPerCodePoint;
         IWStringConverter& m_decoder;
-        UConverterPtr m_converter;
-        CriticalSection m_lock;
-        bool m_needsReset;
+        UConverterPool m_converters;
     };
 }
 }

@@ -97,7 +97,14 @@ namespace KolvoTest
 
     void TestProperties::Remove(int in_key)
     {
-        m_values.Erase(in_key);
+        // The map has no erase of its own: the others are published again.
+        std::map<int, AttributeValue> kept = m_values.GetAll();
+        kept.erase(in_key);
+        m_values.Clear();
+        for (const std::pair<const int, AttributeValue>& entry : kept)
+        {
+            m_values.Set(entry.first, entry.second);
+        }
     }
 
     void TestProperties::Clone(std::map<int, AttributeData*>& out_copy)

@@ -184,6 +184,13 @@ namespace KolvoTest
         Kolvo::DSI::IMetadataFilterFactory* GetMetadataFilterFactory() override;
         Kolvo::DSI::IEnvironment* GetParentEnvironment() override { return m_environment; }
         AttributeValue GetProperty(Kolvo::DSI::DSIConnPropertyKey in_key) override { return m_properties.Get(in_key); }
+        void GetProperties(const Kolvo::DSI::DSIConnPropertyKey* in_keys, size_t in_count, AttributeValue* out_values) override
+        {
+            for (size_t i = 0; i < in_count; ++i)
+            {
+                out_values[i] = m_properties.Get(in_keys[i]);
+            }
+        }
         Kolvo::DSI::ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override { return nullptr; }
         Kolvo::Support::SqlConverterFactory* GetSqlConverterFactory() override { return m_converterFactory.Get(); }
         Kolvo::Support::SqlDataFactory* GetSqlDataFactory() override { return m_dataFactory.Get(); }

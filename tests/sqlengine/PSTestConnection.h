@@ -58,6 +58,12 @@ namespace Test
             return value;
         }
 
+        void GetProperties(
+            const Kolvo::DSI::DSIConnPropertyKey* in_keys, size_t in_count, Kolvo::Support::AttributeValue* out_values) override
+        {
+            Kolvo::DSI::GetPropertyValues(m_properties, in_keys, in_count, out_values, L"DSIConnPropNotFound");
+        }
+
         void SetProperty(Kolvo::DSI::DSIConnPropertyKey in_key, Kolvo::Support::AttributeData* in_value) override
         {
             m_properties.Set(in_key, in_value);

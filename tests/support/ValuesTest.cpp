@@ -247,7 +247,7 @@ namespace
     // ---- AttributeValueMap ----
 
     // A value read stays whole in its reader's hands while the map replaces
-    // it, erases it and drops everything; absent keys and a null value.
+    // it and drops everything; absent keys and a null value.
     TEST(AttributeValueMapTest, AReaderKeepsTheValueItRead)
     {
         AttributeValueMap<int> map;
@@ -256,8 +256,6 @@ namespace
         map.Set(1, AttributeData::MakeNewWStringAttributeData(kolvo_wstring("second")));
         EXPECT_EQ("second", Narrow(*map.Get(1)->GetWStringValue()));
         const std::map<int, AttributeValue> all = map.GetAll();
-        EXPECT_TRUE(map.Erase(1));
-        EXPECT_FALSE(map.Erase(1));
         map.Clear();
         EXPECT_EQ("first", Narrow(*read->GetWStringValue()));
         ASSERT_EQ(1u, all.size());
@@ -276,6 +274,36 @@ namespace
         EXPECT_TRUE(map.Add(3, AttributeData::MakeNewUInt32AttributeData(6)));
         EXPECT_EQ(nullptr, map.Get(2));
         EXPECT_EQ(6u, map.Get(3)->GetUInt32Value());
+    }
+
+    // Several keys read under one lock, and several values published under
+    // one: the values replaced come back alive to the caller, and a share
+    // taken before stays with its holder.
+    TEST(AttributeValueMapTest, ManyKeysAtOnce)
+    {
+        AttributeValueMap<int> map;
+        map.Set(1, AttributeData::MakeNewUInt32AttributeData(10));
+        map.Set(2, static_cast<AttributeData*>(nullptr));
+        const AttributeValue first = map.Get(1);
+
+        std::vector<std::pair<int, AttributeValue>> values;
+        values.emplace_back(1, AttributeValue(AttributeData::MakeNewUInt32AttributeData(11)));
+        values.emplace_back(3, AttributeValue(AttributeData::MakeNewWStringAttributeData(kolvo_wstring("three"))));
+        map.Set(values);
+        ASSERT_EQ(2u, values.size());
+        EXPECT_EQ(first, values[0].second);
+        EXPECT_EQ(nullptr, values[1].second);
+        values.clear();
+        EXPECT_EQ(10u, first->GetUInt32Value());
+
+        const int keys[] = {3, 4, 2, 1};
+        AttributeValue read[4];
+        map.Get(keys, 4, read);
+        EXPECT_EQ("three", Narrow(*read[0]->GetWStringValue()));
+        EXPECT_EQ(nullptr, read[1]); // absent
+        EXPECT_EQ(nullptr, read[2]); // null held
+        EXPECT_EQ(11u, read[3]->GetUInt32Value());
+        EXPECT_EQ(map.Get(1), read[3]);
     }
 
     // ---- Variant ----

@@ -66,6 +66,9 @@ namespace DSI
         // The value held now, shared (null when null is held); a key not in
         // the map throws.
         virtual Support::AttributeValue GetProperty(DSIConnPropertyKey in_key) = 0;
+        // The values of several keys at one moment, for a reader of many at
+        // once; a key not in the map, or holding null, throws.
+        virtual void GetProperties(const DSIConnPropertyKey* in_keys, size_t in_count, Support::AttributeValue* out_values) = 0;
         virtual ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() = 0;
         virtual Support::SqlConverterFactory* GetSqlConverterFactory() = 0;
         virtual Support::SqlDataFactory* GetSqlDataFactory() = 0;

@@ -47,6 +47,8 @@ namespace DSI
         virtual void NotifyCursorNameChange(const Support::kolvo_wstring& in_cursorName) = 0;
         // Takes ownership of the value, also when it fails.
         virtual void SetCustomProperty(int in_key, Support::AttributeData* in_value) = 0;
+        // Takes ownership of the value and holds it as given (the ODBC layer
+        // keeps numbers of some properties as it stores them).
         virtual void SetProperty(DSIStmtPropertyKey in_key, Support::AttributeData* in_value) = 0;
         virtual void OnCancel() = 0;
         virtual void ClearCancel() = 0;

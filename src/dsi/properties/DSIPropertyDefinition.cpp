@@ -67,15 +67,39 @@ namespace DSI
         }
     }
 
+    namespace
+    {
+        [[noreturn]] void PropertyNotFound(int in_key, const wchar_t* in_notFoundKey)
+        {
+            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
+            KOLVO_THROW(DSIException(kolvo_wstring(in_notFoundKey), params));
+        }
+    }
+
     AttributeValue GetPropertyValue(const AttributeValueMap<int>& in_properties, int in_key, const wchar_t* in_notFoundKey)
     {
         AttributeValue value;
         if (!in_properties.Find(in_key, value))
         {
-            std::vector<kolvo_wstring> params(1, NumberConverter::ConvertInt32ToWString(in_key));
-            KOLVO_THROW(DSIException(kolvo_wstring(in_notFoundKey), params));
+            PropertyNotFound(in_key, in_notFoundKey);
         }
         return value;
+    }
+
+    void GetPropertyValues(const AttributeValueMap<int>& in_properties,
+        const int* in_keys,
+        size_t in_count,
+        AttributeValue* out_values,
+        const wchar_t* in_notFoundKey)
+    {
+        in_properties.Get(in_keys, in_count, out_values);
+        for (size_t i = 0; i < in_count; ++i)
+        {
+            if (out_values[i] == nullptr)
+            {
+                PropertyNotFound(in_keys[i], in_notFoundKey);
+            }
+        }
     }
 
     void DSIPropertyKeyMap::AddCodes(const std::vector<DSIPropertyDefinition>& in_table, bool in_byAttribute)

@@ -77,6 +77,15 @@ namespace DSI
     Support::AttributeValue GetPropertyValue(
         const Support::AttributeValueMap<int>& in_properties, int in_key, const wchar_t* in_notFoundKey);
 
+    // The values of several properties at one moment, read under one lock
+    // of the map; a key not in the map, or holding null, throws
+    // in_notFoundKey with the key.
+    void GetPropertyValues(const Support::AttributeValueMap<int>& in_properties,
+        const int* in_keys,
+        size_t in_count,
+        Support::AttributeValue* out_values,
+        const wchar_t* in_notFoundKey);
+
     // Lookups from an ODBC code to a property key.
     class DSIPropertyKeyMap
     {

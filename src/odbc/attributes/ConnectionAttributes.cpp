@@ -183,11 +183,9 @@ namespace ODBC
         return false;
     }
 
-    AutoPtr<AttributeData> ConnectionAttributes::CopyStatementDefault(int in_attribute)
+    void ConnectionAttributes::GetStatementDefaults(const int* in_attributes, size_t in_count, AttributeValue* out_values) const
     {
-        CriticalSectionGuard guard(m_lock);
-        const AttributeValue value = m_values.Get(in_attribute);
-        return AutoPtr<AttributeData>((value == nullptr) ? nullptr : value->Clone());
+        m_values.Get(in_attributes, in_count, out_values);
     }
 
     bool ConnectionAttributes::IsCustomAttribute(int in_attribute)

@@ -56,12 +56,12 @@ namespace ODBC
         // Whether a value for the attribute stands at connection level.
         bool IsConnectionAttributeSet(int in_attribute);
 
-        // A copy of what a new statement starts from for a statement
-        // attribute: the value held here for it (set on the connection, or
-        // SQL_ATTR_ASYNC_ENABLE and SQL_ATTR_METADATA_ID), or null. Copied
-        // under the lock: once that is left, a set or a reset on another
-        // thread may replace the value held.
-        Support::AutoPtr<Support::AttributeData> CopyStatementDefault(int in_attribute);
+        // What a new statement starts from for statement attributes: the
+        // values held here for them (set on the connection, or
+        // SQL_ATTR_ASYNC_ENABLE and SQL_ATTR_METADATA_ID), null where none;
+        // all read at one moment, shared, so a set or a reset on another
+        // thread afterwards changes none of them.
+        void GetStatementDefaults(const int* in_attributes, size_t in_count, Support::AttributeValue* out_values) const;
 
         bool IsCustomAttribute(int in_attribute);
         // HY092 for an identifier that is not a custom property.

@@ -64,20 +64,23 @@ namespace ODBC
         }
 
         // Stores a property of the statement's data-store statement, which
-        // owns the value from then on; the statement keeps the query timeout
-        // and whether fetches retrieve data as stored, since its calls read
-        // them.
+        // owns the value from then on and keeps it as given; the statement
+        // keeps the query timeout and whether fetches retrieve data as
+        // stored, since its calls read them, taken from the value before it
+        // goes rather than read back.
         void StoreProperty(Statement* in_statement, DSI::DSIStmtPropertyKey in_key, AttributeData* in_value)
         {
-            DSI::IStatement* dsiStatement = in_statement->GetDSIStatement();
-            dsiStatement->SetProperty(in_key, in_value);
+            AutoPtr<AttributeData> value(in_value);
+            const bool kept = (in_key == DSI::DSI_STMT_QUERY_TIMEOUT) || (in_key == DSI::DSI_STMT_RETRIEVE_DATA);
+            const unsigned long long number = kept ? value->GetUIntNativeValue() : 0;
+            in_statement->GetDSIStatement()->SetProperty(in_key, value.Detach());
             if (in_key == DSI::DSI_STMT_QUERY_TIMEOUT)
             {
-                in_statement->KeepQueryTimeout(dsiStatement->GetProperty(in_key)->GetUIntNativeValue());
+                in_statement->KeepQueryTimeout(number);
             }
             else if (in_key == DSI::DSI_STMT_RETRIEVE_DATA)
             {
-                in_statement->KeepRetrieveData(dsiStatement->GetProperty(in_key)->GetUIntNativeValue() != SQL_RD_OFF);
+                in_statement->KeepRetrieveData(number != SQL_RD_OFF);
             }
         }
 
@@ -101,14 +104,18 @@ namespace ODBC
     {
         const AttributeValue autoIpd = GetAutoIpdProperty(in_statement);
         const bool autoIpdOn = autoIpd != nullptr && autoIpd->GetUIntNativeValue() == 1;
-        m_values.Set(SQL_ATTR_ENABLE_AUTO_IPD, AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0));
+        // Published under one lock of the store.
+        std::vector<std::pair<int, AttributeValue>> defaults;
+        defaults.reserve(Info().GetODBCOnlyAttributes().size() + 1);
+        defaults.emplace_back(SQL_ATTR_ENABLE_AUTO_IPD, AttributeValue(AttributeData::MakeNewUIntNativeAttributeData(autoIpdOn ? 1 : 0)));
         for (int attribute : Info().GetODBCOnlyAttributes())
         {
             if (attribute != SQL_ATTR_ENABLE_AUTO_IPD)
             {
-                m_values.Set(attribute, GetNewODBCSpecDefaultValue(attribute));
+                defaults.emplace_back(attribute, AttributeValue(GetNewODBCSpecDefaultValue(attribute)));
             }
         }
+        m_values.Set(defaults);
         // The data store's own default, until another is stored.
         in_statement->KeepQueryTimeout(
             AttributeUtilities::ToUInt64(in_statement->GetDSIStatement()->GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)));
@@ -193,23 +200,31 @@ namespace ODBC
 
     void StatementAttributes::TakeConnectionValues()
     {
+        // The connection's values of every statement attribute, read in one
+        // pass.
+        size_t count = 0;
+        const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
+        std::vector<int> attributes(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            attributes[i] = table[i].m_attribute;
+        }
+        std::vector<AttributeValue> values(count);
+        m_connectionAttributes->GetStatementDefaults(attributes.data(), count, values.data());
         // The descriptors' fields once the set's lock is left.
         std::vector<std::pair<int, uintptr_t>> headerFields;
         {
             CriticalSectionGuard guard(m_lock);
             DSI::IStatement* dsiStatement = m_statement->GetDSIStatement();
-            size_t count = 0;
-            const StatementAttributesInfo::AttributeInfo* table = StatementAttributesInfo::GetAttributeTable(count);
+            // The values held here, published together.
+            std::vector<std::pair<int, AttributeValue>> held;
+            held.reserve(count);
             for (size_t i = 0; i < count; ++i)
             {
-                const int attribute = table[i].m_attribute;
+                const int attribute = attributes[i];
+                const AttributeValue& value = values[i];
                 // The automatic IPD follows the data-store connection.
-                if (attribute == SQL_ATTR_ENABLE_AUTO_IPD)
-                {
-                    continue;
-                }
-                AutoPtr<AttributeData> value = m_connectionAttributes->CopyStatementDefault(attribute);
-                if (value.IsNull())
+                if (attribute == SQL_ATTR_ENABLE_AUTO_IPD || value == nullptr)
                 {
                     continue;
                 }
@@ -218,10 +233,10 @@ namespace ODBC
                 {
                     // Every value held here is an unsigned 64-bit number; the
                     // connection keeps SQL_ATTR_METADATA_ID in 32 bits.
-                    if (IsValueSupported(attribute, value.Get()))
+                    if (IsValueSupported(attribute, value.get()))
                     {
                         const unsigned long long number = value->GetUIntNativeValue();
-                        m_values.Set(attribute, AttributeData::MakeNewUIntNativeAttributeData(number));
+                        held.emplace_back(attribute, AttributeValue(AttributeData::MakeNewUIntNativeAttributeData(number)));
                         if (attribute == SQL_ATTR_ASYNC_ENABLE)
                         {
                             m_statement->SetAsyncEnabled(number == SQL_ASYNC_ENABLE_ON);
@@ -230,9 +245,11 @@ namespace ODBC
                 }
                 else if (Info().IsDSIOnlyAttribute(attribute))
                 {
-                    if (MapToProperty(attribute, key) && dsiStatement->IsValueSupported(key, value.Get()))
+                    // The data-store statement owns what it stores.
+                    AutoPtr<AttributeData> copy(value->Clone());
+                    if (MapToProperty(attribute, key) && dsiStatement->IsValueSupported(key, copy.Get()))
                     {
-                        StoreProperty(m_statement, key, value.Detach());
+                        StoreProperty(m_statement, key, copy.Detach());
                     }
                 }
                 else if (Info().IsDescHeaderAttribute(attribute))
@@ -241,6 +258,7 @@ namespace ODBC
                         static_cast<uintptr_t>((value->GetType() == ATTR_POINTER) ? value->GetPointerValue() : value->GetUIntNativeValue()));
                 }
             }
+            m_values.Set(held);
             m_joined = true;
         }
         for (const std::pair<int, uintptr_t>& field : headerFields)
@@ -256,10 +274,7 @@ namespace ODBC
 
     void StatementAttributes::AttributeChanged(int in_attribute, void* in_value, int in_length)
     {
-        if (!TakesConnectionValue(in_attribute))
-        {
-            return;
-        }
+        // The connection's set tells only what TakesConnectionValue passes.
         CriticalSectionGuard guard(m_lock);
         if (m_joined)
         {

@@ -53,7 +53,8 @@ namespace ODBC
         // statements now.
         void LeaveConnection();
 
-        // A connection-level set of an attribute the statement takes runs
+        // A connection-level set of an attribute the statement takes (the
+        // connection's set tells of no other, see TakesConnectionValue) runs
         // the statement's own set with all its checks, while the statement
         // has joined.
         void AttributeChanged(int in_attribute, void* in_value, int in_length) override;

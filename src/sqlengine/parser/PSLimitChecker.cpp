@@ -112,30 +112,60 @@ namespace SQLEngine
 
     void PSLimitChecker::InitializeLimits(bool in_skipLimits)
     {
-        if (!in_skipLimits)
+        if (in_skipLimits)
         {
-            m_keywords = *m_connection->GetProperty(DSI_CONN_KEYWORDS)->GetWStringValue();
-            m_maxRowSizeIncludesLong = *m_connection->GetProperty(DSI_CONN_MAX_ROW_SIZE_INCLUDES_LONG)->GetWStringValue();
-            m_maxBinaryLiteralLen = m_connection->GetProperty(DSI_CONN_MAX_BINARY_LITERAL_LEN)->GetUInt32Value();
-            m_maxCharLiteralLen = m_connection->GetProperty(DSI_CONN_MAX_CHAR_LITERAL_LEN)->GetUInt32Value();
-            m_maxIndexSize = m_connection->GetProperty(DSI_CONN_MAX_INDEX_SIZE)->GetUInt32Value();
-            m_maxRowSize = m_connection->GetProperty(DSI_CONN_MAX_ROW_SIZE)->GetUInt32Value();
-            m_maxStatementLen = m_connection->GetProperty(DSI_CONN_MAX_STATEMENT_LEN)->GetUInt32Value();
-            m_maxCatalogNameLen = m_connection->GetProperty(DSI_CONN_MAX_CATALOG_NAME_LEN)->GetUInt16Value();
-            m_maxColumnNameLen = m_connection->GetProperty(DSI_CONN_MAX_COLUMN_NAME_LEN)->GetUInt16Value();
-            m_maxColumnsInGroupBy = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_GROUP_BY)->GetUInt16Value();
-            m_maxColumnsInIndex = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_INDEX)->GetUInt16Value();
-            m_maxColumnsInOrderBy = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_ORDER_BY)->GetUInt16Value();
-            m_maxColumnsInSelect = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_SELECT)->GetUInt16Value();
-            m_maxColumnsInTable = m_connection->GetProperty(DSI_CONN_MAX_COLUMNS_IN_TABLE)->GetUInt16Value();
-            m_maxCursorNameLen = m_connection->GetProperty(DSI_CONN_MAX_CURSOR_NAME_LEN)->GetUInt16Value();
-            m_maxProcedureNameLen = m_connection->GetProperty(DSI_CONN_MAX_PROCEDURE_NAME_LEN)->GetUInt16Value();
-            m_maxSchemaNameLen = m_connection->GetProperty(DSI_CONN_MAX_SCHEMA_NAME_LEN)->GetUInt16Value();
-            m_maxTableNameLen = m_connection->GetProperty(DSI_CONN_MAX_TABLE_NAME_LEN)->GetUInt16Value();
-            m_maxTablesInSelect = m_connection->GetProperty(DSI_CONN_MAX_TABLES_IN_SELECT)->GetUInt16Value();
-            m_maxUserNameLen = m_connection->GetProperty(DSI_CONN_MAX_USER_NAME_LEN)->GetUInt16Value();
+            m_maxIdentifierLen = m_connection->GetProperty(DSI_CONN_MAX_IDENTIFIER_LEN)->GetUInt16Value();
+            return;
         }
-        m_maxIdentifierLen = m_connection->GetProperty(DSI_CONN_MAX_IDENTIFIER_LEN)->GetUInt16Value();
+        // Read together: one pass over the connection's properties per
+        // statement rather than one per limit.
+        const DSIConnPropertyKey keys[] = {
+            DSI_CONN_KEYWORDS,
+            DSI_CONN_MAX_ROW_SIZE_INCLUDES_LONG,
+            DSI_CONN_MAX_BINARY_LITERAL_LEN,
+            DSI_CONN_MAX_CHAR_LITERAL_LEN,
+            DSI_CONN_MAX_INDEX_SIZE,
+            DSI_CONN_MAX_ROW_SIZE,
+            DSI_CONN_MAX_STATEMENT_LEN,
+            DSI_CONN_MAX_CATALOG_NAME_LEN,
+            DSI_CONN_MAX_COLUMN_NAME_LEN,
+            DSI_CONN_MAX_COLUMNS_IN_GROUP_BY,
+            DSI_CONN_MAX_COLUMNS_IN_INDEX,
+            DSI_CONN_MAX_COLUMNS_IN_ORDER_BY,
+            DSI_CONN_MAX_COLUMNS_IN_SELECT,
+            DSI_CONN_MAX_COLUMNS_IN_TABLE,
+            DSI_CONN_MAX_CURSOR_NAME_LEN,
+            DSI_CONN_MAX_PROCEDURE_NAME_LEN,
+            DSI_CONN_MAX_SCHEMA_NAME_LEN,
+            DSI_CONN_MAX_TABLE_NAME_LEN,
+            DSI_CONN_MAX_TABLES_IN_SELECT,
+            DSI_CONN_MAX_USER_NAME_LEN,
+            DSI_CONN_MAX_IDENTIFIER_LEN,
+        };
+        const size_t count = sizeof(keys) / sizeof(keys[0]);
+        AttributeValue values[count];
+        m_connection->GetProperties(keys, count, values);
+        m_keywords = *values[0]->GetWStringValue();
+        m_maxRowSizeIncludesLong = *values[1]->GetWStringValue();
+        m_maxBinaryLiteralLen = values[2]->GetUInt32Value();
+        m_maxCharLiteralLen = values[3]->GetUInt32Value();
+        m_maxIndexSize = values[4]->GetUInt32Value();
+        m_maxRowSize = values[5]->GetUInt32Value();
+        m_maxStatementLen = values[6]->GetUInt32Value();
+        m_maxCatalogNameLen = values[7]->GetUInt16Value();
+        m_maxColumnNameLen = values[8]->GetUInt16Value();
+        m_maxColumnsInGroupBy = values[9]->GetUInt16Value();
+        m_maxColumnsInIndex = values[10]->GetUInt16Value();
+        m_maxColumnsInOrderBy = values[11]->GetUInt16Value();
+        m_maxColumnsInSelect = values[12]->GetUInt16Value();
+        m_maxColumnsInTable = values[13]->GetUInt16Value();
+        m_maxCursorNameLen = values[14]->GetUInt16Value();
+        m_maxProcedureNameLen = values[15]->GetUInt16Value();
+        m_maxSchemaNameLen = values[16]->GetUInt16Value();
+        m_maxTableNameLen = values[17]->GetUInt16Value();
+        m_maxTablesInSelect = values[18]->GetUInt16Value();
+        m_maxUserNameLen = values[19]->GetUInt16Value();
+        m_maxIdentifierLen = values[20]->GetUInt16Value();
     }
 
     void PSLimitChecker::TokenizeKeywords()

@@ -105,6 +105,20 @@ TEST(StatementBase, LimitsADataStoreSets)
     statement.SetProperty(DSI_STMT_QUERY_TIMEOUT_MINIMUM, AttributeData::MakeNewUIntNativeAttributeData(5));
     EXPECT_FALSE(Supported(statement, DSI_STMT_QUERY_TIMEOUT, 4));
     EXPECT_TRUE(Supported(statement, DSI_STMT_QUERY_TIMEOUT, 999999));
+
+    // A limit stored as null is no limit any more; a substitute is the
+    // limit in its own type.
+    statement.SetProperty(DSI_STMT_ROWSET_SIZE_MAXIMUM, nullptr);
+    EXPECT_TRUE(Supported(statement, DSI_STMT_ROWSET_SIZE, 1000));
+    EXPECT_FALSE(Supported(statement, DSI_STMT_ROWSET_SIZE, 1));
+    statement.SetProperty(DSI_STMT_MAX_LENGTH_MAXIMUM, AttributeData::MakeNewUInt32AttributeData(64));
+    AttributeData* const longer = AttributeData::MakeNewUIntNativeAttributeData(65);
+    AttributeData* const substitute = statement.GetNewSimilarValue(DSI_STMT_MAX_LENGTH, longer);
+    delete longer;
+    ASSERT_NE(nullptr, substitute);
+    EXPECT_EQ(ATTR_UINT32, substitute->GetType());
+    EXPECT_EQ(64u, substitute->GetUInt32Value());
+    delete substitute;
 }
 
 TEST(StatementBase, CustomAttributesAndParents)

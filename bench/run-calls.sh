@@ -1,0 +1,28 @@
+#!/bin/sh
+# The per-call benchmark in one command, over a built tree (Release, see
+# README.md):
+#   bench/run-calls.sh [BUILD_DIR] --case NAME [call_bench options...]
+# Starts pellox-testserver on loopback with the sample database, registers
+# the built driver and a data source in ini files of a temporary folder,
+# runs call_bench against it and stops the server. PELLOX_COUNT_LOCKS=1
+# preloads the lock counter; PELLOX_BENCH_TOOL runs call_bench under a tool
+# (see bench-env.sh and callgrind-calls.sh).
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/bench-env.sh"
+bench_tree run-calls "${1:-}" call_bench
+[ $# -gt 0 ] && shift
+bench=$build/bench/call_bench
+bench_folder calls
+
+: >"$tmp/bench.script"
+bench_start
+
+preload=
+if [ "${PELLOX_COUNT_LOCKS:-0}" = 1 ]; then
+  preload=$build/bench/liblockcount.so
+fi
+
+ODBCSYSINI=$env ODBCINI=$env/odbc.ini KOLVOINI=$env/PelloxODBC-unixodbc.ini LD_PRELOAD=$preload \
+  $tool "$bench" --connection "DSN=pellox" "$@"
