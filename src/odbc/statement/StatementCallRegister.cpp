@@ -49,25 +49,6 @@ namespace ODBC
         return true;
     }
 
-    void StatementCallRegister::Enter(uint64_t in_call)
-    {
-        // Announced before the cancel is read (see the header).
-        m_inside.store(in_call);
-        m_atWork.store(true);
-        if (m_cancelFor.load() != 0)
-        {
-            Settle();
-        }
-    }
-
-    void StatementCallRegister::ThrowIfAimedAt(uint64_t in_call) const
-    {
-        if (m_cancelFor.load() == in_call)
-        {
-            ThrowCanceled();
-        }
-    }
-
     void StatementCallRegister::ThrowIfCancelledAtWork() const
     {
         const uint64_t aimed = m_cancelFor.load();
@@ -77,41 +58,17 @@ namespace ODBC
         }
     }
 
-    bool StatementCallRegister::StopWork()
-    {
-        const uint64_t call = m_inside.load(std::memory_order_relaxed);
-        m_atWork.store(false);
-        uint64_t aimed = m_cancelFor.load();
-        if (aimed == DECIDING)
-        {
-            // SQLCancel may have found the call at work: it ends its work
-            // only once the data store has heard the cancel.
-            CriticalSectionGuard guard(m_lock);
-            aimed = m_cancelFor.load();
-        }
-        return aimed == call;
-    }
-
-    bool StatementCallRegister::EndWork()
-    {
-        // Only the call inside writes the flag.
-        return m_atWork.load(std::memory_order_relaxed) && StopWork();
-    }
-
-    void StatementCallRegister::Leave()
+    uint64_t StatementCallRegister::AwaitDecision() noexcept
     {
         try
         {
-            if (m_atWork.load(std::memory_order_relaxed))
-            {
-                StopWork();
-            }
+            CriticalSectionGuard guard(m_lock);
         }
         catch (...)
         {
-            // The lock could not be taken: the call leaves all the same.
+            // The lock could not be taken: the call goes on all the same.
         }
-        m_inside.store(0);
+        return m_cancelFor.load();
     }
 
     bool StatementCallRegister::IsStale(uint64_t in_aimed) const

@@ -98,18 +98,44 @@ namespace ODBC
         // The frame of a cancelable call, which holds the statement. Enter:
         // the call is inside and at work; a cancel aimed at another call
         // that is no longer there is withdrawn (the data store's too).
-        void Enter(uint64_t in_call);
+        void Enter(uint64_t in_call)
+        {
+            // Announced before the cancel is read (see above).
+            m_inside.store(in_call);
+            m_atWork.store(true);
+            if (m_cancelFor.load() != 0)
+            {
+                Settle();
+            }
+        }
         // HY008 "OperationCanceled" when a cancel is aimed at the call.
-        void ThrowIfAimedAt(uint64_t in_call) const;
+        void ThrowIfAimedAt(uint64_t in_call) const
+        {
+            if (m_cancelFor.load() == in_call)
+            {
+                ThrowCanceled();
+            }
+        }
         // HY008 when a cancel is aimed at the call inside and it is at work.
         void ThrowIfCancelledAtWork() const;
         // The call inside ends its work: from now on a cancel leaves it
         // alone. True when one aimed at it came before, which the data
         // store may have heard: the call then answers HY008. False once its
         // work has ended.
-        [[nodiscard]] bool EndWork();
+        [[nodiscard]] bool EndWork()
+        {
+            // Only the call inside writes the flag.
+            return m_atWork.load(std::memory_order_relaxed) && StopWork();
+        }
         // The call is no longer inside. Never throws.
-        void Leave();
+        void Leave() noexcept
+        {
+            if (m_atWork.load(std::memory_order_relaxed))
+            {
+                StopWork();
+            }
+            m_inside.store(0);
+        }
 
         // Under the lock, for a call that holds the statement without
         // being cancelable: a cancel aimed at none of the register's calls
@@ -139,7 +165,17 @@ namespace ODBC
         void Settle();
         // The call inside is no longer at work; whether a cancel is aimed
         // at it, once no SQLCancel is deciding.
-        bool StopWork();
+        bool StopWork() noexcept
+        {
+            const uint64_t call = m_inside.load(std::memory_order_relaxed);
+            m_atWork.store(false);
+            const uint64_t aimed = m_cancelFor.load();
+            return ((aimed == DECIDING) ? AwaitDecision() : aimed) == call;
+        }
+        // SQLCancel may have found the call at work: it ends its work only
+        // once the data store has heard of the cancel. The cancel's aim
+        // then.
+        uint64_t AwaitDecision() noexcept;
 
         Support::CriticalSection m_lock;
         DSI::IStatement* m_dataStore = nullptr;
