@@ -1,7 +1,5 @@
 #include "support/WideStringConverter.h"
 
-#include "support/CriticalSection.h"
-#include "support/CriticalSectionGuard.h"
 #include "support/EncodingInfo.h"
 #include "support/ErrorException.h"
 #include "support/ErrorLocation.h"
@@ -24,76 +22,9 @@ namespace Kolvo
 {
 namespace Support
 {
-    struct WideStringConverter::ConverterPool
-    {
-        std::vector<UConverter*> m_converters;
-        CriticalSection m_lock;
-
-        ~ConverterPool()
-        {
-            for (UConverter* converter : m_converters)
-            {
-                ucnv_close(converter);
-            }
-        }
-    };
-
     namespace
     {
         const int32_t NTS = -3;
-
-        // Lends one converter of a pool for one operation: taken under the
-        // pool's lock (or opened when the pool is empty), used unlocked, and
-        // given back under the lock, reset first when the operation saw an
-        // unexpected status.
-        class AutoPoolConverter
-        {
-        public:
-            AutoPoolConverter(WideStringConverter::ConverterPool& in_pool, EncodingType in_encoding) :
-                m_pool(in_pool), m_converter(nullptr), m_needsReset(false)
-            {
-                {
-                    CriticalSectionGuard guard(m_pool.m_lock);
-                    if (!m_pool.m_converters.empty())
-                    {
-                        m_converter = m_pool.m_converters.back();
-                        m_pool.m_converters.pop_back();
-                    }
-                }
-                if (m_converter == nullptr)
-                {
-                    m_converter = OpenUConverter(in_encoding).release();
-                }
-            }
-
-            ~AutoPoolConverter()
-            {
-                if (m_needsReset)
-                {
-                    ucnv_reset(m_converter);
-                }
-                try
-                {
-                    CriticalSectionGuard guard(m_pool.m_lock);
-                    m_pool.m_converters.push_back(m_converter);
-                }
-                catch (...)
-                {
-                    ucnv_close(m_converter);
-                }
-            }
-
-            AutoPoolConverter(const AutoPoolConverter&) = delete;
-            AutoPoolConverter& operator=(const AutoPoolConverter&) = delete;
-
-            UConverter* Get() const { return m_converter; }
-            void MarkForReset() { m_needsReset = true; }
-
-        private:
-            WideStringConverter::ConverterPool& m_pool;
-            UConverter* m_converter;
-            bool m_needsReset;
-        };
 
         void ThrowInvalidArgument(const char* in_argument, int in_line)
         {
@@ -114,18 +45,38 @@ namespace Support
         }
     }
 
-    WideStringConverter::WideStringConverter() : m_pools(new ConverterPool[ENCODING_TYPE_COUNT])
+    WideStringConverter::WideStringConverter() : m_pools(new std::atomic<UConverterPool*>[ENCODING_TYPE_COUNT])
     {
+        for (int encoding = 0; encoding < ENCODING_TYPE_COUNT; ++encoding)
+        {
+            m_pools[encoding].store(nullptr, std::memory_order_relaxed);
+        }
     }
 
     WideStringConverter::~WideStringConverter()
     {
+        for (int encoding = 0; encoding < ENCODING_TYPE_COUNT; ++encoding)
+        {
+            delete m_pools[encoding].load(std::memory_order_acquire);
+        }
     }
 
-    WideStringConverter::ConverterPool& WideStringConverter::GetPool(EncodingType in_encoding)
+    UConverterPool& WideStringConverter::GetPool(EncodingType in_encoding)
     {
         CheckEncoding(in_encoding);
-        return m_pools[in_encoding];
+        std::atomic<UConverterPool*>& slot = m_pools[in_encoding];
+        UConverterPool* pool = slot.load(std::memory_order_acquire);
+        if (pool == nullptr)
+        {
+            // Made at the encoding's first use; of two threads that make
+            // one at once, the second drops its own.
+            std::unique_ptr<UConverterPool> made(new UConverterPool(in_encoding));
+            if (slot.compare_exchange_strong(pool, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                pool = made.release();
+            }
+        }
+        return *pool;
     }
 
     int32_t WideStringConverter::NulTerminatedLength(const void* in_buffer, EncodingType in_encoding)
@@ -216,7 +167,7 @@ namespace Support
             }
         }
 
-        AutoPoolConverter converter(GetPool(in_encoding), in_encoding);
+        UConverterPool::Lease converter(GetPool(in_encoding));
         int64_t capacity = static_cast<int64_t>(in_length) + 1;
         for (int attempt = 0; attempt < 2; ++attempt)
         {
@@ -301,7 +252,7 @@ namespace Support
         {
             return in_unitCount * 2;
         }
-        AutoPoolConverter converter(GetPool(in_encoding), in_encoding);
+        UConverterPool::Lease converter(GetPool(in_encoding));
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = ucnv_fromUChars(converter.Get(), nullptr, 0, in_buffer, in_unitCount, &status);
         if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
@@ -380,7 +331,7 @@ namespace Support
             }
         }
 
-        AutoPoolConverter converter(GetPool(in_encoding), in_encoding);
+        UConverterPool::Lease converter(GetPool(in_encoding));
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = ucnv_fromUChars(
             converter.Get(), static_cast<char*>(out_buffer), in_outLength, in_buffer, in_unitCount, &status);

@@ -4,13 +4,15 @@
 // table-driven converters when the output is sure to fit; everything else
 // through converters of the Unicode library, kept open in one pool per
 // encoding so that none is opened per call. Shared by all threads: each
-// operation borrows a converter from its pool under the pool's lock (a leaf
-// lock) and uses it unlocked.
+// operation borrows a converter from its encoding's pool (see
+// UConverterPool), which takes no lock.
 #ifndef KOLVO_SUPPORT_WIDESTRINGCONVERTER_H
 #define KOLVO_SUPPORT_WIDESTRINGCONVERTER_H
 
 #include "support/IWStringConverter.h"
+#include "support/UConverterPool.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Kolvo
@@ -67,13 +69,12 @@ namespace Support
         // width; needs no converter.
         static int32_t NulTerminatedLength(const void* in_buffer, EncodingType in_encoding);
 
-        struct ConverterPool;
-
     private:
-        ConverterPool& GetPool(EncodingType in_encoding);
+        UConverterPool& GetPool(EncodingType in_encoding);
 
-        // One pool per encoding, indexed by EncodingType.
-        std::unique_ptr<ConverterPool[]> m_pools;
+        // One pool per encoding, indexed by EncodingType, made at its first
+        // use.
+        std::unique_ptr<std::atomic<UConverterPool*>[]> m_pools;
     };
 }
 }
