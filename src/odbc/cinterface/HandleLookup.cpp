@@ -82,7 +82,7 @@ namespace ODBC
     template <>
     DiagManager* HandleKind<Statement>::RecordsOfCall(Statement& in_object)
     {
-        return Connection::RecordsOfCall(in_object.GetDiagManager(), in_object.HasCallOtherThan(0));
+        return in_object.RecordsOfCall(0);
     }
     template <>
     void HandleKind<Statement>::Begin(EventHandlerHelper& io_events, Statement& in_object)

@@ -334,7 +334,7 @@ namespace ODBC
             catch (...)
             {
                 // The call gave up before it held the statement.
-                records = RecordsOfCall(in_statement->GetDiagManager(), in_statement->HasCallOtherThan(callStart ? callStart->GetNumber() : 0));
+                records = in_statement->RecordsOfCall(callStart ? callStart->GetNumber() : 0);
                 if (records != nullptr)
                 {
                     records->Clear();
@@ -342,7 +342,7 @@ namespace ODBC
                 }
                 return SQL_ERROR;
             }
-            records = RecordsOfCall(in_statement->GetDiagManager(), in_statement->HasCallOtherThan(callStart->GetNumber()));
+            records = in_statement->RecordsOfCall(callStart->GetNumber());
         }
         struct Release
         {

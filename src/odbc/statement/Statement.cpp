@@ -598,6 +598,11 @@ namespace ODBC
         }
     }
 
+    DiagManager* Statement::RecordsOfCall(uint64_t in_call)
+    {
+        return Connection::RecordsOfCall(m_diagManager, m_calls.HasCallOtherThan(in_call));
+    }
+
     void Statement::SetPendingTask(AutoPtr<ODBCTaskBase> in_task)
     {
         uint64_t number = 0;
@@ -641,13 +646,11 @@ namespace ODBC
         // Aimed: the call aimed at no longer ends its work until the state
         // (and, at work, the data store) has heard of the cancel.
         StepUtilities::SendStepMessage("TellState_SQLCancel");
-        // The records of a call in the statement (holding it, started or
-        // posted and not collected) are that call's (see
-        // Connection::RecordsOfCall).
+        // The records of a call in the statement are that call's.
         DiagManager* records = nullptr;
         try
         {
-            records = Connection::RecordsOfCall(m_diagManager, m_calls.HasCallOtherThan(0));
+            records = RecordsOfCall(0);
             if (records != nullptr)
             {
                 records->Clear();

@@ -297,10 +297,11 @@ namespace ODBC
         // for the server too. The call does not hold the statement yet: it
         // changes nothing of a call that does.
         void EnterConnectionLock(Support::CriticalSection& io_lock);
-        // Whether a call other than the started call in_call is in the
-        // statement (holding it, started before it or posted): the
-        // statement's records are then that call's.
-        bool HasCallOtherThan(uint64_t in_call) const { return m_calls.HasCallOtherThan(in_call); }
+        // The records the call numbered in_call (0: a call not numbered)
+        // clears and posts: the statement's, or null while another call is
+        // in the statement (holding it, started before it or posted), whose
+        // they are (see Connection::RecordsOfCall).
+        DiagManager* RecordsOfCall(uint64_t in_call);
 
         // The posted call is numbered and registered as it is set; the
         // dispatcher reaches a statement's task through this one only.
