@@ -38,7 +38,7 @@
 namespace {
 
 using PelloxBench::checkHandle;
-using PelloxBench::Counted;
+using PelloxBench::counted;
 using PelloxBench::LockCounts;
 
 struct Options {
@@ -89,33 +89,23 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
         const SQLHSTMT stmt = allocStatement(dbc);
         for (int i = 0; i < o.calls; ++i) {
             const SQLULEN seconds = (i % 2 == 0) ? 10 : 20;
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
-            }
-            checkHandle(rc, SQL_HANDLE_STMT, stmt, "SQLSetStmtAttr");
+            const auto call = [&] {
+                return SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
+            };
+            checkHandle(counted(call), SQL_HANDLE_STMT, stmt, "SQLSetStmtAttr");
         }
         freeStatement(stmt);
     } else if (o.name == "alloc-stmt") {
         for (int i = 0; i < o.calls; ++i) {
             SQLHSTMT stmt = SQL_NULL_HSTMT;
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-            }
-            checkHandle(rc, SQL_HANDLE_DBC, dbc, "SQLAllocHandle(STMT)");
+            const auto call = [&] { return SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt); };
+            checkHandle(counted(call), SQL_HANDLE_DBC, dbc, "SQLAllocHandle(STMT)");
             freeStatement(stmt);
         }
     } else if (o.name == "free-stmt") {
         for (int i = 0; i < o.calls; ++i) {
             const SQLHSTMT stmt = allocStatement(dbc);
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-            }
+            const SQLRETURN rc = counted([&] { return SQLFreeHandle(SQL_HANDLE_STMT, stmt); });
             if (!SQL_SUCCEEDED(rc)) {
                 throw std::runtime_error("SQLFreeHandle(STMT) failed (" + std::to_string(rc) + ")");
             }
@@ -124,12 +114,8 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
         const SQLHSTMT stmt = allocStatement(dbc);
         SQLCHAR sql[] = "SELECT 1";
         for (int i = 0; i < o.calls; ++i) {
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = SQLExecDirect(stmt, sql, SQL_NTS);
-            }
-            checkHandle(rc, SQL_HANDLE_STMT, stmt, "SQLExecDirect");
+            const auto call = [&] { return SQLExecDirect(stmt, sql, SQL_NTS); };
+            checkHandle(counted(call), SQL_HANDLE_STMT, stmt, "SQLExecDirect");
             checkHandle(SQLFreeStmt(stmt, SQL_CLOSE), SQL_HANDLE_STMT, stmt, "SQLFreeStmt(SQL_CLOSE)");
         }
         freeStatement(stmt);
@@ -137,17 +123,9 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
         for (int i = 0; i < o.calls; ++i) {
             SQLHDBC second = SQL_NULL_HDBC;
             checkHandle(SQLAllocHandle(SQL_HANDLE_DBC, env, &second), SQL_HANDLE_ENV, env, "SQLAllocHandle(DBC)");
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = PelloxBench::driverConnect(second, o.connection);
-            }
-            checkHandle(rc, SQL_HANDLE_DBC, second, "SQLDriverConnect");
-            {
-                Counted counted;
-                rc = SQLDisconnect(second);
-            }
-            checkHandle(rc, SQL_HANDLE_DBC, second, "SQLDisconnect");
+            const auto call = [&] { return PelloxBench::driverConnect(second, o.connection); };
+            checkHandle(counted(call), SQL_HANDLE_DBC, second, "SQLDriverConnect");
+            checkHandle(counted([&] { return SQLDisconnect(second); }), SQL_HANDLE_DBC, second, "SQLDisconnect");
             SQLFreeHandle(SQL_HANDLE_DBC, second);
         }
     } else if (o.name == "set-connect-attr") {
@@ -157,12 +135,10 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
         }
         for (int i = 0; i < o.calls; ++i) {
             const SQLULEN seconds = (i % 2 == 0) ? 10 : 20;
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
-            }
-            checkHandle(rc, SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
+            const auto call = [&] {
+                return SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
+            };
+            checkHandle(counted(call), SQL_HANDLE_DBC, dbc, "SQLSetConnectAttr");
         }
         for (SQLHSTMT stmt : statements) {
             freeStatement(stmt);
@@ -174,12 +150,10 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
         SQLCHAR text[4096];
         for (int i = 0; i < o.calls; ++i) {
             SQLSMALLINT length = 0;
-            SQLRETURN rc;
-            {
-                Counted counted;
-                rc = SQLGetInfo(dbc, kinds[i % (sizeof kinds / sizeof kinds[0])], text, sizeof text, &length);
-            }
-            checkHandle(rc, SQL_HANDLE_DBC, dbc, "SQLGetInfo");
+            const auto call = [&] {
+                return SQLGetInfo(dbc, kinds[i % (sizeof kinds / sizeof kinds[0])], text, sizeof text, &length);
+            };
+            checkHandle(counted(call), SQL_HANDLE_DBC, dbc, "SQLGetInfo");
         }
     } else {
         throw std::invalid_argument("unknown case " + o.name);

@@ -27,6 +27,14 @@ public:
     Counted& operator=(const Counted&) = delete;
 };
 
+// One call's answer, the call counted and nothing around it.
+template <typename Call>
+auto counted(Call call)
+{
+    Counted counting;
+    return call();
+}
+
 // The calling thread's counts of liblockcount.so: every acquisition, those
 // that found the lock taken, and of those the ones whose caller lies in the
 // driver's library; all -1 without the preload.
