@@ -25,6 +25,8 @@ namespace KolvoE2E
         // Five batches of BATCH_ROWS rows, then the end.
         constexpr const char* FIVE_BATCHES = "SELECT * FROM cancel_probe";
         constexpr int BATCH_ROWS = 1000;
+        // Never answered.
+        constexpr const char* NO_ANSWER = "SELECT * FROM mute_probe";
     }
 
     // "SQLSTATE message" of each record of the handle.

@@ -159,3 +159,181 @@ TEST(DirectCancel, ACallThatGaveUpWaitingLeavesTheFetchInsideToTheCancel)
         session.Close();
     }
 }
+
+namespace
+{
+    const struct
+    {
+        SQLULEN m_version;
+        const char* m_name;
+        const char* m_cancelled;
+    } VERSIONS[] = { { SQL_OV_ODBC3, "ODBC 3", "HY008" }, { SQL_OV_ODBC2, "ODBC 2", "S1008" } };
+}
+
+// A cancel is used once. A call cancelled at work (asynchronous and polled
+// on one thread, or held on another as it is about to send its statement)
+// ends with HY008; a second SQLCancel, which reaches no call, must not leave
+// the data store's cancel behind for the statement's next executions.
+TEST(DirectCancel, ASecondCancelAfterACancelledCallLeavesTheStatementUsable)
+{
+    for (const auto& v : VERSIONS)
+    {
+        for (const bool async : { true, false })
+        {
+            SCOPED_TRACE(std::string(v.m_name) + (async ? ", asynchronous" : ", on another thread"));
+            DirectHeldExecution held(Step::WAIT_FOR_FIRST_ANSWER);
+            ASSERT_EQ("", held.Open(v.m_version));
+            DirectDriver& driver = held.m_driver;
+            ApiSession<DirectDriver>& session = held.m_session;
+            const SQLHSTMT statement = held.m_statement;
+            if (async)
+            {
+                ASSERT_EQ(SQL_SUCCESS,
+                    driver.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+                ASSERT_EQ(SQL_STILL_EXECUTING, session.Execute(statement, Sql::NO_ANSWER)) << held.Records(SQL_HANDLE_STMT, statement);
+                EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+                EXPECT_EQ(SQL_ERROR, session.UntilDone([&] { return session.Execute(statement, Sql::NO_ANSWER); }));
+            }
+            else
+            {
+                held.Start(Sql::NO_ANSWER);
+                ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+                EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+                held.m_hold.Release();
+                EXPECT_EQ(SQL_ERROR, held.Result());
+            }
+            EXPECT_EQ(v.m_cancelled, held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
+
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ(SQL_SUCCESS, session.UntilDone([&] { return session.Execute(statement, Sql::COUNT_REGIONS); }))
+                << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ("8", session.NextValue(statement));
+            session.Close();
+        }
+    }
+}
+
+// A cancel that lands in a call that only reads what the driver holds
+// (SQLDescribeCol of a described result, held inside the statement as it
+// begins) ends at most that call: the data store never hears of it, and the
+// cursor's rows still fetch. The cancel is held once it has chosen the call,
+// so the describe ends while the cancel would reach the data store.
+TEST(DirectCancel, ACancelOfADescribeEndsNothingElse)
+{
+    DirectHeldExecution held(Step::DESCRIBE_COL_BEGINS);
+    ASSERT_EQ("", held.Open());
+    DirectDriver& driver = held.m_driver;
+    const SQLHSTMT statement = held.m_statement;
+    ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
+    std::future<SQLRETURN> described = std::async(std::launch::async, [&] {
+        held.m_hold.Join();
+        SQLCHAR name[64] = {};
+        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        const SQLRETURN result = driver.SQLDescribeCol(statement, 1, name, sizeof(name), &length, &type, &size, &digits, &nullable);
+        held.m_hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    StepHold cancelHold(Step::TELL_STATE);
+    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+        cancelHold.Join();
+        const SQLRETURN result = driver.SQLCancel(statement);
+        cancelHold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(cancelHold.WaitUntilHeld());
+    held.m_hold.Release();
+    cancelHold.Release();
+    EXPECT_EQ(SQL_SUCCESS, cancelled.get());
+    const SQLRETURN describe = described.get();
+    if (describe != SQL_SUCCESS)
+    {
+        EXPECT_EQ(SQL_ERROR, describe);
+        EXPECT_EQ("HY008", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
+    }
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+    held.m_session.Close();
+}
+
+// A cancel that lands inside a fetch ends that fetch with HY008 even when
+// the fetch then gets its row (held as it is about to wait for the first
+// message of rows; the cancel held once it has chosen the fetch, then both
+// go on). No later call is cancelled: the cursor's later calls answer as on
+// a cursor closed under them, and the statement runs again once closed.
+TEST(DirectCancel, ACancelInsideAFetchEndsItWhateverTheFetchGot)
+{
+    DirectHeldExecution held(Step::WAIT_FOR_MESSAGE);
+    ASSERT_EQ("", held.Open());
+    DirectDriver& driver = held.m_driver;
+    const SQLHSTMT statement = held.m_statement;
+    ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
+    std::future<SQLRETURN> fetched = std::async(std::launch::async, [&] {
+        held.m_hold.Join();
+        const SQLRETURN result = driver.SQLFetch(statement);
+        held.m_hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    StepHold cancelHold(Step::TELL_STATE);
+    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+        cancelHold.Join();
+        const SQLRETURN result = driver.SQLCancel(statement);
+        cancelHold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(cancelHold.WaitUntilHeld());
+    held.m_hold.Release();
+    cancelHold.Release();
+    EXPECT_EQ(SQL_SUCCESS, cancelled.get());
+    EXPECT_EQ(SQL_ERROR, fetched.get());
+    EXPECT_EQ("HY008", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
+
+    // The cursor is on no row, and has none left to fetch.
+    SQLCHAR value[64] = {};
+    EXPECT_EQ(SQL_ERROR, driver.SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr));
+    EXPECT_EQ("24000", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_ERROR, driver.SQLFetch(statement));
+    EXPECT_EQ("24000", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", held.m_session.NextValue(statement));
+    held.m_session.Close();
+}
+
+// ODBC 2: a cancel that finds no call closes the cursor and says so (01S05),
+// also when a fetch enters the statement while the cancel decides (held as
+// it settles the cancel): the fetch then finds the cursor closed.
+TEST(DirectCancel, AnOdbc2CancelThatClosesTheCursorUnderAFetchAsItBeginsSaysSo)
+{
+    DirectHeldExecution held(Step::SETTLE_CANCEL);
+    ASSERT_EQ("", held.Open(SQL_OV_ODBC2));
+    DirectDriver& driver = held.m_driver;
+    const SQLHSTMT statement = held.m_statement;
+    ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+    StepHold cancelHold(Step::TELL_STATE);
+    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+        cancelHold.Join();
+        const SQLRETURN result = driver.SQLCancel(statement);
+        cancelHold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(cancelHold.WaitUntilHeld());
+    std::future<SQLRETURN> fetched = std::async(std::launch::async, [&] {
+        held.m_hold.Join();
+        const SQLRETURN result = driver.SQLFetch(statement);
+        held.m_hold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    held.m_hold.Release();
+    cancelHold.Release();
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cancelled.get());
+    EXPECT_EQ(SQL_ERROR, fetched.get());
+    EXPECT_EQ("S1010", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", held.m_session.NextValue(statement));
+    held.m_session.Close();
+}

@@ -847,6 +847,32 @@ TEST_F(StatementTest, AFetchAfterACancelBetweenFetchesIsTheManagersSequenceError
     EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("[Driver Manager]")) << Records(SQL_HANDLE_STMT, m_statement);
 }
 
+// A cancel is used once: an asynchronous execution the server never answers,
+// cancelled and polled until it ends with HY008, then cancelled once more
+// (a cancel that reaches no call): after a close the statement runs again,
+// its cancel spent.
+TEST_F(StatementTest, ASecondCancelAfterACancelledExecutionLeavesTheStatementUsable)
+{
+    DriverManager& dm = DriverManager::Get();
+    SetAttribute(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON);
+    // A polled call is given the same text each time.
+    SQLCHAR silent[] = "SELECT * FROM mute_probe";
+    ASSERT_EQ(SQL_STILL_EXECUTING, dm.SQLExecDirect(m_statement, silent, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    SQLRETURN polled = SQL_STILL_EXECUTING;
+    while ((polled = dm.SQLExecDirect(m_statement, silent, SQL_NTS)) == SQL_STILL_EXECUTING)
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(SQL_ERROR, polled);
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    SetAttribute(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF);
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(8u, Column1().size());
+}
+
 // Statements read cell by cell from several threads at once while another
 // thread allocates and frees statements: every handle keeps finding its own
 // statement, and every row arrives whole.

@@ -44,6 +44,11 @@ namespace KolvoE2E
         // the statement's state (and the data store, when that call is at
         // work).
         constexpr const char* TELL_STATE = "TellState_SQLCancel";
+        // A call that has entered its statement while a cancel was there
+        // (one deciding, or one aimed at a call that left), about to settle it.
+        constexpr const char* SETTLE_CANCEL = "SettleCancel_Enter";
+        // SQLDescribeCol inside its statement, about to begin.
+        constexpr const char* DESCRIBE_COL_BEGINS = "SetCancelable_SQLDescribeCol";
         // A statement about to be sent, its first answer then awaited.
         constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
         // A fetch about to wait for the next message of rows.

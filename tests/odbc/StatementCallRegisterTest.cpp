@@ -3,7 +3,6 @@
 // call that waited beside the call inside and gave up changes nothing of it.
 #include "odbc/statement/StatementCallRegister.h"
 
-#include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 
 #include <gtest/gtest.h>
@@ -77,10 +76,10 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
         }
         if (c.m_inside)
         {
-            calls.Enter(7);
+            calls.Enter(7, true);
             if (c.m_workEnded)
             {
-                EXPECT_FALSE(calls.EndWork());
+                EXPECT_FALSE(calls.WorkEndsCancelled());
             }
         }
         if (c.m_posted)
@@ -92,11 +91,7 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
             EXPECT_TRUE(calls.WaitGoesOn(5));
             calls.End(5);
         }
-        {
-            Kolvo::Support::CriticalSectionGuard guard(calls.GetLock());
-            EXPECT_EQ(c.m_reach, std::string(ReachName(calls.Aim())));
-            calls.EndAim();
-        }
+        EXPECT_EQ(c.m_reach, std::string(ReachName(StatementCallRegister::Decision(calls).GetReach())));
         for (const uint64_t call : { 5, 7, 9 })
         {
             EXPECT_EQ(call == c.m_aimed, AimedAt(calls, call)) << call;
@@ -110,7 +105,7 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
         // that came while it was at work.
         if (c.m_inside && !c.m_workEnded)
         {
-            EXPECT_EQ(c.m_aimed == 7, calls.EndWork());
+            EXPECT_EQ(c.m_aimed == 7, calls.WorkEndsCancelled());
         }
         EXPECT_EQ((c.m_started && !c.m_startedGaveUp) || c.m_inside || c.m_posted, calls.HasCallOtherThan(0));
     }
@@ -122,28 +117,20 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
 TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
 {
     StatementCallRegister calls;
-    calls.Enter(7);
-    {
-        Kolvo::Support::CriticalSectionGuard guard(calls.GetLock());
-        EXPECT_EQ(CancelReach::CALL_AT_WORK, calls.Aim());
-        calls.EndAim();
-    }
-    EXPECT_TRUE(calls.EndWork());
+    calls.Enter(7, true);
+    EXPECT_EQ(CancelReach::CALL_AT_WORK, StatementCallRegister::Decision(calls).GetReach());
+    EXPECT_TRUE(calls.WorkEndsCancelled());
     calls.Leave();
-    calls.Enter(8);
+    calls.Enter(8, true);
     EXPECT_FALSE(AimedAt(calls, 7));
-    EXPECT_FALSE(calls.EndWork());
+    EXPECT_FALSE(calls.WorkEndsCancelled());
     calls.Leave();
 
     // Aimed at a posted call not begun: another call's entry keeps it, and
     // the posted call ends as it begins.
     calls.SetPosted(9);
-    {
-        Kolvo::Support::CriticalSectionGuard guard(calls.GetLock());
-        EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, calls.Aim());
-        calls.EndAim();
-    }
-    calls.Enter(10);
+    EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
+    calls.Enter(10, true);
     calls.Leave();
     calls.Start(9);
     EXPECT_FALSE(calls.WaitGoesOn(9));
@@ -151,4 +138,21 @@ TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
     calls.End(9);
     calls.SetPosted(0);
     EXPECT_FALSE(calls.HasCallOtherThan(0));
+}
+
+// A call that only reads what the driver holds is never at work: a cancel
+// aimed at it reaches it outside its work (the data store is not told), and
+// its end answers no cancel.
+TEST(StatementCallRegisterTest, ACallThatOnlyReadsIsNeverAtWork)
+{
+    StatementCallRegister calls;
+    calls.Enter(7, false);
+    EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
+    EXPECT_TRUE(AimedAt(calls, 7));
+    EXPECT_FALSE(calls.WorkEndsCancelled());
+    calls.Leave();
+    calls.Enter(8, true);
+    EXPECT_FALSE(AimedAt(calls, 7));
+    EXPECT_FALSE(calls.WorkEndsCancelled());
+    calls.Leave();
 }

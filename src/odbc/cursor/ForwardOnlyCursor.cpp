@@ -48,7 +48,8 @@ namespace ODBC
         m_getDataDoneOnRow(false),
         m_bulkActive(false),
         m_rebindPending(true),
-        m_resultExhausted(false)
+        m_resultExhausted(false),
+        m_cancelled(false)
     {
         m_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
         m_maxRows = m_statement.GetAttributes()->GetNumber(SQL_ATTR_MAX_ROWS);
@@ -74,6 +75,11 @@ namespace ODBC
         {
             KOLVO_THROW(ErrorException(DIAG_FETCH_TYPE_OUT_OF_RANGE, ODBC_ERROR, kolvo_wstring(L"FetchTypeNotSupported"), -1, -1));
         }
+        if (m_cancelled)
+        {
+            // The cancel was the fetch's that it ended.
+            KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidCursorState"), -1, -1));
+        }
         if (m_resultExhausted)
         {
             m_position = AFTER_END;
@@ -86,7 +92,33 @@ namespace ODBC
             }
             return SQL_NO_DATA;
         }
+        try
+        {
+            const SQLRETURN result = FetchNextRowset(in_offset, in_rowsetSize, in_ard, out_rowStatus, out_rowsFetched);
+            // A cancel that came while the fetch was at work ends it here,
+            // whatever it got: the result it reads from is cancelled.
+            m_statement.HandOverResult();
+            return result;
+        }
+        catch (const ErrorException& e)
+        {
+            // A fetch that failed may have left the row it was on: none is
+            // read any more. After one that a cancel ended, the result has
+            // no rows to fetch either; a timeout says so again itself.
+            m_position = BEFORE_START;
+            m_cancelled = !e.HasCustomState() && (e.GetStateKey() == DIAG_OPERATION_CANCELED);
+            throw;
+        }
+        catch (...)
+        {
+            m_position = BEFORE_START;
+            throw;
+        }
+    }
 
+    SQLRETURN ForwardOnlyCursor::FetchNextRowset(
+        SQLLEN in_offset, uint64_t in_rowsetSize, AppDescriptor* in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched)
+    {
         // The bindings are taken over again when the ARD says they changed,
         // when another ARD or another state of it serves this fetch, and
         // when a block fetch dropped the flags that SQLGetData needs.

@@ -38,7 +38,9 @@ namespace ODBC
         ~ForwardOnlyCursor() override;
 
         // SQL_FETCH_NEXT only (HY106 otherwise). SQL_NO_DATA once the result
-        // or the maximum rows are exhausted, with 0 rows fetched.
+        // or the maximum rows are exhausted, with 0 rows fetched. A fetch
+        // that fails leaves the cursor on no row (SQLGetData: 24000); after
+        // one that a cancel ended, fetches answer 24000.
         SQLRETURN FetchRowset(SQLSMALLINT in_orientation,
             SQLLEN in_offset,
             uint64_t in_rowsetSize,
@@ -55,6 +57,9 @@ namespace ODBC
         static const size_t TRUNCATION_BATCH = 100;
 
     private:
+        // FetchRowset past its checks: the result moves.
+        SQLRETURN FetchNextRowset(
+            SQLLEN in_offset, uint64_t in_rowsetSize, AppDescriptor* in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched);
         // Takes over the ARD's bindings.
         void Rebind(AppDescriptor* in_ard);
         void SetUpConverters();
@@ -111,6 +116,9 @@ namespace ODBC
         bool m_rebindPending;
         // The last rowset reached the result's end: the next fetch has none.
         bool m_resultExhausted;
+        // A cancel ended a fetch and cut the result: later fetches answer
+        // 24000 until the cursor is closed.
+        bool m_cancelled;
     };
 }
 }

@@ -71,10 +71,10 @@ namespace ODBC
         // The call may wait for the server: its query timeout is one deadline,
         // fixed when the call begins, for every wait of the call.
         bool m_deadline;
-        // The call hands a result over (an execution, a catalog function, a
-        // prepare): a cancel that came while it was at work ends it, so that
-        // one that answers success hands over a result the cancel never cut.
-        bool m_handsOver;
+        // The call may wait for the server, so it is at work for the data
+        // store from its entry (see StatementCallRegister); one that only
+        // reads what the driver holds never is.
+        bool m_atWork;
     };
 
     namespace
@@ -126,21 +126,21 @@ namespace ODBC
         const char* const CLASS_NAME = "Statement";
 
         // Name, entry name, cancelable, connection lock, lock step, free
-        // step always, cancelable step, clear diagnostics, deadline, hands
-        // over.
+        // step always, cancelable step, clear diagnostics, deadline, at
+        // work.
         const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false, false };
         const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, "SetCancelable_SQLDescribeCol", true, false, false };
         const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false, false };
         // The entry log line keeps this name's historic spelling.
         const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true, true };
         const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true, true };
-        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true, true, false };
-        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true, true, false };
-        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true, true, false };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true, true, true };
+        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true, true, true };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true, true, true };
         const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false };
         const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false };
@@ -150,7 +150,7 @@ namespace ODBC
         const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true };
         const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true };
-        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, false };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true };
         const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false };
         const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false, false };
@@ -168,13 +168,6 @@ namespace ODBC
         {
             StepUtilities::SendStepMessage((std::string(in_prefix) + in_function).c_str());
         }
-
-        // The end of a cancel's decision, once the state has heard of it.
-        struct AimEnd
-        {
-            StatementCallRegister& m_calls;
-            ~AimEnd() { m_calls.EndAim(); }
-        };
 
         // A call with no state of its own: the frame reports success.
         StateResult NoState()
@@ -589,10 +582,10 @@ namespace ODBC
         }
     }
 
-    void Statement::EndWork()
+    void Statement::HandOverResult()
     {
         StepUtilities::SendStepMessage("HandOverResult_EndWork");
-        if (m_calls.EndWork())
+        if (m_calls.WorkEndsCancelled())
         {
             StatementCallRegister::ThrowCanceled();
         }
@@ -603,16 +596,11 @@ namespace ODBC
         return Connection::RecordsOfCall(m_diagManager, m_calls.HasCallOtherThan(in_call));
     }
 
-    void Statement::SetPendingTask(AutoPtr<ODBCTaskBase> in_task)
+    uint64_t Statement::NumberPostedCall(bool in_posted)
     {
-        uint64_t number = 0;
-        if (!in_task.IsNull())
-        {
-            number = m_calls.NumberCall();
-            in_task->SetCallNumber(number);
-        }
+        const uint64_t number = in_posted ? m_calls.NumberCall() : 0;
         m_calls.SetPosted(number);
-        ODBCTaskContainer::SetPendingTask(std::move(in_task));
+        return number;
     }
 
     void Statement::PostCurrentException(const char* in_className, const char* in_functionName)
@@ -640,17 +628,29 @@ namespace ODBC
 
     SQLRETURN Statement::SQLCancel()
     {
-        CriticalSectionGuard guard(m_calls.GetLock());
-        const CancelReach reach = m_calls.Aim();
-        const AimEnd aimEnd{ m_calls };
+        try
+        {
+            const StatementCallRegister::Decision decision(m_calls);
+            return TellCancel(decision.GetReach());
+        }
+        catch (...)
+        {
+            // The decision could not begin: the cancel it replaces stays.
+            return CancelFailed(RecordsOfCall(0));
+        }
+    }
+
+    SQLRETURN Statement::TellCancel(CancelReach in_reach)
+    {
         // Aimed: the call aimed at no longer ends its work until the state
         // (and, at work, the data store) has heard of the cancel.
         StepUtilities::SendStepMessage("TellState_SQLCancel");
-        // The records of a call in the statement are that call's.
-        DiagManager* records = nullptr;
+        // A cancel that reaches no call is the statement's call, and its
+        // records are its own; one that reaches a call leaves the records
+        // to it, even if it has left meanwhile.
+        DiagManager* records = (in_reach == CancelReach::NO_CALL) ? &m_diagManager : nullptr;
         try
         {
-            records = RecordsOfCall(0);
             if (records != nullptr)
             {
                 records->Clear();
@@ -662,75 +662,75 @@ namespace ODBC
             }
             // The state, kept alive by the cancel lock, is replaced only
             // when no call is in: otherwise it is the call's.
-            AutoPtr<StatementState> next = m_state->SQLCancel(reach);
-            if (!next.IsNull() && (reach == CancelReach::NO_CALL))
+            AutoPtr<StatementState> next = m_state->SQLCancel(in_reach);
+            if (!next.IsNull() && (in_reach == CancelReach::NO_CALL))
             {
                 TransitionState(std::move(next));
             }
-            // The warnings of a call in the statement are not the cancel's.
             return (records != nullptr && records->HasWarning()) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
         catch (...)
         {
+            return CancelFailed(records);
+        }
+    }
+
+    SQLRETURN Statement::CancelFailed(DiagManager* io_records)
+    {
+        try
+        {
+            ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr"));
             try
             {
-                ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr"));
-                try
-                {
-                    throw;
-                }
-                catch (const ErrorException& e)
-                {
-                    error = e;
-                }
-                catch (const std::bad_alloc&)
-                {
-                    error = ErrorException(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr"));
-                }
-                catch (...)
-                {
-                    ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
-                }
-                KOLVO_TRACE("Exception: %s", error.ToString().GetAsAnsiString(ENC_UTF8).c_str());
-                if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_ERROR)
-                {
-                    m_logger->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancel", error);
-                }
-                if (records != nullptr)
-                {
-                    records->PostError(error);
-                }
+                throw;
+            }
+            catch (const ErrorException& e)
+            {
+                error = e;
+            }
+            catch (const std::bad_alloc&)
+            {
+                error = ErrorException(DIAG_MEM_ALLOC_ERR, ODBC_ERROR, kolvo_wstring(L"MemAllocErr"));
             }
             catch (...)
             {
+                ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
             }
-            return SQL_ERROR;
+            KOLVO_TRACE("Exception: %s", error.ToString().GetAsAnsiString(ENC_UTF8).c_str());
+            if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_ERROR)
+            {
+                m_logger->LogError(LOG_NAMESPACE, CLASS_NAME, "SQLCancel", error);
+            }
+            if (io_records != nullptr)
+            {
+                io_records->PostError(error);
+            }
         }
+        catch (...)
+        {
+        }
+        return SQL_ERROR;
     }
 
     void Statement::EndUncollectedCall()
     {
+        const uint64_t posted = GetPostedCall();
+        try
         {
-            CriticalSectionGuard guard(m_calls.GetLock());
-            const uint64_t posted = GetPostedCall();
-            try
+            if (posted != 0)
             {
-                if (posted != 0)
+                const StatementCallRegister::Decision decision(m_calls, posted);
+                if (decision.GetReach() == CancelReach::CALL_AT_WORK)
                 {
-                    const CancelReach reach = m_calls.Aim(posted);
-                    const AimEnd aimEnd{ m_calls };
-                    if (reach == CancelReach::CALL_AT_WORK)
-                    {
-                        m_state->SQLCancel(reach);
-                    }
+                    m_state->SQLCancel(CancelReach::CALL_AT_WORK);
                 }
             }
-            catch (...)
-            {
-                // The call's own waits still end; the worker is waited for
-                // whatever the data store made of it.
-                ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "EndUncollectedCall");
-            }
+        }
+        catch (...)
+        {
+            // The call's own waits still end; the worker is waited for
+            // whatever the data store made of it.
+            ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "EndUncollectedCall");
         }
         StepUtilities::SendStepMessage("WaitForUncollectedCall_EndUncollectedCall");
         // No dispatcher reaches the task: the statement's handles are closed.
@@ -782,7 +782,7 @@ namespace ODBC
         {
             number = (started != nullptr) ? started->GetNumber() : m_calls.NumberCall();
             inside.m_calls = &m_calls;
-            m_calls.Enter(number);
+            m_calls.Enter(number, in_call.m_atWork);
         }
         else
         {
@@ -819,12 +819,13 @@ namespace ODBC
                 m_calls.ThrowIfAimedAt(number);
             }
             StateResult outcome = in_body();
-            // A cancel that came at work may have cut what the call hands
-            // over: the call ends with HY008 and its state stays. One that
-            // failed answers its own failure. The state ends the work where
-            // it hands the result over (see EndWork), so that a failure
-            // there takes the state's own way out; this is for any other.
-            if (in_call.m_handsOver && m_calls.EndWork() && outcome.m_returnCode != SQL_ERROR)
+            // Every call's work ends here at the latest: one that a cancel
+            // reached at work ends with HY008 and its state stays. One that
+            // failed answers its own failure. A call that hands a result
+            // over (an execution, a fetch) ends its work earlier, there (see
+            // HandOverResult), so that a cancel takes the state's own way
+            // out.
+            if (m_calls.WorkEndsCancelled() && outcome.m_returnCode != SQL_ERROR)
             {
                 StatementCallRegister::ThrowCanceled();
             }

@@ -248,11 +248,12 @@ namespace ODBC
         // HY008 "OperationCanceled" when a cancel came for this call while
         // it is at work.
         void CheckAndThrowCanceledOperation() const { m_calls.ThrowIfCancelledAtWork(); }
-        // The call ends the part of it that a cancel stops, where an
-        // execution hands its result over: HY008 "OperationCanceled" when a
-        // cancel came before (the data store may have cut the result), and
-        // from now on a cancel leaves the call alone.
-        void EndWork();
+        // A call hands its result over (an execution its result, a fetch
+        // its rowset): its work ends here, HY008 "OperationCanceled" when a
+        // cancel came during it (the data store may have cut the result),
+        // and from now on a cancel leaves the call alone. Any other call
+        // ends its work in its frame.
+        void HandOverResult();
         // A call of this statement that starts before its call frame, on
         // this thread for the life of the object: one that waits for the
         // connection first, or one the task pool's worker runs for a posted
@@ -303,9 +304,6 @@ namespace ODBC
         // they are (see Connection::RecordsOfCall).
         DiagManager* RecordsOfCall(uint64_t in_call);
 
-        // The posted call is numbered and registered as it is set; the
-        // dispatcher reaches a statement's task through this one only.
-        void SetPendingTask(Support::AutoPtr<ODBCTaskBase> in_task);
         // A posted call not collected yet; read without a lock.
         uint64_t GetPostedCall() const { return m_calls.GetPosted(); }
 
@@ -321,6 +319,10 @@ namespace ODBC
         static const char* GetStmtAttrName(int in_attribute);
         // How many column attribute fields have a name.
         static size_t GetColAttrNameCount();
+
+    protected:
+        // The posted call's number, registered for the statement's cancels.
+        uint64_t NumberPostedCall(bool in_posted) override;
 
     private:
         friend class NonCancelableStatementSection;
@@ -339,6 +341,11 @@ namespace ODBC
         // when it chose none.
         template <typename Body>
         SQLRETURN RunCall(const StatementCall& in_call, Body in_body);
+        // SQLCancel once its decision is taken, under it.
+        SQLRETURN TellCancel(CancelReach in_reach);
+        // Inside a catch block: SQLCancel's failure, posted to the records
+        // given (none: another call's). Never raises.
+        SQLRETURN CancelFailed(DiagManager* io_records);
         SQLRETURN ReportCurrentException(const char* in_functionName);
         void LogAttribute(const char* in_functionName, bool in_field, int in_code);
 

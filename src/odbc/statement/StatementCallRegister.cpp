@@ -2,6 +2,7 @@
 
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "dsi/interfaces/IStatement.h"
+#include "platform/StepUtilities.h"
 #include "support/ComponentIds.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/Trace.h"
@@ -78,8 +79,18 @@ namespace ODBC
 
     void StatementCallRegister::Settle()
     {
+        // Announced: a cancel deciding now sees this call.
+        StepUtilities::SendStepMessage("SettleCancel_Enter");
         CriticalSectionGuard guard(m_lock);
         WithdrawStaleCancel();
+    }
+
+    void StatementCallRegister::ClearDataStore()
+    {
+        if (m_dataStore != nullptr)
+        {
+            m_dataStore->ClearCancel();
+        }
     }
 
     void StatementCallRegister::WithdrawStaleCancel()
@@ -87,16 +98,15 @@ namespace ODBC
         const uint64_t aimed = m_cancelFor.load();
         if ((aimed != 0) && IsStale(aimed))
         {
-            if (m_dataStore != nullptr)
-            {
-                m_dataStore->ClearCancel();
-            }
+            ClearDataStore();
             m_cancelFor.store(0);
         }
     }
 
     CancelReach StatementCallRegister::Aim(uint64_t in_call)
     {
+        // Under the lock the cancel is a call's number or none.
+        const uint64_t before = m_cancelFor.load();
         m_cancelFor.store(DECIDING);
         const uint64_t inside = m_inside.load();
         uint64_t aimed = in_call;
@@ -104,6 +114,20 @@ namespace ODBC
         {
             const uint64_t posted = m_posted.load();
             aimed = (posted != 0) ? posted : (inside != 0) ? inside : m_started.load();
+        }
+        if ((before != 0) && (before != aimed))
+        {
+            // Replaced or dropped: the data store's cancel goes with it,
+            // before the state may tell the data store of this one.
+            try
+            {
+                ClearDataStore();
+            }
+            catch (...)
+            {
+                m_cancelFor.store(before);
+                throw;
+            }
         }
         m_aimed = aimed;
         if (aimed == 0)
@@ -113,9 +137,11 @@ namespace ODBC
         return ((aimed == inside) && m_atWork.load()) ? CancelReach::CALL_AT_WORK : CancelReach::CALL_OUTSIDE_ITS_WORK;
     }
 
-    void StatementCallRegister::EndAim()
+    StatementCallRegister::Decision::Decision(StatementCallRegister& io_calls, uint64_t in_call) :
+        m_calls(io_calls),
+        m_guard(io_calls.m_lock),
+        m_reach(io_calls.Aim(in_call))
     {
-        m_cancelFor.store(m_aimed);
     }
 
     bool StatementCallRegister::HasCallOtherThan(uint64_t in_call) const

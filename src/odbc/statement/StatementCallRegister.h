@@ -1,5 +1,7 @@
 // Which of a statement's calls a cancel reaches: the one place that knows
-// the calls of a statement and the cancel aimed at one of them.
+// the calls of a statement and the cancel aimed at one of them. This is the
+// home of the rule; the statement, its states, the README and CONTRIBUTING
+// point here.
 //
 // A cancel belongs to its call. A statement's cancelable calls are numbered:
 // a posted call when it is posted, a call that starts before its frame (one
@@ -9,7 +11,9 @@
 // - the call inside: the cancelable call that holds the statement (its API
 //   lock); only that call writes it;
 // - whether that call is at work: in the part of it that a cancel stops,
-//   where the data store hears of the cancel;
+//   where the data store hears of the cancel. Only a call that may wait for
+//   the server is ever at work; one that reads what the driver already
+//   holds (describing a described result, reading the current row) never is;
 // - the call started: the first call that started before its frame and has
 //   not ended, so that a cancel reaches a call that still waits for the
 //   connection. A call that waits while another holds this slot claims it
@@ -21,10 +25,16 @@
 // call inside, else at the call started, else at none. The call aimed at
 // ends with HY008: as it begins, in its waits, or as its work ends. A call
 // whose work the data store heard the cancel during answers HY008 even when
-// that work succeeded, since what it hands over may be cut: a call that
-// answers success was left alone. No cancel reaches a later call: a call
-// that enters withdraws a cancel aimed at none of the register's calls.
-// Only a cancel that reaches no call may change the statement's state.
+// that work succeeded, since what it hands over may be cut; any other call
+// the cancel reached after it began ends as it would, and the cancel changed
+// nothing for it. Only a cancel that reaches no call may change the
+// statement's state.
+//
+// A cancel is used once. No later call is reached by it: a call that enters
+// withdraws a cancel aimed at none of the register's calls, and a new
+// decision replaces the cancel before. Whenever the cancel is withdrawn or
+// replaced, the data store's is cleared with it, so the data store holds a
+// cancel only while the register aims one at a call.
 //
 // The calls' path takes no lock: a call announces itself before it reads the
 // cancel, and SQLCancel marks that it is deciding before it reads the
@@ -34,6 +44,7 @@
 #define KOLVO_ODBC_STATEMENTCALLREGISTER_H
 
 #include "support/CriticalSection.h"
+#include "support/CriticalSectionGuard.h"
 
 #include <atomic>
 #include <cstdint>
@@ -96,13 +107,14 @@ namespace ODBC
         uint64_t GetPosted() const { return m_posted.load(); }
 
         // The frame of a cancelable call, which holds the statement. Enter:
-        // the call is inside and at work; a cancel aimed at another call
-        // that is no longer there is withdrawn (the data store's too).
-        void Enter(uint64_t in_call)
+        // the call is inside, at work when it may wait for the server; a
+        // cancel aimed at another call that is no longer there is withdrawn
+        // (the data store's too).
+        void Enter(uint64_t in_call, bool in_atWork)
         {
             // Announced before the cancel is read (see above).
             m_inside.store(in_call);
-            m_atWork.store(true);
+            m_atWork.store(in_atWork);
             if (m_cancelFor.load() != 0)
             {
                 Settle();
@@ -119,10 +131,10 @@ namespace ODBC
         // HY008 when a cancel is aimed at the call inside and it is at work.
         void ThrowIfCancelledAtWork() const;
         // The call inside ends its work: from now on a cancel leaves it
-        // alone. True when one aimed at it came before, which the data
-        // store may have heard: the call then answers HY008. False once its
-        // work has ended.
-        [[nodiscard]] bool EndWork()
+        // alone. Answers whether one aimed at it came during its work, which
+        // the data store may have heard: the call then answers HY008. False
+        // for a call not at work, or whose work has ended before.
+        [[nodiscard]] bool WorkEndsCancelled()
         {
             // Only the call inside writes the flag.
             return m_atWork.load(std::memory_order_relaxed) && StopWork();
@@ -143,13 +155,28 @@ namespace ODBC
         // leaves the cancel in place and is passed on.
         void WithdrawStaleCancel();
 
-        // Under the lock, for SQLCancel (in_call 0: aimed by the rule above)
-        // or for a reset ending the posted call (its number). The decision
-        // stays marked until EndAim, so that no call enters or ends its
-        // work meanwhile: the caller tells the state (and, at work, the
-        // data store) in between.
-        CancelReach Aim(uint64_t in_call = 0);
-        void EndAim();
+        // A cancel's decision, for SQLCancel (in_call 0: aimed by the rule
+        // above) or for a reset ending the posted call (its number), from
+        // the lock taken to the aim stored. While it lasts no call enters or
+        // ends its work: the owner tells the state (and, at work, the data
+        // store) meanwhile. The cancel it replaces is settled as it begins:
+        // a failure there is passed on and leaves that cancel as it was.
+        // Its end never throws.
+        class Decision
+        {
+        public:
+            explicit Decision(StatementCallRegister& io_calls, uint64_t in_call = 0);
+            ~Decision() { m_calls.m_cancelFor.store(m_calls.m_aimed); }
+            Decision(const Decision&) = delete;
+            Decision& operator=(const Decision&) = delete;
+
+            CancelReach GetReach() const { return m_reach; }
+
+        private:
+            StatementCallRegister& m_calls;
+            const Support::CriticalSectionGuard m_guard;
+            const CancelReach m_reach;
+        };
 
         // Whether a call other than in_call is in the statement (inside,
         // started or posted): the statement's records are that call's.
@@ -159,8 +186,12 @@ namespace ODBC
         // A mark while SQLCancel decides; never a call's number.
         static constexpr uint64_t DECIDING = ~uint64_t(0);
 
+        // Under the lock: marks the decision and aims (see Decision).
+        CancelReach Aim(uint64_t in_call);
         // The call that a cancel aimed at in_aimed is no longer there.
         bool IsStale(uint64_t in_aimed) const;
+        // The data store's cancel goes with the register's.
+        void ClearDataStore();
         // A cancel is there: settled under the lock.
         void Settle();
         // The call inside is no longer at work; whether a cancel is aimed
@@ -186,7 +217,7 @@ namespace ODBC
         std::atomic<uint32_t> m_starts{ 0 };
         std::atomic<uint64_t> m_posted{ 0 };
         std::atomic<uint64_t> m_cancelFor{ 0 };
-        // What the SQLCancel deciding aims at; under the lock.
+        // What the decision under way aims at; under the lock.
         uint64_t m_aimed = 0;
     };
 }

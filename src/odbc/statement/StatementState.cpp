@@ -219,7 +219,7 @@ namespace ODBC
         try
         {
             hasNext = manager->MoveToNextResult();
-            m_statement->EndWork();
+            m_statement->HandOverResult();
         }
         catch (...)
         {
@@ -877,7 +877,7 @@ namespace ODBC
         m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
         AutoPtr<QueryManager> manager = InternalPrepare(in_text, in_length, false);
         // A prepare a cancel reached leaves the statement unprepared.
-        m_statement->EndWork();
+        m_statement->HandOverResult();
         m_statement->ReplaceQueryManager(std::move(manager));
         m_statement->SetPreparedBySQLPrepare(true);
         return Keep(SQL_SUCCESS);
@@ -1044,7 +1044,7 @@ namespace ODBC
         try
         {
             result = executor->Execute();
-            m_statement->EndWork();
+            m_statement->HandOverResult();
         }
         catch (...)
         {
@@ -1096,7 +1096,7 @@ namespace ODBC
         {
             KOLVO_THROW(ODBCInternalException(kolvo_wstring(L"InvalidExecResults")));
         }
-        m_statement->EndWork();
+        m_statement->HandOverResult();
         try
         {
             m_statement->GetIRD()->PopulateRecords(result->GetSelectColumns());

@@ -40,7 +40,7 @@ namespace ODBC
 
         TaskKind GetKind() const { return m_kind; }
         // The number of the statement's call that the task runs, drawn when
-        // the task is posted (see Statement::SetPendingTask); 0 for a
+        // the task is posted (see ODBCTaskContainer::SetPendingTask); 0 for a
         // connection's.
         uint64_t GetCallNumber() const { return m_callNumber; }
         void SetCallNumber(uint64_t in_number) { m_callNumber = in_number; }

@@ -15,6 +15,7 @@
 #include "support/CriticalSection.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Kolvo
 {
@@ -34,9 +35,16 @@ namespace ODBC
         // lock.
         ODBCTaskBase* GetPendingTask() { return m_pendingTask.Get(); }
         // Deletes the task held before; under the asynchronous-task lock.
+        // The handle numbers the posted call first (see NumberPostedCall).
         void SetPendingTask(Support::AutoPtr<ODBCTaskBase> in_task)
         {
-            m_posted = !in_task.IsNull();
+            const bool posted = !in_task.IsNull();
+            const uint64_t number = NumberPostedCall(posted);
+            if (posted)
+            {
+                in_task->SetCallNumber(number);
+            }
+            m_posted = posted;
             m_pendingTask = std::move(in_task);
         }
         // A task is posted and not yet collected (running or done); read
@@ -47,11 +55,20 @@ namespace ODBC
         void SetAsyncEnabled(bool in_enabled) { m_asyncEnabled.store(in_enabled); }
 
     protected:
-        // Not polymorphic: the handle classes are deleted as themselves. A
-        // task still held goes with the handle; the release paths refuse to
-        // free a handle before its task is collected, and unloading waits
-        // for the pool, so no worker still runs it then.
+        // Never deleted through this class: the handle classes are deleted
+        // as themselves. A task still held goes with the handle; the release
+        // paths refuse to free a handle before its task is collected, and
+        // unloading waits for the pool, so no worker still runs it then.
         ~ODBCTaskContainer() = default;
+
+        // A call is posted (in_posted) or the posted one collected: its
+        // number, which a statement registers for its cancels; 0 for a
+        // handle whose calls are not numbered.
+        virtual uint64_t NumberPostedCall(bool in_posted)
+        {
+            static_cast<void>(in_posted);
+            return 0;
+        }
 
     private:
         Support::CriticalSection m_asyncTaskLock;
