@@ -2,10 +2,12 @@
 // cancel that comes while another thread's execution is leaving the
 // statement (its work done, the connection not yet let go): the execution
 // answers as it would, with its own records; one that comes as the
-// execution hands its result over ends it; and a cancel after a second
-// call on a statement (which the managers refuse themselves) gave up
-// waiting for the connection beside the statement's fetch still reaches
-// that fetch.
+// execution hands its result over ends it; a cancel after a second call on
+// a statement (which the managers refuse themselves) gave up waiting for the
+// connection beside the statement's fetch still reaches that fetch. A
+// cancel is used once; one that lands in a describe ends nothing else, one
+// inside a fetch ends that fetch whatever it got; and an ODBC 2 cancel that
+// closes the cursor as a fetch enters says so.
 #include "DirectHeldExecution.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,8 @@
 // row-wise and column-wise bindings with offsets, status arrays and
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
-// thread during a fetch that waits for rows, statements read from several
+// thread during a fetch that waits for rows, a second cancel after a
+// cancelled execution, statements read from several
 // threads at once, every catalog function, an array size of 0 refused, and
 // fetches that move over rows with data retrieval off.
 #include "DriverManagerFixture.h"
