@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the driver library, the test server, the unixODBC end-to-end test
-# programs and the ODBC layer's unit tests with ThreadSanitizer (optimised:
-# -O2) in build/tsan. Runs the unit tests of the handle lookups that take no
-# lock, of the statement's call register (which call a cancel reaches),
-# of diagnostics cleared while another thread posts, of calls on
+# programs and the support and ODBC layers' unit tests with ThreadSanitizer
+# (optimised: -O2) in build/tsan. Runs the unit tests of the pool of
+# converters that takes no lock, of the handle lookups that take no lock,
+# of the statement's call register (which call a cancel reaches), of
+# diagnostics cleared while another thread posts, of calls on
 # statements while their connection is closed, of statements and
 # descriptors freed while calls of other threads are inside them or come in,
 # of explicit descriptors freed while fetches and executions of other
@@ -58,7 +59,7 @@ FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLVO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_pooling_tests e2e_load_tests odbc_tests odbc_cinterface_tests
+cmake --build "$BUILD_DIR" -j "$JOBS" --target PelloxODBC64 pellox-testserver e2e_unixodbc_tests e2e_pooling_tests e2e_load_tests support_tests odbc_tests odbc_cinterface_tests
 
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 second_deadlock_stack=1 history_size=4"
 environment="$PWD/$BUILD_DIR/tsan-e2e"
@@ -69,8 +70,10 @@ tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-t
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
-(cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*:StatementCallRegisterTest.*') \
+(cd "$BUILD_DIR/tests/support" && ./support_tests --gtest_filter='UConverterPoolTest.*') \
   2>&1 | tee "$environment/unit.log" || status=$?
+(cd "$BUILD_DIR/tests/odbc" && ./odbc_tests --gtest_filter='HandleMaps.*:DiagManagerTest.*:StatementCallRegisterTest.*') \
+  2>&1 | tee -a "$environment/unit.log" || status=$?
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.OfTwo*:CursorNameTest.AFreed*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
