@@ -77,7 +77,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.OfTwo*:CursorNameTest.AFreed*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?

@@ -3,7 +3,7 @@
 // statement (its work done, the connection not yet let go): the execution
 // answers as it would, with its own records; one that comes as the
 // execution hands its result over ends it; a cancel after a second call on
-// a statement (which the managers refuse themselves) gave up waiting for the
+// a statement (which iODBC refuses itself) gave up waiting for the
 // connection beside the statement's fetch still reaches that fetch. A
 // cancel is used once; one that lands in a describe ends nothing else, one
 // inside a fetch ends that fetch whatever it got; and an ODBC 2 cancel that
@@ -14,6 +14,7 @@
 
 #include <future>
 #include <string>
+#include <utility>
 
 using namespace KolvoE2E;
 
@@ -164,6 +165,39 @@ TEST(DirectCancel, ACallThatGaveUpWaitingLeavesTheFetchInsideToTheCancel)
 
 namespace
 {
+    // The call, on another thread joined to the hold, is held at the hold's
+    // step; an SQLCancel on a third thread is held once it has chosen its
+    // call; then both go on. The cancel's answer and the call's.
+    template <typename Call>
+    std::pair<SQLRETURN, SQLRETURN> CancelHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
+    {
+        std::future<SQLRETURN> called = std::async(std::launch::async, [&] {
+            io_held.m_hold.Join();
+            const SQLRETURN result = in_call();
+            io_held.m_hold.Leave();
+            return result;
+        });
+        if (!io_held.m_hold.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the call was not held";
+        }
+        StepHold cancelHold(Step::TELL_STATE);
+        std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+            cancelHold.Join();
+            const SQLRETURN result = io_held.m_driver.SQLCancel(in_statement);
+            cancelHold.Leave();
+            return result;
+        });
+        if (!cancelHold.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the cancel was not held";
+        }
+        io_held.m_hold.Release();
+        cancelHold.Release();
+        const SQLRETURN cancel = cancelled.get();
+        return { cancel, called.get() };
+    }
+
     const struct
     {
         SQLULEN m_version;
@@ -228,28 +262,14 @@ TEST(DirectCancel, ACancelOfADescribeEndsNothingElse)
     DirectDriver& driver = held.m_driver;
     const SQLHSTMT statement = held.m_statement;
     ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
-    std::future<SQLRETURN> described = std::async(std::launch::async, [&] {
-        held.m_hold.Join();
+    const auto answers = CancelHeldCall(held, statement, [&] {
         SQLCHAR name[64] = {};
         SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        const SQLRETURN result = driver.SQLDescribeCol(statement, 1, name, sizeof(name), &length, &type, &size, &digits, &nullable);
-        held.m_hold.Leave();
-        return result;
+        return driver.SQLDescribeCol(statement, 1, name, sizeof(name), &length, &type, &size, &digits, &nullable);
     });
-    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
-    StepHold cancelHold(Step::TELL_STATE);
-    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
-        cancelHold.Join();
-        const SQLRETURN result = driver.SQLCancel(statement);
-        cancelHold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(cancelHold.WaitUntilHeld());
-    held.m_hold.Release();
-    cancelHold.Release();
-    EXPECT_EQ(SQL_SUCCESS, cancelled.get());
-    const SQLRETURN describe = described.get();
+    EXPECT_EQ(SQL_SUCCESS, answers.first);
+    const SQLRETURN describe = answers.second;
     if (describe != SQL_SUCCESS)
     {
         EXPECT_EQ(SQL_ERROR, describe);
@@ -271,25 +291,9 @@ TEST(DirectCancel, ACancelInsideAFetchEndsItWhateverTheFetchGot)
     DirectDriver& driver = held.m_driver;
     const SQLHSTMT statement = held.m_statement;
     ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
-    std::future<SQLRETURN> fetched = std::async(std::launch::async, [&] {
-        held.m_hold.Join();
-        const SQLRETURN result = driver.SQLFetch(statement);
-        held.m_hold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
-    StepHold cancelHold(Step::TELL_STATE);
-    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
-        cancelHold.Join();
-        const SQLRETURN result = driver.SQLCancel(statement);
-        cancelHold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(cancelHold.WaitUntilHeld());
-    held.m_hold.Release();
-    cancelHold.Release();
-    EXPECT_EQ(SQL_SUCCESS, cancelled.get());
-    EXPECT_EQ(SQL_ERROR, fetched.get());
+    const auto answers = CancelHeldCall(held, statement, [&] { return driver.SQLFetch(statement); });
+    EXPECT_EQ(SQL_SUCCESS, answers.first);
+    EXPECT_EQ(SQL_ERROR, answers.second);
     EXPECT_EQ("HY008", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
 
     // The cursor is on no row, and has none left to fetch.
