@@ -206,9 +206,9 @@ namespace
     } VERSIONS[] = { { SQL_OV_ODBC3, "ODBC 3", "HY008" }, { SQL_OV_ODBC2, "ODBC 2", "S1008" } };
 }
 
-// A cancel is used once. A call cancelled at work (asynchronous and polled
-// on one thread, or held on another as it is about to send its statement)
-// ends with HY008; a second SQLCancel, which reaches no call, must not leave
+// A cancel is used once. A call cancelled at work, held as it is about to
+// send its statement (asynchronous and polled on one thread, or on
+// another thread) ends with HY008; a second SQLCancel, which reaches no call, must not leave
 // the data store's cancel behind for the statement's next executions.
 TEST(DirectCancel, ASecondCancelAfterACancelledCallLeavesTheStatementUsable)
 {
@@ -226,8 +226,13 @@ TEST(DirectCancel, ASecondCancelAfterACancelledCallLeavesTheStatementUsable)
             {
                 ASSERT_EQ(SQL_SUCCESS,
                     driver.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+                // The worker reports on the hold of the thread that posted.
+                held.m_hold.Join();
                 ASSERT_EQ(SQL_STILL_EXECUTING, session.Execute(statement, Sql::NO_ANSWER)) << held.Records(SQL_HANDLE_STMT, statement);
+                held.m_hold.Leave();
+                ASSERT_TRUE(held.m_hold.WaitUntilHeld());
                 EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+                held.m_hold.Release();
                 EXPECT_EQ(SQL_ERROR, session.UntilDone([&] { return session.Execute(statement, Sql::NO_ANSWER); }));
             }
             else

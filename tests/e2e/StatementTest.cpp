@@ -8,6 +8,7 @@
 // threads at once, every catalog function, an array size of 0 refused, and
 // fetches that move over rows with data retrieval off.
 #include "DriverManagerFixture.h"
+#include "StepHold.h"
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
@@ -848,18 +849,25 @@ TEST_F(StatementTest, AFetchAfterACancelBetweenFetchesIsTheManagersSequenceError
     EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("[Driver Manager]")) << Records(SQL_HANDLE_STMT, m_statement);
 }
 
-// A cancel is used once: an asynchronous execution the server never answers,
-// cancelled and polled until it ends with HY008, then cancelled once more
-// (a cancel that reaches no call): after a close the statement runs again,
-// its cancel spent.
+// A cancel is used once: an asynchronous execution the server never answers
+// (the task pool's worker held as it is about to send it), cancelled and
+// polled until it ends with HY008, then cancelled once more (a cancel that
+// reaches no call): after a close the statement runs again, its cancel
+// spent.
 TEST_F(StatementTest, ASecondCancelAfterACancelledExecutionLeavesTheStatementUsable)
 {
     DriverManager& dm = DriverManager::Get();
     SetAttribute(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON);
     // A polled call is given the same text each time.
     SQLCHAR silent[] = "SELECT * FROM mute_probe";
+    // The worker reports on the hold of the thread that posted its call.
+    StepHold send(Step::WAIT_FOR_FIRST_ANSWER);
+    send.Join();
     ASSERT_EQ(SQL_STILL_EXECUTING, dm.SQLExecDirect(m_statement, silent, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    send.Leave();
+    ASSERT_TRUE(send.WaitUntilHeld());
     EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    send.Release();
     SQLRETURN polled = SQL_STILL_EXECUTING;
     while ((polled = dm.SQLExecDirect(m_statement, silent, SQL_NTS)) == SQL_STILL_EXECUTING)
     {
