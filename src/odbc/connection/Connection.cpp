@@ -329,7 +329,7 @@ namespace ODBC
             try
             {
                 callStart.emplace(*in_statement);
-                in_statement->EnterConnectionLock(m_connectionLock);
+                in_statement->EnterConnectionLock(m_connectionLock, *callStart);
             }
             catch (...)
             {
