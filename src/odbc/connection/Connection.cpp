@@ -583,6 +583,7 @@ namespace ODBC
     {
         // Decided before the wait for the connection: a call of another
         // thread on a statement holds the connection as long as it runs.
+        // A transaction begun after the decision: ConnectionState6::SQLDisconnect.
         StatementsRelease release(*this);
         if (!release.Decide("SQLDisconnect", L"OutstandingTransDuringDisconn"))
         {
