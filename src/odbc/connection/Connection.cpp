@@ -329,7 +329,7 @@ namespace ODBC
             try
             {
                 callStart.emplace(*in_statement);
-                in_statement->EnterConnectionLock(m_connectionLock);
+                in_statement->EnterConnectionLock(m_connectionLock, *callStart);
             }
             catch (...)
             {
@@ -583,6 +583,7 @@ namespace ODBC
     {
         // Decided before the wait for the connection: a call of another
         // thread on a statement holds the connection as long as it runs.
+        // A transaction begun after the decision: ConnectionState6::SQLDisconnect.
         StatementsRelease release(*this);
         if (!release.Decide("SQLDisconnect", L"OutstandingTransDuringDisconn"))
         {

@@ -12,7 +12,8 @@ namespace ODBC
     class ConnectionState6 : public ConnectionStateStatement
     {
     public:
-        // "InvalidTransState" (25000).
+        // "InvalidTransState" (25000): a transaction begun once the
+        // disconnect had decided (see Connection::SQLDisconnect).
         SQLRETURN SQLDisconnect(Connection* in_connection) override;
         // On the connection a failed commit or rollback gives SQL_ERROR with
         // nothing posted; on the environment it leaves the call.

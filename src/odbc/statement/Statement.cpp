@@ -558,18 +558,13 @@ namespace ODBC
         return ((call != nullptr) && (&call->m_statement == &in_statement)) ? call : nullptr;
     }
 
-    void Statement::EnterConnectionLock(CriticalSection& io_lock)
+    void Statement::EnterConnectionLock(CriticalSection& io_lock, const CallStart& in_call)
     {
-        const CallStart* call = CallStart::Of(*this);
-        if (call == nullptr)
-        {
-            KOLVO_ABORT("A statement's call waits for the connection without having started.");
-        }
-        const uint64_t number = call->GetNumber();
+        const uint64_t number = in_call.GetNumber();
         // A posted call cancelled before it began.
         m_calls.ThrowIfAimedAt(number);
         const uint64_t seconds = m_queryTimeout.load(std::memory_order_relaxed);
-        const Deadline deadline(call->GetStart(), static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
+        const Deadline deadline(in_call.GetStart(), static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
         const WaitEnd end = WaitInSlicesUntil(deadline, [this, number] { return !m_calls.WaitGoesOn(number); }, CONNECTION_WAIT_SLICE_MS,
             [&io_lock](int32_t in_sliceMs) { return io_lock.TryEnterFor(in_sliceMs); });
         if (WaitEnd::STOPPED == end)

@@ -290,14 +290,14 @@ namespace ODBC
             const uint64_t m_number;
         };
 
-        // Enters the connection's lock for a call of this statement (started
-        // by a CallStart), which waits there behind the calls of the
-        // connection's other statements. The wait ends on a cancel aimed at
-        // this call (HY008) and at the call's deadline (HYT00): its query
-        // timeout from the call's start, which bounds the call's later waits
-        // for the server too. The call does not hold the statement yet: it
-        // changes nothing of a call that does.
-        void EnterConnectionLock(Support::CriticalSection& io_lock);
+        // Enters the connection's lock for in_call, a call of this statement,
+        // which waits there behind the calls of the connection's other
+        // statements. The wait ends on a cancel aimed at this call (HY008)
+        // and at the call's deadline (HYT00): its query timeout from the
+        // call's start, which bounds the call's later waits for the server
+        // too. The call does not hold the statement yet: it changes nothing
+        // of a call that does.
+        void EnterConnectionLock(Support::CriticalSection& io_lock, const CallStart& in_call);
         // The records the call numbered in_call (0: a call not numbered)
         // clears and posts: the statement's, or null while another call is
         // in the statement (holding it, started before it or posted), whose

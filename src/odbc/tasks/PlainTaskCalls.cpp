@@ -35,8 +35,6 @@ namespace ODBC
 
     SQLRETURN SQLDisconnectCall::Perform(Connection& in_connection, const TaskParameters&)
     {
-        // A worker may still use a statement that disconnecting would delete.
-        ThrowIfTaskPending(in_connection.HasUncollectedStatementTasks());
         return in_connection.SQLDisconnect();
     }
 

@@ -1,5 +1,6 @@
 // SQLDisconnect: refused with HY010 while a statement of the connection has an
-// asynchronous call not collected.
+// asynchronous call not collected, whose worker may still use what it would
+// delete (decided with its other refusals in Connection::SQLDisconnect).
 #ifndef KOLVO_ODBC_SQLDISCONNECTTASK_H
 #define KOLVO_ODBC_SQLDISCONNECTTASK_H
 
