@@ -24,7 +24,6 @@ public:
     explicit Interruptions(std::function<bool()> release = nullptr) : m_target(::pthread_self())
     {
         ::sem_init(&handledSignal(), 0, 0);
-        handledCount() = 0;
         struct sigaction action {};
         action.sa_handler = &onSignal;
         sigemptyset(&action.sa_mask);
@@ -54,8 +53,6 @@ public:
     Interruptions(const Interruptions&) = delete;
     Interruptions& operator=(const Interruptions&) = delete;
 
-    unsigned handled() const { return handledCount().load(); }
-
 private:
     static sem_t& handledSignal()
     {
@@ -63,16 +60,9 @@ private:
         return semaphore;
     }
 
-    static std::atomic<unsigned>& handledCount()
-    {
-        static std::atomic<unsigned> count{0};
-        return count;
-    }
-
     static void onSignal(int)
     {
         const int saved = errno;
-        handledCount().fetch_add(1);
         ::sem_post(&handledSignal());
         errno = saved;
     }
