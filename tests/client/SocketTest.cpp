@@ -1,7 +1,8 @@
 // TCPSocket and TCPServerSocket on loopback: connect outcomes, bounded reads,
-// complete writes, addresses and byte order.
+// complete writes, waits through signals, addresses and byte order.
 
 #include "FailureText.h"
+#include "Interruptions.h"
 #include "RawPeer.h"
 #include "client/net/TCPServerSocket.h"
 #include "client/net/TCPSocket.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -38,19 +40,93 @@ TEST(TCPSocket, RefusedConnectRaisesAConnectText)
     EXPECT_EQ(text, "Connect failed: Connection refused");
 }
 
-TEST(TCPSocket, SilentHostTimesOut)
+namespace {
+
+// Connects to the listener (made with backlog 0) until a connect gets no
+// answer: a listener whose accept queue is full drops further SYNs. Answers
+// that connect's failure text; `queued` keeps the connections the queue holds.
+std::string fillAcceptQueue(const RawPeer& full, std::vector<std::unique_ptr<TCPSocket>>& queued)
 {
-    // A listener whose accept queue is full drops further SYNs, so the
-    // connect attempt gets no answer at all.
-    RawPeer full("127.0.0.5", 0);
-    std::vector<std::unique_ptr<TCPSocket>> queued;
-    std::string text;
-    for (int i = 0; i < 8 && text.empty(); ++i) {
+    for (int i = 0; i < 8; ++i) {
         auto s = std::make_unique<TCPSocket>();
-        text = failureText([&] { s->connect(full.address(), full.port(), 1); });
+        const std::string text = failureText([&] { s->connect(full.address(), full.port(), 1); });
+        if (!text.empty()) {
+            return text;
+        }
         queued.push_back(std::move(s));
     }
+    return "";
+}
+
+bool synSent(const TCPSocket& socket)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(socket.descriptor(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+           info.tcpi_state == TCP_SYN_SENT;
+}
+
+} // namespace
+
+TEST(TCPSocket, SilentHostTimesOut)
+{
+    RawPeer full("127.0.0.5", 0);
+    std::vector<std::unique_ptr<TCPSocket>> queued;
+    const std::string text = fillAcceptQueue(full, queued);
     EXPECT_TRUE(startsWith(text, "Connect failed after timeout: ")) << text;
+}
+
+// A handler installed without SA_RESTART makes a blocking call fail with
+// EINTR whenever its signal comes. The wait of a read and that of a connect
+// go on through such signals, however many, until the peer answers.
+TEST(TCPSocket, WaitsGoOnThroughSignals)
+{
+    {
+        SCOPED_TRACE("read");
+        RawPeer peer;
+        TCPSocket socket;
+        socket.connect(peer.address(), peer.port(), 1);
+        const int fd = peer.accept();
+        char buffer[16];
+        bool timedOut = false;
+        std::int64_t got = 0;
+        unsigned asked = 0;
+        const std::string text = failureText([&] {
+            Interruptions signals([&] {
+                if (++asked < 100) {
+                    return false;
+                }
+                writeAll(fd, "abc");
+                return true;
+            });
+            got = socket.recvWithTimeOut(buffer, sizeof buffer, 60000, timedOut);
+        });
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(got, 3);
+        EXPECT_FALSE(timedOut);
+    }
+    {
+        SCOPED_TRACE("connect");
+        RawPeer full("127.0.0.5", 0);
+        std::vector<std::unique_ptr<TCPSocket>> queued;
+        ASSERT_NE(fillAcceptQueue(full, queued), "");
+        TCPSocket socket;
+        const std::string text = failureText([&] {
+            // Once the connect's SYN was dropped, the queue makes room: the
+            // SYN sent again is taken.
+            Interruptions signals([&] {
+                if (!synSent(socket)) {
+                    return false;
+                }
+                for (std::size_t i = 0; i < queued.size(); ++i) {
+                    full.accept();
+                }
+                return true;
+            });
+            socket.connect(full.address(), full.port(), 60);
+        });
+        EXPECT_EQ(text, "");
+    }
 }
 
 TEST(TCPSocket, ConnectedSocketBlocksAndReadsWithALimit)

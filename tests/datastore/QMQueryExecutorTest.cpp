@@ -1,9 +1,10 @@
 // The query executor through the data engine, against the test server and
 // its record of the texts it received: what is sent as regenerated and what
 // as written, what is refused before anything is sent, executing again,
-// cancelling and the query timeout (at the first answer and at Execute), and
-// the log lines.
+// cancelling and the query timeout (at the first answer and at Execute),
+// signals during the wait, and the log lines.
 #include "DataStoreTestSupport.h"
+#include "Interruptions.h"
 
 #include "datastore/QMGlobals.h"
 #include "datastore/QMQueryExecutor.h"
@@ -252,6 +253,25 @@ TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
     std::unique_ptr<QMQueryExecutor> next = Prepare("SELECT id FROM t ORDER BY id");
     Execute(*next);
     EXPECT_EQ("1\n2\n3\n", Rows(*next));
+}
+
+// Signals handled while the call waits for a first answer that comes late
+// (from a handler installed without SA_RESTART, as Python's) leave the wait
+// alone: the rows come when the server sends them.
+TEST_F(QMQueryExecutorTest, SignalsDoNotEndTheWaitForTheFirstAnswer)
+{
+    Faults late;
+    late.delayFirstMs = 300;
+    Script("SELECT \"late\"", late);
+    std::string rows;
+    const QMTest::Failure failure = FailureOf([&] {
+        ClientTest::Interruptions signals;
+        std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT late");
+        Execute(*executor);
+        rows = Rows(*executor);
+    });
+    EXPECT_EQ("no error", failure.Key) << (failure.Params.empty() ? "" : failure.Params.back());
+    EXPECT_EQ("x\n", rows);
 }
 
 TEST_F(QMQueryExecutorTest, TheQueryTimeoutBoundsBothWaits)

@@ -1,6 +1,8 @@
 // An IPv4 TCP connection: name resolution, connect with a time-out, complete
 // writes, reads bounded to a number of milliseconds, local and peer
-// addresses. Every failure throws a QXException carrying the system's text.
+// addresses. A signal that interrupts a wait or a read ends neither: each
+// goes on within its limit. Every failure throws a QXException carrying the
+// system's text.
 #pragma once
 
 #include <netinet/in.h>
@@ -28,11 +30,12 @@ public:
     // Waits at most timeoutSeconds for the TCP connection; the socket is
     // blocking again afterwards.
     void connect(const std::string& host, std::uint16_t port, std::uint16_t timeoutSeconds);
-    // The same, waiting at most limitMs milliseconds; a stop flag, when
-    // given, is looked at in slices and ends the wait with a failure.
+    // The same, waiting at most limitMs milliseconds (below 0: no limit); a
+    // stop flag, when given, is looked at in slices and ends the wait with a
+    // failure.
     void connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs,
                        const std::atomic<bool>* stop = nullptr);
-    // Blocking connect without a time-out.
+    // Connect without a time-out.
     void connect(const std::string& host, std::uint16_t port);
 
     // Writes all `length` bytes (continuing partial writes, retrying

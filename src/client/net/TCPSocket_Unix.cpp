@@ -53,6 +53,39 @@ void setBlocking(int fd, bool blocking)
     ::fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
+// Makes the system call again for as long as a signal interrupts it: a
+// handler installed without SA_RESTART (Python's, Perl's POSIX::sigaction)
+// fails a blocking call with EINTR whenever its signal comes.
+template <typename Call>
+auto uninterrupted(Call call)
+{
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
+
+// Polls the socket for the events for at most limitMs (0: only a look, below
+// 0: no limit), as poll answers. After a signal the wait goes on for what is
+// left of the limit, never past it.
+int pollFor(int fd, short events, std::int32_t limitMs)
+{
+    pollfd p{fd, events, 0};
+    const Deadline deadline(limitMs);
+    bool again = false;
+    return uninterrupted([&] {
+        const std::int32_t wait = again && deadline.limited() ? deadline.leftMs() : limitMs;
+        again = true;
+        return ::poll(&p, 1, wait);
+    });
+}
+
+ssize_t receiveSome(int fd, void* buffer, std::int32_t size, int flags)
+{
+    return uninterrupted([&] { return ::recv(fd, buffer, static_cast<std::size_t>(size), flags); });
+}
+
 } // namespace
 
 void fillAddr(const std::string& host, std::uint16_t port, sockaddr_in& addr)
@@ -109,8 +142,7 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
     if (::connect(m_descriptor, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 && errno != EINPROGRESS) {
         fail("connect", __LINE__, "Connect failed: %s", errorText());
     }
-    pollfd p{m_descriptor, POLLOUT, 0};
-    const auto ready = [&p](std::int32_t ms) { return ::poll(&p, 1, ms) == 1; };
+    const auto ready = [this](std::int32_t ms) { return pollFor(m_descriptor, POLLOUT, ms) == 1; };
     const bool answered = (stop == nullptr) ? ready(limitMs)
                                             : waitInSlices(Deadline(limitMs), stop, kStopSliceMs, ready) == WaitEnd::Done;
     if (answered) {
@@ -136,11 +168,9 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
 
 void TCPSocket::connect(const std::string& host, std::uint16_t port)
 {
-    sockaddr_in addr;
-    fillAddr(host, port, addr);
-    if (::connect(m_descriptor, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-        fail("connect", __LINE__, "connect failed: %s", errorText());
-    }
+    // Not a blocking ::connect: one that a signal interrupts goes on without
+    // its caller, whereas this wait goes on after signals.
+    connectWithin(host, port, -1);
 }
 
 void TCPSocket::send(const void* data, std::int32_t length)
@@ -163,11 +193,8 @@ void TCPSocket::send(const void* head, std::int32_t headLength, const void* data
         msghdr message{};
         message.msg_iov = next;
         message.msg_iovlen = static_cast<std::size_t>(count);
-        ssize_t n = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
+        ssize_t n = uninterrupted([&] { return ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL); });
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             fail("send", __LINE__, "Send failed: %s", errorText());
         }
         // Past what was written, part by part.
@@ -186,7 +213,7 @@ void TCPSocket::send(const void* head, std::int32_t headLength, const void* data
 
 std::int32_t TCPSocket::recv(void* buffer, std::int32_t size)
 {
-    ssize_t n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), 0);
+    ssize_t n = receiveSome(m_descriptor, buffer, size, 0);
     if (n < 0) {
         fail("recv", __LINE__, "Receive failed: %s", errorText());
     }
@@ -197,10 +224,9 @@ std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::in
 {
     timedOut = false;
     // Bytes that have arrived are read at once; the wait is only for none.
-    ssize_t n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
+    ssize_t n = receiveSome(m_descriptor, buffer, size, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{m_descriptor, POLLIN, 0};
-        int ready = ::poll(&p, 1, limitMs);
+        const int ready = pollFor(m_descriptor, POLLIN, limitMs);
         if (ready < 0) {
             fail("recvWithTimeOut", __LINE__, "Select on socket failed: %s", errorText());
         }
@@ -208,7 +234,7 @@ std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::in
             timedOut = true;
             return 0;
         }
-        n = ::recv(m_descriptor, buffer, static_cast<std::size_t>(size), 0);
+        n = receiveSome(m_descriptor, buffer, size, 0);
     }
     if (n < 0) {
         fail("recvWithTimeOut", __LINE__, "Receive on socket failed: %s", errorText());

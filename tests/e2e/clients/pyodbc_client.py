@@ -1,7 +1,8 @@
 """The driver through pyodbc and unixODBC: connecting, every server type as
 Python values, the catalog calls, errors, re-execution, a cancel from another
-thread, a three-host instance that loses a host and gets it back, a
-process that forks, and two copies of the driver in one process.
+thread, signals during a wait, a three-host instance that loses a host and
+gets it back, a process that forks, and two copies of the driver in one
+process.
 
 Run by CTest with the environment of the end-to-end fixture (KOLVO_E2E_DIR,
 ODBCSYSINI, ODBCINI, KOLVOINI) plus KOLVO_E2E_SERVER and KOLVO_E2E_SAMPLE for
@@ -13,6 +14,7 @@ import json
 import math
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -597,6 +599,25 @@ class Cancel(unittest.TestCase):
             self.assertIn(sqlstate(error), ("HY008", "HY010"), str(error))
         # The statement runs the next query.
         self.assertEqual(8, cursor.execute("SELECT COUNT(*) FROM regions").fetchval())
+
+
+class Signals(Fixture):
+    """Python installs its signal handlers without SA_RESTART, so a signal
+    interrupts whatever the driver waits in. A timer's SIGALRM comes every
+    10 ms while cursor.execute() waits a second for the first answer: the
+    execution waits on and returns the rows."""
+
+    def test_execute_waits_through_signals(self):
+        handled = []
+        previous = signal.signal(signal.SIGALRM, lambda *_: handled.append(1))
+        signal.setitimer(signal.ITIMER_REAL, 0.01, 0.01)
+        try:
+            rows = self.cursor.execute("SELECT n FROM late_probe").fetchall()
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+            signal.signal(signal.SIGALRM, previous)
+        self.assertEqual(list(range(10)), [row[0] for row in rows])
+        self.assertTrue(handled)
 
 
 class Fork(unittest.TestCase):
