@@ -333,51 +333,70 @@ namespace KolvoTest
             }
         }
 
-        // SQLCancel from another thread while a cancelable call is in the
-        // data store: it returns at once, reaches the data store and the
-        // query manager, leaves the call's records alone (its answer is not
-        // made of the call's warning), and the call's own check then fails
-        // it with HY008.
-        TEST_F(StatementCallFrameTest, CancelReachesARunningCancelableCall)
+        // SQLCancel from another thread while a cancelable call runs: it
+        // returns at once and leaves the call's records alone (its answer is
+        // not made of the call's warning). A call that may wait for the
+        // server (a fetch, waiting for rows) is at work: the cancel reaches
+        // the data store and the query manager, and the call's own check
+        // fails it with HY008. One that only reads what the driver holds
+        // (SQLNumParams) is never at work: the cancel reaches neither, and
+        // the call ends as it would.
+        TEST_F(StatementCallFrameTest, CancelReachesARunningCancelableCallAtWork)
         {
-            EnterState(m_statement, 3);
-            FixtureQueryManager* manager = dynamic_cast<FixtureQueryManager*>(m_statement->GetQueryManager());
-            Gate gate;
-            manager->m_onNumParams = [&]() {
-                m_statement->GetDiagManager().PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"GenErr"), -1, -1);
-                gate.Arrive();
-                m_statement->CheckAndThrowCanceledOperation();
-            };
-            SQLRETURN result = SQL_SUCCESS;
-            std::thread call([&]() {
-                SQLSMALLINT count = 0;
-                result = m_statement->SQLNumParams(&count);
-            });
-            gate.WaitForArrival();
-            m_events.Clear();
-            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLCancel());
-            EXPECT_EQ(std::vector<std::string>{ "statement cancel" }, m_events.Events());
-            EXPECT_EQ(std::vector<bool>{ true }, manager->m_cancels);
-            gate.Open();
-            call.join();
-            EXPECT_EQ(SQL_ERROR, result);
-            EXPECT_EQ("HY008 01000", States(m_statement->GetDiagManager()));
-            EXPECT_EQ(3, StateOf(m_statement));
+            for (const bool atWork : { true, false })
+            {
+                SCOPED_TRACE(atWork ? "a fetch" : "SQLNumParams");
+                Statement* statement = NewStatement();
+                Gate gate;
+                const auto inCall = [&]() {
+                    statement->GetDiagManager().PostWarning(DIAG_GENERAL_WARNING, ODBC_ERROR, kolvo_wstring(L"GenErr"), -1, -1);
+                    gate.Arrive();
+                    statement->CheckAndThrowCanceledOperation();
+                };
+                FixtureQueryManager* manager = nullptr;
+                if (atWork)
+                {
+                    EnterState(statement, 5, false);
+                    manager = InstallManager(statement, new WaitingResult(TwoColumns(), inCall));
+                }
+                else
+                {
+                    EnterState(statement, 3);
+                    manager = dynamic_cast<FixtureQueryManager*>(statement->GetQueryManager());
+                    manager->m_onNumParams = inCall;
+                }
+                SQLRETURN result = SQL_SUCCESS;
+                std::thread call([&]() {
+                    SQLSMALLINT count = 0;
+                    result = atWork ? statement->SQLFetch() : statement->SQLNumParams(&count);
+                });
+                gate.WaitForArrival();
+                m_events.Clear();
+                EXPECT_EQ(SQL_SUCCESS, statement->SQLCancel());
+                EXPECT_EQ(atWork ? std::vector<std::string>{ "statement cancel" } : std::vector<std::string>{}, m_events.Events());
+                EXPECT_EQ(atWork ? std::vector<bool>{ true } : std::vector<bool>{}, manager->m_cancels);
+                gate.Open();
+                call.join();
+                EXPECT_EQ(atWork ? SQL_ERROR : SQL_SUCCESS_WITH_INFO, result);
+                EXPECT_EQ(atWork ? "HY008 01000" : "01000", States(statement->GetDiagManager()));
+                EXPECT_EQ(atWork ? 5 : 3, StateOf(statement));
 
-            // Outside a call the check passes; the next call withdraws the cancel.
-            m_statement->CheckAndThrowCanceledOperation();
-            manager->m_onNumParams = nullptr;
-            SQLSMALLINT count = 0;
-            EXPECT_EQ(SQL_SUCCESS, m_statement->SQLNumParams(&count));
-            EXPECT_EQ(1u, m_events.Count("statement clear cancel"));
+                // Outside a call the check passes; the next call withdraws
+                // the cancel, the data store's too.
+                statement->CheckAndThrowCanceledOperation();
+                manager->m_onNumParams = nullptr;
+                SQLSMALLINT count = 0;
+                EXPECT_TRUE(SQL_SUCCEEDED(statement->SQLNumParams(&count)));
+                EXPECT_EQ(1u, m_events.Count("statement clear cancel"));
+            }
         }
 
         // SQLCancel from another thread while a fetch is in the data store:
-        // whether the fetch still ends as it would have (the cancel came after
-        // its last look) or fails with HY008, the driver manager may have
-        // taken the cancel for a close of the cursor (and may answer
-        // SQLCloseCursor itself), so the next execution closes the cursor
-        // and runs instead of finding it open (24000).
+        // the fetch fails with HY008, whether the data store raised it or
+        // the fetch ended after its last look (its rowset may be cut). The
+        // driver manager may have taken the cancel for a close of the cursor
+        // (and may answer SQLCloseCursor itself), so the next execution
+        // closes the cursor and runs instead of finding it open (24000).
         TEST_F(StatementCallFrameTest, ACancelThatReachesARunningFetchLetsTheNextExecutionRun)
         {
             struct Case
@@ -385,7 +404,7 @@ namespace KolvoTest
                 bool m_seen; // the data store raises HY008
                 const char* m_fetched;
             };
-            const Case cases[] = { { false, "NO_DATA S6" }, { true, "ERROR HY008 S5" } };
+            const Case cases[] = { { false, "ERROR HY008 S5" }, { true, "ERROR HY008 S5" } };
             for (const Case& c : cases)
             {
                 SCOPED_TRACE(c.m_fetched);
