@@ -29,9 +29,9 @@
 #include "support/ILogger.h"
 #include "support/Immortal.h"
 #include "support/NumberConverter.h"
+#include "support/ThreadKey.h"
 #include "support/Trace.h"
 
-#include <pthread.h>
 #include <sqlext.h>
 
 #include <algorithm>
@@ -84,43 +84,11 @@ namespace ODBC
         const int32_t CONNECTION_WAIT_SLICE_MS = 100;
 
         // The call that the thread has started through the connection (see
-        // CallStart), under a POSIX key rather than in thread_local storage:
-        // the library is loaded at run time, and the leak checker at exit
-        // cannot scan a loaded library's dynamic TLS.
-        class CallKey
+        // CallStart). Without a key no call start is known, and each wait
+        // starts when it begins.
+        const ThreadKey& CurrentCall()
         {
-        public:
-            CallKey() : m_valid(pthread_key_create(&m_key, nullptr) == 0) {}
-            // Only a key built in a lost race to be the first goes.
-            ~CallKey()
-            {
-                if (m_valid)
-                {
-                    pthread_key_delete(m_key);
-                }
-            }
-            CallKey(const CallKey&) = delete;
-            CallKey& operator=(const CallKey&) = delete;
-
-            // Without a key (none left in the process) no call start is
-            // known, and each wait starts when it begins.
-            const void* Get() const { return m_valid ? pthread_getspecific(m_key) : nullptr; }
-            void Set(const void* in_value) const
-            {
-                if (m_valid)
-                {
-                    pthread_setspecific(m_key, in_value);
-                }
-            }
-
-        private:
-            pthread_key_t m_key;
-            const bool m_valid;
-        };
-
-        const CallKey& CurrentCall()
-        {
-            static const Immortal<CallKey> s_key;
+            static const Immortal<ThreadKey> s_key;
             return *s_key;
         }
         const char* const CLASS_NAME = "Statement";
