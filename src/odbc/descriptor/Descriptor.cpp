@@ -2,6 +2,7 @@
 
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/descriptor/DescriptorLocks.h"
+#include "odbc/diagnostics/CallOutput.h"
 #include "odbc/exceptions/InvalidTypeException.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -75,6 +76,7 @@ namespace ODBC
     SQLRETURN Descriptor::RunCall(
         const char* in_function, const short* in_field, short in_recNumber, CallKind in_kind, const Descriptor* in_source, Body in_body)
     {
+        CallOutput::Taken output;
         if (kolvo_trace_mode != 0)
         {
             kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
@@ -102,7 +104,7 @@ namespace ODBC
                 KOLVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, kolvo_wstring(L"InvalidDescIndex")));
             }
             in_body();
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            return output.Finish(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, &m_diagManager);
         }
         catch (...)
         {

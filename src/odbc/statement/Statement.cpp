@@ -14,6 +14,7 @@
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/descriptor/ImplicitAppDescriptor.h"
+#include "odbc/diagnostics/CallOutput.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/exceptions/InvalidCTypeException.h"
 #include "odbc/exceptions/NoDataException.h"
@@ -715,6 +716,7 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Statement::RunCall(const StatementCall& in_call, Body in_body)
     {
+        CallOutput::Taken output;
         std::optional<CriticalSectionGuard> connectionGuard;
         if (in_call.m_connectionLock && !Driver::s_allowIncreasedStmtConc.load())
         {
@@ -797,7 +799,7 @@ namespace ODBC
                 StatementCallRegister::ThrowCanceled();
             }
             TransitionState(std::move(outcome.m_next));
-            result = outcome.m_returnCode;
+            result = output.Finish(outcome.m_returnCode, &m_diagManager);
             if (result == SQL_SUCCESS && m_diagManager.HasWarning())
             {
                 result = SQL_SUCCESS_WITH_INFO;
