@@ -5,10 +5,12 @@
 // cut, beside SQLGetInfo, SQLGetInfoW, SQLGetConnectAttr and
 // SQLSetConnectAttr. On a statement with an open cursor: SQLColAttribute of
 // the first column's name cut, beside SQLColAttribute, SQLDescribeCol,
-// SQLGetCursorName and SQLGetStmtAttr. Over any set of ODBC functions (the
-// driver loaded directly, or a driver manager). A call's warning is its own:
-// every cut answers SQL_SUCCESS_WITH_INFO with its text cut and its whole
-// length, and every whole call SQL_SUCCESS.
+// SQLGetCursorName and SQLGetStmtAttr. On its row descriptor:
+// SQLGetDescField of the first record's name cut, beside SQLGetDescField
+// and SQLGetDescRec. Over any set of ODBC functions (the driver loaded
+// directly, or a driver manager). A call's warning is its own: every cut
+// answers SQL_SUCCESS_WITH_INFO with its text cut and its whole length, and
+// every whole call SQL_SUCCESS.
 #ifndef KOLVO_TESTS_E2E_WARNINGROUNDS_H
 #define KOLVO_TESTS_E2E_WARNINGROUNDS_H
 
@@ -56,6 +58,16 @@ namespace KolvoE2E
             const SQLRETURN code = api.SQLColAttribute(statement, 1, SQL_DESC_NAME, io_text, in_room, &length, nullptr);
             return answer(code, io_text, length);
         };
+        SQLHDESC rows = SQL_NULL_HDESC;
+        if (api.SQLGetStmtAttr(statement, SQL_ATTR_IMP_ROW_DESC, &rows, 0, nullptr) != SQL_SUCCESS)
+        {
+            return "no row descriptor: " + io_session.Records(SQL_HANDLE_STMT, statement);
+        }
+        const TextCall fieldName = [&](SQLCHAR* io_text, SQLSMALLINT in_room) {
+            SQLINTEGER length = -1;
+            const SQLRETURN code = api.SQLGetDescField(rows, 1, SQL_DESC_NAME, io_text, in_room, &length);
+            return answer(code, io_text, length);
+        };
         SQLWCHAR wide[64];
         SQLSMALLINT wideLength = 0;
         SQLCHAR text[64];
@@ -87,6 +99,12 @@ namespace KolvoE2E
                         [&] { return api.SQLDescribeCol(statement, 1, text, sizeof(text), nullptr, &type, &size, &digits, &nullable); } },
                     { "SQLGetCursorName", [&] { return api.SQLGetCursorName(statement, text, sizeof(text), nullptr); } },
                     { "SQLGetStmtAttr", [&] { return api.SQLGetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, &timeout, 0, nullptr); } } } },
+            { "row descriptor", SQL_HANDLE_DESC, rows, fieldName,
+                { { "SQLGetDescField", [&] { return api.SQLGetDescField(rows, 1, SQL_DESC_NAME, text, sizeof(text), nullptr); } },
+                    { "SQLGetDescRec",
+                        [&] {
+                            return api.SQLGetDescRec(rows, 1, text, sizeof(text), nullptr, &type, nullptr, nullptr, nullptr, nullptr, &nullable);
+                        } } } },
         };
         std::string failure;
         for (const HandleCase& handle : cases)
