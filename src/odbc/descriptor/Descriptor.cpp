@@ -81,13 +81,15 @@ namespace ODBC
         {
             kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
         }
+        // The call's records are cleared, posted and read under the locks,
+        // failures included: outside them they could be another call's.
+        DescriptorLocks locks(this, in_source);
         try
         {
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
             {
                 m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_function);
             }
-            m_diagManager.Clear();
             if (in_field != nullptr)
             {
                 const char* name = DescriptorHelper::GetFieldLogName(*in_field);
@@ -98,7 +100,7 @@ namespace ODBC
                         LOG_NAMESPACE, CLASS_NAME, in_function, "FieldIdentifier: %s (%d)", name, static_cast<int>(*in_field));
                 }
             }
-            DescriptorLocks locks(this, in_source);
+            m_diagManager.Clear();
             if (in_recNumber < 0)
             {
                 KOLVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, kolvo_wstring(L"InvalidDescIndex")));
