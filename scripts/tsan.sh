@@ -29,7 +29,9 @@
 # driver, an explicit descriptor freed under a fetch through it and a
 # statement's refused free beside its fetch, statement attributes set on a
 # connection beside its statements' calls, the current catalog set beside
-# catalog functions that read it, a catalog function run on the task pool,
+# catalog functions that read it, texts cut on a connection, a statement and
+# its row descriptor beside another thread's calls on them, a catalog
+# function run on the task pool,
 # an asynchronous statement cancelled before its task begins, an
 # execution cancelled as it hands its result over, and
 # connections whose reconnect thread waits for a host that

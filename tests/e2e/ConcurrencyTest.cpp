@@ -6,13 +6,15 @@
 // freed), and statements and explicit descriptors freed while a call of
 // another thread is inside them or runs through them (held there by the
 // driver's step hook), statement attributes set on a connection while its
-// statements are made, freed and fetch on other threads, and the current
-// catalog set while catalog functions of other threads read it.
+// statements are made, freed and fetch on other threads, the current
+// catalog set while catalog functions of other threads read it, and the
+// warning of a call on a handle that two threads share.
 // scripts/tsan.sh runs these under ThreadSanitizer, with the cancels of
 // WaitTest.cpp.
 #include "ConnectionSetRounds.h"
 #include "StepHold.h"
 #include "Waiting.h"
+#include "WarningRounds.h"
 
 #include <gtest/gtest.h>
 
@@ -496,6 +498,18 @@ TEST(Concurrency, ConnectionLevelSetsBesideStatementCalls)
         EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
         session.Close();
     }
+}
+
+// A call's warning is its own: two threads on one connection and on one of
+// its statements, one cutting a text with the ANSI form, the other taking
+// turns with calls whose output is whole (WarningRounds.h), through the
+// manager without its thread protection, which lets both into the driver.
+TEST(Concurrency, ACutsWarningStaysWithItsCall)
+{
+    ApiSession<DriverManager> session(DriverManager::Get());
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC-threading0", 0)));
+    EXPECT_EQ("", WarningsOfTwoThreadsOnOneHandle(session, 5000));
+    session.Close();
 }
 
 // The current catalog set on a connection again and again, names of 1 to

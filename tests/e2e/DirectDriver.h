@@ -22,7 +22,8 @@ namespace KolvoE2E
     X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLSetConnectAttr) X(SQLDriverConnect) X(SQLDisconnect) \
     X(SQLGetInfo) X(SQLBindCol) X(SQLGetDiagRec) X(SQLExecDirect) X(SQLFetch) X(SQLGetData) X(SQLSetStmtAttr) \
     X(SQLCancel) X(SQLFreeStmt) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLGetStmtAttr) X(SQLCloseCursor) \
-    X(SQLBrowseConnect) X(SQLDescribeCol)
+    X(SQLBrowseConnect) X(SQLGetInfoW) X(SQLColAttribute) X(SQLDescribeCol) X(SQLGetCursorName) \
+    X(SQLGetDescField) X(SQLGetDescRec)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 

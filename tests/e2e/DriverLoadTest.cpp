@@ -6,10 +6,12 @@
 // process down. A program the application starts inherits no descriptor
 // of the driver's. Statement attributes set on a connection while other
 // threads use its statements, and its timeout set while another thread's
-// fetches wait for rows.
+// fetches wait for rows. A warning of one thread's call on a shared handle
+// never reaches another thread's call.
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "WarningRounds.h"
 #include "platform/OpenDescriptors.h"
 #include "platform/TempDirectory.h"
 
@@ -85,6 +87,22 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
     ApiSession<DirectDriver> session(driver);
     ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
     EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
+    session.Close();
+}
+
+// A call's warning is its own: two threads on one connection and on one of
+// its statements, one cutting a text with the ANSI form, the other taking
+// turns with calls whose output is whole (WarningRounds.h), with SQLWCHAR
+// text in UTF-16 as under unixODBC.
+TEST(DriverLoad, ACutsWarningStaysWithItsCall)
+{
+    TempDirectory directory;
+    setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    EXPECT_EQ("", WarningsOfTwoThreadsOnOneHandle(session, 5000));
     session.Close();
 }
 

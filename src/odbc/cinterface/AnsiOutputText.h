@@ -7,6 +7,7 @@
 #define KOLVO_ODBC_ANSIOUTPUTTEXT_H
 
 #include "odbc/cinterface/CInterfaceUtilities.h"
+#include "odbc/diagnostics/CallOutput.h"
 #include "support/AutoArrayPtr.h"
 
 #include <sql.h>
@@ -59,7 +60,9 @@ namespace ODBC
         // An ANSI getter around its wide call, in_call(SQLWCHAR* buffer,
         // int32_t length) returning SQLRETURN: a negative buffer length is
         // HY090 ("InvalidStrOrBuffLen") without a call; the text comes back
-        // into the application's buffer, and a cut there posts 01004.
+        // into the application's buffer, and a cut there posts 01004. The
+        // wide call's frame does both under its lock (see CallOutput); a
+        // call that no frame took them from has them done here.
         template <typename LengthT, typename WideCall>
         static SQLRETURN Run(DiagManager& io_diagnostics,
             void* io_buffer,
@@ -73,17 +76,13 @@ namespace ODBC
                 CInterfaceUtilities::ThrowInvalidLength();
             }
             AnsiOutputText text(io_buffer, in_bufferLength, in_rules.m_lengthInBytes, in_rules.m_largest);
-            SQLRETURN result = in_call(text.Get(), text.GetLength());
-            if (in_rules.m_lengthInBytes)
+            Cut<LengthT> cut(text, io_buffer, in_bufferLength, io_length, in_rules);
+            SQLRETURN result = SQL_ERROR;
             {
-                BytesToCodeUnits(io_length);
+                const CallOutput::Installed installed(cut);
+                result = in_call(text.Get(), text.GetLength());
             }
-            const bool hasText = CInterfaceUtilities::HasOutput(result) || (in_rules.m_textWithNeedData && result == SQL_NEED_DATA);
-            if (hasText && io_buffer != nullptr && text.Return(static_cast<SQLCHAR*>(io_buffer), in_bufferLength, io_length))
-            {
-                result = CInterfaceUtilities::PostTruncationWarning(io_diagnostics, result);
-            }
-            return result;
+            return cut.FinishOnce(result, &io_diagnostics);
         }
 
         // Divides a length the wide call reported in bytes into code units.
@@ -91,6 +90,39 @@ namespace ODBC
         static void BytesToCodeUnits(SQLINTEGER* io_length);
 
     private:
+        // The way back of Run's text, for the wide call's frame to finish.
+        template <typename LengthT>
+        class Cut final : public CallOutput
+        {
+        public:
+            Cut(const AnsiOutputText& in_text, void* io_buffer, int64_t in_bufferLength, LengthT* io_length, const AnsiGetterRules& in_rules) :
+                m_text(in_text), m_buffer(io_buffer), m_bufferLength(in_bufferLength), m_length(io_length), m_rules(in_rules)
+            {
+            }
+
+        protected:
+            SQLRETURN Finish(SQLRETURN in_result, DiagManager* io_records) override
+            {
+                if (m_rules.m_lengthInBytes)
+                {
+                    BytesToCodeUnits(m_length);
+                }
+                const bool hasText = CInterfaceUtilities::HasOutput(in_result) || (m_rules.m_textWithNeedData && in_result == SQL_NEED_DATA);
+                if (!hasText || m_buffer == nullptr || !m_text.Return(static_cast<SQLCHAR*>(m_buffer), m_bufferLength, m_length))
+                {
+                    return in_result;
+                }
+                return CInterfaceUtilities::PostTruncationWarning(io_records, in_result);
+            }
+
+        private:
+            const AnsiOutputText& m_text;
+            void* m_buffer;
+            int64_t m_bufferLength;
+            LengthT* m_length;
+            const AnsiGetterRules& m_rules;
+        };
+
         // The converted byte length, and whether it was cut.
         bool Convert(SQLCHAR* out_buffer, int64_t in_bufferLength, int64_t& out_length) const;
 

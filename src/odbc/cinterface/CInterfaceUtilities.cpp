@@ -315,9 +315,12 @@ namespace ODBC
         return LongestFittingPrefix(in_text, in_limit);
     }
 
-    SQLRETURN CInterfaceUtilities::PostTruncationWarning(DiagManager& io_diagnostics, SQLRETURN in_result)
+    SQLRETURN CInterfaceUtilities::PostTruncationWarning(DiagManager* io_records, SQLRETURN in_result)
     {
-        io_diagnostics.PostWarning(DIAG_STR_RIGHT_TRUNC, ODBC_ERROR, kolvo_wstring(L"StrRightTruncWarn"), -1, -1);
+        if (io_records != nullptr)
+        {
+            io_records->PostWarning(DIAG_STR_RIGHT_TRUNC, ODBC_ERROR, kolvo_wstring(L"StrRightTruncWarn"), -1, -1);
+        }
         return (in_result == SQL_SUCCESS) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
     }
 

@@ -151,9 +151,10 @@ namespace ODBC
             SQLSMALLINT in_bufferLength,
             SQLSMALLINT* out_length);
 
-        // The warning "StrRightTruncWarn" (01004) of an ANSI output cut on
-        // its way back; SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO.
-        static SQLRETURN PostTruncationWarning(DiagManager& io_diagnostics, SQLRETURN in_result);
+        // The warning "StrRightTruncWarn" (01004) of an output cut on its
+        // way back, into the call's records (none: posted nowhere); the
+        // answer SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO.
+        static SQLRETURN PostTruncationWarning(DiagManager* io_records, SQLRETURN in_result);
 
         // Whether a wide call left text to hand back.
         static bool HasOutput(SQLRETURN in_result)

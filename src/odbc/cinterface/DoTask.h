@@ -58,16 +58,26 @@ namespace ODBC
         template <typename Task, typename = void>
         struct Collect
         {
-            static SQLRETURN Results(ODBCTaskBase& io_task, typename Task::TaskParameters&) { return io_task.GetReturnCode(); }
+            static SQLRETURN Results(ODBCTaskBase& io_task, typename Task::TaskParameters&, typename Task::HandleType&)
+            {
+                return io_task.GetReturnCode();
+            }
         };
 
         template <typename Task>
         struct Collect<Task, std::void_t<decltype(&Task::GetResults)>>
         {
-            static SQLRETURN Results(ODBCTaskBase& io_task, typename Task::TaskParameters& io_parameters)
+            static SQLRETURN Results(ODBCTaskBase& io_task, typename Task::TaskParameters& io_parameters, typename Task::HandleType& io_handle)
             {
                 Task* same = dynamic_cast<Task*>(&io_task);
-                return (same != nullptr) ? same->GetResults(io_parameters) : io_task.GetReturnCode();
+                if (same == nullptr)
+                {
+                    return io_task.GetReturnCode();
+                }
+                // A cut of an output posts its 01004 as a frame would, where
+                // no other call is between its clear and its answer.
+                Support::CriticalSectionGuard frame(HandleKind<typename Task::HandleType>::FrameLock(io_handle));
+                return same->GetResults(io_parameters);
             }
         };
     }
@@ -102,7 +112,7 @@ namespace ODBC
                 {
                     return SQL_STILL_EXECUTING;
                 }
-                const SQLRETURN result = Impl::Collect<Task>::Results(*pending, io_parameters);
+                const SQLRETURN result = Impl::Collect<Task>::Results(*pending, io_parameters, *object);
                 object->SetPendingTask(Support::AutoPtr<ODBCTaskBase>());
                 return result;
             }

@@ -67,6 +67,11 @@ namespace ODBC
     {
         io_events.BeginConnectionFunction(in_object.GetDSIConnection());
     }
+    template <>
+    CriticalSection& HandleKind<Connection>::FrameLock(Connection& in_object)
+    {
+        return in_object.GetCriticalSection();
+    }
 
     // Statements.
     template <>
@@ -88,6 +93,11 @@ namespace ODBC
     void HandleKind<Statement>::Begin(EventHandlerHelper& io_events, Statement& in_object)
     {
         io_events.BeginStatementFunction(in_object.GetDSIStatement());
+    }
+    template <>
+    CriticalSection& HandleKind<Statement>::FrameLock(Statement& in_object)
+    {
+        return *in_object.GetCriticalSection();
     }
 
     // Descriptors: implementation descriptors first, then application ones.

@@ -13,6 +13,7 @@ namespace Kolvo
 {
 namespace Support
 {
+    class CriticalSection;
     class ErrorException;
 }
 
@@ -38,6 +39,10 @@ namespace ODBC
         static DiagManager* RecordsOfCall(T& in_object);
         // The begin event of a call on the handle.
         static void Begin(EventHandlerHelper& io_events, T& in_object);
+        // The lock under which the handle's frames clear the records, post
+        // and decide the answer (see CallOutput); for the connections and
+        // statements whose calls the dispatcher collects.
+        static Support::CriticalSection& FrameLock(T& in_object);
     };
 
     // The object held for the call, or empty after logging the kind's

@@ -14,6 +14,7 @@
 #include "odbc/connection/NonCancelableConnectionSection.h"
 #include "odbc/descriptor/AppDescriptor.h"
 #include "odbc/descriptor/ExplicitAppDescriptor.h"
+#include "odbc/diagnostics/CallOutput.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/FunctionSequenceError.h"
@@ -278,6 +279,7 @@ namespace ODBC
     SQLRETURN Connection::RunNonCancelable(
         const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body)
     {
+        CallOutput::Taken output;
         const bool takeLock = !in_allocOrFree || !Driver::s_allowIncreasedStmtConc.load();
         OptionalGuard connectionGuard(m_connectionLock, takeLock);
         if (in_allocOrFree)
@@ -297,7 +299,7 @@ namespace ODBC
             {
                 io_records->Clear();
             }
-            result = in_body();
+            result = output.Finish(in_body(), io_records);
         }
         catch (...)
         {
@@ -318,6 +320,7 @@ namespace ODBC
         // belong to the connection's own calls, which another thread may be
         // reading.
         DiagManager* records = &m_diagManager;
+        CallOutput::Taken output;
         // The statement's call starts here, with its wait for the connection.
         std::optional<Statement::CallStart> callStart;
         if (in_statement == nullptr)
@@ -370,7 +373,7 @@ namespace ODBC
             {
                 records->Clear();
             }
-            result = in_body();
+            result = output.Finish(in_body(), records);
             if (records != nullptr)
             {
                 result = WithWarnings(result, *records);
@@ -433,6 +436,7 @@ namespace ODBC
 
     SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType, SQLPOINTER out_value, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length)
     {
+        CallOutput::Taken output;
         OptionalGuard connectionGuard(m_connectionLock, true);
         NonCancelableConnectionSection section(*this);
         m_diagManager.Clear();
@@ -445,7 +449,7 @@ namespace ODBC
         try
         {
             GetCurrentState()->SQLGetInfoW(this, in_infoType, out_value, in_bufferLength, out_length);
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            return output.Finish(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, &m_diagManager);
         }
         catch (ErrorException& e)
         {

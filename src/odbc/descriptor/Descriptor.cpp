@@ -2,6 +2,7 @@
 
 #include "odbc/descriptor/DescriptorHelper.h"
 #include "odbc/descriptor/DescriptorLocks.h"
+#include "odbc/diagnostics/CallOutput.h"
 #include "odbc/exceptions/InvalidTypeException.h"
 #include "odbc/exceptions/NoDataException.h"
 #include "odbc/exceptions/ODBCInternalException.h"
@@ -75,17 +76,20 @@ namespace ODBC
     SQLRETURN Descriptor::RunCall(
         const char* in_function, const short* in_field, short in_recNumber, CallKind in_kind, const Descriptor* in_source, Body in_body)
     {
+        CallOutput::Taken output;
         if (kolvo_trace_mode != 0)
         {
             kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
         }
+        // The call's records are cleared, posted and read under the locks,
+        // failures included: outside them they could be another call's.
+        DescriptorLocks locks(this, in_source);
         try
         {
             if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
             {
                 m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, in_function);
             }
-            m_diagManager.Clear();
             if (in_field != nullptr)
             {
                 const char* name = DescriptorHelper::GetFieldLogName(*in_field);
@@ -96,13 +100,13 @@ namespace ODBC
                         LOG_NAMESPACE, CLASS_NAME, in_function, "FieldIdentifier: %s (%d)", name, static_cast<int>(*in_field));
                 }
             }
-            DescriptorLocks locks(this, in_source);
+            m_diagManager.Clear();
             if (in_recNumber < 0)
             {
                 KOLVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, kolvo_wstring(L"InvalidDescIndex")));
             }
             in_body();
-            return m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            return output.Finish(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, &m_diagManager);
         }
         catch (...)
         {

@@ -14,6 +14,7 @@
 #include "odbc/descriptor/ImplParamDescriptor.h"
 #include "odbc/descriptor/ImplRowDescriptor.h"
 #include "odbc/descriptor/ImplicitAppDescriptor.h"
+#include "odbc/diagnostics/CallOutput.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/exceptions/InvalidCTypeException.h"
 #include "odbc/exceptions/NoDataException.h"
@@ -29,9 +30,9 @@
 #include "support/ILogger.h"
 #include "support/Immortal.h"
 #include "support/NumberConverter.h"
+#include "support/ThreadKey.h"
 #include "support/Trace.h"
 
-#include <pthread.h>
 #include <sqlext.h>
 
 #include <algorithm>
@@ -84,43 +85,11 @@ namespace ODBC
         const int32_t CONNECTION_WAIT_SLICE_MS = 100;
 
         // The call that the thread has started through the connection (see
-        // CallStart), under a POSIX key rather than in thread_local storage:
-        // the library is loaded at run time, and the leak checker at exit
-        // cannot scan a loaded library's dynamic TLS.
-        class CallKey
+        // CallStart). Without a key no call start is known, and each wait
+        // starts when it begins.
+        const ThreadKey& CurrentCall()
         {
-        public:
-            CallKey() : m_valid(pthread_key_create(&m_key, nullptr) == 0) {}
-            // Only a key built in a lost race to be the first goes.
-            ~CallKey()
-            {
-                if (m_valid)
-                {
-                    pthread_key_delete(m_key);
-                }
-            }
-            CallKey(const CallKey&) = delete;
-            CallKey& operator=(const CallKey&) = delete;
-
-            // Without a key (none left in the process) no call start is
-            // known, and each wait starts when it begins.
-            const void* Get() const { return m_valid ? pthread_getspecific(m_key) : nullptr; }
-            void Set(const void* in_value) const
-            {
-                if (m_valid)
-                {
-                    pthread_setspecific(m_key, in_value);
-                }
-            }
-
-        private:
-            pthread_key_t m_key;
-            const bool m_valid;
-        };
-
-        const CallKey& CurrentCall()
-        {
-            static const Immortal<CallKey> s_key;
+            static const Immortal<ThreadKey> s_key;
             return *s_key;
         }
         const char* const CLASS_NAME = "Statement";
@@ -742,6 +711,7 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Statement::RunCall(const StatementCall& in_call, Body in_body)
     {
+        CallOutput::Taken output;
         std::optional<CriticalSectionGuard> connectionGuard;
         if (in_call.m_connectionLock && !Driver::s_allowIncreasedStmtConc.load())
         {
@@ -825,7 +795,7 @@ namespace ODBC
                 StatementCallRegister::ThrowCanceled();
             }
             TransitionState(std::move(outcome.m_next));
-            result = outcome.m_returnCode;
+            result = output.Finish(outcome.m_returnCode, &m_diagManager);
             if (result == SQL_SUCCESS && m_diagManager.HasWarning())
             {
                 result = SQL_SUCCESS_WITH_INFO;

@@ -118,7 +118,7 @@ namespace ODBC
                     m_output, length, io_parameters.OutConnectionString, io_parameters.BufferLength, false, truncated, true);
                 if (truncated && io_parameters.BufferLength < m_bufferLength)
                 {
-                    result = CInterfaceUtilities::PostTruncationWarning(this->GetHandle().GetDiagManager(), result);
+                    result = CInterfaceUtilities::PostTruncationWarning(&this->GetHandle().GetDiagManager(), result);
                 }
             }
         }

@@ -76,7 +76,7 @@ namespace ODBC
                 static_cast<SQLWCHAR*>(io_parameters.CharacterAttributePtr), io_parameters.BufferLength, true, truncated, true);
             if (truncated && io_parameters.BufferLength < m_bufferLength)
             {
-                result = CInterfaceUtilities::PostTruncationWarning(this->GetHandle().GetDiagManager(), result);
+                result = CInterfaceUtilities::PostTruncationWarning(&this->GetHandle().GetDiagManager(), result);
             }
         }
         return result;

@@ -94,7 +94,7 @@ namespace ODBC
                     io_parameters.ColumnName, io_parameters.BufferLength, false, truncated, true);
                 if (truncated && io_parameters.BufferLength < m_bufferLength)
                 {
-                    result = CInterfaceUtilities::PostTruncationWarning(this->GetHandle().GetDiagManager(), result);
+                    result = CInterfaceUtilities::PostTruncationWarning(&this->GetHandle().GetDiagManager(), result);
                 }
             }
         }

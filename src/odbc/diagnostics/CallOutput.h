@@ -1,0 +1,86 @@
+// The end of a call's output that may post a record, such as an ANSI
+// getter's cut of the text its wide call wrote, with its 01004. Posted once
+// the call's frame has let the handle go, the record would land among the
+// records of the handle's next call, maybe another thread's, which would
+// then answer SQL_SUCCESS_WITH_INFO for it; and that call's clear could
+// take it from its own call. So the caller installs the end before it makes
+// the call, the first frame the call enters on the thread takes it, and
+// that frame finishes it under its lock, into the call's records, before it
+// decides the call's answer.
+#ifndef KOLVO_ODBC_CALLOUTPUT_H
+#define KOLVO_ODBC_CALLOUTPUT_H
+
+#include <sql.h>
+
+namespace Kolvo
+{
+namespace ODBC
+{
+    class DiagManager;
+
+    class CallOutput
+    {
+    public:
+        CallOutput(const CallOutput&) = delete;
+        CallOutput& operator=(const CallOutput&) = delete;
+
+        // This thread's output for the frame its next call enters, until the
+        // scope ends.
+        class Installed
+        {
+        public:
+            explicit Installed(CallOutput& io_output);
+            ~Installed();
+            Installed(const Installed&) = delete;
+            Installed& operator=(const Installed&) = delete;
+
+        private:
+            void* m_outer;
+        };
+
+        // A frame's hold of the output, from the frame's entry: a frame nested
+        // in it finds none.
+        class Taken
+        {
+        public:
+            Taken();
+            Taken(const Taken&) = delete;
+            Taken& operator=(const Taken&) = delete;
+
+            // Under the frame's lock, once the call has answered in_result:
+            // the answer with the output finished.
+            SQLRETURN Finish(SQLRETURN in_result, DiagManager* io_records)
+            {
+                return (m_output != nullptr) ? m_output->FinishOnce(in_result, io_records) : in_result;
+            }
+
+        private:
+            CallOutput* m_output;
+        };
+
+        // The output finished into io_records (null: they are not the
+        // call's, and nothing is posted), for a call that answered in_result;
+        // the call's answer. Only the first finish does anything.
+        SQLRETURN FinishOnce(SQLRETURN in_result, DiagManager* io_records)
+        {
+            if (m_finished)
+            {
+                return in_result;
+            }
+            m_finished = true;
+            return Finish(in_result, io_records);
+        }
+
+    protected:
+        CallOutput() : m_finished(false) {}
+        ~CallOutput() = default;
+
+        virtual SQLRETURN Finish(SQLRETURN in_result, DiagManager* io_records) = 0;
+
+    private:
+        bool m_finished;
+    };
+}
+}
+
+#endif
