@@ -20,22 +20,28 @@ namespace ODBC
         }
     }
 
+    std::atomic<uint32_t> CallOutput::s_installed{ 0 };
+
     CallOutput::Installed::Installed(CallOutput& io_output) : m_outer(NextFrameOutput().Get())
     {
+        s_installed.fetch_add(1, std::memory_order_relaxed);
         NextFrameOutput().Set(&io_output);
     }
 
     CallOutput::Installed::~Installed()
     {
         NextFrameOutput().Set(m_outer);
+        s_installed.fetch_sub(1, std::memory_order_relaxed);
     }
 
-    CallOutput::Taken::Taken() : m_output(static_cast<CallOutput*>(NextFrameOutput().Get()))
+    CallOutput* CallOutput::TakeInstalled()
     {
-        if (m_output != nullptr)
+        CallOutput* output = static_cast<CallOutput*>(NextFrameOutput().Get());
+        if (output != nullptr)
         {
             NextFrameOutput().Set(nullptr);
         }
+        return output;
     }
 }
 }

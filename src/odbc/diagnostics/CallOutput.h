@@ -12,6 +12,9 @@
 
 #include <sql.h>
 
+#include <atomic>
+#include <cstdint>
+
 namespace Kolvo
 {
 namespace ODBC
@@ -43,7 +46,9 @@ namespace ODBC
         class Taken
         {
         public:
-            Taken();
+            // While no thread has an output installed, no thread's frame
+            // looks one up (a thread's own install comes before its call).
+            Taken() : m_output((s_installed.load(std::memory_order_relaxed) != 0) ? TakeInstalled() : nullptr) {}
             Taken(const Taken&) = delete;
             Taken& operator=(const Taken&) = delete;
 
@@ -78,6 +83,12 @@ namespace ODBC
         virtual SQLRETURN Finish(SQLRETURN in_result, DiagManager* io_records) = 0;
 
     private:
+        // This thread's installed output, taken from the thread.
+        static CallOutput* TakeInstalled();
+
+        // The outputs installed on all threads.
+        static std::atomic<uint32_t> s_installed;
+
         bool m_finished;
     };
 }
