@@ -18,6 +18,42 @@
 
 using namespace KolvoE2E;
 
+namespace
+{
+    // The call, on another thread joined to the hold, is held at the hold's
+    // step; an SQLCancel on a third thread is held once it has chosen its
+    // call; then both go on. The cancel's answer and the call's.
+    template <typename Call>
+    std::pair<SQLRETURN, SQLRETURN> CancelHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
+    {
+        std::future<SQLRETURN> called = std::async(std::launch::async, [&] {
+            io_held.m_hold.Join();
+            const SQLRETURN result = in_call();
+            io_held.m_hold.Leave();
+            return result;
+        });
+        if (!io_held.m_hold.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the call was not held";
+        }
+        StepHold cancelHold(Step::TELL_STATE);
+        std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+            cancelHold.Join();
+            const SQLRETURN result = io_held.m_driver.SQLCancel(in_statement);
+            cancelHold.Leave();
+            return result;
+        });
+        if (!cancelHold.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the cancel was not held";
+        }
+        io_held.m_hold.Release();
+        cancelHold.Release();
+        const SQLRETURN cancel = cancelled.get();
+        return { cancel, called.get() };
+    }
+}
+
 // A cancel that reaches a statement with a cursor lets the next execution
 // close that cursor, whenever it comes: between calls, or as the execution
 // ends. A driver manager may take any cancel for a close of the cursor and
@@ -81,20 +117,9 @@ TEST(DirectCancel, ACancelAsAnExecutionHandsItsResultOverEndsIt)
     DirectHeldExecution held(Step::HAND_OVER_RESULT);
     ASSERT_EQ("", held.Open());
     const SQLHSTMT statement = held.m_statement;
-    held.Start(Sql::FIVE_BATCHES);
-    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
-    StepHold cancelHold(Step::TELL_STATE);
-    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
-        cancelHold.Join();
-        const SQLRETURN result = held.m_driver.SQLCancel(statement);
-        cancelHold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(cancelHold.WaitUntilHeld());
-    held.m_hold.Release();
-    cancelHold.Release();
-    EXPECT_EQ(SQL_SUCCESS, cancelled.get());
-    EXPECT_EQ(SQL_ERROR, held.Result());
+    const auto answers = CancelHeldCall(held, statement, [&] { return held.m_session.Execute(statement, Sql::FIVE_BATCHES); });
+    EXPECT_EQ(SQL_SUCCESS, answers.first);
+    EXPECT_EQ(SQL_ERROR, answers.second);
     EXPECT_EQ("HY008", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ("8", held.m_session.NextValue(statement));
@@ -165,39 +190,6 @@ TEST(DirectCancel, ACallThatGaveUpWaitingLeavesTheFetchInsideToTheCancel)
 
 namespace
 {
-    // The call, on another thread joined to the hold, is held at the hold's
-    // step; an SQLCancel on a third thread is held once it has chosen its
-    // call; then both go on. The cancel's answer and the call's.
-    template <typename Call>
-    std::pair<SQLRETURN, SQLRETURN> CancelHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
-    {
-        std::future<SQLRETURN> called = std::async(std::launch::async, [&] {
-            io_held.m_hold.Join();
-            const SQLRETURN result = in_call();
-            io_held.m_hold.Leave();
-            return result;
-        });
-        if (!io_held.m_hold.WaitUntilHeld())
-        {
-            ADD_FAILURE() << "the call was not held";
-        }
-        StepHold cancelHold(Step::TELL_STATE);
-        std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
-            cancelHold.Join();
-            const SQLRETURN result = io_held.m_driver.SQLCancel(in_statement);
-            cancelHold.Leave();
-            return result;
-        });
-        if (!cancelHold.WaitUntilHeld())
-        {
-            ADD_FAILURE() << "the cancel was not held";
-        }
-        io_held.m_hold.Release();
-        cancelHold.Release();
-        const SQLRETURN cancel = cancelled.get();
-        return { cancel, called.get() };
-    }
-
     const struct
     {
         SQLULEN m_version;
