@@ -18,10 +18,6 @@ namespace Support
 {
     namespace
     {
-        // The host's key variable; null when the host exports none. Written
-        // once at start-up, read by every step.
-        std::atomic<pthread_key_t*> Kolvo_StepKey(nullptr);
-
         // A step and its answer on one channel at a time: the driver's
         // threads share their application thread's channel, and an answer
         // names no thread. Kept for the life of the process (only hosts
@@ -58,25 +54,25 @@ namespace Support
             key = dlsym(self, "Kolvo_stepKey");
             dlclose(self);
         }
-        Kolvo_StepKey.store(static_cast<pthread_key_t*>(key));
+        s_key.store(static_cast<pthread_key_t*>(key));
     }
 
     void* StepUtilities::CurrentChannel()
     {
-        pthread_key_t* key = Kolvo_StepKey.load(std::memory_order_relaxed);
+        pthread_key_t* key = s_key.load(std::memory_order_relaxed);
         return (key != nullptr) ? pthread_getspecific(*key) : nullptr;
     }
 
     void StepUtilities::SetCurrentChannel(void* in_channel)
     {
-        pthread_key_t* key = Kolvo_StepKey.load(std::memory_order_relaxed);
+        pthread_key_t* key = s_key.load(std::memory_order_relaxed);
         if (key != nullptr)
         {
             pthread_setspecific(*key, in_channel);
         }
     }
 
-    void StepUtilities::SendStepMessage(const char* in_stepName)
+    void StepUtilities::SendOnCurrentChannel(const char* in_stepName)
     {
         if (void* channel = CurrentChannel())
         {

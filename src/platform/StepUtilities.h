@@ -12,6 +12,10 @@
 #ifndef KOLVO_PLATFORM_STEPUTILITIES_H
 #define KOLVO_PLATFORM_STEPUTILITIES_H
 
+#include <pthread.h>
+
+#include <atomic>
+
 namespace Kolvo
 {
 namespace Support
@@ -32,10 +36,25 @@ namespace Support
 
         // Sends the step name on the calling thread's channel, if the host
         // exported the key and gave this thread a channel. Never fails.
-        static void SendStepMessage(const char* in_stepName);
+        // Without the key a step is a load and a test, in line: steps lie on
+        // the hot paths.
+        static void SendStepMessage(const char* in_stepName)
+        {
+            if (s_key.load(std::memory_order_relaxed) != nullptr)
+            {
+                SendOnCurrentChannel(in_stepName);
+            }
+        }
         // Sends the step name on the channel (null: nothing is sent), from
         // whichever thread calls it. Never fails.
         static void SendStepMessageOn(void* in_channel, const char* in_stepName);
+
+    private:
+        static void SendOnCurrentChannel(const char* in_stepName);
+
+        // The host's key variable; null when the host exports none. Written
+        // once at start-up, read by every step.
+        static inline std::atomic<pthread_key_t*> s_key{ nullptr };
     };
 }
 }
