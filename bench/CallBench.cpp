@@ -14,6 +14,7 @@
 //   connect           SQLDriverConnect and SQLDisconnect on a second connection
 //   set-connect-attr  SQLSetConnectAttr(SQL_ATTR_CONNECTION_TIMEOUT), ten statements allocated
 //   getinfo           SQLGetInfo of text values, --threads threads on a connection each
+//   cancel            SQLCancel of an idle statement
 //
 // A connection stays open throughout, so that unixODBC keeps the driver's
 // environment. Prints the calls made, the seconds they took (a rough
@@ -155,6 +156,12 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
             };
             checkHandle(counted(call), SQL_HANDLE_DBC, dbc, "SQLGetInfo");
         }
+    } else if (o.name == "cancel") {
+        const SQLHSTMT stmt = allocStatement(dbc);
+        for (int i = 0; i < o.calls; ++i) {
+            checkHandle(counted([&] { return SQLCancel(stmt); }), SQL_HANDLE_STMT, stmt, "SQLCancel");
+        }
+        freeStatement(stmt);
     } else {
         throw std::invalid_argument("unknown case " + o.name);
     }
