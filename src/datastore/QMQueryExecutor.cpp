@@ -216,11 +216,10 @@ namespace Quillmarsh
             m_log->LogFunctionEntrance(QM_LOG_NAMESPACE, CLASS_NAME, "Execute");
         }
         m_results->Reset();
-        if (!m_answerPending)
+        if (!m_answerPending.exchange(false))
         {
             Send();
         }
-        m_answerPending = false;
 
         const bool signalled = m_firstResponse->Wait(static_cast<unsigned int>(GetWaitLimit().Until.WaitMs()));
         if (IsCanceled())
@@ -243,6 +242,9 @@ namespace Quillmarsh
     {
         KOLVO_ENTRANCE();
         *m_cancel = true;
+        // Whether or not an execution waits for it, the answer now cancelled
+        // is no later execution's.
+        m_answerPending = false;
         {
             std::lock_guard<std::mutex> guard(m_currentLock);
             if (nullptr != m_current)

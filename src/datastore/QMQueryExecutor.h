@@ -102,8 +102,10 @@ namespace Quillmarsh
         QMConnection* m_connection;
         QMStatement* m_statement;
         std::string m_sql;
-        // The answer requested at prepare has not been executed yet.
-        bool m_answerPending;
+        // The answer requested at prepare has not been executed yet. A
+        // cancel takes it (its result cancelled, the first-answer event
+        // signalled): the next execution sends the statement again.
+        std::atomic<bool> m_answerPending;
         // Guards m_current against a cancel while Execute replaces it.
         std::mutex m_currentLock;
         QXResult* m_current;

@@ -237,6 +237,23 @@ TEST_F(QMQueryExecutorTest, ACancelEndsAWaitingExecute)
     EXPECT_EQ("HY008", FailureOf([&] { Rows(*executor); }).SqlState);
 }
 
+// A cancel that comes before the first execution waits for the answer
+// requested at prepare (as one reaching an execution at work before its
+// wait does) cancels that answer: it is the cancel's. Once the cancel is
+// cleared, the next execution sends the statement again and reads all of
+// its rows, never the cancelled result.
+TEST_F(QMQueryExecutorTest, ACancelBeforeTheFirstExecutionLeavesItNothing)
+{
+    std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
+    ASSERT_EQ(1u, m_connected.Queries().size());
+    m_statement->OnCancel();
+    executor->CancelExecute();
+    m_statement->ClearCancel();
+    EXPECT_EQ("no error", FailureOf([&] { Execute(*executor); }).Key);
+    EXPECT_EQ(2u, m_connected.Queries().size());
+    EXPECT_EQ("1\n2\n3\n", Rows(*executor));
+}
+
 TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
 {
     Faults mute;

@@ -5,13 +5,16 @@
 // execution hands its result over ends it; a cancel after a second call on
 // a statement (which iODBC refuses itself) gave up waiting for the
 // connection beside the statement's fetch still reaches that fetch. A
-// cancel is used once; one that lands in a describe ends nothing else, one
-// inside a fetch ends that fetch whatever it got; and an ODBC 2 cancel that
-// closes the cursor as a fetch enters says so.
+// cancel is used once, also one that meets a call at its entry; one that
+// lands in a describe ends nothing else, one inside a fetch ends that fetch
+// whatever it got, and any fetch a cancel ends ends its cursor; an ODBC 2
+// cancel that closes the cursor as a fetch or an execution enters says so;
+// and an execution answers from its own records only.
 #include "DirectHeldExecution.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <string>
 #include <utility>
@@ -337,6 +340,211 @@ TEST(DirectCancel, AnOdbc2CancelThatClosesTheCursorUnderAFetchAsItBeginsSaysSo)
     EXPECT_EQ(SQL_ERROR, fetched.get());
     EXPECT_EQ("S1010", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", held.m_session.NextValue(statement));
+    held.m_session.Close();
+}
+
+namespace
+{
+    // The call, on another thread joined to the hold, is held at the hold's
+    // step; SQLCancel runs whole meanwhile (it answers SQL_SUCCESS); then the
+    // call goes on. The call's answer.
+    template <typename Call>
+    SQLRETURN CancelWholeBesideHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
+    {
+        std::future<SQLRETURN> called = std::async(std::launch::async, [&] {
+            io_held.m_hold.Join();
+            const SQLRETURN result = in_call();
+            io_held.m_hold.Leave();
+            return result;
+        });
+        if (!io_held.m_hold.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the call was not held";
+        }
+        EXPECT_EQ(SQL_SUCCESS, io_held.m_driver.SQLCancel(in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        io_held.m_hold.Release();
+        return called.get();
+    }
+
+    std::string FirstState(DirectHeldExecution& io_held, SQLHSTMT in_statement)
+    {
+        return io_held.Records(SQL_HANDLE_STMT, in_statement).substr(0, 5);
+    }
+
+    // A fetch a cancel ended: the cursor is on no row and has none left
+    // (SQLGetData and the next fetch answer 24000) until it is closed; then
+    // the statement runs again (in rowsets of one row).
+    void ExpectCursorEndedByTheCancel(DirectHeldExecution& io_held, SQLHSTMT in_statement, const std::function<SQLRETURN()>& in_fetch)
+    {
+        DirectDriver& driver = io_held.m_driver;
+        SQLCHAR value[64] = {};
+        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] {
+            return driver.SQLGetData(in_statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr);
+        }));
+        EXPECT_EQ("24000", FirstState(io_held, in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone(in_fetch));
+        EXPECT_EQ("24000", FirstState(io_held, in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(in_statement, SQL_CLOSE)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0));
+        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return io_held.m_session.Execute(in_statement, Sql::COUNT_REGIONS); }))
+            << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ("8", io_held.m_session.NextValue(in_statement));
+    }
+}
+
+// A cancel that meets a call at its entry (held inside the statement before
+// its work begins, the cancel whole meanwhile) ends that call with HY008 and
+// is used there: nothing of it is left in the data store for the next call.
+// The fetch so ended leaves its cursor on no row with none left; a prepared
+// statement's next execution, once the statement is closed, gives its
+// result; after SQLMoreResults the current result's rows still fetch.
+TEST(DirectCancel, ACancelAtACallsEntryIsUsedThere)
+{
+    const struct
+    {
+        const char* m_name;
+        const char* m_step;
+    } calls[] = { { "SQLFetch", Step::FETCH_BEGINS }, { "SQLExecute", Step::EXECUTE_BEGINS }, { "SQLMoreResults", Step::MORE_RESULTS_BEGINS } };
+    for (const auto& c : calls)
+    {
+        SCOPED_TRACE(c.m_name);
+        const std::string name = c.m_name;
+        DirectHeldExecution held(c.m_step);
+        ASSERT_EQ("", held.Open());
+        DirectDriver& driver = held.m_driver;
+        const SQLHSTMT statement = held.m_statement;
+        SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+        if (name == "SQLExecute")
+        {
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLPrepare(statement, text, SQL_NTS)) << held.Records(SQL_HANDLE_STMT, statement);
+        }
+        else
+        {
+            ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, name == "SQLFetch" ? Sql::FIVE_BATCHES : Sql::COUNT_REGIONS))
+                << held.Records(SQL_HANDLE_STMT, statement);
+        }
+        if (name == "SQLFetch")
+        {
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+        }
+        const SQLRETURN answer = CancelWholeBesideHeldCall(held, statement, [&] {
+            return (name == "SQLFetch") ? driver.SQLFetch(statement) : (name == "SQLExecute") ? driver.SQLExecute(statement) : driver.SQLMoreResults(statement);
+        });
+        EXPECT_EQ(SQL_ERROR, answer);
+        EXPECT_EQ("HY008", FirstState(held, statement)) << held.Records(SQL_HANDLE_STMT, statement);
+        if (name == "SQLFetch")
+        {
+            ExpectCursorEndedByTheCancel(held, statement, [&] { return driver.SQLFetch(statement); });
+        }
+        else if (name == "SQLExecute")
+        {
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLExecute(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ("8", held.m_session.NextValue(statement));
+        }
+        else
+        {
+            EXPECT_EQ("8", held.m_session.NextValue(statement));
+        }
+        held.m_session.Close();
+    }
+}
+
+// A fetch whose cancel came before the fetch's frame began: an asynchronous
+// SQLFetch cancelled while the task pool's worker is held as it begins the
+// task, and a block cursor's SQLFetchScroll (rowsets of two rows, the last
+// rowset having reached the result's end) cancelled at its entry. Each
+// answers HY008 and ends its cursor as any fetch a cancel ended.
+TEST(DirectCancel, AFetchCancelledBeforeItsWorkEndsItsCursor)
+{
+    for (const bool async : { true, false })
+    {
+        SCOPED_TRACE(async ? "asynchronous SQLFetch" : "block cursor's SQLFetchScroll");
+        DirectHeldExecution held(async ? Step::BEGIN_TASK : Step::FETCH_SCROLL_BEGINS);
+        ASSERT_EQ("", held.Open());
+        DirectDriver& driver = held.m_driver;
+        ApiSession<DirectDriver>& session = held.m_session;
+        const SQLHSTMT statement = held.m_statement;
+        const std::function<SQLRETURN()> fetch = [&] {
+            return async ? driver.SQLFetch(statement) : driver.SQLFetchScroll(statement, SQL_FETCH_NEXT, 0);
+        };
+        SQLRETURN answer = SQL_ERROR;
+        if (async)
+        {
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON), 0));
+            ASSERT_EQ(SQL_SUCCESS, session.UntilDone([&] { return session.Execute(statement, Sql::FIVE_BATCHES); }));
+            ASSERT_EQ(SQL_SUCCESS, session.UntilDone(fetch)) << held.Records(SQL_HANDLE_STMT, statement);
+            // The worker reports on the hold of the thread that posted.
+            held.m_hold.Join();
+            ASSERT_EQ(SQL_STILL_EXECUTING, fetch()) << held.Records(SQL_HANDLE_STMT, statement);
+            held.m_hold.Leave();
+            ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+            held.m_hold.Release();
+            answer = session.UntilDone(fetch);
+        }
+        else
+        {
+            ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(2), 0));
+            ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+            ASSERT_EQ(SQL_SUCCESS, fetch()) << held.Records(SQL_HANDLE_STMT, statement);
+            answer = CancelWholeBesideHeldCall(held, statement, fetch);
+        }
+        EXPECT_EQ(SQL_ERROR, answer);
+        EXPECT_EQ("HY008", FirstState(held, statement)) << held.Records(SQL_HANDLE_STMT, statement);
+        ExpectCursorEndedByTheCancel(held, statement, fetch);
+        session.Close();
+    }
+}
+
+// An execution answers from its own records only. Held once its
+// statement's frame has answered (on its way out through the connection),
+// while another thread's ANSI SQLColAttribute on the same statement cuts a
+// name and posts 01004: the execution still answers SQL_SUCCESS.
+TEST(DirectCancel, AnExecutionAnswersForItsOwnRecordsOnly)
+{
+    DirectHeldExecution held(Step::STATEMENT_ANSWERED);
+    ASSERT_EQ("", held.Open());
+    const SQLHSTMT statement = held.m_statement;
+    held.Start(Sql::COUNT_REGIONS);
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    SQLCHAR cut[3] = {};
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, held.m_driver.SQLColAttribute(statement, 1, SQL_DESC_NAME, cut, sizeof(cut), &length, nullptr))
+        << held.Records(SQL_HANDLE_STMT, statement);
+    held.m_hold.Release();
+    EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ("8", held.m_session.NextValue(statement));
+    held.m_session.Close();
+}
+
+// ODBC 2: a cancel that closes the cursor answers with its 01S05 even when
+// an execution enters the statement while the cancel, its records posted,
+// is about to answer (the execution held as it settles the cancel, which
+// it then waits for).
+TEST(DirectCancel, AnOdbc2CloseKeepsItsWarningBesideAnExecutionEntering)
+{
+    DirectHeldExecution held(Step::SETTLE_CANCEL);
+    ASSERT_EQ("", held.Open(SQL_OV_ODBC2));
+    DirectDriver& driver = held.m_driver;
+    const SQLHSTMT statement = held.m_statement;
+    ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+    StepHold cancelHold(Step::ANSWER_CANCEL);
+    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+        cancelHold.Join();
+        const SQLRETURN result = driver.SQLCancel(statement);
+        cancelHold.Leave();
+        return result;
+    });
+    ASSERT_TRUE(cancelHold.WaitUntilHeld());
+    held.Start(Sql::COUNT_REGIONS);
+    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+    held.m_hold.Release();
+    cancelHold.Release();
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cancelled.get());
+    EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, statement);
     EXPECT_EQ("8", held.m_session.NextValue(statement));
     held.m_session.Close();
 }

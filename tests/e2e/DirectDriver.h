@@ -23,7 +23,8 @@ namespace KolvoE2E
     X(SQLGetInfo) X(SQLBindCol) X(SQLGetDiagRec) X(SQLExecDirect) X(SQLFetch) X(SQLGetData) X(SQLSetStmtAttr) \
     X(SQLCancel) X(SQLFreeStmt) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLGetStmtAttr) X(SQLCloseCursor) \
     X(SQLBrowseConnect) X(SQLGetInfoW) X(SQLColAttribute) X(SQLDescribeCol) X(SQLGetCursorName) \
-    X(SQLGetDescField) X(SQLGetDescRec)
+    X(SQLGetDescField) X(SQLGetDescRec) X(SQLPrepare) X(SQLExecute) X(SQLMoreResults) X(SQLFetchScroll) \
+    X(SQLGetCursorNameW) X(SQLGetDescFieldW)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 

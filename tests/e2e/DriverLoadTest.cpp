@@ -7,7 +7,8 @@
 // of the driver's. Statement attributes set on a connection while other
 // threads use its statements, and its timeout set while another thread's
 // fetches wait for rows. A warning of one thread's call on a shared handle
-// never reaches another thread's call.
+// never reaches another thread's call, nor does a failure of one raised as
+// it enters take another's warning away.
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
@@ -17,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -103,6 +107,88 @@ TEST(DriverLoad, ACutsWarningStaysWithItsCall)
     ApiSession<DirectDriver> session(driver);
     ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
     EXPECT_EQ("", WarningsOfTwoThreadsOnOneHandle(session, 5000));
+    session.Close();
+}
+
+// A failure raised as a call enters (an ANSI getter given a buffer length
+// of -1: HY090) is posted as every other record, under the handle's lock.
+// Two threads on one handle, 5,000 calls each, without holds: one refused
+// so, the other a wide getter whose text is cut (01004), which answers
+// SQL_SUCCESS_WITH_INFO every time. On a connection, on a statement with
+// an open cursor and on its row descriptor.
+TEST(DriverLoad, AFailureAtACallsEntryLeavesAnotherCallsWarningAlone)
+{
+    TempDirectory directory;
+    setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    const SQLHDBC connection = session.m_connection;
+    const SQLHSTMT statement = session.Statement();
+    ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, "SELECT region_id, name FROM regions")) << session.Records(SQL_HANDLE_STMT, statement);
+    SQLHDESC rows = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLGetStmtAttr(statement, SQL_ATTR_IMP_ROW_DESC, &rows, 0, nullptr));
+    SQLCHAR text[64];
+    // Room for two characters and the terminator (UTF-16).
+    const SQLSMALLINT room = 3 * 2;
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_refused;
+        std::function<SQLRETURN(SQLWCHAR*)> m_cut;
+    } cases[] = {
+        { "connection", [&] { return driver.SQLGetInfo(connection, SQL_DBMS_NAME, text, -1, nullptr); },
+            [&](SQLWCHAR* io_text) {
+                SQLSMALLINT length = 0;
+                return driver.SQLGetInfoW(connection, SQL_DBMS_NAME, io_text, room, &length);
+            } },
+        { "statement", [&] { return driver.SQLGetCursorName(statement, text, -1, nullptr); },
+            [&](SQLWCHAR* io_text) {
+                SQLSMALLINT length = 0;
+                return driver.SQLGetCursorNameW(statement, io_text, room / 2, &length);
+            } },
+        { "row descriptor", [&] { return driver.SQLGetDescField(rows, 1, SQL_DESC_NAME, text, -1, nullptr); },
+            [&](SQLWCHAR* io_text) {
+                SQLINTEGER length = 0;
+                return driver.SQLGetDescFieldW(rows, 1, SQL_DESC_NAME, io_text, room, &length);
+            } },
+    };
+    const int calls = 5000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SQLWCHAR alone[3];
+        ASSERT_EQ(SQL_SUCCESS_WITH_INFO, c.m_cut(alone));
+        ASSERT_EQ(SQL_ERROR, c.m_refused());
+        std::atomic<int> ready(0);
+        const auto begin = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+            {
+                sched_yield();
+            }
+        };
+        std::future<int> refusals = std::async(std::launch::async, [&] {
+            begin();
+            int wrong = 0;
+            for (int call = 0; call < calls; ++call)
+            {
+                wrong += (c.m_refused() == SQL_ERROR) ? 0 : 1;
+            }
+            return wrong;
+        });
+        begin();
+        int uncut = 0;
+        for (int call = 0; call < calls; ++call)
+        {
+            SQLWCHAR cut[3];
+            uncut += (c.m_cut(cut) == SQL_SUCCESS_WITH_INFO) ? 0 : 1;
+        }
+        EXPECT_EQ(0, refusals.get());
+        EXPECT_EQ(0, uncut) << "cut calls that did not answer SQL_SUCCESS_WITH_INFO";
+    }
+    driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
     session.Close();
 }
 

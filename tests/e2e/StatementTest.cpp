@@ -882,6 +882,37 @@ TEST_F(StatementTest, ASecondCancelAfterACancelledExecutionLeavesTheStatementUsa
     EXPECT_EQ(8u, Column1().size());
 }
 
+// A cancel that meets a call at its entry is used there: a prepared
+// statement's asynchronous SQLExecute, held inside the statement as it
+// begins (on the task pool's worker), cancelled and polled until it ends
+// with HY008. After a close its next execution gives the whole result.
+TEST_F(StatementTest, AnExecutionCancelledAtItsEntryLeavesThePreparedStatementWhole)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR regions[] = "SELECT region_id FROM regions";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, regions, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    SetAttribute(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_ON);
+    // The worker reports on the hold of the thread that posted its call.
+    StepHold begins(Step::EXECUTE_BEGINS);
+    begins.Join();
+    ASSERT_EQ(SQL_STILL_EXECUTING, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    begins.Leave();
+    ASSERT_TRUE(begins.WaitUntilHeld());
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    begins.Release();
+    SQLRETURN polled = SQL_STILL_EXECUTING;
+    while ((polled = dm.SQLExecute(m_statement)) == SQL_STILL_EXECUTING)
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(SQL_ERROR, polled);
+    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    SetAttribute(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(8u, Column1().size());
+}
+
 // Statements read cell by cell from several threads at once while another
 // thread allocates and frees statements: every handle keeps finding its own
 // statement, and every row arrives whole.

@@ -49,6 +49,18 @@ namespace KolvoE2E
         constexpr const char* SETTLE_CANCEL = "SettleCancel_Enter";
         // SQLDescribeCol inside its statement, about to begin.
         constexpr const char* DESCRIBE_COL_BEGINS = "SetCancelable_SQLDescribeCol";
+        // SQLFetch, SQLFetchScroll, SQLExecute and SQLMoreResults inside
+        // their statement, before their work begins.
+        constexpr const char* FETCH_BEGINS = "SetCancelable_SQLFetch";
+        constexpr const char* FETCH_SCROLL_BEGINS = "SetCancelable_SQLFetchScroll";
+        constexpr const char* EXECUTE_BEGINS = "SetCancelable_SQLExecute";
+        constexpr const char* MORE_RESULTS_BEGINS = "SetCancelable_SQLMoreResults";
+        // An SQLCancel that has told the statement's state, about to answer
+        // from its records.
+        constexpr const char* ANSWER_CANCEL = "AnswerCancel_SQLCancel";
+        // An execution whose statement has answered, on its way out through
+        // the connection.
+        constexpr const char* STATEMENT_ANSWERED = "StatementAnswered_RunCancelable";
         // A statement about to be sent, its first answer then awaited.
         constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
         // A fetch about to wait for the next message of rows.

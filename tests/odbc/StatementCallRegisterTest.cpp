@@ -76,7 +76,8 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
         }
         if (c.m_inside)
         {
-            calls.Enter(7, true);
+            calls.Enter(7);
+            calls.BeginWork(7);
             if (c.m_workEnded)
             {
                 EXPECT_FALSE(calls.WorkEndsCancelled());
@@ -117,11 +118,13 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
 TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
 {
     StatementCallRegister calls;
-    calls.Enter(7, true);
+    calls.Enter(7);
+    calls.BeginWork(7);
     EXPECT_EQ(CancelReach::CALL_AT_WORK, StatementCallRegister::Decision(calls).GetReach());
     EXPECT_TRUE(calls.WorkEndsCancelled());
     calls.Leave();
-    calls.Enter(8, true);
+    calls.Enter(8);
+    calls.BeginWork(8);
     EXPECT_FALSE(AimedAt(calls, 7));
     EXPECT_FALSE(calls.WorkEndsCancelled());
     calls.Leave();
@@ -130,7 +133,8 @@ TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
     // the posted call ends as it begins.
     calls.SetPosted(9);
     EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
-    calls.Enter(10, true);
+    calls.Enter(10);
+    calls.BeginWork(10);
     calls.Leave();
     calls.Start(9);
     EXPECT_FALSE(calls.WaitGoesOn(9));
@@ -146,13 +150,40 @@ TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
 TEST(StatementCallRegisterTest, ACallThatOnlyReadsIsNeverAtWork)
 {
     StatementCallRegister calls;
-    calls.Enter(7, false);
+    calls.Enter(7);
     EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
     EXPECT_TRUE(AimedAt(calls, 7));
     EXPECT_FALSE(calls.WorkEndsCancelled());
     calls.Leave();
-    calls.Enter(8, true);
+    calls.Enter(8);
+    calls.BeginWork(8);
     EXPECT_FALSE(AimedAt(calls, 7));
     EXPECT_FALSE(calls.WorkEndsCancelled());
+    calls.Leave();
+}
+
+// A call that may wait for the server is at work only once its body
+// begins. A cancel that meets it at its entry reaches it outside its work
+// (the data store is not told) and ends it as its work would begin; the
+// call is then not at work, so a later decision does not tell the data
+// store either. A cancel that comes once its work began reaches it at work,
+// and its work goes on until the cancel ends it.
+TEST(StatementCallRegisterTest, ACancelAtACallsEntryEndsItBeforeItsWork)
+{
+    StatementCallRegister calls;
+    calls.Enter(7);
+    EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
+    EXPECT_THROW(calls.BeginWork(7), Kolvo::Support::ErrorException);
+    EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
+    EXPECT_FALSE(calls.WorkEndsCancelled());
+    calls.Leave();
+
+    calls.Enter(8);
+    calls.BeginWork(8);
+    EXPECT_EQ(CancelReach::CALL_AT_WORK, StatementCallRegister::Decision(calls).GetReach());
+    // Another call's cancel, or this one heard by the data store: the work
+    // goes on, and ends cancelled.
+    EXPECT_NO_THROW(calls.BeginWork(8));
+    EXPECT_TRUE(calls.WorkEndsCancelled());
     calls.Leave();
 }

@@ -3,6 +3,7 @@
 #include "odbc/cinterface/EventHandlerHelper.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/descriptor/Descriptor.h"
+#include "odbc/descriptor/DescriptorLocks.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
@@ -36,9 +37,17 @@ namespace ODBC
         return "Invalid environment handle.";
     }
     template <>
-    DiagManager* HandleKind<Environment>::RecordsOfCall(Environment& in_object)
+    void HandleKind<Environment>::PostEntryError(Environment& in_object, ErrorException& in_error) noexcept
     {
-        return &in_object.GetDiagManager();
+        // An environment's frame posts under no lock of its own.
+        try
+        {
+            in_object.GetDiagManager().Clear();
+            in_object.GetDiagManager().PostError(in_error);
+        }
+        catch (...)
+        {
+        }
     }
     template <>
     void HandleKind<Environment>::Begin(EventHandlerHelper& io_events, Environment& in_object)
@@ -58,9 +67,9 @@ namespace ODBC
         return "Invalid connection handle.";
     }
     template <>
-    DiagManager* HandleKind<Connection>::RecordsOfCall(Connection& in_object)
+    void HandleKind<Connection>::PostEntryError(Connection& in_object, ErrorException& in_error) noexcept
     {
-        return &in_object.GetDiagManager();
+        in_object.PostOutsideFrame(in_error);
     }
     template <>
     void HandleKind<Connection>::Begin(EventHandlerHelper& io_events, Connection& in_object)
@@ -85,9 +94,9 @@ namespace ODBC
         return "Invalid statement handle.";
     }
     template <>
-    DiagManager* HandleKind<Statement>::RecordsOfCall(Statement& in_object)
+    void HandleKind<Statement>::PostEntryError(Statement& in_object, ErrorException& in_error) noexcept
     {
-        return in_object.RecordsOfCall(0);
+        in_object.PostOutsideFrame(0, in_error);
     }
     template <>
     void HandleKind<Statement>::Begin(EventHandlerHelper& io_events, Statement& in_object)
@@ -112,9 +121,17 @@ namespace ODBC
         return "Invalid descriptor handle.";
     }
     template <>
-    DiagManager* HandleKind<Descriptor>::RecordsOfCall(Descriptor& in_object)
+    void HandleKind<Descriptor>::PostEntryError(Descriptor& in_object, ErrorException& in_error) noexcept
     {
-        return &in_object.GetDiagManager();
+        try
+        {
+            const DescriptorLocks locks(&in_object, nullptr);
+            in_object.GetDiagManager().Clear();
+            in_object.GetDiagManager().PostError(in_error);
+        }
+        catch (...)
+        {
+        }
     }
     template <>
     void HandleKind<Descriptor>::Begin(EventHandlerHelper& io_events, Descriptor& in_object)
@@ -158,11 +175,9 @@ namespace ODBC
                 log->LogError("", "CInterface", in_functionName, in_error);
             }
             HandleUse<T> object = HandleKind<T>::Lookup(*driver, in_handle);
-            DiagManager* records = object ? HandleKind<T>::RecordsOfCall(*object) : nullptr;
-            if (records != nullptr)
+            if (object)
             {
-                records->Clear();
-                records->PostError(in_error);
+                HandleKind<T>::PostEntryError(*object, in_error);
             }
         }
         catch (...)

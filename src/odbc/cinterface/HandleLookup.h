@@ -33,10 +33,12 @@ namespace ODBC
         static HandleUse<T> Lookup(Driver& in_driver, void* in_handle);
         // "Invalid statement handle." and its siblings.
         static const char* InvalidHandleText();
-        // The records a failure at the entry posts to: the handle's, unless
-        // another call is in the statement (running, or posted and not
-        // collected), whose they are (see Connection::RecordsOfCall): null.
-        static DiagManager* RecordsOfCall(T& in_object);
+        // A failure at the entry, posted as the handle's frames post: under
+        // their locks, as the call's one record, and on a statement only
+        // while no other call is in it (running, or posted and not
+        // collected), whose records they are (see Connection::RecordsOfCall).
+        // Never throws.
+        static void PostEntryError(T& in_object, Support::ErrorException& in_error) noexcept;
         // The begin event of a call on the handle.
         static void Begin(EventHandlerHelper& io_events, T& in_object);
         // The lock under which the handle's frames clear the records, post
@@ -52,9 +54,8 @@ namespace ODBC
     template <typename T>
     HandleUse<T> GetHandleObject(void* in_handle, const char* in_functionName, Driver* in_driver = nullptr);
 
-    // Logs the error, then, when the handle is still registered and its
-    // records are the call's, clears them and posts the error as their only
-    // record. Never throws.
+    // Logs the error, then, when the handle is still registered, posts it
+    // (HandleKind::PostEntryError). Never throws.
     template <typename T>
     void LogErrorMessage(void* in_handle, Support::ErrorException& in_error, const char* in_functionName) noexcept;
     // The same for an error of component 1 without parameters.

@@ -312,15 +312,31 @@ namespace ODBC
         return result;
     }
 
+    void Connection::PostOutsideFrame(ErrorException& in_error) noexcept
+    {
+        try
+        {
+            CriticalSectionGuard connectionGuard(m_connectionLock);
+            CriticalSectionGuard cancelGuard(m_cancelSection);
+            m_diagManager.Clear();
+            m_diagManager.PostError(in_error);
+        }
+        catch (...)
+        {
+            // A failure while reporting a failure: the call still fails.
+        }
+    }
+
     template <typename Body>
     SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement)
     {
-        // A statement's call has the statement's records, unless another
-        // call is in the statement (see RecordsOfCall): the connection's
-        // belong to the connection's own calls, which another thread may be
-        // reading.
-        DiagManager* records = &m_diagManager;
-        CallOutput::Taken output;
+        // A statement's call clears, posts and reads the statement's records
+        // in the statement's frame, under its lock, and answers from them
+        // there: this frame only passes that answer on, and posts what fails
+        // outside that frame through the statement (PostOutsideFrame). The
+        // connection's records belong to the connection's own calls.
+        DiagManager* records = (in_statement == nullptr) ? &m_diagManager : nullptr;
+        CallOutput::Taken output(in_statement == nullptr);
         // The statement's call starts here, with its wait for the connection.
         std::optional<Statement::CallStart> callStart;
         if (in_statement == nullptr)
@@ -337,15 +353,8 @@ namespace ODBC
             catch (...)
             {
                 // The call gave up before it held the statement.
-                records = in_statement->RecordsOfCall(callStart ? callStart->GetNumber() : 0);
-                if (records != nullptr)
-                {
-                    records->Clear();
-                    in_statement->PostCurrentException(CLASS_NAME, in_function);
-                }
-                return SQL_ERROR;
+                return in_statement->FailOutsideFrame(callStart ? callStart->GetNumber() : 0, CLASS_NAME, in_function);
             }
-            records = in_statement->RecordsOfCall(callStart->GetNumber());
         }
         struct Release
         {
@@ -378,10 +387,16 @@ namespace ODBC
             {
                 result = WithWarnings(result, *records);
             }
+            else
+            {
+                // The statement's frame has answered and let the statement go.
+                StepUtilities::SendStepMessage("StatementAnswered_RunCancelable");
+            }
         }
         catch (...)
         {
-            result = MapCurrentException(in_function, false, records);
+            result = (in_statement == nullptr) ? MapCurrentException(in_function, false, records)
+                                               : in_statement->FailOutsideFrame(callStart->GetNumber(), CLASS_NAME, in_function);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);

@@ -156,6 +156,10 @@ namespace ODBC
         // The connection lock, held by every connection entry and by the
         // statement functions that serialise on the connection.
         Support::CriticalSection& GetCriticalSection() { return m_connectionLock; }
+        // A failure of a call on the connection outside its frame (at the
+        // entry of an exported function), posted as the frames post: under
+        // their locks, as the call's only record. Never raises.
+        void PostOutsideFrame(Support::ErrorException& in_error) noexcept;
         bool IsConnected() const { return m_stateManager.GetIsConnected(); }
         bool HasOpenCursors() const { return m_stateManager.HasOpenCursors(); }
         // A cancelable entry is running.

@@ -44,10 +44,15 @@ namespace ODBC
         {
             return true;
         }
-        DiagManager& diagnostics = (in_statement != nullptr) ? in_statement->GetDiagManager() : m_connection.GetDiagManager();
+        DiagManager& diagnostics = m_connection.GetDiagManager();
         if (!m_connection.IsTransactionsSupported())
         {
             ErrorException error(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, kolvo_wstring(L"TransNotSupported"));
+            if (in_statement != nullptr)
+            {
+                // A statement's records are posted in its frame, under its lock.
+                KOLVO_THROW(error);
+            }
             diagnostics.PostError(error);
             return false;
         }
@@ -61,11 +66,6 @@ namespace ODBC
         }
         catch (ErrorException& e)
         {
-            if (in_statement != nullptr)
-            {
-                diagnostics.Clear();
-            }
-            diagnostics.PostError(e);
             KOLVO_TRACE("Exception: %s", e.ToString().GetAsAnsiString(ENC_UTF8).c_str());
             ILogger* log = m_connection.GetLog();
             if (log != nullptr && log->GetLogLevel() >= LOG_ERROR)
@@ -76,6 +76,11 @@ namespace ODBC
             {
                 NotifyRollback(false);
             }
+            if (in_statement != nullptr)
+            {
+                throw;
+            }
+            diagnostics.PostError(e);
             return false;
         }
     }

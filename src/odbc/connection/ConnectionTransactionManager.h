@@ -30,8 +30,9 @@ namespace ODBC
         ConnectionTransactionManager& operator=(const ConnectionTransactionManager&) = delete;
 
         // Makes sure a transaction is open before the statement works (the
-        // statement may be null). False when it could not: the error is
-        // posted to the statement, else to the connection.
+        // statement may be null). When it could not: for a statement the
+        // error is raised, for its call's frame to post; else it is posted
+        // to the connection, and the answer is false.
         bool BeginTransaction(Statement* in_statement);
 
         // End the transaction in progress through the data-store connection;

@@ -66,6 +66,10 @@ namespace ODBC
             AppDescriptor* in_ard,
             SQLUSMALLINT* out_rowStatus,
             SQLULEN* out_rowsFetched) = 0;
+        // A fetch that a cancel ended, wherever the cancel met it: the
+        // cursor is on no row and has none left, so SQLGetData and later
+        // fetches answer 24000 until it is closed.
+        virtual void EndCancelledFetch() noexcept = 0;
         // The number of the current row (SQL_ATTR_ROW_NUMBER).
         virtual uint64_t GetCurrentRow() = 0;
         // A column of the current row, whole or the next piece, into the

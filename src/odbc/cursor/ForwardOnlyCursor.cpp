@@ -75,13 +75,13 @@ namespace ODBC
         {
             KOLVO_THROW(ErrorException(DIAG_FETCH_TYPE_OUT_OF_RANGE, ODBC_ERROR, kolvo_wstring(L"FetchTypeNotSupported"), -1, -1));
         }
-        if (m_cancelled)
-        {
-            // The cancel was the fetch's that it ended.
-            KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidCursorState"), -1, -1));
-        }
         if (m_resultExhausted)
         {
+            if (m_cancelled)
+            {
+                // The cancel was the fetch's that it ended.
+                KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidCursorState"), -1, -1));
+            }
             m_position = AFTER_END;
         }
         if (m_position == AFTER_END)
@@ -92,33 +92,11 @@ namespace ODBC
             }
             return SQL_NO_DATA;
         }
-        try
-        {
-            const SQLRETURN result = FetchNextRowset(in_offset, in_rowsetSize, in_ard, out_rowStatus, out_rowsFetched);
-            // A cancel that came while the fetch was at work ends it here,
-            // whatever it got: the result it reads from is cancelled.
-            m_statement.HandOverResult();
-            return result;
-        }
-        catch (const ErrorException& e)
-        {
-            // A fetch that failed may have left the row it was on: none is
-            // read any more. After one that a cancel ended, the result has
-            // no rows to fetch either; a timeout says so again itself.
-            m_position = BEFORE_START;
-            m_cancelled = !e.HasCustomState() && (e.GetStateKey() == DIAG_OPERATION_CANCELED);
-            throw;
-        }
-        catch (...)
-        {
-            m_position = BEFORE_START;
-            throw;
-        }
-    }
+        // Until the move ends the cursor is on no row: a fetch that fails
+        // leaves it there, and none is read any more (a timeout says so
+        // again itself at the next fetch).
+        m_position = BEFORE_START;
 
-    SQLRETURN ForwardOnlyCursor::FetchNextRowset(
-        SQLLEN in_offset, uint64_t in_rowsetSize, AppDescriptor* in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched)
-    {
         // The bindings are taken over again when the ARD says they changed,
         // when another ARD or another state of it serves this fetch, and
         // when a block fetch dropped the flags that SQLGetData needs.
@@ -241,6 +219,13 @@ namespace ODBC
             return (errorRows + noRowRows == rowsetSize) ? SQL_ERROR : SQL_SUCCESS_WITH_INFO;
         }
         return (infoRows > 0) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    }
+
+    void ForwardOnlyCursor::EndCancelledFetch() noexcept
+    {
+        m_position = BEFORE_START;
+        m_resultExhausted = true;
+        m_cancelled = true;
     }
 
     void ForwardOnlyCursor::Rebind(AppDescriptor* in_ard)
@@ -541,7 +526,6 @@ namespace ODBC
             out_result = SQL_NO_DATA;
             return true;
         }
-        m_position = ON_ROWSET;
         m_resultExhausted = rows < in_rowsetSize;
 
         std::vector<SQLUSMALLINT> scratch;
@@ -594,6 +578,7 @@ namespace ODBC
         {
             out_result = (errorRows > 0 || withInfo) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
         }
+        m_position = ON_ROWSET;
         return true;
     }
 
@@ -630,6 +615,12 @@ namespace ODBC
     {
         if (m_lastRowsetSize >= 2)
         {
+            // After a fetch a cancel ended, on no row whatever the rowset's
+            // size.
+            if (m_cancelled)
+            {
+                KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, kolvo_wstring(L"InvalidCursorPos"), -1, -1));
+            }
             KOLVO_THROW(ErrorException(DIAG_INVALID_CURSOR_POS, ODBC_ERROR, kolvo_wstring(L"InvalidCursorPos"), 0, in_column));
         }
         if (in_column > m_columnCount)

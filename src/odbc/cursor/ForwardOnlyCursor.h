@@ -40,7 +40,7 @@ namespace ODBC
         // SQL_FETCH_NEXT only (HY106 otherwise). SQL_NO_DATA once the result
         // or the maximum rows are exhausted, with 0 rows fetched. A fetch
         // that fails leaves the cursor on no row (SQLGetData: 24000); after
-        // one that a cancel ended, fetches answer 24000.
+        // one that a cancel ended (EndCancelledFetch), fetches answer 24000.
         SQLRETURN FetchRowset(SQLSMALLINT in_orientation,
             SQLLEN in_offset,
             uint64_t in_rowsetSize,
@@ -49,6 +49,7 @@ namespace ODBC
             SQLULEN* out_rowsFetched) override;
         // The rows delivered before the current rowset, plus one; 24000 off
         // a rowset.
+        void EndCancelledFetch() noexcept override;
         uint64_t GetCurrentRow() override;
         // A negative buffer length is HY090. The end of a column's data
         // raises NoDataException.
@@ -57,9 +58,6 @@ namespace ODBC
         static const size_t TRUNCATION_BATCH = 100;
 
     private:
-        // FetchRowset past its checks: the result moves.
-        SQLRETURN FetchNextRowset(
-            SQLLEN in_offset, uint64_t in_rowsetSize, AppDescriptor* in_ard, SQLUSMALLINT* out_rowStatus, SQLULEN* out_rowsFetched);
         // Takes over the ARD's bindings.
         void Rebind(AppDescriptor* in_ard);
         void SetUpConverters();
@@ -114,7 +112,8 @@ namespace ODBC
         bool m_getDataDoneOnRow;
         bool m_bulkActive;
         bool m_rebindPending;
-        // The last rowset reached the result's end: the next fetch has none.
+        // The last rowset reached the result's end, or a cancel ended a
+        // fetch: the next fetch has none.
         bool m_resultExhausted;
         // A cancel ended a fetch and cut the result: later fetches answer
         // 24000 until the cursor is closed.

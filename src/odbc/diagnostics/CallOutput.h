@@ -12,9 +12,6 @@
 
 #include <sql.h>
 
-#include <atomic>
-#include <cstdint>
-
 namespace Kolvo
 {
 namespace ODBC
@@ -32,23 +29,28 @@ namespace ODBC
         class Installed
         {
         public:
-            explicit Installed(CallOutput& io_output);
-            ~Installed();
+            explicit Installed(CallOutput& io_output) : m_outer(s_next) { s_next = &io_output; }
+            ~Installed() { s_next = m_outer; }
             Installed(const Installed&) = delete;
             Installed& operator=(const Installed&) = delete;
 
         private:
-            void* m_outer;
+            CallOutput* m_outer;
         };
 
         // A frame's hold of the output, from the frame's entry: a frame nested
-        // in it finds none.
+        // in it finds none. in_take false: a frame that leaves the output to
+        // the frame nested in it.
         class Taken
         {
         public:
-            // While no thread has an output installed, no thread's frame
-            // looks one up (a thread's own install comes before its call).
-            Taken() : m_output((s_installed.load(std::memory_order_relaxed) != 0) ? TakeInstalled() : nullptr) {}
+            explicit Taken(bool in_take = true) : m_output(in_take ? s_next : nullptr)
+            {
+                if (m_output != nullptr)
+                {
+                    s_next = nullptr;
+                }
+            }
             Taken(const Taken&) = delete;
             Taken& operator=(const Taken&) = delete;
 
@@ -83,11 +85,10 @@ namespace ODBC
         virtual SQLRETURN Finish(SQLRETURN in_result, DiagManager* io_records) = 0;
 
     private:
-        // This thread's installed output, taken from the thread.
-        static CallOutput* TakeInstalled();
-
-        // The outputs installed on all threads.
-        static std::atomic<uint32_t> s_installed;
+        // The output installed for the thread's next frame. In the static
+        // TLS block, so a read is a load off the thread pointer: every frame
+        // reads it. It only ever points at a caller's object on the stack.
+        static inline thread_local CallOutput* s_next __attribute__((tls_model("initial-exec"))) = nullptr;
 
         bool m_finished;
     };

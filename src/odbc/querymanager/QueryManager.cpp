@@ -105,6 +105,14 @@ namespace ODBC
         return !m_cursor.IsNull() && m_cursor->GetPosition() == Cursor::ON_ROWSET;
     }
 
+    void QueryManager::EndCancelledFetch() noexcept
+    {
+        if (!m_cursor.IsNull())
+        {
+            m_cursor->EndCancelledFetch();
+        }
+    }
+
     void QueryManager::CloseCursor()
     {
         AppDescriptor* ard = m_statement->GetARD();

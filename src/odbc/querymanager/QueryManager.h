@@ -66,6 +66,8 @@ namespace ODBC
         uint64_t GetCursorRow();
         void GetData(unsigned short in_column, Support::SqlCData* in_target, SQLLEN* out_lengthOrIndicator);
         bool IsCursorOnValidRow() const;
+        // See Cursor::EndCancelledFetch; nothing without a cursor.
+        void EndCancelledFetch() noexcept;
         // Deletes the cursor; the ARD's bindings count as changed, so the
         // next cursor takes them over again.
         void CloseCursor();

@@ -73,9 +73,16 @@ namespace ODBC
         // fixed when the call begins, for every wait of the call.
         bool m_deadline;
         // The call may wait for the server, so it is at work for the data
-        // store from its entry (see StatementCallRegister); one that only
-        // reads what the driver holds never is.
+        // store once its body begins (see StatementCallRegister); one that
+        // only reads what the driver holds never is.
         bool m_atWork;
+        // The call moves the cursor: one that a cancel ends leaves it on no
+        // row with none left.
+        bool m_fetch;
+        // An ANSI getter may wrap the call (AnsiOutputText::Run): the frame
+        // takes and finishes the caller's output (CallOutput). Any other
+        // call's frame never looks for one.
+        bool m_output;
     };
 
     namespace
@@ -96,35 +103,35 @@ namespace ODBC
 
         // Name, entry name, cancelable, connection lock, lock step, free
         // step always, cancelable step, clear diagnostics, deadline, at
-        // work.
-        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false, false };
-        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, "SetCancelable_SQLDescribeCol", true, false, false };
-        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false, false };
+        // work, fetch, output.
+        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false, false, false, true };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, "SetCancelable_SQLDescribeCol", true, false, false, false, true };
+        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false, false, false, false };
         // The entry log line keeps this name's historic spelling.
-        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true, true };
-        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true, true };
-        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, nullptr, true, true, true };
-        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, nullptr, true, true, true };
-        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, nullptr, true, true, true };
-        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false };
-        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, nullptr, true, false, true };
-        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true };
-        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true };
-        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true };
-        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false };
-        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true, true };
+        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true, true, false, false };
+        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true, true, false, false };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, "SetCancelable_SQLExtendedFetch", true, true, true, true, false };
+        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, "SetCancelable_SQLFetch", true, true, true, true, false };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, "SetCancelable_SQLFetchScroll", true, true, true, true, false };
+        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, true };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, true };
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, "SetCancelable_SQLMoreResults", true, false, true, false, false };
+        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true, false, false };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true, false, false };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true, false, false };
+        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, false };
+        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true, true, false, false };
 
         // The diagnostics' locale and ODBC version from another handle's.
         void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
@@ -555,6 +562,31 @@ namespace ODBC
         }
     }
 
+    void Statement::EndFetchIfCancelled() noexcept
+    {
+        try
+        {
+            try
+            {
+                throw;
+            }
+            catch (const ErrorException& e)
+            {
+                if (e.HasCustomState() || (e.GetStateKey() != DIAG_OPERATION_CANCELED))
+                {
+                    return;
+                }
+            }
+            // Wherever the cancel met the fetch: at its entry, in its
+            // waits, or as its work ended.
+            m_state->EndCancelledFetch();
+        }
+        catch (...)
+        {
+            // Not a cancel.
+        }
+    }
+
     DiagManager* Statement::RecordsOfCall(uint64_t in_call)
     {
         return Connection::RecordsOfCall(m_diagManager, m_calls.HasCallOtherThan(in_call));
@@ -584,6 +616,50 @@ namespace ODBC
         }
     }
 
+    void Statement::PostOutsideFrame(uint64_t in_call, ErrorException& in_error) noexcept
+    {
+        try
+        {
+            // A call inside holds the frame as long as it runs: its records
+            // are its own, and nothing waits for it.
+            if (RecordsOfCall(in_call) == nullptr)
+            {
+                return;
+            }
+            CriticalSectionGuard apiGuard(m_apiLock);
+            // A cancel's decision posts and reads its records under this
+            // lock.
+            CriticalSectionGuard cancelGuard(m_calls.GetLock());
+            if (DiagManager* records = RecordsOfCall(in_call))
+            {
+                records->Clear();
+                records->PostError(in_error);
+            }
+        }
+        catch (...)
+        {
+            // A failure while reporting a failure: the call still fails.
+        }
+    }
+
+    SQLRETURN Statement::FailOutsideFrame(uint64_t in_call, const char* in_className, const char* in_functionName) noexcept
+    {
+        try
+        {
+            ErrorException error = CurrentError(m_diagManager, m_connection->GetDSIConnection()->GetMessageSource().Get());
+            if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_ERROR)
+            {
+                m_logger->LogError(LOG_NAMESPACE, in_className, in_functionName, error);
+            }
+            PostOutsideFrame(in_call, error);
+        }
+        catch (...)
+        {
+            // A failure while reporting a failure: the call still fails.
+        }
+        return SQL_ERROR;
+    }
+
     SQLRETURN Statement::ReportCurrentException(const char* in_functionName)
     {
         PostCurrentException(CLASS_NAME, in_functionName);
@@ -595,47 +671,45 @@ namespace ODBC
         try
         {
             const StatementCallRegister::Decision decision(m_calls);
-            return TellCancel(decision.GetReach());
+            const CancelReach reach = decision.GetReach();
+            // Aimed: the call aimed at no longer ends its work until the
+            // state (and, at work, the data store) has heard of the cancel.
+            StepUtilities::SendStepMessage("TellState_SQLCancel");
+            // A cancel that reaches no call is the statement's call, and its
+            // records are its own; one that reaches a call leaves the records
+            // to it, even if it has left meanwhile. Either is told, and
+            // answered, while the decision lasts.
+            DiagManager* records = (reach == CancelReach::NO_CALL) ? &m_diagManager : nullptr;
+            try
+            {
+                if (records != nullptr)
+                {
+                    records->Clear();
+                }
+                KOLVO_ENTRANCE();
+                if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
+                {
+                    m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
+                }
+                // The state, kept alive by the cancel lock, is replaced only
+                // when no call is in: otherwise it is the call's.
+                AutoPtr<StatementState> next = m_state->SQLCancel(reach);
+                if (!next.IsNull() && (reach == CancelReach::NO_CALL))
+                {
+                    TransitionState(std::move(next));
+                }
+                StepUtilities::SendStepMessage("AnswerCancel_SQLCancel");
+                return (records != nullptr && records->HasWarning()) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+            }
+            catch (...)
+            {
+                return CancelFailed(records);
+            }
         }
         catch (...)
         {
             // The decision could not begin: the cancel it replaces stays.
             return CancelFailed(RecordsOfCall(0));
-        }
-    }
-
-    SQLRETURN Statement::TellCancel(CancelReach in_reach)
-    {
-        // Aimed: the call aimed at no longer ends its work until the state
-        // (and, at work, the data store) has heard of the cancel.
-        StepUtilities::SendStepMessage("TellState_SQLCancel");
-        // A cancel that reaches no call is the statement's call, and its
-        // records are its own; one that reaches a call leaves the records
-        // to it, even if it has left meanwhile.
-        DiagManager* records = (in_reach == CancelReach::NO_CALL) ? &m_diagManager : nullptr;
-        try
-        {
-            if (records != nullptr)
-            {
-                records->Clear();
-            }
-            KOLVO_ENTRANCE();
-            if (m_logger != nullptr && m_logger->GetLogLevel() >= LOG_TRACE)
-            {
-                m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
-            }
-            // The state, kept alive by the cancel lock, is replaced only
-            // when no call is in: otherwise it is the call's.
-            AutoPtr<StatementState> next = m_state->SQLCancel(in_reach);
-            if (!next.IsNull() && (in_reach == CancelReach::NO_CALL))
-            {
-                TransitionState(std::move(next));
-            }
-            return (records != nullptr && records->HasWarning()) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-        }
-        catch (...)
-        {
-            return CancelFailed(records);
         }
     }
 
@@ -711,7 +785,7 @@ namespace ODBC
     template <typename Body>
     SQLRETURN Statement::RunCall(const StatementCall& in_call, Body in_body)
     {
-        CallOutput::Taken output;
+        CallOutput::Taken output(in_call.m_output);
         std::optional<CriticalSectionGuard> connectionGuard;
         if (in_call.m_connectionLock && !Driver::s_allowIncreasedStmtConc.load())
         {
@@ -747,7 +821,7 @@ namespace ODBC
         {
             number = (started != nullptr) ? started->GetNumber() : m_calls.NumberCall();
             inside.m_calls = &m_calls;
-            m_calls.Enter(number, in_call.m_atWork);
+            m_calls.Enter(number);
         }
         else
         {
@@ -779,7 +853,11 @@ namespace ODBC
             {
                 m_diagManager.Clear();
             }
-            if (in_call.m_cancelable)
+            if (in_call.m_atWork)
+            {
+                m_calls.BeginWork(number);
+            }
+            else if (in_call.m_cancelable)
             {
                 m_calls.ThrowIfAimedAt(number);
             }
@@ -804,6 +882,10 @@ namespace ODBC
         catch (...)
         {
             failed = true;
+            if (in_call.m_fetch)
+            {
+                EndFetchIfCancelled();
+            }
             result = ReportCurrentException(in_call.m_name);
         }
         if (deadline)

@@ -248,11 +248,12 @@ namespace ODBC
         // HY008 "OperationCanceled" when a cancel came for this call while
         // it is at work.
         void CheckAndThrowCanceledOperation() const { m_calls.ThrowIfCancelledAtWork(); }
-        // A call hands its result over (an execution its result, a fetch
-        // its rowset): its work ends here, HY008 "OperationCanceled" when a
+        // A call hands its result over (an execution, a prepare, a catalog
+        // function): its work ends here, HY008 "OperationCanceled" when a
         // cancel came during it (the data store may have cut the result),
-        // and from now on a cancel leaves the call alone. Any other call
-        // ends its work in its frame.
+        // and from now on a cancel leaves the call alone, so that the
+        // state's own way out runs. Any other call ends its work in its
+        // frame.
         void HandOverResult();
         // A call of this statement that starts before its call frame, on
         // this thread for the life of the object: one that waits for the
@@ -312,6 +313,16 @@ namespace ODBC
         // that is not an ErrorException as "GenErr1" with its text) and
         // logged under the given class and function. Never raises.
         void PostCurrentException(const char* in_className, const char* in_functionName);
+        // A failure of a call of the statement outside its frame (at the
+        // entry of an exported function, or in the connection's part of an
+        // execution; in_call the call's number, 0 for none), posted as the
+        // frame posts: under the frame's lock, once a cancel being decided
+        // has ended, as the call's only record, and only while the records
+        // are the call's. Never raises.
+        void PostOutsideFrame(uint64_t in_call, Support::ErrorException& in_error) noexcept;
+        // Inside a catch block: the exception being handled so (as
+        // PostCurrentException takes it), logged; SQL_ERROR.
+        SQLRETURN FailOutsideFrame(uint64_t in_call, const char* in_className, const char* in_functionName) noexcept;
 
         // The log names of column attribute fields and of statement
         // attributes ("Unknown FieldIdentifier", "Unknown Attribute").
@@ -341,12 +352,13 @@ namespace ODBC
         // when it chose none.
         template <typename Body>
         SQLRETURN RunCall(const StatementCall& in_call, Body in_body);
-        // SQLCancel once its decision is taken, under it.
-        SQLRETURN TellCancel(CancelReach in_reach);
         // Inside a catch block: SQLCancel's failure, posted to the records
         // given (none: another call's). Never raises.
         SQLRETURN CancelFailed(DiagManager* io_records);
         SQLRETURN ReportCurrentException(const char* in_functionName);
+        // Inside a catch block of a fetch's frame: when the failure is a
+        // cancel's HY008, the cursor ends (StatementState::EndCancelledFetch).
+        void EndFetchIfCancelled() noexcept;
         void LogAttribute(const char* in_functionName, bool in_field, int in_code);
 
         void* m_handle;

@@ -85,6 +85,22 @@ namespace ODBC
         WithdrawStaleCancel();
     }
 
+    void StatementCallRegister::SettleWork(uint64_t in_call)
+    {
+        {
+            // A decision under way ends first: then the aim and whether the
+            // data store heard of it agree.
+            CriticalSectionGuard guard(m_lock);
+            if ((m_cancelFor.load() != in_call) || m_heard)
+            {
+                return;
+            }
+            // No later decision finds the call at work.
+            m_atWork.store(false);
+        }
+        ThrowCanceled();
+    }
+
     void StatementCallRegister::ClearDataStore()
     {
         if (m_dataStore != nullptr)
@@ -103,45 +119,17 @@ namespace ODBC
         }
     }
 
-    CancelReach StatementCallRegister::Aim(uint64_t in_call)
+    void StatementCallRegister::DropCancel(uint64_t in_before)
     {
-        // Under the lock the cancel is a call's number or none.
-        const uint64_t before = m_cancelFor.load();
-        m_cancelFor.store(DECIDING);
-        const uint64_t inside = m_inside.load();
-        uint64_t aimed = in_call;
-        if (aimed == 0)
+        try
         {
-            const uint64_t posted = m_posted.load();
-            aimed = (posted != 0) ? posted : (inside != 0) ? inside : m_started.load();
+            ClearDataStore();
         }
-        if ((before != 0) && (before != aimed))
+        catch (...)
         {
-            // Replaced or dropped: the data store's cancel goes with it,
-            // before the state may tell the data store of this one.
-            try
-            {
-                ClearDataStore();
-            }
-            catch (...)
-            {
-                m_cancelFor.store(before);
-                throw;
-            }
+            m_cancelFor.store(in_before);
+            throw;
         }
-        m_aimed = aimed;
-        if (aimed == 0)
-        {
-            return CancelReach::NO_CALL;
-        }
-        return ((aimed == inside) && m_atWork.load()) ? CancelReach::CALL_AT_WORK : CancelReach::CALL_OUTSIDE_ITS_WORK;
-    }
-
-    StatementCallRegister::Decision::Decision(StatementCallRegister& io_calls, uint64_t in_call) :
-        m_calls(io_calls),
-        m_guard(io_calls.m_lock),
-        m_reach(io_calls.Aim(in_call))
-    {
     }
 
     bool StatementCallRegister::HasCallOtherThan(uint64_t in_call) const

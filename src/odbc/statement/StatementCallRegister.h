@@ -12,8 +12,11 @@
 //   lock); only that call writes it;
 // - whether that call is at work: in the part of it that a cancel stops,
 //   where the data store hears of the cancel. Only a call that may wait for
-//   the server is ever at work; one that reads what the driver already
-//   holds (describing a described result, reading the current row) never is;
+//   the server is ever at work, and only from where its body begins: a
+//   cancel that meets it before (at its entry) ends it there with HY008 and
+//   never reaches the data store, so it leaves nothing behind there for the
+//   next call. One that reads what the driver already holds (describing a
+//   described result, reading the current row) is never at work;
 // - the call started: the first call that started before its frame and has
 //   not ended, so that a cancel reaches a call that still waits for the
 //   connection. A call that waits while another holds this slot claims it
@@ -23,18 +26,22 @@
 //
 // SQLCancel aims at the posted call while one is not collected, else at the
 // call inside, else at the call started, else at none. The call aimed at
-// ends with HY008: as it begins, in its waits, or as its work ends. A call
-// whose work the data store heard the cancel during answers HY008 even when
-// that work succeeded, since what it hands over may be cut; any other call
-// the cancel reached after it began ends as it would, and the cancel changed
-// nothing for it. Only a cancel that reaches no call may change the
-// statement's state.
+// ends with HY008: as it begins or begins its work, in its waits, or as its
+// work ends. A call whose work the data store heard the cancel during
+// answers HY008 even when that work succeeded, since what it hands over may
+// be cut; any other call the cancel reached after it began ends as it
+// would, and the cancel changed nothing for it. Only a cancel that reaches
+// no call may change the statement's state. A fetch that a cancel ends,
+// wherever, leaves its cursor on no row with none left (the statement's
+// frame does it, StatementState::EndCancelledFetch).
 //
 // A cancel is used once. No later call is reached by it: a call that enters
 // withdraws a cancel aimed at none of the register's calls, and a new
 // decision replaces the cancel before. Whenever the cancel is withdrawn or
 // replaced, the data store's is cleared with it, so the data store holds a
-// cancel only while the register aims one at a call.
+// cancel only while the register aims one at a call. What the data store
+// made of a cancel it heard (a cancelled result, a signalled first answer)
+// is the cancelled call's: no later execution takes it over.
 //
 // The calls' path takes no lock: a call announces itself before it reads the
 // cancel, and SQLCancel marks that it is deciding before it reads the
@@ -107,14 +114,12 @@ namespace ODBC
         uint64_t GetPosted() const { return m_posted.load(); }
 
         // The frame of a cancelable call, which holds the statement. Enter:
-        // the call is inside, at work when it may wait for the server; a
-        // cancel aimed at another call that is no longer there is withdrawn
-        // (the data store's too).
-        void Enter(uint64_t in_call, bool in_atWork)
+        // the call is inside; a cancel aimed at another call that is no
+        // longer there is withdrawn (the data store's too).
+        void Enter(uint64_t in_call)
         {
             // Announced before the cancel is read (see above).
             m_inside.store(in_call);
-            m_atWork.store(in_atWork);
             if (m_cancelFor.load() != 0)
             {
                 Settle();
@@ -126,6 +131,19 @@ namespace ODBC
             if (m_cancelFor.load() == in_call)
             {
                 ThrowCanceled();
+            }
+        }
+        // The call inside, one that may wait for the server, as its body
+        // begins: from here it is at work. A cancel aimed at it before, which
+        // the data store never heard of, ends it here with HY008; one the
+        // data store heard is left to the call's work, which it ends.
+        void BeginWork(uint64_t in_call)
+        {
+            // Announced before the cancel is read (see above).
+            m_atWork.store(true);
+            if (m_cancelFor.load() != 0)
+            {
+                SettleWork(in_call);
             }
         }
         // HY008 when a cancel is aimed at the call inside and it is at work.
@@ -165,7 +183,10 @@ namespace ODBC
         class Decision
         {
         public:
-            explicit Decision(StatementCallRegister& io_calls, uint64_t in_call = 0);
+            explicit Decision(StatementCallRegister& io_calls, uint64_t in_call = 0) :
+                m_calls(io_calls), m_guard(io_calls.m_lock), m_reach(io_calls.Aim(in_call))
+            {
+            }
             ~Decision() { m_calls.m_cancelFor.store(m_calls.m_aimed); }
             Decision(const Decision&) = delete;
             Decision& operator=(const Decision&) = delete;
@@ -187,13 +208,45 @@ namespace ODBC
         static constexpr uint64_t DECIDING = ~uint64_t(0);
 
         // Under the lock: marks the decision and aims (see Decision).
-        CancelReach Aim(uint64_t in_call);
+        CancelReach Aim(uint64_t in_call)
+        {
+            // Under the lock the cancel is a call's number or none.
+            const uint64_t before = m_cancelFor.load();
+            m_cancelFor.store(DECIDING);
+            const uint64_t inside = m_inside.load();
+            uint64_t aimed = in_call;
+            if (aimed == 0)
+            {
+                const uint64_t posted = m_posted.load();
+                aimed = (posted != 0) ? posted : (inside != 0) ? inside : m_started.load();
+            }
+            if ((before != 0) && (before != aimed))
+            {
+                DropCancel(before);
+            }
+            m_aimed = aimed;
+            m_heard = (aimed != 0) && (aimed == inside) && m_atWork.load();
+            if (aimed == 0)
+            {
+                return CancelReach::NO_CALL;
+            }
+            return m_heard ? CancelReach::CALL_AT_WORK : CancelReach::CALL_OUTSIDE_ITS_WORK;
+        }
+        // A cancel replaced or dropped by the decision (aimed at another
+        // call): the data store's cancel goes with it, before the state may
+        // tell the data store of the new one. A failure puts it back and is
+        // passed on.
+        void DropCancel(uint64_t in_before);
         // The call that a cancel aimed at in_aimed is no longer there.
         bool IsStale(uint64_t in_aimed) const;
         // The data store's cancel goes with the register's.
         void ClearDataStore();
         // A cancel is there: settled under the lock.
         void Settle();
+        // A cancel is there as the call begins its work: HY008 when it is
+        // aimed at the call and the data store did not hear of it, the call
+        // then no longer at work.
+        void SettleWork(uint64_t in_call);
         // The call inside is no longer at work; whether a cancel is aimed
         // at it, once no SQLCancel is deciding.
         bool StopWork() noexcept
@@ -219,6 +272,9 @@ namespace ODBC
         std::atomic<uint64_t> m_cancelFor{ 0 };
         // What the decision under way aims at; under the lock.
         uint64_t m_aimed = 0;
+        // Whether the data store heard of the cancel (it reached its call at
+        // work); under the lock.
+        bool m_heard = false;
     };
 }
 }

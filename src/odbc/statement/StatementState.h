@@ -131,6 +131,9 @@ namespace ODBC
         virtual StateResult SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType) = 0;
         virtual void SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
         virtual bool HasCursor();
+        // A fetch that a cancel ended: the cursor, if there is one, ends on
+        // no row with none left to fetch. Never throws.
+        virtual void EndCancelledFetch() noexcept {}
         virtual StateResult ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments) = 0;
 
         // The six attributes that change the kind of cursor.

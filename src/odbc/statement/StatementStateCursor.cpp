@@ -99,6 +99,14 @@ namespace ODBC
         return true;
     }
 
+    void StatementStateCursor::EndCancelledFetch() noexcept
+    {
+        if (QueryManager* manager = m_statement->GetQueryManager())
+        {
+            manager->EndCancelledFetch();
+        }
+    }
+
     AutoPtr<StatementState> StatementStateCursor::CloseCursorState()
     {
         GetRequiredQueryManager()->CloseCursor();

@@ -312,12 +312,22 @@ TEST_F(ConnectionStates, BeginningATransaction)
     // Auto-commit on: nothing to begin.
     EXPECT_TRUE(connection->BeginTransaction(m_statement));
     EXPECT_FALSE(connection->IsTransactionInProgress());
-    // Manual commit without transaction support: refused on the statement,
-    // or on the connection without one.
+    // Manual commit without transaction support: refused for the statement
+    // (raised, for the statement's frame to post under its lock), or on the
+    // connection without one.
     connection->SetAutocommitEnabled(false);
     DataStore(*connection).SetTransactionSupport(false, true);
-    EXPECT_FALSE(connection->BeginTransaction(m_statement));
-    EXPECT_EQ("HYC00 TransNotSupported", Records(m_statement->GetDiagManager()));
+    try
+    {
+        connection->BeginTransaction(m_statement);
+        FAIL() << "a begin without transaction support";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(DIAG_OPTL_FEAT_NOT_IMPLD, e.GetStateKey());
+        EXPECT_EQ("TransNotSupported", Utf8(e.GetMessageKeyOrText()));
+    }
+    EXPECT_EQ("", Records(m_statement->GetDiagManager()));
     EXPECT_FALSE(connection->BeginTransaction(nullptr));
     EXPECT_EQ("HYC00 TransNotSupported", Records(connection->GetDiagManager()));
     // A data store whose begin fails: undone, counted back, completion pending.
