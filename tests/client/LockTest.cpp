@@ -10,6 +10,7 @@
 #include "client/tools/xMutexRWLock.h"
 #include "client/tools/xMutexTry.h"
 #include "client/tools/xThread.h"
+#include "platform/SignalMasks.h"
 #include "support/SteppedWallClock.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,44 @@ TEST(xThread, BeginJoinableAndDetached)
     EXPECT_EQ(xThread::GetProcessId(), static_cast<std::uint64_t>(::getpid()));
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(xThread::GetThreadId()), static_cast<std::intptr_t>(::gettid()));
     xThread::SetThreadAffinity(pthread_self(), 1);
+}
+
+// A started thread blocks every asynchronous signal from its first
+// instruction, faults left open, joinable or detached; the starting thread's
+// own mask, one of the application's choosing, is as it was.
+TEST(xThread, BeginBlocksTheApplicationsSignalsOnTheNewThreadAlone)
+{
+    struct MaskProbe {
+        std::atomic<uint64_t> mask{0};
+        std::atomic<bool> ran{false};
+    };
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, SIGUSR2);
+    sigset_t before;
+    ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &own, &before));
+    for (const bool joinable : {true, false}) {
+        SCOPED_TRACE(joinable ? "joinable" : "detached");
+        MaskProbe started;
+        pthread_t handle = xThread::Begin(
+            [](void* arg) {
+                auto* p = static_cast<MaskProbe*>(arg);
+                p->mask = OwnMask();
+                p->ran = true;
+            },
+            &started, 0, joinable);
+        if (joinable) {
+            xThread::WaitForTermination(handle);
+        }
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!started.ran.load() && Clock::now() < end) {
+            xThread::Wait(1);
+        }
+        ASSERT_TRUE(started.ran.load());
+        EXPECT_EQ("", DriverMaskFaults(started.mask.load()));
+        EXPECT_EQ(MaskBits(own), OwnMask());
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 TEST(xGlobalMutex, LocksAcrossHandlesOfOneName)

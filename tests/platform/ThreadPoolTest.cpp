@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "ForbidThreadCreation.h"
+#include "SignalMasks.h"
 
 using namespace Kolvo::Support;
 
@@ -523,4 +525,67 @@ TEST(ThreadTest, DetachedThreadRunsTheFunction)
     } call;
     Thread::StartDetachedThread(&Call::Function, &call);
     EXPECT_TRUE(Eventually([&] { return call.m_ran.load(); }));
+}
+
+namespace
+{
+    // The mask a new thread found as it began.
+    struct MaskProbe
+    {
+        void Record()
+        {
+            m_mask = OwnMask();
+            m_ran = true;
+        }
+
+        static void RecordOn(void* in_probe) { static_cast<MaskProbe*>(in_probe)->Record(); }
+
+        std::atomic<uint64_t> m_mask{ 0 };
+        std::atomic<bool> m_ran{ false };
+    };
+
+    class MaskThread : public Thread
+    {
+    public:
+        explicit MaskThread(MaskProbe* in_probe) : Thread(nullptr), m_probe(in_probe) {}
+
+        ~MaskThread() override { Join(); }
+
+    protected:
+        void Run() override { m_probe->Record(); }
+
+    private:
+        MaskProbe* m_probe;
+    };
+}
+
+// Both starts give the new thread, from its first instruction, a mask that
+// blocks every asynchronous signal and no fault; the starting thread's own
+// mask, one of the application's choosing, is as it was.
+TEST(ThreadTest, StartedThreadsBlockTheApplicationsSignalsAndTheStarterKeepsItsMask)
+{
+    const std::vector<std::pair<const char*, std::function<void(MaskProbe&)>>> starts = {
+        { "Start",
+            [](MaskProbe& io_probe) {
+                MaskThread thread(&io_probe);
+                thread.Start();
+                thread.Join();
+            } },
+        { "StartDetachedThread", [](MaskProbe& io_probe) { Thread::StartDetachedThread(&MaskProbe::RecordOn, &io_probe); } },
+    };
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, SIGUSR2);
+    sigset_t before;
+    ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &own, &before));
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.first);
+        MaskProbe probe;
+        start.second(probe);
+        ASSERT_TRUE(Eventually([&] { return probe.m_ran.load(); }));
+        EXPECT_EQ("", DriverMaskFaults(probe.m_mask.load()));
+        EXPECT_EQ(MaskBits(own), OwnMask());
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

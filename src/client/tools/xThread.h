@@ -8,9 +8,11 @@
 
 class xThread {
 public:
-    // Starts a thread that calls fn(arg); detached unless joinable. The stack
-    // size is not used (the platform default applies). Throws
-    // PelloxData::QXException when the thread cannot be created.
+    // Starts a thread that calls fn(arg); detached unless joinable. The thread
+    // blocks every asynchronous signal, the faults excepted; the caller's mask
+    // is left as it was. The stack size is not used (the platform default
+    // applies). Throws PelloxData::QXException when the thread cannot be
+    // created.
     static pthread_t Begin(void (*fn)(void*), void* arg, unsigned int stackSize, bool joinable);
     [[noreturn]] static void throwCreateFailed(int result, int error);
     [[noreturn]] static void End();

@@ -2,6 +2,7 @@
 
 #include "client/tools/QXException.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,24 @@ void* threadStart(void* p)
     return nullptr;
 }
 
+// The new thread blocks every asynchronous signal from its first instruction,
+// so the kernel hands the process's signals to the application's threads, the
+// only ones their handlers may run on. Faults stay open: they go to the thread
+// that raised them. The caller's mask is put back.
+int createThread(pthread_t* thread, const pthread_attr_t* attributes, void* record)
+{
+    sigset_t asynchronous;
+    sigfillset(&asynchronous);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+        sigdelset(&asynchronous, fault);
+    }
+    sigset_t caller;
+    pthread_sigmask(SIG_SETMASK, &asynchronous, &caller);
+    const int result = pthread_create(thread, attributes, threadStart, record);
+    pthread_sigmask(SIG_SETMASK, &caller, nullptr);
+    return result;
+}
+
 } // namespace
 
 pthread_t xThread::Begin(void (*fn)(void*), void* arg, unsigned int, bool joinable)
@@ -33,7 +52,7 @@ pthread_t xThread::Begin(void (*fn)(void*), void* arg, unsigned int, bool joinab
     }
     auto* record = new StartRecord{fn, arg};
     pthread_t thread;
-    int result = pthread_create(&thread, &attributes, threadStart, record);
+    int result = createThread(&thread, &attributes, record);
     const int error = errno;
     pthread_attr_destroy(&attributes);
     if (result != 0) {

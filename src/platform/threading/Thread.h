@@ -1,5 +1,8 @@
 // A joinable thread with an abstract body, and the static helpers that start
-// a detached thread and tell the calling thread's number.
+// a detached thread and tell the calling thread's number. Every thread
+// started here blocks every asynchronous signal but the faults, so that the
+// application's handlers never run on it; the starting thread's mask is left
+// as it was.
 //
 // A subclass joins in its own destructor: the base's destructor joins too,
 // but by then the subclass part that Run uses is already gone.

@@ -5,6 +5,7 @@
 #include "support/ProductException.h"
 #include "support/Trace.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 KOLVO_TRACE_FILE("platform/threading/Thread_Linux");
@@ -27,6 +28,27 @@ namespace Support
             start->m_function(start->m_argument);
             delete start;
             return nullptr;
+        }
+
+        // Every thread of the layer starts here. It blocks every asynchronous
+        // signal from its first instruction, so the kernel hands the process's
+        // signals to the application's threads, the only ones their handlers
+        // may run on. Faults stay open: they go to the thread that raised
+        // them. The caller's mask is put back.
+        int CreateThread(
+            pthread_t* out_thread, const pthread_attr_t* in_attributes, void* (*in_start)(void*), void* in_argument)
+        {
+            sigset_t asynchronous;
+            sigfillset(&asynchronous);
+            for (const int fault : { SIGSEGV, SIGBUS, SIGFPE, SIGILL })
+            {
+                sigdelset(&asynchronous, fault);
+            }
+            sigset_t caller;
+            pthread_sigmask(SIG_SETMASK, &asynchronous, &caller);
+            const int result = pthread_create(out_thread, in_attributes, in_start, in_argument);
+            pthread_sigmask(SIG_SETMASK, &caller, nullptr);
+            return result;
         }
 
         // Attributes for one creation, destroyed on every path.
@@ -90,7 +112,7 @@ namespace Support
         {
             KOLVO_THROW(ProductException(L"ThreadAlreadyStarted"));
         }
-        if (pthread_create(&m_thread, &m_attributes, &Thread::StartRoutine, this) != 0)
+        if (CreateThread(&m_thread, &m_attributes, &Thread::StartRoutine, this) != 0)
         {
             m_thread = pthread_t();
             m_hasThread = false;
@@ -167,7 +189,7 @@ namespace Support
         }
         DetachedStart* start = new DetachedStart{ in_function, in_argument };
         pthread_t thread;
-        if (pthread_create(&thread, attributes.Get(), &RunDetached, start) != 0)
+        if (CreateThread(&thread, attributes.Get(), &RunDetached, start) != 0)
         {
             delete start;
             KOLVO_THROW(ProductException(L"ThreadCreationFailed"));
