@@ -121,7 +121,8 @@ namespace ODBC
         const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, true };
         const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false, false, false };
         const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, true };
-        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, "SetCancelable_SQLMoreResults", true, false, true, false, false };
+        // The next result is one the driver holds already: never at work.
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, "SetCancelable_SQLMoreResults", true, false, false, false, false };
         const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false, false, false };
         const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false, false, false };
         const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true, false, false };
