@@ -23,13 +23,12 @@ using namespace KolvoE2E;
 
 namespace
 {
-    // The call, on another thread joined to the hold, is held at the hold's
-    // step; an SQLCancel on a third thread is held once it has chosen its
-    // call; then both go on. The cancel's answer and the call's.
+    // The call, on another thread joined to the hold, once it is held at the
+    // hold's step; the future gives its answer.
     template <typename Call>
-    std::pair<SQLRETURN, SQLRETURN> CancelHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
+    std::future<SQLRETURN> HeldCall(DirectHeldExecution& io_held, Call in_call)
     {
-        std::future<SQLRETURN> called = std::async(std::launch::async, [&] {
+        std::future<SQLRETURN> called = std::async(std::launch::async, [&io_held, in_call] {
             io_held.m_hold.Join();
             const SQLRETURN result = in_call();
             io_held.m_hold.Leave();
@@ -39,6 +38,16 @@ namespace
         {
             ADD_FAILURE() << "the call was not held";
         }
+        return called;
+    }
+
+    // The call held at the hold's step; an SQLCancel on a third thread is
+    // held once it has chosen its call; then both go on. The cancel's answer
+    // and the call's.
+    template <typename Call>
+    std::pair<SQLRETURN, SQLRETURN> CancelHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
+    {
+        std::future<SQLRETURN> called = HeldCall(io_held, in_call);
         StepHold cancelHold(Step::TELL_STATE);
         std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
             cancelHold.Join();
@@ -54,6 +63,42 @@ namespace
         cancelHold.Release();
         const SQLRETURN cancel = cancelled.get();
         return { cancel, called.get() };
+    }
+
+    // The call held at the hold's step; SQLCancel runs whole meanwhile (it
+    // answers SQL_SUCCESS); then the call goes on. The call's answer.
+    template <typename Call>
+    SQLRETURN CancelWholeBesideHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
+    {
+        std::future<SQLRETURN> called = HeldCall(io_held, in_call);
+        EXPECT_EQ(SQL_SUCCESS, io_held.m_driver.SQLCancel(in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        io_held.m_hold.Release();
+        return called.get();
+    }
+
+    std::string FirstState(DirectHeldExecution& io_held, SQLHSTMT in_statement)
+    {
+        return io_held.Records(SQL_HANDLE_STMT, in_statement).substr(0, 5);
+    }
+
+    // A fetch a cancel ended: the cursor is on no row and has none left
+    // (SQLGetData and the next fetch answer 24000) until it is closed; then
+    // the statement runs again (in rowsets of one row).
+    void ExpectCursorEndedByTheCancel(DirectHeldExecution& io_held, SQLHSTMT in_statement, const std::function<SQLRETURN()>& in_fetch)
+    {
+        DirectDriver& driver = io_held.m_driver;
+        SQLCHAR value[64] = {};
+        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] {
+            return driver.SQLGetData(in_statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr);
+        }));
+        EXPECT_EQ("24000", FirstState(io_held, in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone(in_fetch));
+        EXPECT_EQ("24000", FirstState(io_held, in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(in_statement, SQL_CLOSE)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0));
+        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return io_held.m_session.Execute(in_statement, Sql::COUNT_REGIONS); }))
+            << io_held.Records(SQL_HANDLE_STMT, in_statement);
+        EXPECT_EQ("8", io_held.m_session.NextValue(in_statement));
     }
 }
 
@@ -296,101 +341,8 @@ TEST(DirectCancel, ACancelInsideAFetchEndsItWhateverTheFetchGot)
     EXPECT_EQ(SQL_ERROR, answers.second);
     EXPECT_EQ("HY008", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
 
-    // The cursor is on no row, and has none left to fetch.
-    SQLCHAR value[64] = {};
-    EXPECT_EQ(SQL_ERROR, driver.SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr));
-    EXPECT_EQ("24000", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ(SQL_ERROR, driver.SQLFetch(statement));
-    EXPECT_EQ("24000", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ("8", held.m_session.NextValue(statement));
+    ExpectCursorEndedByTheCancel(held, statement, [&] { return driver.SQLFetch(statement); });
     held.m_session.Close();
-}
-
-// ODBC 2: a cancel that finds no call closes the cursor and says so (01S05),
-// also when a fetch enters the statement while the cancel decides (held as
-// it settles the cancel): the fetch then finds the cursor closed.
-TEST(DirectCancel, AnOdbc2CancelThatClosesTheCursorUnderAFetchAsItBeginsSaysSo)
-{
-    DirectHeldExecution held(Step::SETTLE_CANCEL);
-    ASSERT_EQ("", held.Open(SQL_OV_ODBC2));
-    DirectDriver& driver = held.m_driver;
-    const SQLHSTMT statement = held.m_statement;
-    ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
-    StepHold cancelHold(Step::TELL_STATE);
-    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
-        cancelHold.Join();
-        const SQLRETURN result = driver.SQLCancel(statement);
-        cancelHold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(cancelHold.WaitUntilHeld());
-    std::future<SQLRETURN> fetched = std::async(std::launch::async, [&] {
-        held.m_hold.Join();
-        const SQLRETURN result = driver.SQLFetch(statement);
-        held.m_hold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
-    held.m_hold.Release();
-    cancelHold.Release();
-    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cancelled.get());
-    EXPECT_EQ(SQL_ERROR, fetched.get());
-    EXPECT_EQ("S1010", held.Records(SQL_HANDLE_STMT, statement).substr(0, 5)) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ("8", held.m_session.NextValue(statement));
-    held.m_session.Close();
-}
-
-namespace
-{
-    // The call, on another thread joined to the hold, is held at the hold's
-    // step; SQLCancel runs whole meanwhile (it answers SQL_SUCCESS); then the
-    // call goes on. The call's answer.
-    template <typename Call>
-    SQLRETURN CancelWholeBesideHeldCall(DirectHeldExecution& io_held, SQLHSTMT in_statement, Call in_call)
-    {
-        std::future<SQLRETURN> called = std::async(std::launch::async, [&] {
-            io_held.m_hold.Join();
-            const SQLRETURN result = in_call();
-            io_held.m_hold.Leave();
-            return result;
-        });
-        if (!io_held.m_hold.WaitUntilHeld())
-        {
-            ADD_FAILURE() << "the call was not held";
-        }
-        EXPECT_EQ(SQL_SUCCESS, io_held.m_driver.SQLCancel(in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
-        io_held.m_hold.Release();
-        return called.get();
-    }
-
-    std::string FirstState(DirectHeldExecution& io_held, SQLHSTMT in_statement)
-    {
-        return io_held.Records(SQL_HANDLE_STMT, in_statement).substr(0, 5);
-    }
-
-    // A fetch a cancel ended: the cursor is on no row and has none left
-    // (SQLGetData and the next fetch answer 24000) until it is closed; then
-    // the statement runs again (in rowsets of one row).
-    void ExpectCursorEndedByTheCancel(DirectHeldExecution& io_held, SQLHSTMT in_statement, const std::function<SQLRETURN()>& in_fetch)
-    {
-        DirectDriver& driver = io_held.m_driver;
-        SQLCHAR value[64] = {};
-        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] {
-            return driver.SQLGetData(in_statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr);
-        }));
-        EXPECT_EQ("24000", FirstState(io_held, in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
-        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone(in_fetch));
-        EXPECT_EQ("24000", FirstState(io_held, in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
-        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(in_statement, SQL_CLOSE)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
-        EXPECT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0));
-        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return io_held.m_session.Execute(in_statement, Sql::COUNT_REGIONS); }))
-            << io_held.Records(SQL_HANDLE_STMT, in_statement);
-        EXPECT_EQ("8", io_held.m_session.NextValue(in_statement));
-    }
 }
 
 // A cancel that meets a call at its entry (held inside the statement before
@@ -519,32 +471,53 @@ TEST(DirectCancel, AnExecutionAnswersForItsOwnRecordsOnly)
     held.m_session.Close();
 }
 
-// ODBC 2: a cancel that closes the cursor answers with its 01S05 even when
-// an execution enters the statement while the cancel, its records posted,
-// is about to answer (the execution held as it settles the cancel, which
-// it then waits for).
-TEST(DirectCancel, AnOdbc2CloseKeepsItsWarningBesideAnExecutionEntering)
+// ODBC 2: a cancel that finds no call closes the cursor and says so (01S05),
+// also when a call enters the statement meanwhile (held as it settles the
+// cancel, which it then waits for): a fetch that entered while the cancel
+// decided (the cancel held as it is about to tell the state) then finds the
+// cursor closed; an execution that entered once the cancel had posted its
+// records (the cancel held as it is about to answer) runs, and leaves the
+// cancel's records alone until the cancel has answered.
+TEST(DirectCancel, AnOdbc2CancelThatClosesTheCursorSaysSoWhateverEntersMeanwhile)
 {
-    DirectHeldExecution held(Step::SETTLE_CANCEL);
-    ASSERT_EQ("", held.Open(SQL_OV_ODBC2));
-    DirectDriver& driver = held.m_driver;
-    const SQLHSTMT statement = held.m_statement;
-    ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
-    ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
-    StepHold cancelHold(Step::ANSWER_CANCEL);
-    std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
-        cancelHold.Join();
-        const SQLRETURN result = driver.SQLCancel(statement);
-        cancelHold.Leave();
-        return result;
-    });
-    ASSERT_TRUE(cancelHold.WaitUntilHeld());
-    held.Start(Sql::COUNT_REGIONS);
-    ASSERT_TRUE(held.m_hold.WaitUntilHeld());
-    held.m_hold.Release();
-    cancelHold.Release();
-    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cancelled.get());
-    EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, statement);
-    EXPECT_EQ("8", held.m_session.NextValue(statement));
-    held.m_session.Close();
+    for (const bool execution : { false, true })
+    {
+        SCOPED_TRACE(execution ? "an execution" : "a fetch");
+        DirectHeldExecution held(Step::SETTLE_CANCEL);
+        ASSERT_EQ("", held.Open(SQL_OV_ODBC2));
+        DirectDriver& driver = held.m_driver;
+        const SQLHSTMT statement = held.m_statement;
+        ASSERT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::FIVE_BATCHES)) << held.Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
+        StepHold cancelHold(execution ? Step::ANSWER_CANCEL : Step::TELL_STATE);
+        std::future<SQLRETURN> cancelled = std::async(std::launch::async, [&] {
+            cancelHold.Join();
+            const SQLRETURN result = driver.SQLCancel(statement);
+            cancelHold.Leave();
+            return result;
+        });
+        ASSERT_TRUE(cancelHold.WaitUntilHeld());
+        std::future<SQLRETURN> entered = std::async(std::launch::async, [&] {
+            held.m_hold.Join();
+            const SQLRETURN result = execution ? held.m_session.Execute(statement, Sql::COUNT_REGIONS) : driver.SQLFetch(statement);
+            held.m_hold.Leave();
+            return result;
+        });
+        ASSERT_TRUE(held.m_hold.WaitUntilHeld());
+        held.m_hold.Release();
+        cancelHold.Release();
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cancelled.get());
+        if (execution)
+        {
+            EXPECT_EQ(SQL_SUCCESS, entered.get()) << held.Records(SQL_HANDLE_STMT, statement);
+        }
+        else
+        {
+            EXPECT_EQ(SQL_ERROR, entered.get());
+            EXPECT_EQ("S1010", FirstState(held, statement)) << held.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+        }
+        EXPECT_EQ("8", held.m_session.NextValue(statement));
+        held.m_session.Close();
+    }
 }

@@ -98,10 +98,19 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
 // its statements, one cutting a text with the ANSI form, the other taking
 // turns with calls whose output is whole (WarningRounds.h), with SQLWCHAR
 // text in UTF-16 as under unixODBC.
+namespace
+{
+    // The driver loaded with its SQLWCHAR text in UTF-16, as under unixODBC.
+    void UseUtf16(TempDirectory& io_directory)
+    {
+        setenv("KOLVOINI", io_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+    }
+}
+
 TEST(DriverLoad, ACutsWarningStaysWithItsCall)
 {
     TempDirectory directory;
-    setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+    UseUtf16(directory);
     DirectDriver driver;
     ASSERT_TRUE(driver.Load()) << dlerror();
     ApiSession<DirectDriver> session(driver);
@@ -119,7 +128,7 @@ TEST(DriverLoad, ACutsWarningStaysWithItsCall)
 TEST(DriverLoad, AFailureAtACallsEntryLeavesAnotherCallsWarningAlone)
 {
     TempDirectory directory;
-    setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+    UseUtf16(directory);
     DirectDriver driver;
     ASSERT_TRUE(driver.Load()) << dlerror();
     ApiSession<DirectDriver> session(driver);
