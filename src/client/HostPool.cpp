@@ -406,7 +406,7 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
         auto response = std::make_unique<Respond>();
         bool last = false;
         std::unique_ptr<TCPSocket> socket;
-        if (host.client->sendQuery(m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_FORCE) == 1 ||
+        if (sendWithin(host, m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_FORCE, wait) == 1 ||
             verifyQueryFirstMessage(*socket, *response, last, wait) == 2) {
             host.active = false;
             index = nextActiveAfter(index);
@@ -416,6 +416,16 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
         return true;
     }
     return false;
+}
+
+int HostPool::sendWithin(const Host& host, const std::string& sessionId, const std::string& sql,
+                         const std::string& hosts, std::unique_ptr<TCPSocket>& socket, int priority,
+                         const FirstFrameWait& wait)
+{
+    if (wait.step != nullptr) {
+        wait.step("WaitForHost_sendQuery");
+    }
+    return host.client->sendQuery(sessionId, sql, hosts, socket, priority, wait.deadline, wait.cancel);
 }
 
 int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFrame)

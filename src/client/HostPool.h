@@ -63,13 +63,19 @@ public:
     // tried in time count as unreachable.
     void setLoginDeadline(const Deadline& deadline) { m_loginDeadline = deadline; }
 
-    // How long a dispatch waits, for the pool's lock and for a host's first
-    // frame: until the cancel flag (none: never) is set, or until the
-    // deadline (none: no limit) has passed; the wait then throws, as a broken
-    // frame does. One deadline serves every wait of the dispatch.
+    // How long a dispatch waits, for the pool's lock, for the TCP connect to
+    // a host and for its first frame: until the cancel flag (none: never) is
+    // set, or until the deadline (none: no limit) has passed; the wait then
+    // throws, as a broken frame does, and the host stays active. One
+    // deadline serves every wait of the dispatch; a connect also ends after
+    // CONNECT_TIMEOUT_SECONDS, and its host is then taken for lost.
     struct FirstFrameWait {
         const std::atomic<bool>* cancel = nullptr;
         Deadline deadline;
+        // Told "WaitForHost_sendQuery" on the dispatching thread before each
+        // connect to a host, the pool's lock held (null: nothing), for tests
+        // that hold the dispatch there.
+        void (*step)(const char*) = nullptr;
     };
 
     // Holds the pool's lock for one dispatch. A statement queued behind
@@ -95,7 +101,7 @@ public:
                           const FirstFrameWait& wait);
     // Forced dispatch: each active host in turn from the start index, until
     // one accepts; a host that fails or answers busy becomes inactive. The
-    // first frame's errors propagate.
+    // first frame's errors, and the end of the wait, propagate.
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex);
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex,
                           const FirstFrameWait& wait);
@@ -134,6 +140,11 @@ public:
     void setStepObserver(std::function<void(const char*)> observer) { m_stepObserver = std::move(observer); }
 
 protected:
+    // Sends the statement to the host within the dispatch's wait (see
+    // QXSocketClient::sendQuery). Caller holds m_mutex.
+    static int sendWithin(const Host& host, const std::string& sessionId, const std::string& sql,
+                          const std::string& hosts, std::unique_ptr<TCPSocket>& socket, int priority,
+                          const FirstFrameWait& wait);
     // The next active host after index (index itself last), or -1. Caller holds m_mutex.
     int nextActiveAfter(int index) const;
     std::vector<int> validHostsLocked(int startIndex) const;

@@ -32,7 +32,7 @@ bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResul
                 auto response = std::make_unique<PelloxDataMessage::Respond>();
                 bool last = false;
                 std::unique_ptr<TCPSocket> socket;
-                int outcome = host.client->sendQuery(m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_NON_FORCE);
+                int outcome = sendWithin(host, m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_NON_FORCE, wait);
                 if (outcome == 0) {
                     outcome = verifyQueryFirstMessage(*socket, *response, last, wait);
                 }

@@ -62,11 +62,15 @@ Request statementRequest(Request::RequestType type, const std::string& sessionId
     return request;
 }
 
-// A new connection to the client's host with the request sent on it.
-std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request)
+// A new connection to the client's host with the request sent on it. The
+// TCP connect takes at most the connect time-out, and ends by the deadline or
+// at the stop flag (null: none) when they come first.
+std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request,
+                                       const Deadline& deadline = Deadline(), const std::atomic<bool>* stop = nullptr)
 {
+    const Deadline own(static_cast<std::int32_t>(client.connectTimeout()) * 1000);
     auto connection = std::make_unique<TCPSocket>();
-    connection->connect(client.hostName(), client.port(), client.connectTimeout());
+    connection->connectWithin(client.hostName(), client.port(), Deadline::earlier(own, deadline).waitMs(), stop);
     std::vector<char> bytes(request.ByteSizeLong());
     if (!request.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
         throw std::runtime_error("the request could not be serialised");
@@ -215,21 +219,25 @@ bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string&
 }
 
 int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
-                              std::unique_ptr<TCPSocket>& socket, int priority) const
+                              std::unique_ptr<TCPSocket>& socket, int priority, const Deadline& deadline,
+                              const std::atomic<bool>* stop) const
 {
     socket.reset();
     try {
         Request request = statementRequest(Request::QUERY, sessionId, sql, hosts);
         request.mutable_query()->mutable_priority()->set_requestmode(
             priority == PRIORITY_NON_FORCE ? Query::QueryPriority::NonForce : Query::QueryPriority::Force);
-        socket = openAndSend(*this, request);
-    } catch (const std::exception& e) {
-        const std::string note = "Exception caught while sending query:" + sql + ", exception message is:" +
-                                 QXException::getDisplayMessage(e);
-        PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
-        return 1;
+        socket = openAndSend(*this, request, deadline, stop);
     } catch (...) {
-        const std::string note = "Exception caught while sending query:" + sql;
+        // The caller gave up, not the host.
+        const bool canceled = stop != nullptr && stop->load();
+        if (canceled || deadline.passed()) {
+            throw QXException(UserMessage::plain("Connecting to " + m_hostName + " stopped: " +
+                                                 (canceled ? "the statement was canceled" : "the time limit passed")),
+                              TechMessage(), "sendQuery", "QXSocketClient", __LINE__);
+        }
+        const std::string note =
+            "Exception caught while sending query:" + sql + ", exception message is:" + currentFailureText();
         PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
         return 1;
     }

@@ -50,10 +50,16 @@ public:
     bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
                                 std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs = 0) const;
 
-    // 0 when the request was sent (socket then holds the connection); 1 on
-    // any failure (socket then empty). Never throws.
+    // 0 when the request was sent (socket then holds the connection); 1 when
+    // the host failed (socket then empty): it could not be reached within the
+    // connect time-out, or the request could not be sent. The TCP connect
+    // ends earlier by the deadline or at the stop flag (null: none) when they
+    // come first; a failure once either has come throws QXException instead,
+    // for the caller gave up, not the host.
     int sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
-                  std::unique_ptr<TCPSocket>& socket, int priority) const;
+                  std::unique_ptr<TCPSocket>& socket, int priority, const Deadline& deadline = Deadline(),
+                  const std::atomic<bool>* stop = nullptr) const;
+    // As sendQuery without a deadline or stop flag; never throws.
     int sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const;
 
     const std::string& hostName() const { return m_hostName; }

@@ -502,6 +502,7 @@ namespace Quillmarsh
         PelloxData::HostPool::FirstFrameWait wait;
         wait.cancel = in_cancel;
         wait.deadline = PelloxData::Deadline(in_limitMs);
+        wait.step = &StepUtilities::SendStepMessage;
         return m_hostPool->do_query(in_query, io_results, true, wait);
     }
 

@@ -69,9 +69,10 @@ namespace Quillmarsh
         // False while not connected. Exceptions of the send and of the first
         // frame pass to the caller.
         bool do_query(std::string in_query, PelloxData::PelloxProtobufResultSet& io_results);
-        // The same; the waits for the host pool and the first frame end,
-        // throwing, once the cancel flag (null: none) is set or after
-        // in_limitMs (0: no limit) in all.
+        // The same; the waits for the host pool, the connect to a host and
+        // the first frame end, throwing, once the cancel flag (null: none) is
+        // set or after in_limitMs (0: no limit) in all. The dispatch reports
+        // the step "WaitForHost_sendQuery" before each connect.
         bool do_query(
             std::string in_query,
             PelloxData::PelloxProtobufResultSet& io_results,

@@ -53,8 +53,8 @@ namespace Quillmarsh
         WaitLimit GetWaitLimit();
 
         // Sends a statement text through the connection, the waits for the
-        // connection's host pool and the server's first frame ended by the
-        // cancel flag (null: none) or at the limit. True when a host took the text. A cancel raises HY008
+        // connection's host pool, the connect to a host and the server's first
+        // frame ended by the cancel flag (null: none) or at the limit. True when a host took the text. A cancel raises HY008
         // and the limit HYT00 (HYT01); a first frame that cannot be read
         // raises "QMFirstAnswerUnreadable" (40003) with the reason.
         static bool SendQuery(

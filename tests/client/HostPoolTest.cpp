@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -487,6 +489,73 @@ TEST_F(Pool, AStatementQueuedForTheLockEndsOnItsCancelOrLimit)
     EXPECT_EQ("Reading stopped: the result was closed\n", first.get());
     server.applyHostFault(0, "clear");
     EXPECT_TRUE(query(*pool)); // the pool's lock was released
+}
+
+namespace {
+
+// The cancel flag of a dispatch, raised as its connect to a host is about to
+// wait.
+std::atomic<bool> canceledAtConnect{false};
+void cancelAtConnect(const char* step)
+{
+    if (std::string(step) == "WaitForHost_sendQuery") {
+        canceledAtConnect = true;
+    }
+}
+
+} // namespace
+
+// A statement's connect to a host that holds connects (neither accepted nor
+// refused) ends at the dispatch's deadline or on its cancel flag, in the
+// forced dispatch (one active host) and the load-balanced one (three): the
+// caller gave up, so every host stays active, and once they accept again the
+// next statement runs.
+TEST_F(Pool, AConnectThatTheDispatchsWaitEndsLeavesTheHostActive)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"deadline", false, "the time limit passed"},
+        {"cancel", true, "the statement was canceled"},
+    };
+    for (bool balanced : {true, false}) {
+        std::unique_ptr<LoadBalancingHostPool> pool;
+        if (balanced) {
+            pool = makePool();
+            connect(*pool);
+        } else {
+            pool = firstHostOnly();
+        }
+        // The hosts the pool connected to.
+        const std::size_t listening = balanced ? 3 : 1;
+        ASSERT_EQ(pool->getNumActiveHosts(), static_cast<int>(listening));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (balanced ? ", load-balanced" : ", forced"));
+            for (std::size_t host = 0; host < listening; ++host) {
+                server.holdConnects(host);
+            }
+            canceledAtConnect = false;
+            HostPool::FirstFrameWait wait;
+            if (c.cancel) {
+                wait.cancel = &canceledAtConnect;
+                wait.step = &cancelAtConnect;
+            } else {
+                wait.deadline = Deadline(200);
+            }
+            PelloxProtobufResultSet results;
+            const std::string failure = failureText([&] { pool->do_query("SELECT id FROM t", results, true, wait); });
+            EXPECT_TRUE(startsWith(failure, "Connecting to 127.0.0.")) << failure;
+            EXPECT_NE(failure.find(std::string(" stopped: ") + c.reason), std::string::npos) << failure;
+            EXPECT_EQ(pool->getNumActiveHosts(), static_cast<int>(listening));
+            for (std::size_t host = 0; host < listening; ++host) {
+                server.startHost(host);
+            }
+            EXPECT_TRUE(query(*pool));
+        }
+    }
 }
 
 // A login limit bounds the whole connect: the wait for the answer of a host

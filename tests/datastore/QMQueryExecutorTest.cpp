@@ -1,10 +1,11 @@
 // The query executor through the data engine, against the test server and
 // its record of the texts it received: what is sent as regenerated and what
 // as written, what is refused before anything is sent, executing again,
-// cancelling and the query timeout (at the first answer and at Execute),
-// signals during the wait, and the log lines.
+// cancelling and the query timeout (at the connect to a host, the first
+// answer and Execute), signals during the wait, and the log lines.
 #include "DataStoreTestSupport.h"
 #include "Interruptions.h"
+#include "StepHold.h"
 
 #include "datastore/QMGlobals.h"
 #include "datastore/QMQueryExecutor.h"
@@ -270,6 +271,66 @@ TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
     std::unique_ptr<QMQueryExecutor> next = Prepare("SELECT id FROM t ORDER BY id");
     Execute(*next);
     EXPECT_EQ("1\n2\n3\n", Rows(*next));
+}
+
+// A statement's connect to a host that holds connects (neither accepted nor
+// refused) ends at the query timeout (HYT00), without one at the connection
+// timeout (HYT01), and on a cancel that comes as it is about to wait
+// (HY008). The host is not taken for lost: once it accepts again the next
+// statement runs there.
+TEST_F(QMQueryExecutorTest, TheTimeoutsAndACancelEndTheConnectToAHost)
+{
+    struct Case
+    {
+        const char* Name;
+        unsigned long long QueryTimeoutSeconds;
+        unsigned int ConnectionTimeoutSeconds;
+        bool Cancel;
+        const char* Key;
+        const char* SqlState;
+    };
+    const Case cases[] = {
+        { "query timeout", 1, 0, false, "QMQueryTimeoutExpired", "HYT00" },
+        { "connection timeout", 0, 1, false, "QMConnectionTimeoutExpired", "HYT01" },
+        { "cancel", 0, 0, true, "QMOperationCanceled", "HY008" },
+    };
+    PelloxTest::TestServer& server = m_connected.Server();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        SetQueryTimeout(c.QueryTimeoutSeconds);
+        SetConnectionTimeout(c.ConnectionTimeoutSeconds);
+        server.holdConnects(0);
+        const auto prepare = [&] { Prepare("SELECT id FROM t"); };
+        QMTest::Failure failure;
+        if (c.Cancel)
+        {
+            QMTest::StepHold hold("WaitForHost_sendQuery");
+            ASSERT_TRUE(hold.IsReady());
+            std::future<QMTest::Failure> prepared = std::async(std::launch::async, [&] {
+                hold.Join();
+                return FailureOf(prepare);
+            });
+            ASSERT_TRUE(hold.WaitUntilHeld());
+            m_statement->OnCancel();
+            hold.Release();
+            failure = prepared.get();
+        }
+        else
+        {
+            failure = FailureOf(prepare);
+        }
+        EXPECT_EQ(c.Key, failure.Key);
+        EXPECT_EQ(c.SqlState, failure.SqlState);
+
+        server.startHost(0);
+        m_statement->ClearCancel();
+        SetQueryTimeout(0);
+        SetConnectionTimeout(0);
+        std::unique_ptr<QMQueryExecutor> next = Prepare("SELECT id FROM t ORDER BY id");
+        Execute(*next);
+        EXPECT_EQ("1\n2\n3\n", Rows(*next));
+    }
 }
 
 // Signals handled while the call waits for a first answer that comes late

@@ -4,14 +4,12 @@
 // first-response event, a close or a destruction while the reader or a
 // fetch waits, and a cancel wherever it lands in a fetch.
 #include "DataStoreTestSupport.h"
+#include "StepHold.h"
 
 #include "client/tools/xEvent.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/interfaces/IColumn.h"
 #include "dsi/interfaces/IColumns.h"
-#include "platform/StepChannel.h"
-#include "platform/StepPeer.h"
-#include "platform/StepUtilities.h"
 #include "support/ThreadTestHelpers.h"
 #include "typeddata/ProcessSingleton.h"
 #include "typeddata/SqlData.h"
@@ -32,15 +30,6 @@
 #include <future>
 #include <set>
 
-#include <pthread.h>
-
-// This program exports the step key, so that a test can hold a thread of its
-// own at a step of the data store; the threads without a channel send
-// nothing. Made before main, where the driver looks the key up.
-extern "C" {
-__attribute__((visibility("default"))) pthread_key_t Kolvo_stepKey;
-}
-
 using namespace Kolvo::DSI;
 using namespace Kolvo::Quillmarsh;
 using namespace Kolvo::Support;
@@ -53,50 +42,11 @@ using QMTest::Connected;
 using QMTest::FailureOf;
 using QMTest::FetchAll;
 using QMTest::OpenResult;
+using QMTest::StepHold;
 
 namespace
 {
     constexpr auto WATCHDOG = std::chrono::seconds(30);
-
-    const bool STEP_KEY_MADE = (0 == pthread_key_create(&Kolvo_stepKey, nullptr));
-
-    // A step peer and a channel to it for the thread that joins: the peer
-    // holds that thread at the named step until released, and lets every
-    // other step pass. The data store looks the key up as the driver's
-    // start-up would.
-    class StepHold
-    {
-    public:
-        explicit StepHold(const std::string& in_step) : m_step("@fetch:" + in_step)
-        {
-            StepUtilities::GetStepKey();
-            m_peer.HoldAt(m_step);
-            setenv("STEP", ("fetch:127.0.0.1:" + std::to_string(m_peer.Port())).c_str(), 1);
-            m_channel = step_create(nullptr);
-            unsetenv("STEP");
-        }
-        ~StepHold()
-        {
-            m_peer.Release();
-            step_destroy(m_channel);
-        }
-        StepHold(const StepHold&) = delete;
-        StepHold& operator=(const StepHold&) = delete;
-
-        bool IsReady() const { return STEP_KEY_MADE && (nullptr != m_channel); }
-        // On the thread to hold.
-        void Join() { pthread_setspecific(Kolvo_stepKey, m_channel); }
-        // Whether the thread has arrived at the step (within a minute), where
-        // it stays until released.
-        bool WaitUntilHeld() { return m_peer.WaitForMessage(m_step); }
-        // Lets the thread go on.
-        void Release() { m_peer.Release(); }
-
-    private:
-        const std::string m_step;
-        StepPeer m_peer;
-        step_channel* m_channel = nullptr;
-    };
 
     typedef std::vector<std::vector<std::optional<std::string>>> Rows;
 

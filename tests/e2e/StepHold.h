@@ -63,6 +63,8 @@ namespace KolvoE2E
         constexpr const char* STATEMENT_ANSWERED = "StatementAnswered_RunCancelable";
         // A statement about to be sent, its first answer then awaited.
         constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
+        // A statement about to connect to a host, its host pool's lock held.
+        constexpr const char* WAIT_FOR_HOST = "WaitForHost_sendQuery";
         // A fetch about to wait for the next message of rows.
         constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";
         // A result's reader holding its queue's lock, with room for a message.

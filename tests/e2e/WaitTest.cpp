@@ -2,14 +2,16 @@
 // the test environment's server: its scripted statements "stall_probe" (one
 // batch of 1000 rows, then nothing), "mute_probe" (no answer) and
 // "cancel_probe" (5000 rows at full speed), its host 1, which accepts
-// connections and never answers, and its live host 2. One SQLCancel ends a
+// connections and never answers, its live host 2, and its host 3, which
+// holds connects on command. One SQLCancel ends a
 // waiting fetch with HY008 and the statement runs again however the manager
 // took the cancel (with its thread protection and without); a cancel at any
 // row of a long fetch cuts it with an error, never as the end of the rows;
 // an asynchronous statement cancelled before its task begins ends with
 // HY008 at the next poll; the query and connection timeouts end a fetch; a
 // statement queued behind a silent one ends on its own cancel and at its
-// query timeout, one deadline for the whole call; a host that never answers
+// query timeout, one deadline for the whole call; so does a statement's
+// connect to a host, which leaves the host in use; a host that never answers
 // the log-in is passed over, and alone fails the connect with 08001, or
 // HYT00 at the login timeout; the manager unloads the driver right after
 // such a host kept the reconnect thread waiting, and loads it again.
@@ -446,6 +448,81 @@ TEST(Waits, AQueuedStatementsQueryTimeoutIsOneDeadlineForTheWholeCall)
     EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
     SetQueryTimeout(second, 0);
     EXPECT_EQ("8", CountRegions(second));
+}
+
+namespace
+{
+    SQLINTEGER FirstNative(SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        SQLCHAR state[6];
+        SQLCHAR message[512];
+        SQLINTEGER native = 0;
+        DriverManager::Get().SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof(message), nullptr);
+        return native;
+    }
+}
+
+// Each statement connects to a host anew. While host 3 (this test's alone)
+// holds connects, accepting none and refusing none, that connect waits: the
+// query timeout, the connection timeout and an SQLCancel (sent once the
+// statement is about to connect) end it with HYT00, HYT01 and HY008. The
+// host is not taken for lost: once it accepts again the next statement runs.
+TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
+{
+    DriverManager& dm = DriverManager::Get();
+    struct Case
+    {
+        const char* What;
+        SQLULEN QueryTimeout;
+        SQLULEN ConnectionTimeout;
+        bool Cancel;
+        const char* State;
+        SQLINTEGER Native;
+    };
+    const Case cases[] = {
+        { "query timeout", 1, 0, false, "HYT00", 101013 },
+        { "connection timeout", 0, 1, false, "HYT01", 101015 },
+        { "cancel", 0, 0, true, "HY008", 101012 },
+    };
+    Connection connection;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 3)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+    const SQLHSTMT statement = connection.NewStatement();
+    const std::string sql = "SELECT count(*) FROM regions";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.What);
+        SetQueryTimeout(statement, c.QueryTimeout);
+        ASSERT_EQ(SQL_SUCCESS,
+            dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(c.ConnectionTimeout), 0));
+        ASSERT_EQ("OK", ServerCommand("hold-connects 3"));
+        SQLRETURN executed = SQL_SUCCESS;
+        if (c.Cancel)
+        {
+            StepHold hold(Step::WAIT_FOR_HOST);
+            std::future<SQLRETURN> execution = std::async(std::launch::async, [&hold, statement, &sql] {
+                hold.Join();
+                const SQLRETURN result = ExecDirect(statement, sql);
+                hold.Leave();
+                return result;
+            });
+            ASSERT_TRUE(hold.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+            hold.Release();
+            executed = execution.get();
+        }
+        else
+        {
+            executed = ExecDirect(statement, sql);
+        }
+        EXPECT_EQ(SQL_ERROR, executed);
+        EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(c.Native, FirstNative(SQL_HANDLE_STMT, statement));
+
+        ASSERT_EQ("OK", ServerCommand("start-host 3"));
+        SetQueryTimeout(statement, 0);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
+        EXPECT_EQ("8", CountRegions(statement));
+    }
 }
 
 // A host that accepts connections and never answers the log-in (host 1) is

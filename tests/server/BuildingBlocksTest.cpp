@@ -290,7 +290,7 @@ TEST(ServerOptions, UsageTextNamesEveryOptionFaultAndCommand)
           "--idle-timeout", "(default 60000)", "--max-connections", "(default 1000)",
           "--fault", "busy=", "refuse-login=", "close-after-accept", "never-answer", "garbage", "empty-payload",
           "delay=", "silence=", "stall-after=", "error-after=", "cut=", "serial=", "bad-type", "missing-number", "unpacked",
-          "oversize=", "wait-records", "stop-host", "start-host", "load-script", "shutdown", "ready"}) {
+          "oversize=", "wait-records", "stop-host", "start-host", "hold-connects", "load-script", "shutdown", "ready"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_NE(ControlChannel::controlHelpText().find("clear-faults HOST"), std::string::npos);

@@ -176,6 +176,8 @@ TEST(Executable, StartsReportsItsPortsAndIsSteeredThroughTheControlChannel)
     EXPECT_EQ(connectTo(server.hosts()[0]), -1);
     EXPECT_EQ(command(control, "start-host 0"), "OK");
     EXPECT_EQ(roundTrip(server.hosts()[0], connectRequest("S1", "demo")).respond(0).sessionid(), "S1");
+    EXPECT_EQ(command(control, "hold-connects 0"), "OK");
+    EXPECT_EQ(command(control, "start-host 0"), "OK");
 
     EXPECT_EQ(command(control, "sql CREATE TABLE extra(a INTEGER); INSERT INTO extra VALUES (5)"), "OK");
     EXPECT_EQ(command(control, "batch-size 1"), "OK");

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -272,6 +277,35 @@ TEST_F(Fault, StopAndRestartAHostListenerOnTheSamePort)
     EXPECT_EQ(server.endpoint(0), endpoint);
     EXPECT_EQ(query().frames.size(), 4u);
     ::close(open);
+}
+
+// A host that holds connects drops new connection requests: a connect is
+// neither accepted nor refused, and stays pending; once the host listens
+// again connects are served on the same port.
+TEST_F(Fault, AHostHoldingConnectsLeavesThemPending)
+{
+    const std::string endpoint = server.endpoint(0);
+    server.holdConnects(0);
+    EXPECT_FALSE(server.hostListening(0));
+    const std::size_t colon = endpoint.find(':');
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(std::stoi(endpoint.substr(colon + 1))));
+    ::inet_pton(AF_INET, endpoint.substr(0, colon).c_str(), &addr.sin_addr);
+    const int pending = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(pending, 0);
+    EXPECT_EQ(::connect(pending, reinterpret_cast<sockaddr*>(&addr), sizeof addr), -1);
+    EXPECT_EQ(errno, EINPROGRESS);
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(pending, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    EXPECT_EQ(info.tcpi_state, TCP_SYN_SENT);
+    ::close(pending);
+
+    server.startHost(0);
+    EXPECT_TRUE(server.hostListening(0));
+    EXPECT_EQ(server.endpoint(0), endpoint);
+    EXPECT_EQ(query().frames.size(), 4u);
 }
 
 TEST_F(Fault, StatementFaultsApplyToThatStatementOnly)

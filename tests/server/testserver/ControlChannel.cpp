@@ -48,6 +48,7 @@ const Command kCommands[] = {
     {"clear-faults", "HOST", "removes the faults of HOST (an index or all)"},
     {"stop-host", "HOST", "stops listening on HOST's port (connects are refused)"},
     {"start-host", "HOST", "listens on HOST's port again"},
+    {"hold-connects", "HOST", "stops accepting on HOST's port, its backlog kept full: connects wait unanswered"},
     {"load-script", "PATH", "adds the scripted answers of a script file; OK <count>"},
     {"clear-scripts", "", "removes every scripted answer"},
     {"sql", "TEXT", "runs SQL on the database (set-up; no result rows)"},
@@ -129,9 +130,15 @@ std::string ControlChannel::execute(const std::string& line)
             }
             return "OK";
         }
-        if (command == "stop-host" || command == "start-host") {
+        if (command == "stop-host" || command == "start-host" || command == "hold-connects") {
             for (std::size_t h : hostsOf(rest)) {
-                command == "stop-host" ? m_server.stopHost(h) : m_server.startHost(h);
+                if (command == "stop-host") {
+                    m_server.stopHost(h);
+                } else if (command == "start-host") {
+                    m_server.startHost(h);
+                } else {
+                    m_server.holdConnects(h);
+                }
             }
             return "OK";
         }

@@ -38,24 +38,8 @@ void HostListener::start()
     if (m_listenFd >= 0) {
         return;
     }
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
-    }
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(m_port);
-    ::inet_pton(AF_INET, m_address.c_str(), &addr.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0) {
-        std::string reason = std::strerror(errno);
-        ::close(fd);
-        throw std::runtime_error("cannot listen on " + endpoint() + ": " + reason);
-    }
-    socklen_t length = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    m_port = ntohs(addr.sin_port);
+    releaseHeldLocked();
+    const int fd = listenSocket(128);
     int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
         ::close(fd);
@@ -72,6 +56,7 @@ void HostListener::stop()
     int fd, wake;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        releaseHeldLocked();
         if (m_listenFd < 0) {
             return;
         }
@@ -85,6 +70,94 @@ void HostListener::stop()
     thread.join();
     ::close(fd);
     ::close(wake);
+}
+
+void HostListener::holdConnects()
+{
+    stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_listenFd >= 0 || m_heldFd >= 0) {
+        return;
+    }
+    m_heldFd = listenSocket(1);
+    try {
+        fillHeldBacklogLocked();
+    } catch (...) {
+        releaseHeldLocked();
+        throw;
+    }
+}
+
+void HostListener::fillHeldBacklogLocked()
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(m_port);
+    ::inet_pton(AF_INET, m_address.c_str(), &addr.sin_addr);
+    // The system drops a connection request while more connections than the
+    // backlog wait to be accepted. Each filler is counted before the next
+    // one comes, so none of them meets a full queue itself.
+    for (int pauses = 0; pauses < 10000;) {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        ::getsockopt(m_heldFd, IPPROTO_TCP, TCP_INFO, &info, &size);
+        // For a listening socket: the connections waiting, and the backlog.
+        const std::size_t waiting = info.tcpi_unacked;
+        if (waiting > info.tcpi_sacked) {
+            return;
+        }
+        if (waiting == m_fillers.size()) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (filler < 0) {
+                throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+            }
+            m_fillers.push_back(filler);
+            if (::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                throw std::runtime_error("cannot fill the backlog of " + endpoint() + ": " + std::strerror(errno));
+            }
+        } else {
+            // The handshake's last step reaches the listening socket just
+            // after the filler's connect has returned.
+            ::poll(nullptr, 0, 1);
+            ++pauses;
+        }
+    }
+    throw std::runtime_error("the backlog of " + endpoint() + " did not fill");
+}
+
+int HostListener::listenSocket(int backlog)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(m_port);
+    ::inet_pton(AF_INET, m_address.c_str(), &addr.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
+        std::string reason = std::strerror(errno);
+        ::close(fd);
+        throw std::runtime_error("cannot listen on " + endpoint() + ": " + reason);
+    }
+    socklen_t length = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    m_port = ntohs(addr.sin_port);
+    return fd;
+}
+
+void HostListener::releaseHeldLocked()
+{
+    for (int filler : m_fillers) {
+        ::close(filler);
+    }
+    m_fillers.clear();
+    if (m_heldFd >= 0) {
+        ::close(m_heldFd);
+        m_heldFd = -1;
+    }
 }
 
 void HostListener::acceptLoop(int listenFd, int wakeFd, const std::string& endpoint)

@@ -1,6 +1,9 @@
 // A listening socket on one loopback address with its own accept thread. It
 // can stop listening and listen again on the same address and port (clients
-// then see their connects refused in between).
+// then see their connects refused in between), or hold connects: keep the
+// port with a full backlog and accept nothing, so that the system drops new
+// connection requests and a client's connect waits, neither accepted nor
+// refused, until it gives up.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace PelloxTest {
 
@@ -24,9 +28,14 @@ public:
     HostListener(const HostListener&) = delete;
     HostListener& operator=(const HostListener&) = delete;
 
+    // Stops listening, or holding connects.
     void stop();
     // Listens again on the same address and port. Throws std::runtime_error.
     void start();
+    // Stops accepting; the port stays bound with its backlog full of
+    // connections of its own. start() accepts again. Throws std::runtime_error.
+    void holdConnects();
+    // Accepting (not holding connects).
     bool listening() const;
 
     const std::string& address() const { return m_address; }
@@ -35,6 +44,14 @@ public:
 
 private:
     void acceptLoop(int listenFd, int wakeFd, const std::string& endpoint);
+    // A socket bound to the address and port, listening with the backlog.
+    // Caller holds m_mutex.
+    int listenSocket(int backlog);
+    // Connects fillers to the held socket until its backlog is full. Caller
+    // holds m_mutex.
+    void fillHeldBacklogLocked();
+    // Closes the held socket and its fillers. Caller holds m_mutex.
+    void releaseHeldLocked();
 
     std::string m_address;
     std::uint16_t m_port;
@@ -43,6 +60,10 @@ private:
     int m_listenFd = -1;
     int m_wakeFd = -1;
     std::thread m_thread;
+    // While connects are held: the unaccepted listening socket and the
+    // connections that fill its backlog.
+    int m_heldFd = -1;
+    std::vector<int> m_fillers;
 };
 
 } // namespace PelloxTest

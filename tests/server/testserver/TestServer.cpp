@@ -134,25 +134,28 @@ std::string TestServer::hostList(const std::string& separator) const
     return list;
 }
 
+HostListener& TestServer::listenerOf(std::size_t index) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return *host(index).listener;
+}
+
 void TestServer::stopHost(std::size_t index)
 {
-    HostListener* listener;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        listener = host(index).listener.get();
-    }
-    listener->stop();
+    listenerOf(index).stop();
 }
 
 void TestServer::startHost(std::size_t index)
 {
-    HostListener* listener;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        listener = host(index).listener.get();
-    }
     if (!m_stop.raised()) {
-        listener->start();
+        listenerOf(index).start();
+    }
+}
+
+void TestServer::holdConnects(std::size_t index)
+{
+    if (!m_stop.raised()) {
+        listenerOf(index).holdConnects();
     }
 }
 

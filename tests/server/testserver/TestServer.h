@@ -54,6 +54,10 @@ public:
     // listens again on the same address and port.
     void stopHost(std::size_t host);
     void startHost(std::size_t host);
+    // Stops accepting, the port kept with a full backlog: new connects wait,
+    // neither accepted nor refused (open connections go on), until
+    // startHost.
+    void holdConnects(std::size_t host);
     bool hostListening(std::size_t host) const;
 
     void setHostFaults(std::size_t host, const Faults& faults);
@@ -100,6 +104,8 @@ private:
         Faults faults;
     };
     const Host& host(std::size_t index) const;
+    // The host's listener, which lives as long as the server.
+    HostListener& listenerOf(std::size_t index) const;
 
     mutable std::mutex m_mutex;
     ServerConfig m_config;
