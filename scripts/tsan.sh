@@ -33,7 +33,8 @@
 # its row descriptor beside another thread's calls on them, a catalog
 # function run on the task pool,
 # an asynchronous statement cancelled before its task begins, an
-# execution cancelled as it hands its result over, and
+# execution cancelled as it hands its result over or at its entry, a
+# statement's connect to a host ended by its timeouts and a cancel, and
 # connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
@@ -45,8 +46,11 @@
 # freed while another thread's connect, held by the step hook, waits for a
 # host that never answers, a disconnect beside another thread's
 # execution, a cancel as another thread's execution ends or hands its
-# result over, and a cancel after a second call on a statement gave up
-# waiting for the connection beside the statement's fetch. Any
+# result over, a cancel after a second call on a statement gave up
+# waiting for the connection beside the statement's fetch, cancels that
+# meet calls at their entry, an execution answering beside another
+# thread's cut, and failures raised as calls enter beside other threads'
+# cuts. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -68,7 +72,7 @@ environment="$PWD/$BUILD_DIR/tsan-e2e"
 tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-testserver" \
   "$PWD/tests/server/sample/analytics.sql" "$PWD/$BUILD_DIR/driver/libPelloxODBC64.so" \
   --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script" \
-  --sql "$PWD/tests/e2e/identifiers.sql"
+  --host 127.0.0.11 --control 127.0.0.1:0 --sql "$PWD/tests/e2e/identifiers.sql"
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
@@ -79,7 +83,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.OfTwo*:CursorNameTest.AFreed*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:StatementTest.AnExecutionCancelledAtItsEntry*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*:Waits.TheTimeoutsAndACancelEndAStatementsConnect*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
@@ -90,7 +94,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT
