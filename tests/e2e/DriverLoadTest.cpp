@@ -94,29 +94,34 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
     session.Close();
 }
 
-// A call's warning is its own: two threads on one connection and on one of
-// its statements, one cutting a text with the ANSI form, the other taking
-// turns with calls whose output is whole (WarningRounds.h), with SQLWCHAR
-// text in UTF-16 as under unixODBC.
 namespace
 {
-    // The driver loaded with its SQLWCHAR text in UTF-16, as under unixODBC.
-    void UseUtf16(TempDirectory& io_directory)
+    // The driver loaded by the test with its SQLWCHAR text in UTF-16, as
+    // under unixODBC, and a connection over it.
+    struct Utf16Session
     {
-        setenv("KOLVOINI", io_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
-    }
+        TempDirectory m_directory;
+        DirectDriver m_driver;
+        ApiSession<DirectDriver> m_session{ m_driver };
+
+        // Empty once loaded and connected; else what failed.
+        std::string Open()
+        {
+            setenv("KOLVOINI", m_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+            return m_driver.Load() ? m_session.Open(ConnectionText("PelloxODBC", 0)) : std::string(dlerror());
+        }
+    };
 }
 
+// A call's warning is its own: two threads on one connection and on one of
+// its statements, one cutting a text with the ANSI form, the other taking
+// turns with calls whose output is whole (WarningRounds.h).
 TEST(DriverLoad, ACutsWarningStaysWithItsCall)
 {
-    TempDirectory directory;
-    UseUtf16(directory);
-    DirectDriver driver;
-    ASSERT_TRUE(driver.Load()) << dlerror();
-    ApiSession<DirectDriver> session(driver);
-    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
-    EXPECT_EQ("", WarningsOfTwoThreadsOnOneHandle(session, 5000));
-    session.Close();
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    EXPECT_EQ("", WarningsOfTwoThreadsOnOneHandle(loaded.m_session, 5000));
+    loaded.m_session.Close();
 }
 
 // A failure raised as a call enters (an ANSI getter given a buffer length
@@ -127,12 +132,10 @@ TEST(DriverLoad, ACutsWarningStaysWithItsCall)
 // an open cursor and on its row descriptor.
 TEST(DriverLoad, AFailureAtACallsEntryLeavesAnotherCallsWarningAlone)
 {
-    TempDirectory directory;
-    UseUtf16(directory);
-    DirectDriver driver;
-    ASSERT_TRUE(driver.Load()) << dlerror();
-    ApiSession<DirectDriver> session(driver);
-    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    DirectDriver& driver = loaded.m_driver;
+    ApiSession<DirectDriver>& session = loaded.m_session;
     const SQLHDBC connection = session.m_connection;
     const SQLHSTMT statement = session.Statement();
     ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, "SELECT region_id, name FROM regions")) << session.Records(SQL_HANDLE_STMT, statement);

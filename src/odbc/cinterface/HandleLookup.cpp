@@ -25,6 +25,22 @@ namespace ODBC
 {
     using namespace Support;
 
+    namespace
+    {
+        // The error as the records' only one. Never throws.
+        void PostAlone(DiagManager& io_records, ErrorException& in_error) noexcept
+        {
+            try
+            {
+                io_records.Clear();
+                io_records.PostError(in_error);
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+
     // Environments.
     template <>
     HandleUse<Environment> HandleKind<Environment>::Lookup(Driver& in_driver, void* in_handle)
@@ -40,14 +56,7 @@ namespace ODBC
     void HandleKind<Environment>::PostEntryError(Environment& in_object, ErrorException& in_error) noexcept
     {
         // An environment's frame posts under no lock of its own.
-        try
-        {
-            in_object.GetDiagManager().Clear();
-            in_object.GetDiagManager().PostError(in_error);
-        }
-        catch (...)
-        {
-        }
+        PostAlone(in_object.GetDiagManager(), in_error);
     }
     template <>
     void HandleKind<Environment>::Begin(EventHandlerHelper& io_events, Environment& in_object)
@@ -126,11 +135,11 @@ namespace ODBC
         try
         {
             const DescriptorLocks locks(&in_object, nullptr);
-            in_object.GetDiagManager().Clear();
-            in_object.GetDiagManager().PostError(in_error);
+            PostAlone(in_object.GetDiagManager(), in_error);
         }
         catch (...)
         {
+            // The locks could not be taken: the call still fails.
         }
     }
     template <>

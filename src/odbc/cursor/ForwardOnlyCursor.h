@@ -47,9 +47,9 @@ namespace ODBC
             AppDescriptor* in_ard,
             SQLUSMALLINT* out_rowStatus,
             SQLULEN* out_rowsFetched) override;
+        void EndCancelledFetch() noexcept override;
         // The rows delivered before the current rowset, plus one; 24000 off
         // a rowset.
-        void EndCancelledFetch() noexcept override;
         uint64_t GetCurrentRow() override;
         // A negative buffer length is HY090. The end of a column's data
         // raises NoDataException.

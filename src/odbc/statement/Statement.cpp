@@ -567,20 +567,16 @@ namespace ODBC
     {
         try
         {
-            try
-            {
-                throw;
-            }
-            catch (const ErrorException& e)
-            {
-                if (e.HasCustomState() || (e.GetStateKey() != DIAG_OPERATION_CANCELED))
-                {
-                    return;
-                }
-            }
+            throw;
+        }
+        catch (const ErrorException& e)
+        {
             // Wherever the cancel met the fetch: at its entry, in its
             // waits, or as its work ended.
-            m_state->EndCancelledFetch();
+            if (!e.HasCustomState() && (e.GetStateKey() == DIAG_OPERATION_CANCELED))
+            {
+                m_state->EndCancelledFetch();
+            }
         }
         catch (...)
         {
