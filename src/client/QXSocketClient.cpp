@@ -68,9 +68,16 @@ Request statementRequest(Request::RequestType type, const std::string& sessionId
 std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request,
                                        const Deadline& deadline = Deadline(), const std::atomic<bool>* stop = nullptr)
 {
-    const Deadline own(static_cast<std::int32_t>(client.connectTimeout()) * 1000);
+    // The earlier of the two, without a clock read for a call that has no
+    // deadline.
+    const std::int32_t ownMs = static_cast<std::int32_t>(client.connectTimeout()) * 1000;
+    std::int32_t limitMs = ownMs;
+    if (deadline.limited()) {
+        const std::int32_t leftMs = deadline.waitMs();
+        limitMs = (ownMs > 0 && ownMs < leftMs) ? ownMs : leftMs;
+    }
     auto connection = std::make_unique<TCPSocket>();
-    connection->connectWithin(client.hostName(), client.port(), Deadline::earlier(own, deadline).waitMs(), stop);
+    connection->connectWithin(client.hostName(), client.port(), limitMs, stop);
     std::vector<char> bytes(request.ByteSizeLong());
     if (!request.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
         throw std::runtime_error("the request could not be serialised");

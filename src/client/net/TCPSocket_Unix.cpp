@@ -143,8 +143,9 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
         fail("connect", __LINE__, "Connect failed: %s", errorText());
     }
     const auto ready = [this](std::int32_t ms) { return pollFor(m_descriptor, POLLOUT, ms) == 1; };
-    const bool answered = (stop == nullptr) ? ready(limitMs)
-                                            : waitInSlices(Deadline(limitMs), stop, kStopSliceMs, ready) == WaitEnd::Done;
+    // A connect already made (on loopback, as a rule) needs no timed wait.
+    const bool answered = ready(0) || ((stop == nullptr) ? ready(limitMs)
+                                                         : waitInSlices(Deadline(limitMs), stop, kStopSliceMs, ready) == WaitEnd::Done);
     if (answered) {
         int pending = 0;
         socklen_t size = sizeof pending;
