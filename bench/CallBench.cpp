@@ -15,6 +15,8 @@
 //   set-connect-attr  SQLSetConnectAttr(SQL_ATTR_CONNECTION_TIMEOUT), ten statements allocated
 //   getinfo           SQLGetInfo of text values, --threads threads on a connection each
 //   cancel            SQLCancel of an idle statement
+//   describe-col      SQLDescribeCol of a result's first column, its name through the ANSI form
+//   col-attribute     SQLColAttribute(SQL_DESC_NAME) of a result's first column, through the ANSI form
 //
 // A connection stays open throughout, so that unixODBC keeps the driver's
 // environment. Prints the calls made, the seconds they took (a rough
@@ -156,6 +158,25 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
             };
             checkHandle(counted(call), SQL_HANDLE_DBC, dbc, "SQLGetInfo");
         }
+    } else if (o.name == "describe-col" || o.name == "col-attribute") {
+        const SQLHSTMT stmt = allocStatement(dbc);
+        SQLCHAR sql[] = "SELECT region_id, name FROM regions";
+        checkHandle(SQLExecDirect(stmt, sql, SQL_NTS), SQL_HANDLE_STMT, stmt, "SQLExecDirect");
+        SQLCHAR name[64];
+        SQLSMALLINT length = 0;
+        SQLSMALLINT type = 0;
+        SQLULEN size = 0;
+        SQLSMALLINT digits = 0;
+        SQLSMALLINT nullable = 0;
+        const bool describe = (o.name == "describe-col");
+        for (int i = 0; i < o.calls; ++i) {
+            const auto call = [&] {
+                return describe ? SQLDescribeCol(stmt, 1, name, sizeof name, &length, &type, &size, &digits, &nullable)
+                                : SQLColAttribute(stmt, 1, SQL_DESC_NAME, name, sizeof name, &length, nullptr);
+            };
+            checkHandle(counted(call), SQL_HANDLE_STMT, stmt, describe ? "SQLDescribeCol" : "SQLColAttribute");
+        }
+        freeStatement(stmt);
     } else if (o.name == "cancel") {
         const SQLHSTMT stmt = allocStatement(dbc);
         for (int i = 0; i < o.calls; ++i) {

@@ -2,7 +2,8 @@
 # Instructions per call of the driver's own functions, under callgrind:
 #   bench/callgrind-calls.sh [BUILD_DIR] [CASE...]
 # CASE is one of call_bench's cases (set-stmt-attr, alloc-stmt, free-stmt,
-# exec-direct, connect, set-connect-attr, getinfo, cancel) or fetch (fetch_bench's
+# exec-direct, connect, set-connect-attr, getinfo, cancel, describe-col,
+# col-attribute) or fetch (fetch_bench's
 # one-thread SQLGetData way over 20,000 rows, in its own process); all of
 # them by default. call_bench's cases count only the measured calls
 # (callgrind starts with collection off, the program turns it on around
@@ -16,7 +17,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/release}" && pwd)
 [ $# -gt 0 ] && shift
-cases=${*:-set-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo cancel fetch}
+cases=${*:-set-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo cancel describe-col col-attribute fetch}
 out=${KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/pellox-callgrind.XXXXXX")}
 mkdir -p "$out"
 library=libPelloxODBC64.so
@@ -34,6 +35,8 @@ for case in $cases; do
     set-connect-attr) functions="SQLSetConnectAttr" ;;
     getinfo) functions="SQLGetInfo" threads=1 ;;
     cancel) functions="SQLCancel" ;;
+    describe-col) functions="SQLDescribeCol" ;;
+    col-attribute) functions="SQLColAttribute" ;;
     fetch) functions="SQLFetch SQLGetData ~QXResult::MoveToNextRow\\(" ;;
     *) echo "callgrind-calls: unknown case $case" >&2; exit 1 ;;
   esac
