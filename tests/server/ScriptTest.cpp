@@ -169,6 +169,23 @@ TEST_F(Scripted, InProcessAnswersWithColumnsAndRows)
     EXPECT_THROW(ScriptedAnswer::rows("x", {id}, {{"1.5"}}), std::invalid_argument);
 }
 
+// A regular expression is matched against a statement of any length (the
+// standard library's matcher recursed once a character and overflowed the
+// stack on a long one): a long statement that an entry matches gets its rows,
+// one that none matches the database's answer, and the server lives on.
+TEST_F(Scripted, ALongStatementIsMatchedAgainstTheRegularExpressions)
+{
+    server.addScriptedAnswers(PelloxTest::parseScript("regex: [\\s\\S]*long_text_probe[\\s\\S]*\ncolumns: N INTEGER\nrow: 1\n"));
+    const std::string filler(1 << 20, 'x');
+    for (const std::string& sql : {"SELECT '" + filler + "' -- long_text_probe", "-- long_text_probe\n" + filler}) {
+        EXPECT_EQ(decodeResult(run(sql)).rows, (std::vector<std::vector<std::string>>{{"1"}}));
+    }
+    Respond unmatched = run("SELECT * FROM no_such_table -- " + filler).respond(0);
+    EXPECT_EQ(unmatched.status(), Respond_Status_FAILURE);
+    EXPECT_EQ(unmatched.error().errormessage().rfind("no such table", 0), 0u) << unmatched.error().errormessage();
+    EXPECT_EQ(run("DROP VIEW v").respond(0).status(), Respond_Status_SUCCESS);
+}
+
 TEST_F(Scripted, SyntheticRowsStreamInBatches)
 {
     server.setBatchSize(1000);

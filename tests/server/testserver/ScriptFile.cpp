@@ -221,7 +221,7 @@ std::vector<ScriptedAnswer> parseScript(const std::string& text)
                 throw;
             }
             throw std::invalid_argument("script line " + std::to_string(number) + ": " + ex.what());
-        } catch (const std::regex_error& ex) {
+        } catch (const boost::regex_error& ex) {
             throw std::invalid_argument("script line " + std::to_string(number) + ": " + ex.what());
         }
     }

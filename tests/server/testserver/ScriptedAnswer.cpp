@@ -51,7 +51,7 @@ ScriptedAnswer ScriptedAnswer::database(std::string pattern)
 
 ScriptedAnswer& ScriptedAnswer::asRegex()
 {
-    m_regex = std::make_shared<const std::regex>(m_pattern, std::regex::ECMAScript);
+    m_regex = std::make_shared<const boost::regex>(m_pattern, boost::regex::ECMAScript);
     return *this;
 }
 
@@ -63,7 +63,16 @@ ScriptedAnswer& ScriptedAnswer::withFaults(const Faults& faults)
 
 bool ScriptedAnswer::matches(const std::string& sql) const
 {
-    return m_regex ? std::regex_match(sql, *m_regex) : sql == m_pattern;
+    if (!m_regex) {
+        return sql == m_pattern;
+    }
+    try {
+        return boost::regex_match(sql, *m_regex);
+    } catch (const std::runtime_error&) {
+        // Too complex to match within the library's bounds: no match, and
+        // the server answers as for any other unknown text.
+        return false;
+    }
 }
 
 } // namespace PelloxTest

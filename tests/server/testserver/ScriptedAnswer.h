@@ -1,14 +1,16 @@
 // A canned answer for a statement text, matched exactly or by a regular
-// expression (ECMAScript, the whole text must match).
+// expression (ECMAScript, the whole text must match). The expression is
+// matched without recursion, so a statement of any length is matched.
 #pragma once
 
 #include "Faults.h"
 #include "ResultTable.h"
 #include "SyntheticResult.h"
 
+#include <boost/regex.hpp>
+
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ public:
     static ScriptedAnswer synthetic(std::string pattern, const std::string& columnSpec, std::int64_t rows);
     static ScriptedAnswer database(std::string pattern);
 
-    // Makes the pattern a regular expression. Throws std::regex_error.
+    // Makes the pattern a regular expression. Throws boost::regex_error.
     ScriptedAnswer& asRegex();
     ScriptedAnswer& withFaults(const Faults& faults);
 
@@ -53,7 +55,7 @@ private:
 
     Kind m_kind;
     std::string m_pattern;
-    std::shared_ptr<const std::regex> m_regex;
+    std::shared_ptr<const boost::regex> m_regex;
     std::shared_ptr<const ResultTable> m_table;
     std::string m_errorText;
     int m_errorCode = 0;
