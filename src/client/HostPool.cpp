@@ -88,12 +88,13 @@ void note(PelloxLog::Severity_E severity, PelloxLog::Category_E category, const 
 } // namespace
 
 HostPool::HostPool(std::string instanceName, std::string userName, std::string password, std::string driverVersion,
-                   std::chrono::milliseconds reconnectSleep)
+                   std::chrono::milliseconds reconnectSleep, std::uint16_t connectTimeoutSeconds)
     : m_instanceName(std::move(instanceName)),
       m_userName(std::move(userName)),
       m_password(std::move(password)),
       m_driverVersion(std::move(driverVersion)),
       m_reconnectSleep(reconnectSleep),
+      m_connectTimeout(connectTimeoutSeconds),
       m_random(std::random_device()())
 {
 }
@@ -154,7 +155,7 @@ bool HostPool::insertHosts(const std::string& hostList, bool active)
         Host host;
         host.name = name;
         host.port = static_cast<std::uint16_t>(port);
-        host.client = std::make_unique<QXSocketClient>(name, host.port, CONNECT_TIMEOUT_SECONDS);
+        host.client = std::make_unique<QXSocketClient>(name, host.port, m_connectTimeout);
         host.active = active;
         host.lastConnectTime = qx_get_time();
         xMutexLock lock(&m_mutex);
@@ -281,6 +282,7 @@ void HostPool::tryReconnect(const std::atomic<bool>& stop)
         if (m_stepObserver) {
             m_stepObserver("HoldPoolLock_tryReconnect");
         }
+        settleUnansweredLocked();
         sessionId = m_sessionId;
         count = m_hosts.size();
     }
@@ -341,6 +343,39 @@ std::vector<int> HostPool::validHosts(int startIndex)
     return validHostsLocked(startIndex);
 }
 
+std::vector<int> HostPool::dispatchOrderLocked(int startIndex) const
+{
+    std::vector<int> order = validHostsLocked(startIndex);
+    const auto answered = [this](int index) { return !m_hosts[static_cast<std::size_t>(index)].unanswered.socket; };
+    if (!std::all_of(order.begin(), order.end(), answered)) {
+        std::stable_partition(order.begin(), order.end(), answered);
+    }
+    return order;
+}
+
+void HostPool::settleUnansweredLocked()
+{
+    for (Host& host : m_hosts) {
+        QXSocketClient::UnansweredConnect& unanswered = host.unanswered;
+        if (!unanswered.socket) {
+            continue;
+        }
+        bool failed = false;
+        WaitEnd end = WaitEnd::TimedOut;
+        try {
+            end = unanswered.socket->awaitConnect(0);
+        } catch (...) {
+            failed = true; // refused or reset
+        }
+        if (end == WaitEnd::Done) {
+            unanswered.socket.reset();
+        } else if (failed || unanswered.until.passed()) {
+            host.active = false;
+            unanswered.socket.reset();
+        }
+    }
+}
+
 void HostPool::pickRandomHostLocked()
 {
     if (m_hosts.empty()) {
@@ -393,6 +428,7 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
                         const FirstFrameWait& wait)
 {
     DispatchLock lock(m_mutex, wait);
+    settleUnansweredLocked();
     if (startIndex == -1) {
         startIndex = nextActiveAfter(m_currentHost);
         m_currentHost = startIndex;
@@ -400,16 +436,24 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
         return false; // no such host
     }
     const std::string hosts = sendHosts ? m_hostList : std::string();
-    int index = startIndex;
-    while (index != -1) {
+    return forceLocked(sql, results, hosts, dispatchOrderLocked(startIndex), wait, true);
+}
+
+bool HostPool::forceLocked(const std::string& sql, PelloxProtobufResultSet& results, const std::string& hosts,
+                           const std::vector<int>& order, const FirstFrameWait& wait, bool first)
+{
+    for (int index : order) {
         Host& host = m_hosts[static_cast<std::size_t>(index)];
+        if (!host.active) {
+            continue; // it failed earlier in this call
+        }
         auto response = std::make_unique<Respond>();
         bool last = false;
         std::unique_ptr<TCPSocket> socket;
-        if (sendWithin(host, m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_FORCE, wait) == 1 ||
-            verifyQueryFirstMessage(*socket, *response, last, wait) == 2) {
+        const int outcome = sendWithin(host, sql, hosts, socket, QXSocketClient::PRIORITY_FORCE, wait, first);
+        first = false;
+        if (outcome == 1 || verifyQueryFirstMessage(*socket, *response, last, wait) == 2) {
             host.active = false;
-            index = nextActiveAfter(index);
             continue;
         }
         results.addTcpSocketResults(std::move(socket), std::move(response), last);
@@ -418,14 +462,26 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
     return false;
 }
 
-int HostPool::sendWithin(const Host& host, const std::string& sessionId, const std::string& sql,
-                         const std::string& hosts, std::unique_ptr<TCPSocket>& socket, int priority,
-                         const FirstFrameWait& wait)
+int HostPool::sendWithin(Host& host, const std::string& sql, const std::string& hosts,
+                         std::unique_ptr<TCPSocket>& socket, int priority, const FirstFrameWait& wait, bool first)
 {
-    if (wait.step != nullptr) {
-        wait.step("WaitForHost_sendQuery");
+    if (!first) {
+        // The caller's limit ends its call, not only its waits: no further
+        // host is tried for it.
+        const bool canceled = wait.cancel != nullptr && wait.cancel->load();
+        if (canceled || wait.deadline.passed()) {
+            throw QXException(UserMessage::plain(std::string("Trying another host stopped: ") +
+                                                 (canceled ? "the statement was canceled" : "the time limit passed")),
+                              TechMessage(), "sendWithin", "HostPool", __LINE__);
+        }
     }
-    return host.client->sendQuery(sessionId, sql, hosts, socket, priority, wait.deadline, wait.cancel);
+    // An earlier unanswered connect keeps its own, earlier, end.
+    QXSocketClient::UnansweredConnect* unanswered = host.unanswered.socket ? nullptr : &host.unanswered;
+    const int outcome = host.client->sendQuery(m_sessionId, sql, hosts, socket, priority, wait.deadline, wait.cancel,
+                                               wait.step, unanswered);
+    // The host has answered a connect now, or failed: nothing left to learn.
+    host.unanswered.socket.reset();
+    return outcome;
 }
 
 int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFrame)
@@ -568,6 +624,12 @@ bool HostPool::isHostActive(std::size_t index)
 {
     xMutexLock lock(&m_mutex);
     return index < m_hosts.size() && m_hosts[index].active;
+}
+
+bool HostPool::hasUnansweredConnect(std::size_t index)
+{
+    xMutexLock lock(&m_mutex);
+    return index < m_hosts.size() && m_hosts[index].unanswered.socket != nullptr;
 }
 
 double HostPool::lastConnectTime(std::size_t index)

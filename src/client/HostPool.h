@@ -31,6 +31,11 @@ public:
         std::unique_ptr<QXSocketClient> client;
         bool active = false;
         double lastConnectTime = 0; // seconds since the epoch
+        // A statement's connect that its caller gave up on before the host
+        // answered it: the host stays active, behind the others, until the
+        // connect is made (in use as before) or fails or outlasts the
+        // host's own time-out (inactive, as a failed send makes it).
+        QXSocketClient::UnansweredConnect unanswered;
     };
     struct ReconnectControl;
 
@@ -40,7 +45,8 @@ public:
     static constexpr std::chrono::milliseconds DEFAULT_RECONNECT_SLEEP{20000};
 
     HostPool(std::string instanceName, std::string userName, std::string password, std::string driverVersion,
-             std::chrono::milliseconds reconnectSleep = DEFAULT_RECONNECT_SLEEP);
+             std::chrono::milliseconds reconnectSleep = DEFAULT_RECONNECT_SLEEP,
+             std::uint16_t connectTimeoutSeconds = CONNECT_TIMEOUT_SECONDS);
     // Stops the reconnect thread and joins it; wipes the password.
     virtual ~HostPool();
     HostPool(const HostPool&) = delete;
@@ -64,17 +70,22 @@ public:
     void setLoginDeadline(const Deadline& deadline) { m_loginDeadline = deadline; }
 
     // How long a dispatch waits, for the pool's lock, for the TCP connect to
-    // a host and for its first frame: until the cancel flag (none: never) is
-    // set, or until the deadline (none: no limit) has passed; the wait then
-    // throws, as a broken frame does, and the host stays active. One
-    // deadline serves every wait of the dispatch; a connect also ends after
-    // CONNECT_TIMEOUT_SECONDS, and its host is then taken for lost.
+    // a host, for room to send it the statement and for its first frame:
+    // until the cancel flag (none: never) is set, or until the deadline
+    // (none: no limit) has passed; the wait then throws, as a broken frame
+    // does, and the host stays active. One deadline serves every wait of the
+    // dispatch, and once it has ended no further host is tried. A connect
+    // also ends after the host's own time-out, and its host is then taken
+    // for lost, as is one that refuses or resets the connect, whatever the
+    // caller did meanwhile.
     struct FirstFrameWait {
         const std::atomic<bool>* cancel = nullptr;
         Deadline deadline;
-        // Told "WaitForHost_sendQuery" on the dispatching thread before each
-        // connect to a host, the pool's lock held (null: nothing), for tests
-        // that hold the dispatch there.
+        // Told "WaitForHost_sendQuery" on the dispatching thread, the pool's
+        // lock held, as a connect to a host that is not made at once, or a
+        // send of the statement that the system does not take whole at once,
+        // begins to wait (null: nothing), for tests that hold the dispatch
+        // there.
         void (*step)(const char*) = nullptr;
     };
 
@@ -100,8 +111,9 @@ public:
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
                           const FirstFrameWait& wait);
     // Forced dispatch: each active host in turn from the start index, until
-    // one accepts; a host that fails or answers busy becomes inactive. The
-    // first frame's errors, and the end of the wait, propagate.
+    // one accepts; a host that fails or answers busy becomes inactive. Hosts
+    // with an unanswered connect come after the others. The first frame's
+    // errors, and the end of the wait, propagate.
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex);
     virtual bool do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts, int startIndex,
                           const FirstFrameWait& wait);
@@ -126,6 +138,9 @@ public:
     int getCurrentHost();
     std::size_t hostCount();
     bool isHostActive(std::size_t index);
+    // Whether the host has a connect that its caller gave up on and whose
+    // answer is not known yet.
+    bool hasUnansweredConnect(std::size_t index);
     double lastConnectTime(std::size_t index);
     std::string hostName(std::size_t index);
     std::uint16_t hostPort(std::size_t index);
@@ -141,10 +156,21 @@ public:
 
 protected:
     // Sends the statement to the host within the dispatch's wait (see
-    // QXSocketClient::sendQuery). Caller holds m_mutex.
-    static int sendWithin(const Host& host, const std::string& sessionId, const std::string& sql,
-                          const std::string& hosts, std::unique_ptr<TCPSocket>& socket, int priority,
-                          const FirstFrameWait& wait);
+    // QXSocketClient::sendQuery), keeping what the host's connect tells of
+    // it; a call's further tries (not `first`) end, throwing, once its wait
+    // has ended. Caller holds m_mutex.
+    int sendWithin(Host& host, const std::string& sql, const std::string& hosts, std::unique_ptr<TCPSocket>& socket,
+                   int priority, const FirstFrameWait& wait, bool first);
+    // The forced dispatch over the hosts in order, each active one tried
+    // once. Caller holds m_mutex.
+    bool forceLocked(const std::string& sql, PelloxProtobufResultSet& results, const std::string& hosts,
+                     const std::vector<int>& order, const FirstFrameWait& wait, bool first);
+    // The active hosts from the start index on, wrapping once, those with an
+    // unanswered connect last. Caller holds m_mutex.
+    std::vector<int> dispatchOrderLocked(int startIndex) const;
+    // Learns, without waiting, the answers of the connects that callers gave
+    // up on. Caller holds m_mutex.
+    void settleUnansweredLocked();
     // The next active host after index (index itself last), or -1. Caller holds m_mutex.
     int nextActiveAfter(int index) const;
     std::vector<int> validHostsLocked(int startIndex) const;
@@ -166,6 +192,7 @@ protected:
     xMutex m_mutex;
     std::string m_lastError;
     const std::chrono::milliseconds m_reconnectSleep;
+    const std::uint16_t m_connectTimeout;
     Deadline m_loginDeadline;
     std::minstd_rand m_random;
     std::function<void(const char*)> m_stepObserver;

@@ -19,46 +19,50 @@ void note(const std::string& text)
 bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results, bool sendHosts,
                                      const FirstFrameWait& wait)
 {
-    int startIndex;
-    {
-        DispatchLock lock(m_mutex, wait);
-        const std::string hosts = sendHosts ? m_hostList : std::string();
-        startIndex = nextActiveAfter(m_currentHost);
-        m_currentHost = startIndex;
-        const std::vector<int> candidates = validHostsLocked(startIndex);
-        if (candidates.size() >= 2) {
-            for (int index : candidates) {
-                Host& host = m_hosts[static_cast<std::size_t>(index)];
-                auto response = std::make_unique<PelloxDataMessage::Respond>();
-                bool last = false;
-                std::unique_ptr<TCPSocket> socket;
-                int outcome = sendWithin(host, m_sessionId, sql, hosts, socket, QXSocketClient::PRIORITY_NON_FORCE, wait);
-                if (outcome == 0) {
-                    outcome = verifyQueryFirstMessage(*socket, *response, last, wait);
-                }
-                if (outcome == 2) {
-                    if (PelloxLog::isInit()) {
-                        note("Server " + peerAddress(*socket) + " is fully loaded, skipping query : \"" + sql +
-                             "\" to the next server");
-                    }
-                    continue;
-                }
-                if (outcome == 1) {
-                    host.active = false;
-                    if (PelloxLog::isInit()) {
-                        note("Failed to connect to server: " + host.name + ", skipping to next server");
-                    }
-                    continue;
-                }
-                if (PelloxLog::isInit()) {
-                    note("The query \"" + sql + "\" is running on server: " + peerAddress(*socket));
-                }
-                results.addTcpSocketResults(std::move(socket), std::move(response), last);
-                return true;
+    // One lock for both passes, so that what the NonForce pass learns of the
+    // hosts holds for the forced one: each host is tried once a call.
+    DispatchLock lock(m_mutex, wait);
+    settleUnansweredLocked();
+    const std::string hosts = sendHosts ? m_hostList : std::string();
+    const int startIndex = nextActiveAfter(m_currentHost);
+    m_currentHost = startIndex;
+    const std::vector<int> candidates = dispatchOrderLocked(startIndex);
+    bool first = true;
+    if (candidates.size() >= 2) {
+        for (int index : candidates) {
+            Host& host = m_hosts[static_cast<std::size_t>(index)];
+            auto response = std::make_unique<PelloxDataMessage::Respond>();
+            bool last = false;
+            std::unique_ptr<TCPSocket> socket;
+            int outcome = sendWithin(host, sql, hosts, socket, QXSocketClient::PRIORITY_NON_FORCE, wait, first);
+            first = false;
+            if (outcome == 0) {
+                outcome = verifyQueryFirstMessage(*socket, *response, last, wait);
             }
+            if (outcome == 2) {
+                if (PelloxLog::isInit()) {
+                    note("Server " + peerAddress(*socket) + " is fully loaded, skipping query : \"" + sql +
+                         "\" to the next server");
+                }
+                continue;
+            }
+            if (outcome == 1) {
+                host.active = false;
+                if (PelloxLog::isInit()) {
+                    note("Failed to connect to server: " + host.name + ", skipping to next server");
+                }
+                continue;
+            }
+            if (PelloxLog::isInit()) {
+                note("The query \"" + sql + "\" is running on server: " + peerAddress(*socket));
+            }
+            results.addTcpSocketResults(std::move(socket), std::move(response), last);
+            return true;
         }
     }
-    return HostPool::do_query(sql, results, sendHosts, startIndex, wait);
+    // The hosts that failed are inactive now, and so skipped; the busy ones
+    // are forced, from the start index on.
+    return forceLocked(sql, results, hosts, candidates, wait, first);
 }
 
 } // namespace PelloxData

@@ -62,26 +62,23 @@ Request statementRequest(Request::RequestType type, const std::string& sessionId
     return request;
 }
 
-// A new connection to the client's host with the request sent on it. The
-// TCP connect takes at most the connect time-out, and ends by the deadline or
-// at the stop flag (null: none) when they come first.
-std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request,
-                                       const Deadline& deadline = Deadline(), const std::atomic<bool>* stop = nullptr)
+// The request's bytes.
+std::vector<char> serialise(const Request& request)
 {
-    // The earlier of the two, without a clock read for a call that has no
-    // deadline.
-    const std::int32_t ownMs = static_cast<std::int32_t>(client.connectTimeout()) * 1000;
-    std::int32_t limitMs = ownMs;
-    if (deadline.limited()) {
-        const std::int32_t leftMs = deadline.waitMs();
-        limitMs = (ownMs > 0 && ownMs < leftMs) ? ownMs : leftMs;
-    }
-    auto connection = std::make_unique<TCPSocket>();
-    connection->connectWithin(client.hostName(), client.port(), limitMs, stop);
     std::vector<char> bytes(request.ByteSizeLong());
     if (!request.SerializeToArray(bytes.data(), static_cast<int>(bytes.size()))) {
         throw std::runtime_error("the request could not be serialised");
     }
+    return bytes;
+}
+
+// A new connection to the client's host with the request sent on it, within
+// the connect time-out.
+std::unique_ptr<TCPSocket> openAndSend(const QXSocketClient& client, const Request& request)
+{
+    auto connection = std::make_unique<TCPSocket>();
+    connection->connectWithin(client.hostName(), client.port(), static_cast<std::int32_t>(client.connectTimeout()) * 1000);
+    const std::vector<char> bytes = serialise(request);
     SocketBuffer::send(*connection, bytes.data(), bytes.size(), true, 0);
     return connection;
 }
@@ -227,28 +224,69 @@ bool QXSocketClient::receiveConnectResponse(std::string& sessionId, std::string&
 
 int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
                               std::unique_ptr<TCPSocket>& socket, int priority, const Deadline& deadline,
-                              const std::atomic<bool>* stop) const
+                              const std::atomic<bool>* stop, void (*step)(const char*),
+                              UnansweredConnect* unanswered) const
 {
     socket.reset();
+    // The connect waits for the earlier of the host's own time-out and the
+    // caller's deadline, taken without a clock read for a call that has none.
+    const std::int32_t ownMs = m_connectTimeout > 0 ? static_cast<std::int32_t>(m_connectTimeout) * 1000 : -1;
+    std::int32_t limitMs = ownMs;
+    if (deadline.limited()) {
+        const std::int32_t leftMs = deadline.waitMs();
+        limitMs = (ownMs > 0 && ownMs <= leftMs) ? ownMs : leftMs;
+    }
+    const bool ownLimit = limitMs == ownMs;
+    const char* gaveUp = nullptr;
+    WaitEnd end = WaitEnd::Done;
     try {
         Request request = statementRequest(Request::QUERY, sessionId, sql, hosts);
         request.mutable_query()->mutable_priority()->set_requestmode(
             priority == PRIORITY_NON_FORCE ? Query::QueryPriority::NonForce : Query::QueryPriority::Force);
-        socket = openAndSend(*this, request, deadline, stop);
-    } catch (...) {
-        // The caller gave up, not the host.
-        const bool canceled = stop != nullptr && stop->load();
-        if (canceled || deadline.passed()) {
-            throw QXException(UserMessage::plain("Connecting to " + m_hostName + " stopped: " +
-                                                 (canceled ? "the statement was canceled" : "the time limit passed")),
-                              TechMessage(), "sendQuery", "QXSocketClient", __LINE__);
+        const std::vector<char> bytes = serialise(request);
+        auto connection = std::make_unique<TCPSocket>();
+        if (!connection->beginConnect(m_hostName, m_port)) {
+            const Deadline own(ownMs);
+            if (step != nullptr) {
+                step("WaitForHost_sendQuery");
+            }
+            end = connection->awaitConnect(limitMs, stop);
+            if (end == WaitEnd::TimedOut && ownLimit) {
+                throw std::runtime_error("no connect within " + std::to_string(m_connectTimeout) + " s");
+            }
+            if (end != WaitEnd::Done) {
+                // Whether the host answers within its own time-out is still
+                // to be learnt, without this caller.
+                gaveUp = "Connecting to ";
+                if (unanswered != nullptr) {
+                    unanswered->socket = std::move(connection);
+                    unanswered->until = own;
+                }
+            }
         }
+        if (gaveUp == nullptr) {
+            end = SocketBuffer::send(*connection, bytes.data(), bytes.size(), true, 0, deadline, stop, [step] {
+                if (step != nullptr) {
+                    step("WaitForHost_sendQuery");
+                }
+            });
+            if (end == WaitEnd::Done) {
+                socket = std::move(connection);
+                return 0;
+            }
+            gaveUp = "Sending to ";
+        }
+    } catch (...) {
+        // Whatever the caller did meanwhile, this is the host's failure.
         const std::string note =
             "Exception caught while sending query:" + sql + ", exception message is:" + currentFailureText();
         PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
         return 1;
     }
-    return 0;
+    // The caller gave up, not the host.
+    throw QXException(UserMessage::plain(gaveUp + m_hostName + " stopped: " +
+                                         (end == WaitEnd::Stopped ? "the statement was canceled" : "the time limit passed")),
+                      TechMessage(), "sendQuery", "QXSocketClient", __LINE__);
 }
 
 int QXSocketClient::sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const

@@ -50,15 +50,26 @@ public:
     bool receiveConnectResponse(std::string& sessionId, std::string& serverVersion, char*& block,
                                 std::uint64_t& capacity, TCPSocket& socket, std::int32_t limitMs = 0) const;
 
+    // A connect to the host that its caller stopped waiting for before the
+    // host answered it, and the end of the host's own time-out for it.
+    struct UnansweredConnect {
+        std::unique_ptr<TCPSocket> socket;
+        Deadline until;
+    };
+
     // 0 when the request was sent (socket then holds the connection); 1 when
-    // the host failed (socket then empty): it could not be reached within the
-    // connect time-out, or the request could not be sent. The TCP connect
-    // ends earlier by the deadline or at the stop flag (null: none) when they
-    // come first; a failure once either has come throws QXException instead,
-    // for the caller gave up, not the host.
+    // the host failed (socket then empty): it refused or reset the connect,
+    // made none within the connect time-out, or the request could not be
+    // sent. The caller's deadline and stop flag (null: none) end the waits
+    // for the connect and for room to send; the host did not fail then, and
+    // QXException is thrown instead. A connect the caller so gave up on
+    // before the host answered it is left in `unanswered` (when given), still
+    // under way, for the caller to learn the host's answer later. `step`
+    // (null: none) is told "WaitForHost_sendQuery" as either wait begins.
     int sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
                   std::unique_ptr<TCPSocket>& socket, int priority, const Deadline& deadline = Deadline(),
-                  const std::atomic<bool>* stop = nullptr) const;
+                  const std::atomic<bool>* stop = nullptr, void (*step)(const char*) = nullptr,
+                  UnansweredConnect* unanswered = nullptr) const;
     // As sendQuery without a deadline or stop flag; never throws.
     int sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const;
 

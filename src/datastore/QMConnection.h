@@ -72,7 +72,8 @@ namespace Quillmarsh
         // The same; the waits for the host pool, the connect to a host and
         // the first frame end, throwing, once the cancel flag (null: none) is
         // set or after in_limitMs (0: no limit) in all. The dispatch reports
-        // the step "WaitForHost_sendQuery" before each connect.
+        // the step "WaitForHost_sendQuery" as it begins to wait for a host:
+        // for a connect not made at once, or for room to send the statement.
         bool do_query(
             std::string in_query,
             PelloxData::PelloxProtobufResultSet& io_results,

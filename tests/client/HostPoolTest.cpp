@@ -41,11 +41,21 @@ std::unique_ptr<LoadBalancingHostPool> makePool(std::chrono::milliseconds sleep 
 // Gives tests the host entries, as the reconnect thread sees them.
 class OpenPool : public LoadBalancingHostPool {
 public:
-    OpenPool() : LoadBalancingHostPool("pellox", "pellox", "pellox", kDriverVersion, std::chrono::milliseconds(20)) {}
+    explicit OpenPool(std::uint16_t connectTimeoutSeconds = CONNECT_TIMEOUT_SECONDS)
+        : LoadBalancingHostPool("pellox", "pellox", "pellox", kDriverVersion, std::chrono::milliseconds(20),
+                                connectTimeoutSeconds)
+    {
+    }
     void ageHost(std::size_t index, double seconds)
     {
         xMutexLock lock(&m_mutex);
         m_hosts[index].lastConnectTime = qx_get_time() - seconds;
+    }
+    // The next dispatch starts at the active host after this one.
+    void setCurrentHost(int index)
+    {
+        xMutexLock lock(&m_mutex);
+        m_currentHost = index;
     }
 };
 
@@ -556,6 +566,111 @@ TEST_F(Pool, AConnectThatTheDispatchsWaitEndsLeavesTheHostActive)
             EXPECT_TRUE(query(*pool));
         }
     }
+}
+
+namespace {
+
+// The waits of a dispatch for a host that does not answer at once, counted.
+std::atomic<int> hostWaits{0};
+void countHostWaits(const char* step)
+{
+    if (std::string(step) == "WaitForHost_sendQuery") {
+        ++hostWaits;
+    }
+}
+
+// A dispatch whose caller gives up on its connect to host 0, held: by its
+// deadline, or by its cancel as the connect begins to wait.
+std::string giveUpOnHeldHost(HostPool& pool, bool cancel)
+{
+    canceledAtConnect = false;
+    HostPool::FirstFrameWait wait;
+    if (cancel) {
+        wait.cancel = &canceledAtConnect;
+        wait.step = &cancelAtConnect;
+    } else {
+        wait.deadline = Deadline(200);
+    }
+    PelloxProtobufResultSet results;
+    return failureText([&] { pool.do_query("SELECT id FROM t", results, true, wait); });
+}
+
+} // namespace
+
+// A caller that gives up on its connect to a host that has not answered it
+// leaves the host active, behind the others, until the connect's answer is
+// known: later statements go to the other hosts, and once the host accepts
+// within its own time-out it is in use as before. Then the other way round:
+// once host 0 is back, host 1 falls silent and is passed over in turn.
+TEST_F(Pool, AHostWhoseConnectACallerGaveUpOnComesLastUntilItAnswers)
+{
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "deadline");
+        OpenPool pool;
+        connect(pool);
+        for (std::size_t silent : {0u, 1u}) {
+            SCOPED_TRACE(silent);
+            server.holdConnects(silent);
+            pool.setCurrentHost(static_cast<int>(silent + 2) % 3); // the next dispatch starts at the silent host
+            const std::string failure = giveUpOnHeldHost(pool, cancel);
+            EXPECT_TRUE(startsWith(failure, "Connecting to 127.0.0." + std::to_string(2 + silent) + " stopped: the " +
+                                                (cancel ? "statement was canceled" : "time limit passed")))
+                << failure;
+            EXPECT_TRUE(pool.isHostActive(silent));
+            EXPECT_TRUE(pool.hasUnansweredConnect(silent));
+            // None of them waits for the silent host.
+            hostWaits = 0;
+            HostPool::FirstFrameWait counted;
+            counted.step = &countHostWaits;
+            for (int i = 0; i < 3; ++i) {
+                PelloxProtobufResultSet results;
+                ASSERT_TRUE(pool.do_query("SELECT id FROM t", results, true, counted));
+            }
+            EXPECT_EQ(hostWaits.load(), 0);
+            EXPECT_TRUE(pool.isHostActive(silent));
+            // The connect left under way is made once the host accepts again.
+            server.startHost(silent);
+            ASSERT_TRUE(waitUntil([&] { return !pool.hasUnansweredConnect(silent); }));
+            EXPECT_TRUE(pool.isHostActive(silent));
+            EXPECT_EQ(pool.getNumActiveHosts(), 3);
+        }
+    }
+}
+
+// A connect left unanswered past the host's own time-out makes the host
+// inactive, as a failed send does, whether a statement comes or not; the
+// reconnect thread brings it back once it accepts.
+TEST_F(Pool, AConnectLeftUnansweredPastTheHostsOwnLimitMakesItInactive)
+{
+    OpenPool pool(1);
+    connect(pool);
+    server.holdConnects(0);
+    pool.setCurrentHost(2);
+    EXPECT_TRUE(startsWith(giveUpOnHeldHost(pool, false), "Connecting to 127.0.0.2 stopped: the time limit passed"));
+    ASSERT_TRUE(waitUntil([&] { return !pool.isHostActive(0); }));
+    EXPECT_FALSE(pool.hasUnansweredConnect(0));
+    server.startHost(0);
+    EXPECT_TRUE(waitUntil([&] { return pool.isHostActive(0); }));
+}
+
+// A call that finds every host silent tries each of them once, in the
+// NonForce pass, and the forced pass tries none of them again.
+TEST_F(Pool, ACallTriesEachHostOnce)
+{
+    OpenPool pool(1);
+    connect(pool);
+    for (std::size_t host = 0; host < 3; ++host) {
+        server.holdConnects(host);
+    }
+    hostWaits = 0;
+    HostPool::FirstFrameWait wait;
+    wait.step = &countHostWaits;
+    PelloxProtobufResultSet results;
+    bool accepted = true;
+    EXPECT_EQ("", failureText([&] { accepted = pool.do_query("SELECT id FROM t", results, true, wait); }));
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(hostWaits.load(), 3);
+    EXPECT_EQ(pool.getNumActiveHosts(), 0);
 }
 
 // A login limit bounds the whole connect: the wait for the answer of a host

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -267,6 +268,75 @@ TEST_F(SocketClient, QueryRequests)
     server.stopHost(0);
     EXPECT_EQ(client().sendQuery("S1", "SELECT 1", "", socket, 1), 1);
     EXPECT_FALSE(socket) << "a failed send leaves the pointer empty";
+}
+
+namespace {
+
+// A stop flag raised as a statement's send begins to wait for the host.
+std::atomic<bool> stoppedAtWait{false};
+void stopAtWait(const char* step)
+{
+    if (std::string(step) == "WaitForHost_sendQuery") {
+        stoppedAtWait = true;
+    }
+}
+
+} // namespace
+
+// Who ended a statement's send decides whose failure it is. A host that
+// refuses the connect, or makes none within its own time-out, failed (1),
+// whatever its caller did meanwhile. A caller whose deadline or stop flag
+// ends its wait for a connect the host has not answered, or for room to send
+// to a host that reads nothing, gave up itself: that throws, and the host's
+// answer to the connect is left to learn later.
+TEST_F(SocketClient, AQuerysSendTellsTheHostsFailureFromTheCallersGiveUp)
+{
+    std::unique_ptr<TCPSocket> socket;
+    QXSocketClient::UnansweredConnect unanswered;
+    const auto send = [&](const QXSocketClient& c, const std::string& sql, const Deadline& deadline, bool stop) {
+        stoppedAtWait = false;
+        return c.sendQuery("S1", sql, "", socket, 1, deadline, &stoppedAtWait, stop ? &stopAtWait : nullptr,
+                           &unanswered);
+    };
+
+    server.stopHost(0);
+    stoppedAtWait = true;
+    EXPECT_EQ(client().sendQuery("S1", "SELECT 1", "", socket, 1, Deadline(), &stoppedAtWait), 1);
+    const Deadline passed(1);
+    while (!passed.passed()) {
+    }
+    EXPECT_EQ(client().sendQuery("S1", "SELECT 1", "", socket, 1, passed), 1);
+
+    server.holdConnects(0);
+    int result = -1;
+    EXPECT_EQ("Connecting to 127.0.0.2 stopped: the time limit passed\n",
+              failureText([&] { result = send(client(), "SELECT 1", Deadline(100), false); }));
+    EXPECT_EQ("Connecting to 127.0.0.2 stopped: the statement was canceled\n",
+              failureText([&] { result = send(client(), "SELECT 1", Deadline(), true); }));
+    EXPECT_EQ(result, -1);
+    ASSERT_TRUE(unanswered.socket) << "the connect under way is handed back";
+    EXPECT_TRUE(unanswered.until.limited());
+    EXPECT_FALSE(unanswered.until.passed());
+    unanswered.socket.reset();
+    EXPECT_EQ(send(client(1), "SELECT 1", Deadline(3000), false), 1) << "its own limit came first";
+    EXPECT_FALSE(unanswered.socket);
+    EXPECT_FALSE(socket);
+
+    // A statement larger than what the system buffers, to a host that reads
+    // nothing.
+    server.startHost(0);
+    server.applyHostFault(0, "read-nothing");
+    const std::string large = "SELECT '" + std::string(8u << 20, 'x') + "'";
+    EXPECT_EQ("Sending to 127.0.0.2 stopped: the time limit passed\n",
+              failureText([&] { result = send(client(), large, Deadline(300), false); }));
+    EXPECT_EQ("Sending to 127.0.0.2 stopped: the statement was canceled\n",
+              failureText([&] { result = send(client(), large, Deadline(), true); }));
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(unanswered.socket);
+    server.applyHostFault(0, "clear");
+    EXPECT_EQ(send(client(), large, Deadline(), false), 0);
+    ASSERT_TRUE(server.recorder().waitForCount(1, std::chrono::seconds(30)));
+    EXPECT_EQ(lastRecord().sql.size(), large.size());
 }
 
 TEST_F(SocketClient, Ping)

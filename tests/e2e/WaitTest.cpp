@@ -2,24 +2,27 @@
 // the test environment's server: its scripted statements "stall_probe" (one
 // batch of 1000 rows, then nothing), "mute_probe" (no answer) and
 // "cancel_probe" (5000 rows at full speed), its host 1, which accepts
-// connections and never answers, its live host 2, and its host 3, which
-// holds connects on command. One SQLCancel ends a
-// waiting fetch with HY008 and the statement runs again however the manager
-// took the cancel (with its thread protection and without); a cancel at any
-// row of a long fetch cuts it with an error, never as the end of the rows;
-// an asynchronous statement cancelled before its task begins ends with
-// HY008 at the next poll; the query and connection timeouts end a fetch; a
-// statement queued behind a silent one ends on its own cancel and at its
-// query timeout, one deadline for the whole call; so does a statement's
-// connect to a host, which leaves the host in use; a host that never answers
-// the log-in is passed over, and alone fails the connect with 08001, or
-// HYT00 at the login timeout; the manager unloads the driver right after
-// such a host kept the reconnect thread waiting, and loads it again.
+// connections and never answers, its live host 2, its hosts 3, 4 and 5,
+// which hold connects on command, and its host 6, which reads nothing on
+// command. One SQLCancel ends a waiting fetch with HY008 and the statement
+// runs again however the manager took the cancel (with its thread
+// protection and without); a cancel at any row of a long fetch cuts it with
+// an error, never as the end of the rows; an asynchronous statement
+// cancelled before its task begins ends with HY008 at the next poll; the
+// query and connection timeouts end a fetch; a statement queued behind a
+// silent one ends on its own cancel and at its query timeout, one deadline
+// for the whole call; so does a statement's connect to a host, which leaves
+// the host in use, behind the others until it answers, and its send to a
+// host that reads nothing; a host that never answers the log-in is passed
+// over, and alone fails the connect with 08001, or HYT00 at the login
+// timeout; the manager unloads the driver right after such a host kept the
+// reconnect thread waiting, and loads it again.
 #include "StepHold.h"
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -521,6 +524,153 @@ TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
         ASSERT_EQ("OK", ServerCommand("start-host 3"));
         SetQueryTimeout(statement, 0);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
+        EXPECT_EQ("8", CountRegions(statement));
+    }
+}
+
+namespace
+{
+    // The ways a statement's wait for a host ends, each with its record.
+    struct LimitCase
+    {
+        const char* What;
+        SQLULEN QueryTimeout;
+        SQLULEN ConnectionTimeout;
+        bool Cancel;
+        const char* State;
+        SQLINTEGER Native;
+    };
+    const LimitCase LIMIT_CASES[] = {
+        { "query timeout", 1, 0, false, "HYT00", 101013 },
+        { "connection timeout", 0, 1, false, "HYT01", 101015 },
+        { "cancel", 0, 0, true, "HY008", 101012 },
+    };
+
+    void SetLimits(Connection& io_connection, SQLHSTMT in_statement, SQLULEN in_queryTimeout, SQLULEN in_connectionTimeout)
+    {
+        SetQueryTimeout(in_statement, in_queryTimeout);
+        ASSERT_EQ(SQL_SUCCESS,
+            DriverManager::Get().SQLSetConnectAttr(
+                io_connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_connectionTimeout), 0));
+    }
+
+    // "8", or the first record's SQLSTATE and native error.
+    std::string CountOrState(SQLHSTMT in_statement)
+    {
+        const std::string count = CountRegions(in_statement);
+        return count == "8" ? count : FirstState(SQL_HANDLE_STMT, in_statement) + " " + std::to_string(FirstNative(SQL_HANDLE_STMT, in_statement));
+    }
+}
+
+// Two hosts (4 and 5, this test's alone), of which one falls silent: it
+// holds connects, accepting none and refusing none, as behind a firewall
+// that drops them. Of 8 statements in a row, each with the query timeout,
+// the connection timeout, or cancelled once its connect waits for a host,
+// only the one that meets the silent host first fails, at its limit. The
+// host stays in use, behind the other, until its connect's answer is known,
+// so the others run on the other host at once, whichever falls silent.
+TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit)
+{
+    for (const LimitCase& c : LIMIT_CASES)
+    {
+        for (int silent : { 4, 5 })
+        {
+            SCOPED_TRACE(std::string(c.What) + ", host " + std::to_string(silent));
+            ASSERT_EQ("OK", ServerCommand("start-host 4"));
+            ASSERT_EQ("OK", ServerCommand("start-host 5"));
+            Connection connection;
+            ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", { 4, 5 }))))
+                << Records(SQL_HANDLE_DBC, connection.Handle());
+            const SQLHSTMT statement = connection.NewStatement();
+            // With a cancel, the query timeout fails any further statement
+            // that would wait for the silent host.
+            SetLimits(connection, statement, c.Cancel ? 2 : c.QueryTimeout, c.ConnectionTimeout);
+            ASSERT_EQ("OK", ServerCommand("hold-connects " + std::to_string(silent)));
+            std::vector<std::string> outcomes;
+            const auto run = [&outcomes, statement] {
+                for (int i = 0; i < 8; ++i)
+                {
+                    outcomes.push_back(CountOrState(statement));
+                }
+            };
+            if (c.Cancel)
+            {
+                StepHold hold(Step::WAIT_FOR_HOST);
+                std::future<void> statements = std::async(std::launch::async, [&hold, &run] {
+                    hold.Join();
+                    run();
+                    hold.Leave();
+                });
+                ASSERT_TRUE(hold.WaitUntilHeld());
+                EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+                hold.Release();
+                statements.get();
+            }
+            else
+            {
+                run();
+            }
+            const std::string failed = std::string(c.State) + " " + std::to_string(c.Native);
+            EXPECT_EQ(1, std::count(outcomes.begin(), outcomes.end(), failed)) << ::testing::PrintToString(outcomes);
+            EXPECT_EQ(7, std::count(outcomes.begin(), outcomes.end(), "8")) << ::testing::PrintToString(outcomes);
+            ASSERT_EQ("OK", ServerCommand("start-host " + std::to_string(silent)));
+        }
+    }
+}
+
+// A host that takes the connect but reads nothing (host 6, this test's
+// alone, as a server that has stopped). A statement larger than what the
+// system buffers waits for room to be sent: the query timeout, the
+// connection timeout and an SQLCancel (sent once it waits) end that wait,
+// and the connection's call queued behind it (SQLGetInfo) goes on then. The
+// next statement runs at once once the host reads again.
+TEST(Waits, AStatementsSendEndsAtItsLimitsWhenTheServerReadsNothing)
+{
+    DriverManager& dm = DriverManager::Get();
+    Connection connection;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 6)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+    const SQLHSTMT statement = connection.NewStatement();
+    const std::string large = "SELECT count(*) FROM regions WHERE '" + std::string(8u << 20, 'x') + "' <> ''";
+    for (const LimitCase& c : LIMIT_CASES)
+    {
+        SCOPED_TRACE(c.What);
+        // The query timeout counts from the call's start, and the driver
+        // takes seconds to read such a statement under the sanitizers.
+        SetLimits(connection, statement, c.QueryTimeout != 0 ? 10 : 0, c.ConnectionTimeout);
+        ASSERT_EQ("OK", ServerCommand("fault 6 read-nothing"));
+        StepHold hold(Step::WAIT_FOR_HOST);
+        std::future<SQLRETURN> execution = std::async(std::launch::async, [&hold, statement, &large] {
+            hold.Join();
+            const SQLRETURN result = ExecDirect(statement, large);
+            hold.Leave();
+            return result;
+        });
+        if (!hold.WaitUntilHeld())
+        {
+            hold.Release();
+            ServerCommand("clear-faults 6");
+            FAIL() << "the send never waited; the execution answered " << execution.get() << " "
+                   << Records(SQL_HANDLE_STMT, statement);
+        }
+        if (c.Cancel)
+        {
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+        }
+        std::future<SQLRETURN> information = std::async(std::launch::async, [&dm, &connection] {
+            char name[64] = {};
+            SQLSMALLINT length = 0;
+            return dm.SQLGetInfo(connection.Handle(), SQL_DBMS_NAME, name, sizeof(name), &length);
+        });
+        hold.Release();
+        const bool ended = execution.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        EXPECT_TRUE(ended) << "the send still waits";
+        ASSERT_EQ("OK", ServerCommand("clear-faults 6"));
+        EXPECT_EQ(SQL_ERROR, execution.get());
+        EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(c.Native, FirstNative(SQL_HANDLE_STMT, statement));
+        EXPECT_EQ(SQL_SUCCESS, information.get());
+
+        SetLimits(connection, statement, 0, 0);
         EXPECT_EQ("8", CountRegions(statement));
     }
 }

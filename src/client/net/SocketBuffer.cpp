@@ -175,6 +175,13 @@ bool fillAhead(TCPSocket& socket, SocketBuffer::ReadAhead& ahead, std::uint64_t 
 void SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
                         std::uint32_t spare)
 {
+    send(socket, payload, length, lastFrame, spare, Deadline(), nullptr);
+}
+
+WaitEnd SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
+                           std::uint32_t spare, const Deadline& deadline, const std::atomic<bool>* stop,
+                           const std::function<void()>& waiting)
+{
     try {
         if (length > static_cast<std::uint64_t>(INT_MAX)) {
             innerError("send", __LINE__, "payload of %llu bytes is too large for one frame", length);
@@ -183,7 +190,7 @@ void SocketBuffer::send(TCPSocket& socket, const void* payload, std::uint64_t le
         putBigEndian(header, static_cast<std::uint32_t>(length));
         putBigEndian(header + 4, lastFrame ? LAST_FRAME_FLAG : 0);
         std::memcpy(header + 8, &spare, sizeof spare);
-        socket.send(header, HEADER_SIZE, payload, static_cast<std::int32_t>(length));
+        return socket.send(header, HEADER_SIZE, payload, static_cast<std::int32_t>(length), deadline, stop, waiting);
     } catch (...) {
         rethrowAs("send", "[] Socket Buffer send: failed, reason: %s");
     }

@@ -23,6 +23,11 @@ public:
     // Sends one frame, whole. Throws "[] Socket Buffer send: failed, reason: ...".
     static void send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
                      std::uint32_t spare);
+    // The same, a wait for room ending by the deadline or at the stop flag
+    // (TCPSocket::send): Stopped or TimedOut then, the frame sent in part.
+    static WaitEnd send(TCPSocket& socket, const void* payload, std::uint64_t length, bool lastFrame,
+                        std::uint32_t spare, const Deadline& deadline, const std::atomic<bool>* stop,
+                        const std::function<void()>& waiting = {});
 
     // Reads one frame into the caller's malloc'd buffer, growing it (and the
     // capacity) to the payload length when needed, and returns the payload

@@ -5,10 +5,13 @@
 // system's text.
 #pragma once
 
+#include "client/tools/Deadline.h"
+
 #include <netinet/in.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace PelloxData {
@@ -37,6 +40,17 @@ public:
                        const std::atomic<bool>* stop = nullptr);
     // Connect without a time-out.
     void connect(const std::string& host, std::uint16_t port);
+    // The two halves of connectWithin, for a caller that may leave a connect
+    // under way when it stops waiting. beginConnect starts it and answers
+    // whether it is made already (on loopback, as a rule); it throws when
+    // the connect fails at once. awaitConnect waits for a connect begun, at
+    // most limitMs (0: only a look, below 0: no limit) and until the stop
+    // flag (null: none) is set: Done when it is made, Stopped or TimedOut
+    // when it is still under way; it throws with the host's reason (a
+    // refusal, a reset) when the host answered with a failure. A made
+    // connect leaves the socket blocking.
+    bool beginConnect(const std::string& host, std::uint16_t port);
+    WaitEnd awaitConnect(std::int32_t limitMs, const std::atomic<bool>* stop = nullptr);
 
     // Writes all `length` bytes (continuing partial writes, retrying
     // interrupted ones); a closed peer is an error, never a signal.
@@ -45,6 +59,12 @@ public:
     // the system takes them whole, so a frame's header and payload leave in
     // one segment.
     void send(const void* head, std::int32_t headLength, const void* data, std::int32_t length);
+    // The same, a wait for room ending by the deadline (none: no limit) or
+    // at the stop flag (null: none): Stopped or TimedOut then, the peer
+    // holding part of the bytes. `waiting`, when set, is called once, as the
+    // write first has to wait.
+    WaitEnd send(const void* head, std::int32_t headLength, const void* data, std::int32_t length,
+                 const Deadline& deadline, const std::atomic<bool>* stop, const std::function<void()>& waiting = {});
     // One blocking read; 0 at the end of the stream.
     std::int32_t recv(void* buffer, std::int32_t size);
     // Reads what has arrived, waiting at most limitMs when nothing has: 0 with

@@ -136,35 +136,58 @@ void TCPSocket::connect(const std::string& host, std::uint16_t port, std::uint16
 void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::int32_t limitMs,
                               const std::atomic<bool>* stop)
 {
+    if (beginConnect(host, port)) {
+        return;
+    }
+    const WaitEnd end = awaitConnect(limitMs, stop);
+    if (end == WaitEnd::Done) {
+        return;
+    }
+    const std::string text = errorText();
+    setBlocking(m_descriptor, true);
+    if (end == WaitEnd::Stopped) {
+        fail("connect", __LINE__, "Connect stopped: %s", "the caller gave up");
+    }
+    fail("connect", __LINE__, "Connect failed after timeout: %s", text);
+}
+
+bool TCPSocket::beginConnect(const std::string& host, std::uint16_t port)
+{
     sockaddr_in addr;
     fillAddr(host, port, addr);
     setBlocking(m_descriptor, false);
     if (::connect(m_descriptor, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 && errno != EINPROGRESS) {
         fail("connect", __LINE__, "Connect failed: %s", errorText());
     }
-    const auto ready = [this](std::int32_t ms) { return pollFor(m_descriptor, POLLOUT, ms) == 1; };
     // A connect already made (on loopback, as a rule) needs no timed wait.
-    const bool answered = ready(0) || ((stop == nullptr) ? ready(limitMs)
-                                                         : waitInSlices(Deadline(limitMs), stop, kStopSliceMs, ready) == WaitEnd::Done);
-    if (answered) {
-        int pending = 0;
-        socklen_t size = sizeof pending;
-        if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) == 0) {
-            setBlocking(m_descriptor, true);
-            if (pending == 0) {
-                return;
-            }
-            // The host answered: its reason (a refusal, say) is the socket's
-            // pending error, not the thread's "in progress".
-            fail("connect", __LINE__, "Connect failed: %s", errorText(pending));
-        }
+    return awaitConnect(0) == WaitEnd::Done;
+}
+
+WaitEnd TCPSocket::awaitConnect(std::int32_t limitMs, const std::atomic<bool>* stop)
+{
+    const auto ready = [this](std::int32_t ms) { return pollFor(m_descriptor, POLLOUT, ms) == 1; };
+    WaitEnd end = WaitEnd::TimedOut;
+    if (ready(0)) {
+        end = WaitEnd::Done;
+    } else if (limitMs != 0) {
+        end = (stop == nullptr) ? (ready(limitMs) ? WaitEnd::Done : WaitEnd::TimedOut)
+                                : waitInSlices(Deadline(limitMs), stop, kStopSliceMs, ready);
     }
-    const std::string text = errorText();
+    if (end != WaitEnd::Done) {
+        return end;
+    }
+    int pending = 0;
+    socklen_t size = sizeof pending;
+    if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) != 0) {
+        fail("connect", __LINE__, "Connect failed: %s", errorText());
+    }
+    if (pending != 0) {
+        // The host answered: its reason (a refusal, say) is the socket's
+        // pending error, not the thread's "in progress".
+        fail("connect", __LINE__, "Connect failed: %s", errorText(pending));
+    }
     setBlocking(m_descriptor, true);
-    if (stop != nullptr && stop->load()) {
-        fail("connect", __LINE__, "Connect stopped: %s", "the caller gave up");
-    }
-    fail("connect", __LINE__, "Connect failed after timeout: %s", text);
+    return WaitEnd::Done;
 }
 
 void TCPSocket::connect(const std::string& host, std::uint16_t port)
@@ -181,10 +204,17 @@ void TCPSocket::send(const void* data, std::int32_t length)
 
 void TCPSocket::send(const void* head, std::int32_t headLength, const void* data, std::int32_t length)
 {
+    send(head, headLength, data, length, Deadline(), nullptr);
+}
+
+WaitEnd TCPSocket::send(const void* head, std::int32_t headLength, const void* data, std::int32_t length,
+                        const Deadline& deadline, const std::atomic<bool>* stop, const std::function<void()>& waiting)
+{
     iovec parts[2] = {{const_cast<void*>(head), headLength > 0 ? static_cast<std::size_t>(headLength) : 0},
                       {const_cast<void*>(data), length > 0 ? static_cast<std::size_t>(length) : 0}};
     iovec* next = parts;
     int count = 2;
+    bool waited = false;
     while (count > 0) {
         if (next->iov_len == 0) {
             ++next;
@@ -194,7 +224,21 @@ void TCPSocket::send(const void* head, std::int32_t headLength, const void* data
         msghdr message{};
         message.msg_iov = next;
         message.msg_iovlen = static_cast<std::size_t>(count);
-        ssize_t n = uninterrupted([&] { return ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL); });
+        // Never blocking: a full send queue is waited on below, within the
+        // caller's limits.
+        ssize_t n = uninterrupted([&] { return ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL | MSG_DONTWAIT); });
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waited && waiting) {
+                waiting();
+            }
+            waited = true;
+            const WaitEnd end = waitInSlices(deadline, stop, kStopSliceMs,
+                                             [this](std::int32_t ms) { return pollFor(m_descriptor, POLLOUT, ms) != 0; });
+            if (end != WaitEnd::Done) {
+                return end;
+            }
+            continue;
+        }
         if (n < 0) {
             fail("send", __LINE__, "Send failed: %s", errorText());
         }
@@ -210,6 +254,7 @@ void TCPSocket::send(const void* head, std::int32_t headLength, const void* data
             }
         }
     }
+    return WaitEnd::Done;
 }
 
 std::int32_t TCPSocket::recv(void* buffer, std::int32_t size)

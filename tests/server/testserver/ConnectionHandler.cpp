@@ -4,6 +4,8 @@
 #include "Frames.h"
 #include "TestServer.h"
 
+#include <cerrno>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace PelloxTest {
@@ -33,6 +35,9 @@ ConnectionHandler::ConnectionHandler(TestServer& server, std::size_t hostIndex, 
 
 void ConnectionHandler::run()
 {
+    if (m_server.hostFaults(m_hostIndex).readNothing && !waitWhileReadingNothing()) {
+        return;
+    }
     const Faults hostFaults = m_server.hostFaults(m_hostIndex);
     if (hostFaults.closeAfterAccept && hostFaults.scope == kScopeAll) {
         return;
@@ -308,6 +313,23 @@ void ConnectionHandler::send(const Plan& plan, const Faults& faults)
             return; // the client went away: EPIPE, ECONNRESET or shutdown
         }
     }
+}
+
+bool ConnectionHandler::waitWhileReadingNothing()
+{
+    const StopSignal& stop = m_server.stopSignal();
+    while (m_server.hostFaults(m_hostIndex).readNothing) {
+        // The client's bytes stay unread, so its sends fill the buffers and
+        // then wait; its close is seen.
+        pollfd p[2] = {{m_fd, POLLRDHUP, 0}, {stop.fd(), POLLIN, 0}};
+        if (::poll(p, 2, 50) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (stop.raised() || (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ConnectionHandler::waitForClose()

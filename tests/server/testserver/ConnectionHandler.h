@@ -52,6 +52,9 @@ private:
 
     void send(const Plan& plan, const Faults& faults);
     void waitForClose();
+    // While the host's read-nothing fault is set: false when the client
+    // closed or the server stops meanwhile.
+    bool waitWhileReadingNothing();
 
     TestServer& m_server;
     std::size_t m_hostIndex;

@@ -86,6 +86,8 @@ const std::vector<FaultEntry>& faultTable()
          [](Faults& f, const std::string& n, const std::string& v) { f.closeAfterAccept = toBool(n, v); }},
         {"never-answer", "[=on|off]", "read the request and never answer (until the client closes)",
          [](Faults& f, const std::string& n, const std::string& v) { f.neverAnswer = toBool(n, v); }},
+        {"read-nothing", "[=on|off]", "accept connections but read nothing from them while set (for the host only)",
+         [](Faults& f, const std::string& n, const std::string& v) { f.readNothing = toBool(n, v); }},
         {"garbage", "[=on|off]", "answer one frame whose payload does not parse",
          [](Faults& f, const std::string& n, const std::string& v) { f.garbage = toBool(n, v); }},
         {"empty-payload", "[=on|off]", "answer one frame of length 0",

@@ -23,6 +23,7 @@ struct Faults {
     std::optional<std::string> refuseLogin; // refuse every connect with this text
     bool closeAfterAccept = false;          // close before reading the request (scoped: after reading it)
     bool neverAnswer = false;               // read the request, then send nothing
+    bool readNothing = false;               // read nothing at all while set (a host that has stopped)
     bool garbage = false;                   // answer one frame of bytes that do not parse
     bool emptyPayload = false;              // answer one frame of length 0
     int delayFirstMs = 0;                   // before the first frame
