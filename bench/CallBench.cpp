@@ -8,12 +8,15 @@
 // closing the cursor of an execution) is not. One case per run:
 //
 //   set-stmt-attr     SQLSetStmtAttr(SQL_ATTR_QUERY_TIMEOUT), 10 and 20 in turn
+//   get-stmt-attr     SQLGetStmtAttr(SQL_ATTR_QUERY_TIMEOUT)
 //   alloc-stmt        SQLAllocHandle(SQL_HANDLE_STMT), each freed uncounted
 //   free-stmt         SQLFreeHandle(SQL_HANDLE_STMT) of a statement allocated uncounted
 //   exec-direct       SQLExecDirect("SELECT 1"), its cursor closed uncounted
 //   connect           SQLDriverConnect and SQLDisconnect on a second connection
 //   set-connect-attr  SQLSetConnectAttr(SQL_ATTR_CONNECTION_TIMEOUT), ten statements allocated
 //   getinfo           SQLGetInfo of text values, --threads threads on a connection each
+//   getinfo-short     SQLGetInfo(SQL_DBMS_NAME), a short text, into a buffer of 64 bytes
+//   getinfo-cut       the same into a buffer of 4 bytes: the text cut, with 01004
 //   cancel            SQLCancel of an idle statement
 //   describe-col      SQLDescribeCol of a result's first column, its name through the ANSI form
 //   col-attribute     SQLColAttribute(SQL_DESC_NAME) of a result's first column, through the ANSI form
@@ -98,6 +101,14 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
             checkHandle(counted(call), SQL_HANDLE_STMT, stmt, "SQLSetStmtAttr");
         }
         freeStatement(stmt);
+    } else if (o.name == "get-stmt-attr") {
+        const SQLHSTMT stmt = allocStatement(dbc);
+        for (int i = 0; i < o.calls; ++i) {
+            SQLULEN seconds = 0;
+            const auto call = [&] { return SQLGetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, &seconds, 0, nullptr); };
+            checkHandle(counted(call), SQL_HANDLE_STMT, stmt, "SQLGetStmtAttr");
+        }
+        freeStatement(stmt);
     } else if (o.name == "alloc-stmt") {
         for (int i = 0; i < o.calls; ++i) {
             SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -157,6 +168,20 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
                 return SQLGetInfo(dbc, kinds[i % (sizeof kinds / sizeof kinds[0])], text, sizeof text, &length);
             };
             checkHandle(counted(call), SQL_HANDLE_DBC, dbc, "SQLGetInfo");
+        }
+    } else if (o.name == "getinfo-short" || o.name == "getinfo-cut") {
+        SQLCHAR text[64];
+        const bool cut = (o.name == "getinfo-cut");
+        const SQLSMALLINT size = cut ? 4 : static_cast<SQLSMALLINT>(sizeof text);
+        for (int i = 0; i < o.calls; ++i) {
+            SQLSMALLINT length = 0;
+            const auto call = [&] { return SQLGetInfo(dbc, SQL_DBMS_NAME, text, size, &length); };
+            const SQLRETURN rc = counted(call);
+            checkHandle(rc, SQL_HANDLE_DBC, dbc, "SQLGetInfo");
+            // The case measures what it names: a cut only where it asks for one.
+            if ((rc == SQL_SUCCESS_WITH_INFO) != cut) {
+                throw std::runtime_error("SQLGetInfo(SQL_DBMS_NAME) answered " + std::to_string(rc));
+            }
         }
     } else if (o.name == "describe-col" || o.name == "col-attribute") {
         const SQLHSTMT stmt = allocStatement(dbc);

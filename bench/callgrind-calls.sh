@@ -1,10 +1,11 @@
 #!/bin/sh
 # Instructions per call of the driver's own functions, under callgrind:
 #   bench/callgrind-calls.sh [BUILD_DIR] [CASE...]
-# CASE is one of call_bench's cases (set-stmt-attr, alloc-stmt, free-stmt,
-# exec-direct, connect, set-connect-attr, getinfo, cancel, describe-col,
-# col-attribute) or fetch (fetch_bench's
-# one-thread SQLGetData way over 20,000 rows, in its own process); all of
+# CASE is one of call_bench's cases (set-stmt-attr, get-stmt-attr,
+# alloc-stmt, free-stmt, exec-direct, connect, set-connect-attr, getinfo,
+# getinfo-short, getinfo-cut, cancel, describe-col, col-attribute) or fetch
+# (fetch_bench's one-thread SQLGetData way over 20,000 rows, in its own
+# process); all of
 # them by default. call_bench's cases count only the measured calls
 # (callgrind starts with collection off, the program turns it on around
 # each call; getinfo on one thread, since the threads of a process would
@@ -17,7 +18,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/release}" && pwd)
 [ $# -gt 0 ] && shift
-cases=${*:-set-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo cancel describe-col col-attribute fetch}
+cases=${*:-set-stmt-attr get-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo getinfo-short getinfo-cut cancel describe-col col-attribute fetch}
 out=${KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/pellox-callgrind.XXXXXX")}
 mkdir -p "$out"
 library=libPelloxODBC64.so
@@ -28,12 +29,14 @@ for case in $cases; do
   threads=4
   case $case in
     set-stmt-attr) functions="SQLSetStmtAttr ~DSIStatement::SetProperty\\(" ;;
+    get-stmt-attr) functions="SQLGetStmtAttr" ;;
     alloc-stmt) functions="SQLAllocHandle ~StatementAttributes::StatementAttributes\\( ~StatementAttributes::JoinConnection\\(\\)$" ;;
     free-stmt) functions="SQLFreeHandle" ;;
     exec-direct) functions="SQLExecDirect ~PSLimitChecker::InitializeLimits\\(" calls=${calls:-300} ;;
     connect) functions="SQLDriverConnect SQLDisconnect SQLAllocHandle SQLFreeHandle" calls=${calls:-100} ;;
     set-connect-attr) functions="SQLSetConnectAttr" ;;
     getinfo) functions="SQLGetInfo" threads=1 ;;
+    getinfo-short|getinfo-cut) functions="SQLGetInfo" ;;
     cancel) functions="SQLCancel" ;;
     describe-col) functions="SQLDescribeCol" ;;
     col-attribute) functions="SQLColAttribute" ;;

@@ -861,10 +861,11 @@ namespace ODBC
             StateResult outcome = in_body();
             // Every call's work ends here at the latest: one that a cancel
             // reached at work ends with HY008 and its state stays. One that
-            // failed answers its own failure. A call that hands a result
-            // over (an execution, a fetch) ends its work earlier, there (see
-            // HandOverResult), so that a cancel takes the state's own way
-            // out.
+            // failed answers its own failure. A fetch's work ends here (the
+            // catch ends the cursor of one a cancel ended). A call that hands
+            // a result over (a prepare, an execution, a catalog function,
+            // SQLMoreResults) ends its work earlier, in HandOverResult, so
+            // that a cancel takes the state's own way out.
             if (m_calls.WorkEndsCancelled() && outcome.m_returnCode != SQL_ERROR)
             {
                 StatementCallRegister::ThrowCanceled();
