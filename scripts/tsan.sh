@@ -34,7 +34,9 @@
 # function run on the task pool,
 # an asynchronous statement cancelled before its task begins, an
 # execution cancelled as it hands its result over or at its entry, a
-# statement's connect to a host ended by its timeouts and a cancel, and
+# statement's connect to a host ended by its timeouts and a cancel, the
+# host then passed over until its answer is known, a statement's send to a
+# host that reads nothing ended so too, and
 # connections whose reconnect thread waits for a host that
 # never answers when the manager closes them and unloads the driver; the
 # asynchronous calls a user of unixODBC's pool leaves uncollected, which the
@@ -72,7 +74,8 @@ environment="$PWD/$BUILD_DIR/tsan-e2e"
 tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-testserver" \
   "$PWD/tests/server/sample/analytics.sql" "$PWD/$BUILD_DIR/driver/libPelloxODBC64.so" \
   --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script" \
-  --host 127.0.0.11 --control 127.0.0.1:0 --sql "$PWD/tests/e2e/identifiers.sql"
+  --host 127.0.0.11 --host 127.0.0.12 --host 127.0.0.13 --host 127.0.0.14 --control 127.0.0.1:0 \
+  --sql "$PWD/tests/e2e/identifiers.sql"
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 
 status=0
@@ -83,7 +86,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.OfTwo*:CursorNameTest.AFreed*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:StatementTest.AnExecutionCancelledAtItsEntry*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*:Waits.TheTimeoutsAndACancelEndAStatementsConnect*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:StatementTest.AnExecutionCancelledAtItsEntry*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*:Waits.TheTimeoutsAndACancelEndAStatementsConnect*:Waits.AHostWhoseConnectsGoUnanswered*:Waits.AStatementsSendEnds*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
