@@ -266,17 +266,7 @@ TEST_F(DriverManagerTest, AnAnsiGetterWhoseTextIsCutPostsOne01004)
         {
             continue;
         }
-        // The SQLSTATE of each record.
-        std::string states;
-        SQLCHAR state[6] = {};
-        SQLCHAR message[512] = {};
-        for (SQLSMALLINT record = 1;
-             dm.SQLGetDiagRec(c.m_handleType, c.m_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
-             ++record)
-        {
-            states += std::string(record == 1 ? "" : " ") + reinterpret_cast<char*>(state);
-        }
-        EXPECT_EQ("01004", states) << Records(c.m_handleType, c.m_handle);
+        EXPECT_EQ("01004", DiagStates(dm, c.m_handleType, c.m_handle)) << Records(c.m_handleType, c.m_handle);
     }
     EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(second));
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, second));
