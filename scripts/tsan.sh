@@ -51,8 +51,9 @@
 # result over, a cancel after a second call on a statement gave up
 # waiting for the connection beside the statement's fetch, cancels that
 # meet calls at their entry, an execution answering beside another
-# thread's cut, and failures raised as calls enter beside other threads'
-# cuts. Any
+# thread's cut, failures raised as calls enter beside other threads'
+# cuts, and two failing calls on one environment, one held about to post
+# its record. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -97,7 +98,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

@@ -45,6 +45,22 @@ namespace KolvoE2E
         return text;
     }
 
+    // The SQLSTATE of each record of the handle, separated by blanks.
+    template <typename Api>
+    std::string DiagStates(const Api& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        std::string states;
+        SQLCHAR state[6];
+        SQLCHAR message[512];
+        for (SQLSMALLINT record = 1;
+             in_api.SQLGetDiagRec(in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
+             ++record)
+        {
+            states += std::string(record == 1 ? "" : " ") + reinterpret_cast<char*>(state);
+        }
+        return states;
+    }
+
     template <typename Api>
     struct ApiSession
     {

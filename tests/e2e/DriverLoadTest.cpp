@@ -8,10 +8,12 @@
 // threads use its statements, and its timeout set while another thread's
 // fetches wait for rows. A warning of one thread's call on a shared handle
 // never reaches another thread's call, nor does a failure of one raised as
-// it enters take another's warning away.
+// it enters take another's warning away; two failing calls on one
+// environment leave one record.
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "StepHold.h"
 #include "WarningRounds.h"
 #include "platform/OpenDescriptors.h"
 #include "platform/TempDirectory.h"
@@ -202,6 +204,66 @@ TEST(DriverLoad, AFailureAtACallsEntryLeavesAnotherCallsWarningAlone)
     }
     driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
     session.Close();
+}
+
+// Two calls on one environment that fail at once (a set of the ODBC version
+// while the environment has a connection: HY010), or one of them as it
+// enters (a connection allocated without a place for its handle: HY009),
+// each clear, post and answer their records under the environment's lock:
+// the environment holds the one record of the call that ended last. The
+// first is held about to post its record; the second is seen about to take
+// the lock, then the first goes on.
+TEST(DriverLoad, TwoFailingCallsOnAnEnvironmentLeaveOneRecord)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    SQLHENV environment = SQL_NULL_HENV;
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment));
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    SQLHDBC connection = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection));
+    const auto setVersion = [&] {
+        return driver.SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    };
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_second;
+        const char* m_secondStep;
+        const char* m_record;
+    } cases[] = {
+        { "both in the frame", setVersion, Step::WAIT_FOR_ENVIRONMENT_LOCK, "HY010" },
+        { "the second at its entry", [&] { return driver.SQLAllocHandle(SQL_HANDLE_DBC, environment, nullptr); },
+            Step::WAIT_FOR_ENVIRONMENT_LOCK_AT_ENTRY, "HY009" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        StepHold firstHold(Step::POST_ENVIRONMENT_FAILURE);
+        std::future<SQLRETURN> first = std::async(std::launch::async, [&] {
+            firstHold.Join();
+            const SQLRETURN result = setVersion();
+            firstHold.Leave();
+            return result;
+        });
+        EXPECT_TRUE(firstHold.WaitUntilHeld());
+        StepHold secondHold(c.m_secondStep);
+        std::future<SQLRETURN> second = std::async(std::launch::async, [&] {
+            secondHold.Join();
+            const SQLRETURN result = c.m_second();
+            secondHold.Leave();
+            return result;
+        });
+        EXPECT_TRUE(secondHold.WaitUntilHeld());
+        secondHold.Release();
+        firstHold.Release();
+        EXPECT_EQ(SQL_ERROR, first.get());
+        EXPECT_EQ(SQL_ERROR, second.get());
+        EXPECT_EQ(c.m_record, DiagStates(driver, SQL_HANDLE_ENV, environment)) << driver.Records(SQL_HANDLE_ENV, environment);
+    }
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_DBC, connection));
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_ENV, environment));
 }
 
 // The connection's timeout set round after round while another thread

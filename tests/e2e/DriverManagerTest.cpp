@@ -1,6 +1,7 @@
 // The built driver through a real driver manager, against the test server
 // with the sample database: connecting to the data source of the test
-// environment, the ANSI and wide forms agreeing through the manager, a
+// environment, the ANSI and wide forms agreeing through the manager, one
+// 01004 for an ANSI getter's cut text, a
 // catalog function run and fetched asynchronously, what a statement the
 // server refuses and a request for transactions answer, autocommit values
 // other than on and off, statement attributes set on the connection (a row
@@ -180,6 +181,95 @@ TEST_F(DriverManagerTest, AnsiAndWideFormsAgree)
                 reinterpret_cast<SQLWCHAR*>(buffer.data()), static_cast<SQLSMALLINT>(in_size), &length);
             return Outcome{ result, Narrow(buffer.data()), length };
         });
+}
+
+// Every ANSI getter whose text does not fit answers SQL_SUCCESS_WITH_INFO
+// with one 01004, as its wide form does: under a manager whose SQLWCHAR is
+// UTF-16 the driver's wide call has room for two units a character and cuts
+// too, but it is one cut.
+TEST_F(DriverManagerTest, AnAnsiGetterWhoseTextIsCutPostsOne01004)
+{
+    DriverManager& dm = DriverManager::Get();
+    const SQLHDBC connection = m_connection;
+    const SQLHSTMT statement = m_statement;
+    SQLCHAR catalog[] = "pellox";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, catalog, SQL_NTS))
+        << Records(SQL_HANDLE_DBC, connection);
+    SQLCHAR cursor[] = "orders_cursor";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLSetCursorName(statement, cursor, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+    SQLCHAR query[] = "SELECT region_id, name FROM regions";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecDirect(statement, query, SQL_NTS)) << Records(SQL_HANDLE_STMT, statement);
+    SQLHDESC rows = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(statement, SQL_ATTR_IMP_ROW_DESC, &rows, 0, nullptr));
+    SQLHDBC second = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &second));
+    // Room for two bytes and the terminator.
+    const SQLSMALLINT room = 3;
+    SQLSMALLINT shortLength = 0;
+    SQLINTEGER length = 0;
+    SQLSMALLINT type = 0;
+    SQLSMALLINT subtype = 0;
+    SQLULEN size = 0;
+    SQLLEN descriptorLength = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    // iODBC asks the driver for information right after a connect, which
+    // clears the connect's records.
+    const bool connectRecordsKept = (dm.m_unit == 2);
+    const struct
+    {
+        const char* m_name;
+        SQLSMALLINT m_handleType;
+        SQLHANDLE m_handle;
+        std::function<SQLRETURN(SQLCHAR*)> m_call;
+        bool m_recordsKept;
+    } cases[] = {
+        { "SQLGetInfo", SQL_HANDLE_DBC, connection,
+            [&](SQLCHAR* out_text) { return dm.SQLGetInfo(connection, SQL_DBMS_VER, out_text, room, &shortLength); }, true },
+        { "SQLGetConnectAttr", SQL_HANDLE_DBC, connection,
+            [&](SQLCHAR* out_text) { return dm.SQLGetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, out_text, room, &length); },
+            true },
+        { "SQLNativeSql", SQL_HANDLE_DBC, connection,
+            [&](SQLCHAR* out_text) {
+                SQLCHAR sql[] = "SELECT region FROM sales";
+                return dm.SQLNativeSql(connection, sql, SQL_NTS, out_text, room, &length);
+            }, true },
+        { "SQLDriverConnect", SQL_HANDLE_DBC, second,
+            [&](SQLCHAR* out_text) {
+                SQLCHAR text[] = "DSN=pellox";
+                return dm.SQLDriverConnect(second, nullptr, text, SQL_NTS, out_text, room, &shortLength, SQL_DRIVER_NOPROMPT);
+            }, connectRecordsKept },
+        { "SQLGetCursorName", SQL_HANDLE_STMT, statement,
+            [&](SQLCHAR* out_text) { return dm.SQLGetCursorName(statement, out_text, room, &shortLength); }, true },
+        { "SQLDescribeCol", SQL_HANDLE_STMT, statement,
+            [&](SQLCHAR* out_text) {
+                return dm.SQLDescribeCol(statement, 1, out_text, room, &shortLength, &type, &size, &digits, &nullable);
+            }, true },
+        { "SQLColAttribute", SQL_HANDLE_STMT, statement,
+            [&](SQLCHAR* out_text) { return dm.SQLColAttribute(statement, 1, SQL_DESC_NAME, out_text, room, &shortLength, nullptr); },
+            true },
+        { "SQLGetDescField", SQL_HANDLE_DESC, rows,
+            [&](SQLCHAR* out_text) { return dm.SQLGetDescField(rows, 1, SQL_DESC_NAME, out_text, room, &length); }, true },
+        { "SQLGetDescRec", SQL_HANDLE_DESC, rows,
+            [&](SQLCHAR* out_text) {
+                return dm.SQLGetDescRec(
+                    rows, 1, out_text, room, &shortLength, &type, &subtype, &descriptorLength, &digits, &digits, &nullable);
+            }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SQLCHAR text[8] = {};
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, c.m_call(text));
+        EXPECT_EQ(2u, std::strlen(reinterpret_cast<char*>(text))) << reinterpret_cast<char*>(text);
+        if (!c.m_recordsKept)
+        {
+            continue;
+        }
+        EXPECT_EQ("01004", DiagStates(dm, c.m_handleType, c.m_handle)) << Records(c.m_handleType, c.m_handle);
+    }
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(second));
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, second));
 }
 
 TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsCollected)

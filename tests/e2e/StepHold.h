@@ -27,8 +27,8 @@ extern "C" pthread_key_t Kolvo_stepKey;
 namespace KolvoE2E
 {
     // Steps of the driver's own threads, each reported on the channel of the
-    // application thread they work for, and of an application thread's
-    // reset.
+    // application thread they work for, of an application thread's reset,
+    // and of calls on an environment.
     namespace Step
     {
         // A task pool worker about to run a task.
@@ -78,6 +78,14 @@ namespace KolvoE2E
         // an asynchronous call left uncollected and is about to wait for the
         // worker to be done with it.
         constexpr const char* WAIT_FOR_UNCOLLECTED_CALL = "WaitForUncollectedCall_EndUncollectedCall";
+        // A call on an environment about to take the environment's lock, in
+        // which it clears the records, runs and answers.
+        constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK = "WaitForEnvironmentLock_RunFrame";
+        // A failed call on an environment about to post its record.
+        constexpr const char* POST_ENVIRONMENT_FAILURE = "PostEnvironmentFailure_RunFrame";
+        // A failure at the entry of a call on an environment about to take
+        // the environment's lock to post its record.
+        constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK_AT_ENTRY = "WaitForEnvironmentLock_PostOutsideFrame";
     }
 
     class StepHold

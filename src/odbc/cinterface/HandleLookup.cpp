@@ -55,8 +55,7 @@ namespace ODBC
     template <>
     void HandleKind<Environment>::PostEntryError(Environment& in_object, ErrorException& in_error) noexcept
     {
-        // An environment's frame posts under no lock of its own.
-        PostAlone(in_object.GetDiagManager(), in_error);
+        in_object.PostOutsideFrame(in_error);
     }
     template <>
     void HandleKind<Environment>::Begin(EventHandlerHelper& io_events, Environment& in_object)

@@ -5,6 +5,7 @@
 #include "odbc/connection/Connection.h"
 #include "odbc/environment/EnvironmentState1Allocated.h"
 #include "odbc/exceptions/NoDataException.h"
+#include "platform/StepUtilities.h"
 #include "support/AttributeData.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ILogger.h"
@@ -101,6 +102,10 @@ namespace ODBC
         {
             kolvo_trace(1, in_function, kolvo_trace_src, __LINE__, "Entering function");
         }
+        // The call clears, posts and answers its records under the lock: a
+        // record posted outside it would land among another call's.
+        StepUtilities::SendStepMessage("WaitForEnvironmentLock_RunFrame");
+        CriticalSectionGuard guard(m_apiLock);
         try
         {
             if (m_log != nullptr && m_log->GetLogLevel() >= LOG_TRACE)
@@ -117,7 +122,6 @@ namespace ODBC
                     m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, in_function, "Attribute: %s (%d)", name, static_cast<int>(in_attribute));
                 }
             }
-            CriticalSectionGuard guard(m_apiLock);
             EnvironmentState* next = nullptr;
             const SQLRETURN result = in_body(*m_state, next);
             if (next != nullptr)
@@ -146,6 +150,7 @@ namespace ODBC
                 {
                 }
                 KOLVO_TRACE("Exception: %s", CurrentExceptionText().c_str());
+                StepUtilities::SendStepMessage("PostEnvironmentFailure_RunFrame");
                 m_diagManager.PostCurrentException();
                 ErrorException::LogCurrentException(m_log, LOG_NAMESPACE, CLASS_NAME, in_function);
             }
@@ -154,6 +159,21 @@ namespace ODBC
                 // A failure while reporting a failure: nothing more to do.
             }
             return SQL_ERROR;
+        }
+    }
+
+    void Environment::PostOutsideFrame(ErrorException& in_error) noexcept
+    {
+        try
+        {
+            StepUtilities::SendStepMessage("WaitForEnvironmentLock_PostOutsideFrame");
+            CriticalSectionGuard guard(m_apiLock);
+            m_diagManager.Clear();
+            m_diagManager.PostError(in_error);
+        }
+        catch (...)
+        {
+            // A failure while reporting a failure: the call still fails.
         }
     }
 

@@ -19,6 +19,7 @@ namespace Kolvo
 {
 namespace Support
 {
+    class ErrorException;
     class ILogger;
 }
 
@@ -54,6 +55,10 @@ namespace ODBC
         SQLRETURN SQLGetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength);
         SQLRETURN SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
 
+        // A failure raised at the entry of a call on the environment, outside
+        // its frame: the call's one record, posted under the frame's lock.
+        void PostOutsideFrame(Support::ErrorException& in_error) noexcept;
+
         // A connection's data store began a transaction: counted, or refused
         // ("MultipleTransNotSupported" while another is open and the
         // connection's SQL_MULTIPLE_ACTIVE_TXN is not "Y"; HYC00
@@ -83,8 +88,8 @@ namespace ODBC
         Support::ILogger* GetLog() { return m_log; }
 
     private:
-        // Clears the diagnostics, logs, and runs the body on the current
-        // state under the API lock, installing the next state it gives;
+        // Under the API lock: clears the diagnostics, logs, and runs the body
+        // on the current state, installing the next state it gives;
         // exceptions become records and SQL_ERROR.
         template <typename Body>
         SQLRETURN RunFrame(const char* in_function, SQLINTEGER in_attribute, bool in_logAttribute, bool in_noDataIsAnswer, Body in_body);

@@ -1,7 +1,7 @@
 // ANSI and wide forms agree: every text getter run with every buffer length
 // around its text's length, in both forms, gives the same return code, the
 // same text and the same length (characters of the one, bytes of the other),
-// with a 01004 exactly when the text was cut. The binary runs once with
+// with one 01004 exactly when the text was cut. The binary runs once with
 // 2-byte and once with 4-byte SQLWCHAR text. The ANSI form never cuts inside
 // a character of the application's encoding.
 #include "odbc/cinterface/CInterfaceTestSupport.h"
@@ -34,7 +34,9 @@ namespace
         SQLRETURN m_result;
         std::string m_text;
         SQLINTEGER m_length;
-        bool m_warned;
+        // The call's records, and how many of them are 01004.
+        std::string m_records;
+        int m_warnings;
     };
 
     class TruncationMatrixTest : public KolvoTest::CInterfaceFixture
@@ -43,6 +45,16 @@ namespace
         std::string Records(const TextGetter& in_getter)
         {
             return (in_getter.m_handleType == 0) ? std::string() : RecordsOf(in_getter.m_handleType, in_getter.m_handle);
+        }
+
+        void ReadRecords(const TextGetter& in_getter, Outcome& io_outcome)
+        {
+            io_outcome.m_records = Records(in_getter);
+            io_outcome.m_warnings = 0;
+            for (size_t at = io_outcome.m_records.find("01004"); at != std::string::npos; at = io_outcome.m_records.find("01004", at + 1))
+            {
+                ++io_outcome.m_warnings;
+            }
         }
 
         Outcome Ansi(const TextGetter& in_getter, SQLINTEGER in_bytes)
@@ -54,7 +66,7 @@ namespace
             outcome.m_text = (in_bytes == 0) ? std::string() : std::string(reinterpret_cast<char*>(buffer.data()));
             EXPECT_EQ(0x7f, buffer[in_bytes]) << "written past the buffer";
             outcome.m_length = length;
-            outcome.m_warned = Records(in_getter).find("01004") != std::string::npos;
+            ReadRecords(in_getter, outcome);
             return outcome;
         }
 
@@ -67,7 +79,7 @@ namespace
             outcome.m_result = in_getter.m_wide(buffer.data(), in_getter.m_wideInBytes ? in_characters * unit : in_characters, &length);
             outcome.m_text = (in_characters == 0) ? std::string() : KolvoTest::ReadSqlWchar(buffer.data());
             outcome.m_length = in_getter.m_wideInBytes ? length / unit : length;
-            outcome.m_warned = Records(in_getter).find("01004") != std::string::npos;
+            ReadRecords(in_getter, outcome);
             return outcome;
         }
 
@@ -90,8 +102,8 @@ namespace
                 EXPECT_EQ(length, wide.m_length);
                 if (in_getter.m_handleType != 0)
                 {
-                    EXPECT_EQ(cut, ansi.m_warned);
-                    EXPECT_EQ(cut, wide.m_warned);
+                    EXPECT_EQ(cut ? 1 : 0, ansi.m_warnings) << ansi.m_records;
+                    EXPECT_EQ(cut ? 1 : 0, wide.m_warnings) << wide.m_records;
                 }
             }
         }

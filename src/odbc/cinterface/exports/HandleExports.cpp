@@ -62,8 +62,16 @@ namespace
                 Platform::LogToStdErr("[ODBC] Failed to allocate environment handle: " + error.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
                 return;
             }
-            HandleUse<DiagManager> parent = CInterfaceUtilities::GetDiagManager(
-                Driver::GetDriver(), (in_handleType == SQL_HANDLE_DBC) ? SQL_HANDLE_ENV : SQL_HANDLE_DBC, in_inputHandle);
+            if (in_handleType == SQL_HANDLE_DBC)
+            {
+                // As every failure at the entry of a call on an environment.
+                if (HandleUse<Environment> environment = HandleKind<Environment>::Lookup(*Driver::GetDriver(), in_inputHandle))
+                {
+                    HandleKind<Environment>::PostEntryError(*environment, error);
+                }
+                return;
+            }
+            HandleUse<DiagManager> parent = CInterfaceUtilities::GetDiagManager(Driver::GetDriver(), SQL_HANDLE_DBC, in_inputHandle);
             if (parent)
             {
                 parent->Clear();
