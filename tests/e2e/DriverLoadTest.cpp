@@ -130,8 +130,9 @@ TEST(DriverLoad, ACutsWarningStaysWithItsCall)
 // of -1: HY090) is posted as every other record, under the handle's lock.
 // Two threads on one handle, 5,000 calls each, without holds: one refused
 // so, the other a wide getter whose text is cut (01004), which answers
-// SQL_SUCCESS_WITH_INFO every time. On a connection, on a statement with
-// an open cursor and on its row descriptor.
+// SQL_SUCCESS_WITH_INFO every time. On a connection (also a statement's
+// allocation refused there: HY009), on a statement with an open cursor and
+// on its row descriptor.
 TEST(DriverLoad, AFailureAtACallsEntryLeavesAnotherCallsWarningAlone)
 {
     Utf16Session loaded;
@@ -153,6 +154,12 @@ TEST(DriverLoad, AFailureAtACallsEntryLeavesAnotherCallsWarningAlone)
         std::function<SQLRETURN(SQLWCHAR*)> m_cut;
     } cases[] = {
         { "connection", [&] { return driver.SQLGetInfo(connection, SQL_DBMS_NAME, text, -1, nullptr); },
+            [&](SQLWCHAR* io_text) {
+                SQLSMALLINT length = 0;
+                return driver.SQLGetInfoW(connection, SQL_DBMS_NAME, io_text, room, &length);
+            } },
+        { "connection, a statement's allocation", [&] {
+             return driver.SQLAllocHandle(SQL_HANDLE_STMT, connection, nullptr); },
             [&](SQLWCHAR* io_text) {
                 SQLSMALLINT length = 0;
                 return driver.SQLGetInfoW(connection, SQL_DBMS_NAME, io_text, room, &length);

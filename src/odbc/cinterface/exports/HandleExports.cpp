@@ -45,6 +45,17 @@ namespace
         }
     }
 
+    // The failure as the one record of the handle's call, posted as at the
+    // entry of any call on it.
+    template <typename T>
+    void PostOnParent(SQLHANDLE in_handle, ErrorException& io_error)
+    {
+        if (HandleUse<T> parent = HandleKind<T>::Lookup(*Driver::GetDriver(), in_handle))
+        {
+            HandleKind<T>::PostEntryError(*parent, io_error);
+        }
+    }
+
     // Inside a catch block of SQLAllocHandle: the failure on standard error
     // for an environment, or as the one record of the parent.
     void ReportAllocationFailure(ILogger* in_log, SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle)
@@ -62,20 +73,15 @@ namespace
                 Platform::LogToStdErr("[ODBC] Failed to allocate environment handle: " + error.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
                 return;
             }
+            // As every failure at the entry of a call: under the parent's
+            // frame locks.
             if (in_handleType == SQL_HANDLE_DBC)
             {
-                // As every failure at the entry of a call on an environment.
-                if (HandleUse<Environment> environment = HandleKind<Environment>::Lookup(*Driver::GetDriver(), in_inputHandle))
-                {
-                    HandleKind<Environment>::PostEntryError(*environment, error);
-                }
-                return;
+                PostOnParent<Environment>(in_inputHandle, error);
             }
-            HandleUse<DiagManager> parent = CInterfaceUtilities::GetDiagManager(Driver::GetDriver(), SQL_HANDLE_DBC, in_inputHandle);
-            if (parent)
+            else
             {
-                parent->Clear();
-                parent->PostError(error);
+                PostOnParent<Connection>(in_inputHandle, error);
             }
         }
         catch (...)
