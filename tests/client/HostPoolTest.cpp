@@ -3,6 +3,7 @@
 // reconnect thread, against test server hosts on 127.0.0.2-127.0.0.4.
 
 #include "FailureText.h"
+#include "HostWaitSteps.h"
 #include "client/HostPool.h"
 #include "client/LoadBalancingHostPool.h"
 #include "client/QXClientException.h"
@@ -501,20 +502,6 @@ TEST_F(Pool, AStatementQueuedForTheLockEndsOnItsCancelOrLimit)
     EXPECT_TRUE(query(*pool)); // the pool's lock was released
 }
 
-namespace {
-
-// The cancel flag of a dispatch, raised as its connect to a host is about to
-// wait.
-std::atomic<bool> canceledAtConnect{false};
-void cancelAtConnect(const char* step)
-{
-    if (std::string(step) == "WaitForHost_sendQuery") {
-        canceledAtConnect = true;
-    }
-}
-
-} // namespace
-
 // A statement's connect to a host that holds connects (neither accepted nor
 // refused) ends at the dispatch's deadline or on its cancel flag, in the
 // forced dispatch (one active host) and the load-balanced one (three): the
@@ -547,11 +534,11 @@ TEST_F(Pool, AConnectThatTheDispatchsWaitEndsLeavesTheHostActive)
             for (std::size_t host = 0; host < listening; ++host) {
                 server.holdConnects(host);
             }
-            canceledAtConnect = false;
+            raisedAtHostWait = false;
             HostPool::FirstFrameWait wait;
             if (c.cancel) {
-                wait.cancel = &canceledAtConnect;
-                wait.step = &cancelAtConnect;
+                wait.cancel = &raisedAtHostWait;
+                wait.step = &raiseAtHostWait;
             } else {
                 wait.deadline = Deadline(200);
             }
@@ -570,24 +557,15 @@ TEST_F(Pool, AConnectThatTheDispatchsWaitEndsLeavesTheHostActive)
 
 namespace {
 
-// The waits of a dispatch for a host that does not answer at once, counted.
-std::atomic<int> hostWaits{0};
-void countHostWaits(const char* step)
-{
-    if (std::string(step) == "WaitForHost_sendQuery") {
-        ++hostWaits;
-    }
-}
-
 // A dispatch whose caller gives up on its connect to host 0, held: by its
 // deadline, or by its cancel as the connect begins to wait.
 std::string giveUpOnHeldHost(HostPool& pool, bool cancel)
 {
-    canceledAtConnect = false;
+    raisedAtHostWait = false;
     HostPool::FirstFrameWait wait;
     if (cancel) {
-        wait.cancel = &canceledAtConnect;
-        wait.step = &cancelAtConnect;
+        wait.cancel = &raisedAtHostWait;
+        wait.step = &raiseAtHostWait;
     } else {
         wait.deadline = Deadline(200);
     }

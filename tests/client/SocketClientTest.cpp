@@ -3,6 +3,7 @@
 // parse, the bounded wait for a connect answer, and query requests.
 
 #include "FailureText.h"
+#include "HostWaitSteps.h"
 #include "RawPeer.h"
 #include "client/QXClientException.h"
 #include "client/QXSocketClient.h"
@@ -270,19 +271,6 @@ TEST_F(SocketClient, QueryRequests)
     EXPECT_FALSE(socket) << "a failed send leaves the pointer empty";
 }
 
-namespace {
-
-// A stop flag raised as a statement's send begins to wait for the host.
-std::atomic<bool> stoppedAtWait{false};
-void stopAtWait(const char* step)
-{
-    if (std::string(step) == "WaitForHost_sendQuery") {
-        stoppedAtWait = true;
-    }
-}
-
-} // namespace
-
 // Who ended a statement's send decides whose failure it is. A host that
 // refuses the connect, or makes none within its own time-out, failed (1),
 // whatever its caller did meanwhile. A caller whose deadline or stop flag
@@ -294,14 +282,14 @@ TEST_F(SocketClient, AQuerysSendTellsTheHostsFailureFromTheCallersGiveUp)
     std::unique_ptr<TCPSocket> socket;
     QXSocketClient::UnansweredConnect unanswered;
     const auto send = [&](const QXSocketClient& c, const std::string& sql, const Deadline& deadline, bool stop) {
-        stoppedAtWait = false;
-        return c.sendQuery("S1", sql, "", socket, 1, deadline, &stoppedAtWait, stop ? &stopAtWait : nullptr,
+        raisedAtHostWait = false;
+        return c.sendQuery("S1", sql, "", socket, 1, deadline, &raisedAtHostWait, stop ? &raiseAtHostWait : nullptr,
                            &unanswered);
     };
 
     server.stopHost(0);
-    stoppedAtWait = true;
-    EXPECT_EQ(client().sendQuery("S1", "SELECT 1", "", socket, 1, Deadline(), &stoppedAtWait), 1);
+    raisedAtHostWait = true;
+    EXPECT_EQ(client().sendQuery("S1", "SELECT 1", "", socket, 1, Deadline(), &raisedAtHostWait), 1);
     const Deadline passed(1);
     while (!passed.passed()) {
     }

@@ -29,9 +29,10 @@ namespace KolvoE2E
         constexpr const char* NO_ANSWER = "SELECT * FROM mute_probe";
     }
 
-    // "SQLSTATE message" of each record of the handle.
+    // The handle's records, each as "SQLSTATE message" (in_withMessages) or
+    // as its SQLSTATE alone, joined by in_separator.
     template <typename Api>
-    std::string DiagRecords(const Api& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle)
+    std::string JoinedDiagRecords(const Api& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle, bool in_withMessages, const char* in_separator)
     {
         std::string text;
         SQLCHAR state[6];
@@ -40,25 +41,27 @@ namespace KolvoE2E
              in_api.SQLGetDiagRec(in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
              ++record)
         {
-            text += std::string(record == 1 ? "" : "; ") + reinterpret_cast<char*>(state) + " " + reinterpret_cast<char*>(message);
+            text += std::string(record == 1 ? "" : in_separator) + reinterpret_cast<char*>(state);
+            if (in_withMessages)
+            {
+                text += std::string(" ") + reinterpret_cast<char*>(message);
+            }
         }
         return text;
+    }
+
+    // "SQLSTATE message" of each record of the handle.
+    template <typename Api>
+    std::string DiagRecords(const Api& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        return JoinedDiagRecords(in_api, in_type, in_handle, true, "; ");
     }
 
     // The SQLSTATE of each record of the handle, separated by blanks.
     template <typename Api>
     std::string DiagStates(const Api& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle)
     {
-        std::string states;
-        SQLCHAR state[6];
-        SQLCHAR message[512];
-        for (SQLSMALLINT record = 1;
-             in_api.SQLGetDiagRec(in_type, in_handle, record, state, nullptr, message, sizeof(message), nullptr) == SQL_SUCCESS;
-             ++record)
-        {
-            states += std::string(record == 1 ? "" : " ") + reinterpret_cast<char*>(state);
-        }
-        return states;
+        return JoinedDiagRecords(in_api, in_type, in_handle, false, " ");
     }
 
     template <typename Api>

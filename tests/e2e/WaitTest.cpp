@@ -465,69 +465,6 @@ namespace
     }
 }
 
-// Each statement connects to a host anew. While host 3 (this test's alone)
-// holds connects, accepting none and refusing none, that connect waits: the
-// query timeout, the connection timeout and an SQLCancel (sent once the
-// statement is about to connect) end it with HYT00, HYT01 and HY008. The
-// host is not taken for lost: once it accepts again the next statement runs.
-TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
-{
-    DriverManager& dm = DriverManager::Get();
-    struct Case
-    {
-        const char* What;
-        SQLULEN QueryTimeout;
-        SQLULEN ConnectionTimeout;
-        bool Cancel;
-        const char* State;
-        SQLINTEGER Native;
-    };
-    const Case cases[] = {
-        { "query timeout", 1, 0, false, "HYT00", 101013 },
-        { "connection timeout", 0, 1, false, "HYT01", 101015 },
-        { "cancel", 0, 0, true, "HY008", 101012 },
-    };
-    Connection connection;
-    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 3)))) << Records(SQL_HANDLE_DBC, connection.Handle());
-    const SQLHSTMT statement = connection.NewStatement();
-    const std::string sql = "SELECT count(*) FROM regions";
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.What);
-        SetQueryTimeout(statement, c.QueryTimeout);
-        ASSERT_EQ(SQL_SUCCESS,
-            dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(c.ConnectionTimeout), 0));
-        ASSERT_EQ("OK", ServerCommand("hold-connects 3"));
-        SQLRETURN executed = SQL_SUCCESS;
-        if (c.Cancel)
-        {
-            StepHold hold(Step::WAIT_FOR_HOST);
-            std::future<SQLRETURN> execution = std::async(std::launch::async, [&hold, statement, &sql] {
-                hold.Join();
-                const SQLRETURN result = ExecDirect(statement, sql);
-                hold.Leave();
-                return result;
-            });
-            ASSERT_TRUE(hold.WaitUntilHeld());
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
-            hold.Release();
-            executed = execution.get();
-        }
-        else
-        {
-            executed = ExecDirect(statement, sql);
-        }
-        EXPECT_EQ(SQL_ERROR, executed);
-        EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
-        EXPECT_EQ(c.Native, FirstNative(SQL_HANDLE_STMT, statement));
-
-        ASSERT_EQ("OK", ServerCommand("start-host 3"));
-        SetQueryTimeout(statement, 0);
-        ASSERT_EQ(SQL_SUCCESS, dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
-        EXPECT_EQ("8", CountRegions(statement));
-    }
-}
-
 namespace
 {
     // The ways a statement's wait for a host ends, each with its record.
@@ -559,6 +496,52 @@ namespace
     {
         const std::string count = CountRegions(in_statement);
         return count == "8" ? count : FirstState(SQL_HANDLE_STMT, in_statement) + " " + std::to_string(FirstNative(SQL_HANDLE_STMT, in_statement));
+    }
+}
+
+// Each statement connects to a host anew. While host 3 (this test's alone)
+// holds connects, accepting none and refusing none, that connect waits: the
+// query timeout, the connection timeout and an SQLCancel (sent once the
+// statement is about to connect) end it with HYT00, HYT01 and HY008. The
+// host is not taken for lost: once it accepts again the next statement runs.
+TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
+{
+    DriverManager& dm = DriverManager::Get();
+    Connection connection;
+    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 3)))) << Records(SQL_HANDLE_DBC, connection.Handle());
+    const SQLHSTMT statement = connection.NewStatement();
+    const std::string sql = "SELECT count(*) FROM regions";
+    for (const LimitCase& c : LIMIT_CASES)
+    {
+        SCOPED_TRACE(c.What);
+        SetLimits(connection, statement, c.QueryTimeout, c.ConnectionTimeout);
+        ASSERT_EQ("OK", ServerCommand("hold-connects 3"));
+        SQLRETURN executed = SQL_SUCCESS;
+        if (c.Cancel)
+        {
+            StepHold hold(Step::WAIT_FOR_HOST);
+            std::future<SQLRETURN> execution = std::async(std::launch::async, [&hold, statement, &sql] {
+                hold.Join();
+                const SQLRETURN result = ExecDirect(statement, sql);
+                hold.Leave();
+                return result;
+            });
+            ASSERT_TRUE(hold.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+            hold.Release();
+            executed = execution.get();
+        }
+        else
+        {
+            executed = ExecDirect(statement, sql);
+        }
+        EXPECT_EQ(SQL_ERROR, executed);
+        EXPECT_EQ(c.State, FirstState(SQL_HANDLE_STMT, statement)) << Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(c.Native, FirstNative(SQL_HANDLE_STMT, statement));
+
+        ASSERT_EQ("OK", ServerCommand("start-host 3"));
+        SetLimits(connection, statement, 0, 0);
+        EXPECT_EQ("8", CountRegions(statement));
     }
 }
 
