@@ -63,7 +63,9 @@ namespace KolvoE2E
         constexpr const char* STATEMENT_ANSWERED = "StatementAnswered_RunCancelable";
         // A statement about to be sent, its first answer then awaited.
         constexpr const char* WAIT_FOR_FIRST_ANSWER = "WaitForFirstAnswer_Send";
-        // A statement about to connect to a host, its host pool's lock held.
+        // A statement about to wait for a host (its connect not made at
+        // once, or its request not taken whole at once), its host pool's
+        // lock held.
         constexpr const char* WAIT_FOR_HOST = "WaitForHost_sendQuery";
         // A fetch about to wait for the next message of rows.
         constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";

@@ -502,7 +502,7 @@ namespace
 // Each statement connects to a host anew. While host 3 (this test's alone)
 // holds connects, accepting none and refusing none, that connect waits: the
 // query timeout, the connection timeout and an SQLCancel (sent once the
-// statement is about to connect) end it with HYT00, HYT01 and HY008. The
+// connect waits) end it with HYT00, HYT01 and HY008. The
 // host is not taken for lost: once it accepts again the next statement runs.
 TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
 {
