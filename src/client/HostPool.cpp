@@ -393,13 +393,8 @@ HostPool::DispatchLock::DispatchLock(xMutex& mutex, const FirstFrameWait& wait) 
 {
     const WaitEnd end =
         waitInSlices(wait.deadline, wait.cancel, WAIT_SLICE_MS, [this](std::int32_t slice) { return m_mutex.lockFor(slice); });
-    if (end == WaitEnd::Stopped) {
-        throw QXException(UserMessage::plain("Waiting for the connection stopped: the statement was canceled"),
-                          TechMessage(), "DispatchLock", "HostPool", __LINE__);
-    }
-    if (end == WaitEnd::TimedOut) {
-        throw QXException(UserMessage::plain("Waiting for the connection stopped: the time limit passed"),
-                          TechMessage(), "DispatchLock", "HostPool", __LINE__);
+    if (end != WaitEnd::Done) {
+        throwCallerGaveUp("Waiting for the connection", end, "DispatchLock", "HostPool", __LINE__);
     }
 }
 
@@ -468,11 +463,11 @@ int HostPool::sendWithin(Host& host, const std::string& sql, const std::string& 
     if (!first) {
         // The caller's limit ends its call, not only its waits: no further
         // host is tried for it.
-        const bool canceled = wait.cancel != nullptr && wait.cancel->load();
-        if (canceled || wait.deadline.passed()) {
-            throw QXException(UserMessage::plain(std::string("Trying another host stopped: ") +
-                                                 (canceled ? "the statement was canceled" : "the time limit passed")),
-                              TechMessage(), "sendWithin", "HostPool", __LINE__);
+        if (wait.cancel != nullptr && wait.cancel->load()) {
+            throwCallerGaveUp("Trying another host", WaitEnd::Stopped, "sendWithin", "HostPool", __LINE__);
+        }
+        if (wait.deadline.passed()) {
+            throwCallerGaveUp("Trying another host", WaitEnd::TimedOut, "sendWithin", "HostPool", __LINE__);
         }
     }
     // An earlier unanswered connect keeps its own, earlier, end.

@@ -130,6 +130,13 @@ void acceptConnectAnswer(const std::string& hostName, const Respond& answer, std
 
 } // namespace
 
+void throwCallerGaveUp(const std::string& what, WaitEnd end, const char* function, const char* file, int line)
+{
+    throw QXException(UserMessage::plain(what + " stopped: " +
+                                         (end == WaitEnd::Stopped ? "the statement was canceled" : "the time limit passed")),
+                      TechMessage(), function, file, line);
+}
+
 QXSocketClient::QXSocketClient(std::string hostName, std::uint16_t port, std::uint16_t connectTimeoutSeconds)
     : m_hostName(std::move(hostName)), m_port(port), m_connectTimeout(connectTimeoutSeconds)
 {
@@ -237,6 +244,11 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
         limitMs = (ownMs > 0 && ownMs <= leftMs) ? ownMs : leftMs;
     }
     const bool ownLimit = limitMs == ownMs;
+    const auto waitingForHost = [step] {
+        if (step != nullptr) {
+            step("WaitForHost_sendQuery");
+        }
+    };
     const char* gaveUp = nullptr;
     WaitEnd end = WaitEnd::Done;
     try {
@@ -247,9 +259,7 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
         auto connection = std::make_unique<TCPSocket>();
         if (!connection->beginConnect(m_hostName, m_port)) {
             const Deadline own(ownMs);
-            if (step != nullptr) {
-                step("WaitForHost_sendQuery");
-            }
+            waitingForHost();
             end = connection->awaitConnect(limitMs, stop);
             if (end == WaitEnd::TimedOut && ownLimit) {
                 throw std::runtime_error("no connect within " + std::to_string(m_connectTimeout) + " s");
@@ -265,11 +275,7 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
             }
         }
         if (gaveUp == nullptr) {
-            end = SocketBuffer::send(*connection, bytes.data(), bytes.size(), true, 0, deadline, stop, [step] {
-                if (step != nullptr) {
-                    step("WaitForHost_sendQuery");
-                }
-            });
+            end = SocketBuffer::send(*connection, bytes.data(), bytes.size(), true, 0, deadline, stop, waitingForHost);
             if (end == WaitEnd::Done) {
                 socket = std::move(connection);
                 return 0;
@@ -283,10 +289,7 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
         PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_RESOURCE_QUERIES, "%s", note.c_str());
         return 1;
     }
-    // The caller gave up, not the host.
-    throw QXException(UserMessage::plain(gaveUp + m_hostName + " stopped: " +
-                                         (end == WaitEnd::Stopped ? "the statement was canceled" : "the time limit passed")),
-                      TechMessage(), "sendQuery", "QXSocketClient", __LINE__);
+    throwCallerGaveUp(gaveUp + m_hostName, end, "sendQuery", "QXSocketClient", __LINE__);
 }
 
 int QXSocketClient::sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const

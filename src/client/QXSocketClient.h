@@ -14,6 +14,12 @@
 
 namespace PelloxData {
 
+// The end of a wait that the caller's stop flag (Stopped) or deadline
+// (TimedOut) brought: QXException "<what> stopped: the statement was
+// canceled" or "... the time limit passed". The host did not fail.
+[[noreturn]] void throwCallerGaveUp(const std::string& what, WaitEnd end, const char* function, const char* file,
+                                    int line);
+
 class QXSocketClient {
 public:
     // 0 asks for NonForce (a busy server may refuse); any other value Force.

@@ -248,20 +248,10 @@ TEST(DriverLoad, TwoFailingCallsOnAnEnvironmentLeaveOneRecord)
     {
         SCOPED_TRACE(c.m_name);
         StepHold firstHold(Step::POST_ENVIRONMENT_FAILURE);
-        std::future<SQLRETURN> first = std::async(std::launch::async, [&] {
-            firstHold.Join();
-            const SQLRETURN result = setVersion();
-            firstHold.Leave();
-            return result;
-        });
+        std::future<SQLRETURN> first = RunJoined(firstHold, setVersion);
         EXPECT_TRUE(firstHold.WaitUntilHeld());
         StepHold secondHold(c.m_secondStep);
-        std::future<SQLRETURN> second = std::async(std::launch::async, [&] {
-            secondHold.Join();
-            const SQLRETURN result = c.m_second();
-            secondHold.Leave();
-            return result;
-        });
+        std::future<SQLRETURN> second = RunJoined(secondHold, c.m_second);
         EXPECT_TRUE(secondHold.WaitUntilHeld());
         secondHold.Release();
         firstHold.Release();

@@ -18,6 +18,7 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,7 +88,7 @@ namespace KolvoE2E
         constexpr const char* POST_ENVIRONMENT_FAILURE = "PostEnvironmentFailure_RunFrame";
         // A failure at the entry of a call on an environment about to take
         // the environment's lock to post its record.
-        constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK_AT_ENTRY = "WaitForEnvironmentLock_PostOutsideFrame";
+        constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK_AT_ENTRY = "WaitForEnvironmentLock_PostEntryError";
     }
 
     class StepHold
@@ -131,6 +132,21 @@ namespace KolvoE2E
         bool m_released = false;
         std::thread m_reader;
     };
+
+    // The call made on a thread of its own, joined to the hold while it runs.
+    template <typename Call>
+    auto RunJoined(StepHold& io_hold, Call in_call) -> std::future<decltype(in_call())>
+    {
+        return std::async(std::launch::async, [&io_hold, in_call] {
+            io_hold.Join();
+            struct Leave
+            {
+                StepHold& m_hold;
+                ~Leave() { m_hold.Leave(); }
+            } leave{ io_hold };
+            return in_call();
+        });
+    }
 }
 
 #endif

@@ -520,12 +520,7 @@ TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
         if (c.Cancel)
         {
             StepHold hold(Step::WAIT_FOR_HOST);
-            std::future<SQLRETURN> execution = std::async(std::launch::async, [&hold, statement, &sql] {
-                hold.Join();
-                const SQLRETURN result = ExecDirect(statement, sql);
-                hold.Leave();
-                return result;
-            });
+            std::future<SQLRETURN> execution = RunJoined(hold, [statement, &sql] { return ExecDirect(statement, sql); });
             ASSERT_TRUE(hold.WaitUntilHeld());
             EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
             hold.Release();
@@ -579,11 +574,7 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
             if (c.Cancel)
             {
                 StepHold hold(Step::WAIT_FOR_HOST);
-                std::future<void> statements = std::async(std::launch::async, [&hold, &run] {
-                    hold.Join();
-                    run();
-                    hold.Leave();
-                });
+                std::future<void> statements = RunJoined(hold, run);
                 ASSERT_TRUE(hold.WaitUntilHeld());
                 EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
                 hold.Release();
@@ -622,12 +613,7 @@ TEST(Waits, AStatementsSendEndsAtItsLimitsWhenTheServerReadsNothing)
         SetLimits(connection, statement, c.QueryTimeout != 0 ? 10 : 0, c.ConnectionTimeout);
         ASSERT_EQ("OK", ServerCommand("fault 6 read-nothing"));
         StepHold hold(Step::WAIT_FOR_HOST);
-        std::future<SQLRETURN> execution = std::async(std::launch::async, [&hold, statement, &large] {
-            hold.Join();
-            const SQLRETURN result = ExecDirect(statement, large);
-            hold.Leave();
-            return result;
-        });
+        std::future<SQLRETURN> execution = RunJoined(hold, [statement, &large] { return ExecDirect(statement, large); });
         if (!hold.WaitUntilHeld())
         {
             hold.Release();

@@ -8,7 +8,9 @@
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/statement/Statement.h"
+#include "platform/StepUtilities.h"
 #include "support/ComponentIds.h"
+#include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
 #include "support/Trace.h"
@@ -55,7 +57,16 @@ namespace ODBC
     template <>
     void HandleKind<Environment>::PostEntryError(Environment& in_object, ErrorException& in_error) noexcept
     {
-        in_object.PostOutsideFrame(in_error);
+        try
+        {
+            StepUtilities::SendStepMessage("WaitForEnvironmentLock_PostEntryError");
+            const CriticalSectionGuard frame(in_object.GetCriticalSection());
+            PostAlone(in_object.GetDiagManager(), in_error);
+        }
+        catch (...)
+        {
+            // The lock could not be taken: the call still fails.
+        }
     }
     template <>
     void HandleKind<Environment>::Begin(EventHandlerHelper& io_events, Environment& in_object)

@@ -162,21 +162,6 @@ namespace ODBC
         }
     }
 
-    void Environment::PostOutsideFrame(ErrorException& in_error) noexcept
-    {
-        try
-        {
-            StepUtilities::SendStepMessage("WaitForEnvironmentLock_PostOutsideFrame");
-            CriticalSectionGuard guard(m_apiLock);
-            m_diagManager.Clear();
-            m_diagManager.PostError(in_error);
-        }
-        catch (...)
-        {
-            // A failure while reporting a failure: the call still fails.
-        }
-    }
-
     SQLRETURN Environment::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
     {
         return RunFrame("SQLAllocHandle", 0, false, false, [&](EnvironmentState& io_state, EnvironmentState*& out_next) {

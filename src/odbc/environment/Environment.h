@@ -19,7 +19,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    class ErrorException;
     class ILogger;
 }
 
@@ -54,10 +53,6 @@ namespace ODBC
         // SQL_NO_DATA, without a record, for an attribute that holds no value.
         SQLRETURN SQLGetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength);
         SQLRETURN SQLSetEnvAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_stringLength);
-
-        // A failure raised at the entry of a call on the environment, outside
-        // its frame: the call's one record, posted under the frame's lock.
-        void PostOutsideFrame(Support::ErrorException& in_error) noexcept;
 
         // A connection's data store began a transaction: counted, or refused
         // ("MultipleTransNotSupported" while another is open and the
