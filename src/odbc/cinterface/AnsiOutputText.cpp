@@ -1,9 +1,7 @@
 #include "odbc/cinterface/AnsiOutputText.h"
 
 #include "odbc/cinterface/CInterfaceUtilities.h"
-#include "odbc/diagnostics/DiagManager.h"
 #include "support/EncodingInfo.h"
-#include "support/SQLState.h"
 #include "support/kolvo_wstring.h"
 
 #include <sqlext.h>
@@ -60,18 +58,6 @@ namespace ODBC
         // Zeroed, with a spare unit: a wide call that writes nothing leaves
         // the empty text.
         m_buffer = AutoArrayPtr<unsigned char>(static_cast<size_t>(bytes + unit));
-    }
-
-    SQLRETURN AnsiOutputText::PostCut(DiagManager* io_records, SQLRETURN in_result)
-    {
-        // The wide call may have cut the same text (its room counts two
-        // UTF-16 units a character, or is none) and posted its 01004 into
-        // the same records: one cut, one record.
-        if (io_records != nullptr && io_records->HasWarning() && io_records->HasRecordWithODBC3xState(SQLState(DIAG_STR_RIGHT_TRUNC)))
-        {
-            io_records = nullptr;
-        }
-        return CInterfaceUtilities::PostTruncationWarning(io_records, in_result);
     }
 
     bool AnsiOutputText::Convert(SQLCHAR* out_buffer, int64_t in_bufferLength, int64_t& out_length) const

@@ -112,7 +112,7 @@ namespace ODBC
                 {
                     return in_result;
                 }
-                return PostCut(io_records, in_result);
+                return CInterfaceUtilities::PostTruncationWarning(io_records, in_result);
             }
 
         private:
@@ -122,10 +122,6 @@ namespace ODBC
             LengthT* m_length;
             const AnsiGetterRules& m_rules;
         };
-
-        // The 01004 of a text cut on its way back, unless the call's records
-        // hold one (see CInterfaceUtilities::PostTruncationWarning).
-        static SQLRETURN PostCut(DiagManager* io_records, SQLRETURN in_result);
 
         // The converted byte length, and whether it was cut.
         bool Convert(SQLCHAR* out_buffer, int64_t in_bufferLength, int64_t& out_length) const;

@@ -319,7 +319,7 @@ namespace ODBC
     {
         if (io_records != nullptr)
         {
-            io_records->PostWarning(DIAG_STR_RIGHT_TRUNC, ODBC_ERROR, kolvo_wstring(L"StrRightTruncWarn"), -1, -1);
+            io_records->PostTextTruncationWarning();
         }
         return (in_result == SQL_SUCCESS) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : in_result;
     }

@@ -152,8 +152,9 @@ namespace ODBC
             SQLSMALLINT* out_length);
 
         // The warning "StrRightTruncWarn" (01004) of an output cut on its
-        // way back, into the call's records (none: posted nowhere); the
-        // answer SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO.
+        // way back, into the call's records (none: posted nowhere), once a
+        // call (DiagManager::PostTextTruncationWarning); the answer
+        // SQL_SUCCESS becomes SQL_SUCCESS_WITH_INFO.
         static SQLRETURN PostTruncationWarning(DiagManager* io_records, SQLRETURN in_result);
 
         // Whether a wide call left text to hand back.

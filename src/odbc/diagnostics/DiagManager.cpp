@@ -118,6 +118,7 @@ namespace ODBC
         m_truncationNativeCode(-1),
         m_hasError(false),
         m_hasWarning(false),
+        m_hasTruncation(false),
         m_sorted(false),
         m_odbcVersion(SQL_OV_ODBC3_80)
     {
@@ -397,6 +398,10 @@ namespace ODBC
     {
         StoreRecord(in_rowNum, in_colNum, ClampToWarning(in_state), in_sqlState, in_nativeErrCode, in_text, in_copyText);
         m_hasWarning = true;
+        if (in_state == DIAG_STR_RIGHT_TRUNC)
+        {
+            m_hasTruncation.store(true, std::memory_order_relaxed);
+        }
     }
 
     void DiagManager::PostTruncationWarnings(const CellCoordinate* in_cells, size_t in_count)
@@ -413,7 +418,17 @@ namespace ODBC
                 m_truncationNativeCode, &m_truncationText, false);
         }
         m_hasWarning = true;
+        m_hasTruncation.store(true, std::memory_order_relaxed);
         m_sorted = false;
+    }
+
+    void DiagManager::PostTextTruncationWarning()
+    {
+        CriticalSectionGuard guard(m_lock);
+        if (!m_hasTruncation.load(std::memory_order_relaxed))
+        {
+            DoPostWarning(DIAG_STR_RIGHT_TRUNC, m_truncationState, m_truncationNativeCode, &m_truncationText, -1, -1, false);
+        }
     }
 
     void DiagManager::SetLocale(const std::string& in_locale)
@@ -445,6 +460,7 @@ namespace ODBC
             m_header.Reset();
             m_hasError = false;
             m_hasWarning = false;
+            m_hasTruncation.store(false, std::memory_order_relaxed);
         }
     }
 

@@ -170,6 +170,10 @@ namespace ODBC
 
         // One string-truncation warning per cell.
         void PostTruncationWarnings(const CellCoordinate* in_cells, size_t in_count);
+        // The string-truncation warning of a call's text output, unless the
+        // records hold one already: a text that an ANSI getter cuts again on
+        // its way back from the wide call that cut it is one cut, one record.
+        void PostTextTruncationWarning();
 
         // Records back to the pool, header reset, both flags cleared; nothing
         // when nothing was posted since the last clear.
@@ -276,6 +280,8 @@ namespace ODBC
         int32_t m_truncationNativeCode;
         std::atomic<bool> m_hasError;
         std::atomic<bool> m_hasWarning;
+        // A string-truncation warning was posted since the last clear.
+        std::atomic<bool> m_hasTruncation;
         bool m_sorted;
         std::atomic<uint32_t> m_odbcVersion;
     };
