@@ -560,9 +560,12 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
             ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", { 4, 5 }))))
                 << Records(SQL_HANDLE_DBC, connection.Handle());
             const SQLHSTMT statement = connection.NewStatement();
-            // With a cancel, the query timeout fails any further statement
-            // that would wait for the silent host.
-            SetLimits(connection, statement, c.Cancel ? 2 : c.QueryTimeout, c.ConnectionTimeout);
+            // Three seconds: below the host's own five, so that the limit
+            // ends the connect, and room for the statements that run on the
+            // other host while the shared server is busy. With a cancel, the
+            // query timeout fails any further statement that would wait for
+            // the silent host.
+            SetLimits(connection, statement, (c.Cancel || c.QueryTimeout != 0) ? 3 : 0, c.ConnectionTimeout != 0 ? 3 : 0);
             ASSERT_EQ("OK", ServerCommand("hold-connects " + std::to_string(silent)));
             std::vector<std::string> outcomes;
             const auto run = [&outcomes, statement] {
