@@ -38,8 +38,25 @@ void HostListener::start()
     if (m_listenFd >= 0) {
         return;
     }
-    releaseHeldLocked();
-    const int fd = listenSocket(128);
+    int fd;
+    if (m_heldFd >= 0) {
+        // The held socket listens on with room: the connects that waited on
+        // it are made as their requests come again, as when a host that had
+        // stopped answering catches up. Closing it instead would reset those
+        // whose handshake had begun.
+        fd = m_heldFd;
+        m_heldFd = -1;
+        for (int filler : m_fillers) {
+            ::close(filler);
+        }
+        m_fillers.clear();
+        if (::listen(fd, 128) != 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot listen on " + endpoint() + ": " + std::strerror(errno));
+        }
+    } else {
+        fd = listenSocket(128);
+    }
     int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
         ::close(fd);

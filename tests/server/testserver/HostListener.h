@@ -33,7 +33,9 @@ public:
     // Listens again on the same address and port. Throws std::runtime_error.
     void start();
     // Stops accepting; the port stays bound with its backlog full of
-    // connections of its own. start() accepts again. Throws std::runtime_error.
+    // connections of its own. start() accepts again on the same socket, so
+    // the connects that waited are made, none reset. Throws
+    // std::runtime_error.
     void holdConnects();
     // Accepting (not holding connects).
     bool listening() const;
