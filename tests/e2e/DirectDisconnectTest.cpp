@@ -1,8 +1,8 @@
 // The driver loaded by the process itself, without a driver manager: a
 // connection closed and connected again on one handle frees what each of
-// its users left allocated, explicit descriptors among it; a disconnect
-// beside another thread's execution on one of its statements is refused at
-// once.
+// its users left allocated, explicit descriptors among it; a disconnect,
+// or a reset, beside another thread's execution on one of its statements is
+// refused at once.
 #include "DirectDriver.h"
 #include "DirectHeldExecution.h"
 #include "Endpoints.h"
@@ -58,10 +58,11 @@ TEST(DirectDisconnect, ExplicitDescriptorsLeftAllocatedGoWithTheDisconnect)
     session.Close();
 }
 
-// A disconnect while another thread's statement executes, held as it is
-// about to wait for the server's first answer, the connection held
-// meanwhile: HY010 at once, not after the execution, and nothing changes:
-// the statement ends and returns its rows. Then the disconnect succeeds.
+// A disconnect, and a connection pool's reset, while another thread's
+// statement executes, held as it is about to wait for the server's first
+// answer, the connection held meanwhile: HY010 at once, not after the
+// execution, and nothing changes: the statement ends and returns its rows.
+// Then the disconnect succeeds.
 TEST(DirectDisconnect, ADisconnectBesideAnExecutionIsRefusedAtOnce)
 {
     DirectHeldExecution held(Step::WAIT_FOR_FIRST_ANSWER);
@@ -70,6 +71,9 @@ TEST(DirectDisconnect, ADisconnectBesideAnExecutionIsRefusedAtOnce)
     held.Start(Sql::COUNT_REGIONS);
     ASSERT_TRUE(held.m_hold.WaitUntilHeld());
     EXPECT_EQ(SQL_ERROR, held.m_driver.SQLDisconnect(connection));
+    EXPECT_EQ("HY010", held.Records(SQL_HANDLE_DBC, connection).substr(0, 5));
+    EXPECT_EQ(SQL_ERROR, held.m_driver.SQLSetConnectAttr(connection, SQL_ATTR_RESET_CONNECTION,
+        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_RESET_CONNECTION_YES)), SQL_IS_UINTEGER));
     EXPECT_EQ("HY010", held.Records(SQL_HANDLE_DBC, connection).substr(0, 5));
     held.m_hold.Release();
     EXPECT_EQ(SQL_SUCCESS, held.Result()) << held.Records(SQL_HANDLE_STMT, held.m_statement);

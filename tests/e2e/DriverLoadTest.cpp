@@ -9,7 +9,8 @@
 // fetches wait for rows. A warning of one thread's call on a shared handle
 // never reaches another thread's call, nor does a failure of one raised as
 // it enters take another's warning away; two failing calls on one
-// environment leave one record.
+// environment leave one record, and a refused disconnect or reset posts its
+// record between the connection's other calls.
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
@@ -261,6 +262,85 @@ TEST(DriverLoad, TwoFailingCallsOnAnEnvironmentLeaveOneRecord)
     }
     EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_DBC, connection));
     EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_ENV, environment));
+}
+
+// A refused SQLDisconnect, and a refused reset, clear and post the
+// connection's records between the frames of its other calls. Both are
+// refused while another thread's fetch is inside a statement of the
+// connection (held as it begins), at once. Then, round after round, another
+// thread's getter of the connection cuts its text and is held about to
+// answer from its records (01004); the refusal is held about to post, then
+// both go on. The getter answers SQL_SUCCESS_WITH_INFO, and the connection
+// holds the refusal's HY010 alone. (Direct: two threads on one connection
+// handle are what unixODBC's own records do not bear, see the README.)
+TEST(DriverLoad, ARefusedDisconnectOrResetPostsBetweenTheConnectionsCalls)
+{
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    DirectDriver& driver = loaded.m_driver;
+    ApiSession<DirectDriver>& session = loaded.m_session;
+    const SQLHDBC connection = session.m_connection;
+    const SQLHSTMT statement = session.Statement();
+    ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, "SELECT region_id FROM regions")) << session.Records(SQL_HANDLE_STMT, statement);
+    StepHold inside(Step::FETCH_BEGINS);
+    std::future<SQLRETURN> fetch = RunJoined(inside, [&] { return driver.SQLFetch(statement); });
+    ASSERT_TRUE(inside.WaitUntilHeld());
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_refused;
+    } refusals[] = {
+        { "SQLDisconnect", [&] { return driver.SQLDisconnect(connection); } },
+        { "a reset", [&] {
+             return driver.SQLSetConnectAttr(connection, SQL_ATTR_RESET_CONNECTION,
+                 reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(SQL_RESET_CONNECTION_YES)), SQL_IS_UINTEGER);
+         } },
+    };
+    // Room for one character and the terminator.
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_cut;
+    } getters[] = {
+        { "SQLGetInfoW", [&] {
+             SQLWCHAR text[2];
+             SQLSMALLINT length = 0;
+             return driver.SQLGetInfoW(connection, SQL_DBMS_VER, text, sizeof(text), &length);
+         } },
+        { "SQLGetInfo", [&] {
+             SQLCHAR text[2];
+             SQLSMALLINT length = 0;
+             return driver.SQLGetInfo(connection, SQL_DBMS_VER, text, sizeof(text), &length);
+         } },
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.m_name);
+        EXPECT_EQ(SQL_ERROR, refusal.m_refused());
+        EXPECT_EQ("HY010", DiagStates(driver, SQL_HANDLE_DBC, connection)) << driver.Records(SQL_HANDLE_DBC, connection);
+        for (const auto& getter : getters)
+        {
+            SCOPED_TRACE(getter.m_name);
+            for (int round = 0; round < 10; ++round)
+            {
+                StepHold answering(Step::ANSWER_CONNECTION_CALL);
+                std::future<SQLRETURN> cut = RunJoined(answering, getter.m_cut);
+                ASSERT_TRUE(answering.WaitUntilHeld());
+                StepHold posting(Step::WAIT_FOR_RECORDS_LOCK);
+                std::future<SQLRETURN> refused = RunJoined(posting, refusal.m_refused);
+                ASSERT_TRUE(posting.WaitUntilHeld());
+                posting.Release();
+                answering.Release();
+                EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cut.get()) << round;
+                EXPECT_EQ(SQL_ERROR, refused.get());
+                EXPECT_EQ("HY010", DiagStates(driver, SQL_HANDLE_DBC, connection)) << round << ": " << driver.Records(SQL_HANDLE_DBC, connection);
+            }
+        }
+    }
+    inside.Release();
+    EXPECT_EQ(SQL_SUCCESS, fetch.get()) << session.Records(SQL_HANDLE_STMT, statement);
+    driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    session.Close();
 }
 
 // The connection's timeout set round after round while another thread

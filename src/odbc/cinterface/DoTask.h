@@ -118,7 +118,10 @@ namespace ODBC
             }
             if (ShouldRunAsynchronously<Task>(object.Get(), io_parameters))
             {
-                object->GetDiagManager().Clear();
+                {
+                    const RecordsOutsideFrame records(*object);
+                    object->GetDiagManager().Clear();
+                }
                 Support::AutoPtr<ODBCTaskBase> task(new Task(*object, io_parameters));
                 ODBCTaskBase* posted = task.Get();
                 object->SetPendingTask(std::move(task));

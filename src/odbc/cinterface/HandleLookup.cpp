@@ -98,7 +98,7 @@ namespace ODBC
     template <>
     CriticalSection& HandleKind<Connection>::FrameLock(Connection& in_object)
     {
-        return in_object.GetCriticalSection();
+        return in_object.GetRecordsLock();
     }
 
     // Statements.

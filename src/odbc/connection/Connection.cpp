@@ -47,6 +47,9 @@ namespace ODBC
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Connection";
+        // A connection's own call whose body has posted its records, about
+        // to answer from them.
+        const char* const ANSWER_STEP = "AnswerFromRecords_ConnectionFrame";
 
         std::string CurrentExceptionText()
         {
@@ -287,6 +290,9 @@ namespace ODBC
             StepUtilities::SendStepMessage(
                 (std::string("GetConnectionLock_") + in_function).c_str());
         }
+        // A free clears and posts the connection's records when the handle
+        // is not its statement's or descriptor's.
+        CriticalSectionGuard recordsGuard(m_recordsLock);
         NonCancelableConnectionSection section(*this);
         SQLRETURN result = SQL_ERROR;
         try
@@ -299,7 +305,9 @@ namespace ODBC
             {
                 io_records->Clear();
             }
-            result = output.Finish(in_body(), io_records);
+            const SQLRETURN bodyResult = in_body();
+            StepUtilities::SendStepMessage(ANSWER_STEP);
+            result = output.Finish(bodyResult, io_records);
         }
         catch (...)
         {
@@ -316,8 +324,8 @@ namespace ODBC
     {
         try
         {
-            CriticalSectionGuard connectionGuard(m_connectionLock);
-            CriticalSectionGuard cancelGuard(m_cancelSection);
+            StepUtilities::SendStepMessage("WaitForRecordsLock_PostOutsideFrame");
+            CriticalSectionGuard recordsGuard(m_recordsLock);
             m_diagManager.Clear();
             m_diagManager.PostError(in_error);
         }
@@ -375,28 +383,33 @@ namespace ODBC
             m_inCall = true;
         }
         SQLRETURN result = SQL_ERROR;
-        try
         {
-            LogEntrance(in_function);
-            if (records != nullptr)
+            OptionalGuard recordsGuard(m_recordsLock, records != nullptr);
+            try
             {
-                records->Clear();
+                LogEntrance(in_function);
+                if (records != nullptr)
+                {
+                    records->Clear();
+                }
+                const SQLRETURN bodyResult = in_body();
+                if (records != nullptr)
+                {
+                    StepUtilities::SendStepMessage(ANSWER_STEP);
+                    result = WithWarnings(output.Finish(bodyResult, records), *records);
+                }
+                else
+                {
+                    result = output.Finish(bodyResult, records);
+                    // The statement's frame has answered and let the statement go.
+                    StepUtilities::SendStepMessage("StatementAnswered_RunCancelable");
+                }
             }
-            result = output.Finish(in_body(), records);
-            if (records != nullptr)
+            catch (...)
             {
-                result = WithWarnings(result, *records);
+                result = (in_statement == nullptr) ? MapCurrentException(in_function, false, records)
+                                                   : in_statement->FailOutsideFrame(callStart->GetNumber(), CLASS_NAME, in_function);
             }
-            else
-            {
-                // The statement's frame has answered and let the statement go.
-                StepUtilities::SendStepMessage("StatementAnswered_RunCancelable");
-            }
-        }
-        catch (...)
-        {
-            result = (in_statement == nullptr) ? MapCurrentException(in_function, false, records)
-                                               : in_statement->FailOutsideFrame(callStart->GetNumber(), CLASS_NAME, in_function);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -453,6 +466,7 @@ namespace ODBC
     {
         CallOutput::Taken output;
         OptionalGuard connectionGuard(m_connectionLock, true);
+        CriticalSectionGuard recordsGuard(m_recordsLock);
         NonCancelableConnectionSection section(*this);
         m_diagManager.Clear();
         const char* name = ConnectionStrings::GetInfoTypeString(in_infoType);
@@ -464,6 +478,7 @@ namespace ODBC
         try
         {
             GetCurrentState()->SQLGetInfoW(this, in_infoType, out_value, in_bufferLength, out_length);
+            StepUtilities::SendStepMessage(ANSWER_STEP);
             return output.Finish(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, &m_diagManager);
         }
         catch (ErrorException& e)
@@ -1041,37 +1056,43 @@ namespace ODBC
     bool Connection::StatementsRelease::Decide(
         const char* in_function, const wchar_t* in_transactionKey, std::vector<Statement*>* out_uncollected)
     {
-        CriticalSectionGuard guard(m_connection.m_statementListLock);
-        // Another disconnect or reset is freeing them: sealed again, they
-        // would open again with the refusal.
-        bool idle = (m_connection.m_closingRelease == nullptr);
-        if (idle)
+        bool inTransaction = false;
         {
-            bool statementInUse = false;
-            idle = SealStatements(
-                m_release, m_connection.m_statements.begin(), m_connection.m_statements.end(), 0, statementInUse, out_uncollected);
-            CriticalSectionGuard descriptorsGuard(m_connection.m_descriptorListLock);
-            for (AppDescriptor* descriptor : m_connection.m_explicitDescriptors)
+            CriticalSectionGuard guard(m_connection.m_statementListLock);
+            // Another disconnect or reset is freeing them: sealed again, they
+            // would open again with the refusal.
+            bool idle = (m_connection.m_closingRelease == nullptr);
+            if (idle)
             {
-                idle = m_release.SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
+                bool statementInUse = false;
+                idle = SealStatements(
+                    m_release, m_connection.m_statements.begin(), m_connection.m_statements.end(), 0, statementInUse, out_uncollected);
+                CriticalSectionGuard descriptorsGuard(m_connection.m_descriptorListLock);
+                for (AppDescriptor* descriptor : m_connection.m_explicitDescriptors)
+                {
+                    idle = m_release.SealAppDescriptor(descriptor->GetHandle(), 0) && idle;
+                }
             }
+            // With every statement sealed and idle, no call of one begins a
+            // transaction meanwhile.
+            inTransaction = idle && m_connection.m_transactionManager.GetTransactionInProgress();
+            if (idle && !inTransaction)
+            {
+                m_release.CloseUntilEnd();
+                m_connection.m_closingRelease = &m_release;
+                return true;
+            }
+            m_release.Refuse();
         }
-        // With every statement sealed and idle, no call of one begins a
-        // transaction meanwhile.
-        const bool inTransaction = idle && m_connection.m_transactionManager.GetTransactionInProgress();
-        if (idle && !inTransaction)
-        {
-            m_release.CloseUntilEnd();
-            m_connection.m_closingRelease = &m_release;
-            return true;
-        }
-        const ErrorException refusal =
-            inTransaction ? ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(in_transactionKey)) : FunctionSequenceError();
         if (out_uncollected != nullptr)
         {
             out_uncollected->clear();
         }
-        m_release.Refuse(&m_connection.m_diagManager, refusal);
+        // Decided without waiting for the connection: the record waits only
+        // for a connection call that is between its clear and its answer.
+        ErrorException refusal =
+            inTransaction ? ErrorException(DIAG_INVALID_TRANSACTION_STATE, ODBC_ERROR, kolvo_wstring(in_transactionKey)) : FunctionSequenceError();
+        m_connection.PostOutsideFrame(refusal);
         KOLVO_TRACE("Exception: %s", refusal.ToString().GetAsAnsiString(ENC_UTF8).c_str());
         if (m_connection.m_log != nullptr && m_connection.m_log->GetLogLevel() >= LOG_ERROR)
         {

@@ -7,8 +7,9 @@
 // manager from the connection's counters and flags) to do the work.
 //
 // Locks, outermost first: the asynchronous-task lock (the dispatcher's), the
-// connection lock, the cancel section, the statement-list lock, a
-// statement's own locks, the state manager's lock, the diagnostics' lock.
+// connection lock, the records lock, the cancel section, the statement-list
+// lock, a statement's own locks, the state manager's lock, the diagnostics'
+// lock.
 // The end of a transaction holds the statement-list lock while it reaches
 // each statement. The descriptor-list and cursor-name locks are leaves, as
 // is the information map's (an AttributeValueMap); a statement's
@@ -156,9 +157,16 @@ namespace ODBC
         // The connection lock, held by every connection entry and by the
         // statement functions that serialise on the connection.
         Support::CriticalSection& GetCriticalSection() { return m_connectionLock; }
+        // The records lock: the connection's own frames hold it from the
+        // clear of the connection's records to their answer, and nothing
+        // clears or posts those records without it. A statement's call
+        // through the connection does not take it, so a record posted
+        // between frames never waits for a running statement.
+        Support::CriticalSection& GetRecordsLock() { return m_recordsLock; }
         // A failure of a call on the connection outside its frame (at the
-        // entry of an exported function), posted as the frames post: under
-        // their locks, as the call's only record. Never raises.
+        // entry of an exported function, or a refused disconnect, reset or
+        // free), posted between the connection's frames as the call's only
+        // record. Never raises.
         void PostOutsideFrame(Support::ErrorException& in_error) noexcept;
         bool IsConnected() const { return m_stateManager.GetIsConnected(); }
         bool HasOpenCursors() const { return m_stateManager.HasOpenCursors(); }
@@ -267,8 +275,9 @@ namespace ODBC
 
         // The frames: the connection lock (for handle allocation and release
         // only when statements may not run beside connection calls), the
-        // cancel section, the entry's trace and log line, the diagnostics
-        // cleared, the body, and every exception turned into a record.
+        // records lock, the cancel section, the entry's trace and log line,
+        // the diagnostics cleared, the body, and every exception turned into
+        // a record.
         // io_records: the records of the call's own handle, or null for a
         // frame that clears and posts none.
         template <typename Body>
@@ -277,7 +286,9 @@ namespace ODBC
         template <typename Body>
         // A statement's call (in_statement) waits for the connection's lock
         // only until that statement is cancelled or its query timeout
-        // passes, and clears and posts the statement's records.
+        // passes, and clears and posts the statement's records; the
+        // connection's own call holds the records lock from its clear to its
+        // answer.
         SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement = nullptr);
 
         // Inside a catch block: the exception as a record (none without
@@ -310,7 +321,8 @@ namespace ODBC
             // Before the body waits for the connection: the decision, taken
             // over their sealed handles (and the statements' implicit
             // descriptors'). Refused, changing nothing, with the record
-            // posted on the connection before the handles open again: false.
+            // posted on the connection between its frames (see
+            // PostOutsideFrame): false.
             // "FuncSeqErr" (HY010) while a call of one runs on another
             // thread, while another disconnect or reset has closed them, or
             // while an asynchronous call of a statement is not collected,
@@ -383,6 +395,7 @@ namespace ODBC
         Support::ILogger* m_log;
         std::vector<AppDescriptor*> m_explicitDescriptors;
         Support::CriticalSection m_connectionLock;
+        Support::CriticalSection m_recordsLock;
         Support::CriticalSection m_descriptorListLock;
         Support::CriticalSection m_cancelSection;
         Support::CriticalSection m_statementListLock;

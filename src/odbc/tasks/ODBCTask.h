@@ -63,6 +63,7 @@ namespace ODBC
                 }
                 catch (...)
                 {
+                    const RecordsOutsideFrame records(*m_handle);
                     ReportCurrentException(m_handle->GetDiagManager(), TaskT::CLASS_NAME);
                     result = SQL_ERROR;
                 }

@@ -1,5 +1,6 @@
 #include "odbc/tasks/ODBCTaskBase.h"
 
+#include "odbc/connection/Connection.h"
 #include "odbc/diagnostics/DiagManager.h"
 #include "odbc/driver/Driver.h"
 #include "support/ComponentIds.h"
@@ -18,6 +19,19 @@ namespace Kolvo
 namespace ODBC
 {
     using namespace Support;
+
+    RecordsOutsideFrame::RecordsOutsideFrame(Connection& io_connection) : m_lock(&io_connection.GetRecordsLock())
+    {
+        m_lock->Enter();
+    }
+
+    RecordsOutsideFrame::~RecordsOutsideFrame()
+    {
+        if (m_lock != nullptr)
+        {
+            m_lock->Leave();
+        }
+    }
 
     ODBCTaskBase::ODBCTaskBase(TaskKind in_kind) : m_kind(in_kind), m_callNumber(0), m_returnCode(SQL_STILL_EXECUTING), m_done(false)
     {

@@ -22,12 +22,34 @@ namespace Kolvo
 {
 namespace Support
 {
+    class CriticalSection;
     class ErrorException;
 }
 
 namespace ODBC
 {
+    class Connection;
     class DiagManager;
+    class Statement;
+
+    // Held while a call's records are touched outside its frame (cleared as
+    // the call is posted, a failure of its task posted on the worker): a
+    // connection's records lock, so that this lands between the frames of
+    // the connection's other calls; nothing for a statement, whose records
+    // its posted call owns.
+    class RecordsOutsideFrame
+    {
+    public:
+        explicit RecordsOutsideFrame(Connection& io_connection);
+        explicit RecordsOutsideFrame(Statement&) : m_lock(nullptr) {}
+        ~RecordsOutsideFrame();
+
+        RecordsOutsideFrame(const RecordsOutsideFrame&) = delete;
+        RecordsOutsideFrame& operator=(const RecordsOutsideFrame&) = delete;
+
+    private:
+        Support::CriticalSection* m_lock;
+    };
 
     class ODBCTaskBase : public Support::ITask
     {

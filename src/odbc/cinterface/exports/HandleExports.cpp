@@ -118,8 +118,9 @@ namespace
         }
         if (!IsFreeable(*io_connection))
         {
-            const ErrorException error = FunctionSequenceError();
-            release.Refuse(&io_connection->GetDiagManager(), error);
+            ErrorException error = FunctionSequenceError();
+            HandleKind<Connection>::PostEntryError(*io_connection, error);
+            release.Refuse();
             if (in_log != nullptr)
             {
                 in_log->LogError("", "CInterface", "SQLFreeHandle", error);
