@@ -4,7 +4,8 @@
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
 // thread during a fetch that waits for rows, a second cancel after a
-// cancelled execution, statements read from several
+// cancelled execution, an ANSI call cancelled or timed out while its text
+// is converted, statements read from several
 // threads at once, every catalog function, an array size of 0 refused, and
 // fetches that move over rows with data retrieval off.
 #include "DriverManagerFixture.h"
@@ -17,7 +18,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -911,6 +914,68 @@ TEST_F(StatementTest, AnExecutionCancelledAtItsEntryLeavesThePreparedStatementWh
     SetAttribute(SQL_ATTR_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF);
     ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
     EXPECT_EQ(8u, Column1().size());
+}
+
+// An ANSI call that converts its text (SQLExecDirect, SQLPrepare, a catalog
+// function) begins before the conversion, as its wide form begins as it
+// enters. A cancel that comes while the text is converted (held there) ends
+// the call with HY008 once the text is ready, and the statement runs again.
+// A query timeout that passes meanwhile ends the call before it reaches the
+// server: a statement that answers at once still ends with HYT00 (once a
+// manager). iODBC converts an ANSI statement's text itself and calls the
+// wide form: only the catalog function's texts are the driver's to decode.
+TEST_F(StatementTest, AnAnsiCallBeginsBeforeItsTextIsConverted)
+{
+    DriverManager& dm = DriverManager::Get();
+    SQLCHAR regions[] = "SELECT region_id FROM regions";
+    SQLCHAR table[] = "regions";
+    const struct
+    {
+        const char* m_name;
+        const char* m_step;
+        std::function<SQLRETURN()> m_call;
+    } cases[] = {
+        { "SQLExecDirect", Step::CONVERT_TEXT, [&] { return dm.SQLExecDirect(m_statement, regions, SQL_NTS); } },
+        { "SQLPrepare", Step::CONVERT_TEXT, [&] { return dm.SQLPrepare(m_statement, regions, SQL_NTS); } },
+        { "SQLTables", Step::CONVERT_CATALOG_TEXTS,
+            [&] { return dm.SQLTables(m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0); } },
+    };
+    bool timed = false;
+    for (const auto& c : cases)
+    {
+        if (dm.m_convertsAnsi && c.m_step == Step::CONVERT_TEXT)
+        {
+            continue;
+        }
+        SCOPED_TRACE(c.m_name);
+        {
+            StepHold converting(c.m_step);
+            std::future<SQLRETURN> call = RunJoined(converting, c.m_call);
+            ASSERT_TRUE(converting.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            converting.Release();
+            EXPECT_EQ(SQL_ERROR, call.get());
+            EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        }
+        if (!timed)
+        {
+            timed = true;
+            SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 1);
+            StepHold converting(c.m_step);
+            std::future<SQLRETURN> call = RunJoined(converting, c.m_call);
+            ASSERT_TRUE(converting.WaitUntilHeld());
+            // The call's one second passes while its text is converted.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            converting.Release();
+            EXPECT_EQ(SQL_ERROR, call.get());
+            EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 0);
+        }
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(8u, Column1().size());
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    }
 }
 
 // Statements read cell by cell from several threads at once while another

@@ -2,6 +2,7 @@
 
 #include "odbc/cinterface/CInterfaceUtilities.h"
 #include "odbc/utilities/KolvoWStringHelper.h"
+#include "platform/StepUtilities.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
 #include "support/IODBCStringConverter.h"
@@ -35,6 +36,7 @@ namespace ODBC
         const int32_t unit = CInterfaceUtilities::GetCodeUnitSize();
         const size_t bytes = in_lengthInBytes ? static_cast<size_t>(capacity) : static_cast<size_t>(capacity) * unit;
         m_buffer = AutoArrayPtr<unsigned char>(bytes + unit);
+        StepUtilities::SendStepMessage("ConvertText_AnsiInputText");
         bool truncated = false;
         m_length = CInterfaceUtilities::ConvertSQLCHARBufferToSQLWCHARBuffer(
             in_text, static_cast<SQLINTEGER>(in_length), Get(), capacity, in_lengthInBytes, truncated);

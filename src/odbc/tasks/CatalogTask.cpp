@@ -4,6 +4,7 @@
 #include "odbc/connection/Connection.h"
 #include "odbc/statement/Statement.h"
 #include "odbc/utilities/KolvoWStringHelper.h"
+#include "platform/StepUtilities.h"
 #include "support/IODBCStringConverter.h"
 #include "support/Variant.h"
 
@@ -30,6 +31,7 @@ namespace ODBC
             CInterfaceUtilities::CheckTextLength(in_parameters.Texts[i], in_parameters.Lengths[i]);
         }
         IODBCStringConverter* converter = KolvoWStringHelper::GetODBCStringConverter();
+        StepUtilities::SendStepMessage("ConvertTexts_CatalogTask");
         for (int i = 0; i < Spec::TEXT_COUNT; ++i)
         {
             kolvo_wstring& text = out_cached.Texts[i];
@@ -60,6 +62,8 @@ namespace ODBC
     template <typename Spec, bool WIDE>
     SQLRETURN CatalogTask<Spec, WIDE>::DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
     {
+        // The call begins before its texts are decoded (see StatementTextTask).
+        const Statement::CallStart call(in_statement);
         CachedParameters cached;
         CacheParameters(in_parameters, cached);
         return DoCatalog(in_statement, in_parameters, cached);

@@ -56,6 +56,10 @@ namespace ODBC
             }
             else
             {
+                // The call begins before its text is converted, as the wide
+                // form's begins as it enters: its query timeout counts from
+                // here, and a cancel meanwhile ends it once the text is ready.
+                const Statement::CallStart call(in_statement);
                 AnsiInputText text(in_parameters.StatementText, in_parameters.TextLength, false);
                 return Call::Perform(in_statement, text.Get(), text.GetLength());
             }
