@@ -343,12 +343,15 @@ std::vector<int> HostPool::validHosts(int startIndex)
     return validHostsLocked(startIndex);
 }
 
-std::vector<int> HostPool::dispatchOrderLocked(int startIndex) const
+std::vector<int> HostPool::passHostsLocked(int startIndex, QXSocketClient::ClientMessagePriority pass) const
 {
     std::vector<int> order = validHostsLocked(startIndex);
     const auto answered = [this](int index) { return !m_hosts[static_cast<std::size_t>(index)].unanswered.socket; };
     if (!std::all_of(order.begin(), order.end(), answered)) {
-        std::stable_partition(order.begin(), order.end(), answered);
+        const auto unanswered = std::stable_partition(order.begin(), order.end(), answered);
+        if (pass == QXSocketClient::PRIORITY_NON_FORCE) {
+            order.erase(unanswered, order.end());
+        }
     }
     return order;
 }
@@ -431,17 +434,15 @@ bool HostPool::do_query(const std::string& sql, PelloxProtobufResultSet& results
         return false; // no such host
     }
     const std::string hosts = sendHosts ? m_hostList : std::string();
-    return forceLocked(sql, results, hosts, dispatchOrderLocked(startIndex), wait, true);
+    return forceLocked(sql, results, hosts, startIndex, wait, true);
 }
 
 bool HostPool::forceLocked(const std::string& sql, PelloxProtobufResultSet& results, const std::string& hosts,
-                           const std::vector<int>& order, const FirstFrameWait& wait, bool first)
+                           int startIndex, const FirstFrameWait& wait, bool first)
 {
-    for (int index : order) {
+    // Hosts that failed earlier in this call are inactive now, and so left out.
+    for (int index : passHostsLocked(startIndex, QXSocketClient::PRIORITY_FORCE)) {
         Host& host = m_hosts[static_cast<std::size_t>(index)];
-        if (!host.active) {
-            continue; // it failed earlier in this call
-        }
         auto response = std::make_unique<Respond>();
         bool last = false;
         std::unique_ptr<TCPSocket> socket;

@@ -161,13 +161,16 @@ protected:
     // has ended. Caller holds m_mutex.
     int sendWithin(Host& host, const std::string& sql, const std::string& hosts, std::unique_ptr<TCPSocket>& socket,
                    int priority, const FirstFrameWait& wait, bool first);
-    // The forced dispatch over the hosts in order, each active one tried
-    // once. Caller holds m_mutex.
+    // The forced dispatch over the pass's hosts from the start index on,
+    // each tried once. Caller holds m_mutex.
     bool forceLocked(const std::string& sql, PelloxProtobufResultSet& results, const std::string& hosts,
-                     const std::vector<int>& order, const FirstFrameWait& wait, bool first);
-    // The active hosts from the start index on, wrapping once, those with an
-    // unanswered connect last. Caller holds m_mutex.
-    std::vector<int> dispatchOrderLocked(int startIndex) const;
+                     int startIndex, const FirstFrameWait& wait, bool first);
+    // The hosts a pass of a dispatch (NonForce offers or forced) tries: the
+    // active ones from the start index on, wrapping once. A host with an
+    // unanswered connect would hold the statement until the caller's limit,
+    // so the NonForce offers leave it out, and the forced pass tries it only
+    // after every other. Caller holds m_mutex.
+    std::vector<int> passHostsLocked(int startIndex, QXSocketClient::ClientMessagePriority pass) const;
     // Learns, without waiting, the answers of the connects that callers gave
     // up on. Caller holds m_mutex.
     void settleUnansweredLocked();

@@ -26,10 +26,10 @@ bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResul
     const std::string hosts = sendHosts ? m_hostList : std::string();
     const int startIndex = nextActiveAfter(m_currentHost);
     m_currentHost = startIndex;
-    const std::vector<int> candidates = dispatchOrderLocked(startIndex);
+    const std::vector<int> offers = passHostsLocked(startIndex, QXSocketClient::PRIORITY_NON_FORCE);
     bool first = true;
-    if (candidates.size() >= 2) {
-        for (int index : candidates) {
+    if (offers.size() >= 2) {
+        for (int index : offers) {
             Host& host = m_hosts[static_cast<std::size_t>(index)];
             auto response = std::make_unique<PelloxDataMessage::Respond>();
             bool last = false;
@@ -62,7 +62,7 @@ bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResul
     }
     // The hosts that failed are inactive now, and so skipped; the busy ones
     // are forced, from the start index on.
-    return forceLocked(sql, results, hosts, candidates, wait, first);
+    return forceLocked(sql, results, hosts, startIndex, wait, first);
 }
 
 } // namespace PelloxData

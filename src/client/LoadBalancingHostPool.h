@@ -1,6 +1,7 @@
 // A host pool whose dispatch first offers the statement NonForce to the
-// active hosts in turn (at least two of them), starting after the host used
-// last and skipping busy ones, before the forced dispatch.
+// active hosts that answer their connects in turn (at least two of them),
+// starting after the host used last and skipping busy ones, before the
+// forced dispatch.
 #pragma once
 
 #include "client/HostPool.h"

@@ -579,20 +579,30 @@ std::string giveUpOnHeldHost(HostPool& pool, bool cancel)
 // leaves the host active, behind the others, until the connect's answer is
 // known: later statements go to the other hosts, and once the host accepts
 // within its own time-out it is in use as before. Then the other way round:
-// once host 0 is back, host 1 falls silent and is passed over in turn.
+// once host 0 is back, host 1 falls silent and is passed over in turn. So
+// too while the other hosts answer NonForce offers busy: the statements are
+// forced on them, and none is offered to the silent host.
 TEST_F(Pool, AHostWhoseConnectACallerGaveUpOnComesLastUntilItAnswers)
 {
-    for (bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "cancel" : "deadline");
+    struct Case {
+        bool cancel;
+        bool othersBusy; // the hosts that answer take forced statements only
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.cancel ? "cancel" : "deadline") + (c.othersBusy ? ", the others busy" : ""));
         OpenPool pool;
         connect(pool);
         for (std::size_t silent : {0u, 1u}) {
             SCOPED_TRACE(silent);
+            if (c.othersBusy) {
+                server.applyHostFault((silent + 1) % 3, "busy", "nonforce");
+                server.applyHostFault((silent + 2) % 3, "busy", "nonforce");
+            }
             server.holdConnects(silent);
             pool.setCurrentHost(static_cast<int>(silent + 2) % 3); // the next dispatch starts at the silent host
-            const std::string failure = giveUpOnHeldHost(pool, cancel);
+            const std::string failure = giveUpOnHeldHost(pool, c.cancel);
             EXPECT_TRUE(startsWith(failure, "Connecting to 127.0.0." + std::to_string(2 + silent) + " stopped: the " +
-                                                (cancel ? "statement was canceled" : "time limit passed")))
+                                                (c.cancel ? "statement was canceled" : "time limit passed")))
                 << failure;
             EXPECT_TRUE(pool.isHostActive(silent));
             EXPECT_TRUE(pool.hasUnansweredConnect(silent));
@@ -606,11 +616,19 @@ TEST_F(Pool, AHostWhoseConnectACallerGaveUpOnComesLastUntilItAnswers)
             }
             EXPECT_EQ(hostWaits.load(), 0);
             EXPECT_TRUE(pool.isHostActive(silent));
-            // The connect left under way is made once the host accepts again.
+            // The connect left under way is made once the host accepts
+            // again, and the host takes statements as before.
             server.startHost(silent);
             ASSERT_TRUE(waitUntil([&] { return !pool.hasUnansweredConnect(silent); }));
             EXPECT_TRUE(pool.isHostActive(silent));
             EXPECT_EQ(pool.getNumActiveHosts(), 3);
+            const std::size_t sent = records("QUERY").size();
+            pool.setCurrentHost(static_cast<int>(silent + 2) % 3);
+            ASSERT_TRUE(query(pool));
+            EXPECT_EQ(queryTrail(sent), std::vector<std::string>{at(static_cast<int>(silent), "NonForce")});
+            for (std::size_t host = 0; host < 3; ++host) {
+                server.applyHostFault(host, "clear");
+            }
         }
     }
 }

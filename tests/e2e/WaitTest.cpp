@@ -546,14 +546,24 @@ TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
 // the connection timeout, or cancelled once its connect waits for a host,
 // only the one that meets the silent host first fails, at its limit. The
 // host stays in use, behind the other, until its connect's answer is known,
-// so the others run on the other host at once, whichever falls silent.
+// so the others run on the other host at once, whichever falls silent, and
+// also when the other takes forced statements only, as a fully loaded host
+// does (it answers NonForce offers busy).
 TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit)
 {
+    struct Silence
+    {
+        int Silent;
+        bool OtherBusy;
+    };
+    const Silence SILENCES[] = { { 4, false }, { 5, false }, { 4, true } };
     for (const LimitCase& c : LIMIT_CASES)
     {
-        for (int silent : { 4, 5 })
+        for (const Silence& s : SILENCES)
         {
-            SCOPED_TRACE(std::string(c.What) + ", host " + std::to_string(silent));
+            const int silent = s.Silent;
+            const std::string other = std::to_string(9 - silent);
+            SCOPED_TRACE(std::string(c.What) + ", host " + std::to_string(silent) + (s.OtherBusy ? ", host " + other + " busy" : ""));
             ASSERT_EQ("OK", ServerCommand("start-host 4"));
             ASSERT_EQ("OK", ServerCommand("start-host 5"));
             Connection connection;
@@ -566,6 +576,10 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
             // query timeout fails any further statement that would wait for
             // the silent host.
             SetLimits(connection, statement, (c.Cancel || c.QueryTimeout != 0) ? 3 : 0, c.ConnectionTimeout != 0 ? 3 : 0);
+            if (s.OtherBusy)
+            {
+                ASSERT_EQ("OK", ServerCommand("fault " + other + " busy=nonforce"));
+            }
             ASSERT_EQ("OK", ServerCommand("hold-connects " + std::to_string(silent)));
             std::vector<std::string> outcomes;
             const auto run = [&outcomes, statement] {
@@ -590,6 +604,7 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
             const std::string failed = std::string(c.State) + " " + std::to_string(c.Native);
             EXPECT_EQ(1, std::count(outcomes.begin(), outcomes.end(), failed)) << ::testing::PrintToString(outcomes);
             EXPECT_EQ(7, std::count(outcomes.begin(), outcomes.end(), "8")) << ::testing::PrintToString(outcomes);
+            ASSERT_EQ("OK", ServerCommand("clear-faults " + other));
             ASSERT_EQ("OK", ServerCommand("start-host " + std::to_string(silent)));
         }
     }
