@@ -290,9 +290,10 @@ namespace ODBC
             StepUtilities::SendStepMessage(
                 (std::string("GetConnectionLock_") + in_function).c_str());
         }
-        // A free clears and posts the connection's records when the handle
-        // is not its statement's or descriptor's.
-        CriticalSectionGuard recordsGuard(m_recordsLock);
+        // An allocation or a free that runs beside the connection's calls
+        // takes neither lock: it must not wait for a connect, a disconnect
+        // or a commit in progress.
+        OptionalGuard recordsGuard(m_recordsLock, takeLock);
         NonCancelableConnectionSection section(*this);
         SQLRETURN result = SQL_ERROR;
         try

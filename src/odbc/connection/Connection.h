@@ -159,9 +159,11 @@ namespace ODBC
         Support::CriticalSection& GetCriticalSection() { return m_connectionLock; }
         // The records lock: the connection's own frames hold it from the
         // clear of the connection's records to their answer, and nothing
-        // clears or posts those records without it. A statement's call
+        // else clears or posts those records without it. A statement's call
         // through the connection does not take it, so a record posted
-        // between frames never waits for a running statement.
+        // between frames never waits for a running statement. Handle
+        // allocation and release, when statements may run beside connection
+        // calls, take it no more than the connection lock.
         Support::CriticalSection& GetRecordsLock() { return m_recordsLock; }
         // A failure of a call on the connection outside its frame (at the
         // entry of an exported function, or a refused disconnect, reset or
@@ -273,9 +275,9 @@ namespace ODBC
     private:
         friend class NonCancelableConnectionSection;
 
-        // The frames: the connection lock (for handle allocation and release
-        // only when statements may not run beside connection calls), the
-        // records lock, the cancel section, the entry's trace and log line,
+        // The frames: the connection lock and the records lock (for handle
+        // allocation and release only when statements may not run beside
+        // connection calls), the cancel section, the entry's trace and log line,
         // the diagnostics cleared, the body, and every exception turned into
         // a record.
         // io_records: the records of the call's own handle, or null for a
