@@ -10,6 +10,7 @@
 // never reaches another thread's call, nor does a failure of one raised as
 // it enters take another's warning away; two failing calls on one
 // environment leave one record.
+#include "AnsiGetterTexts.h"
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
@@ -93,6 +94,24 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
     ApiSession<DirectDriver> session(driver);
     ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
     EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
+    session.Close();
+}
+
+// Every ANSI getter hands back a text longer than its wide form's 16-bit
+// room holds of 4-byte characters, and a text of characters of several
+// bytes, with the lengths in bytes (AnsiGetterTexts.h).
+TEST(DriverLoad, AnsiGettersHandBackWholeTextsAndTheirLengthsInBytes)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    setenv("KOLVO_APP_ANSI_ENCODING", "UTF-8", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    const std::string connection = ConnectionText("PelloxODBC", 0);
+    ASSERT_EQ("", session.Open(connection));
+    AnsiGetterTexts<DirectDriver> getters(session, connection);
+    getters.Check(LongText(), true);
+    getters.Check(SEVERAL_BYTES_TEXT, true);
     session.Close();
 }
 

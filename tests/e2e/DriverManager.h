@@ -30,7 +30,7 @@ namespace KolvoE2E
     X(SQLRowCount) X(SQLFreeStmt) X(SQLColumns) X(SQLGetTypeInfo) X(SQLPrimaryKeys) X(SQLForeignKeys) X(SQLStatistics) \
     X(SQLSpecialColumns) X(SQLProcedures) X(SQLProcedureColumns) X(SQLTablePrivileges) X(SQLColumnPrivileges) \
     X(SQLGetStmtAttr) X(SQLDescribeCol) X(SQLSetConnectAttrW) X(SQLSetDescField) X(SQLSetDescRec) X(SQLColAttribute) \
-    X(SQLGetDescField) X(SQLGetDescRec)
+    X(SQLGetDescField) X(SQLGetDescRec) X(SQLBrowseConnect)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 
@@ -64,6 +64,8 @@ namespace KolvoE2E
                     setenv("ODBCSYSINI", directory.c_str(), 1);
                 }
                 setenv("KOLVOINI", (directory + (iodbc ? "/PelloxODBC-iodbc.ini" : "/PelloxODBC-unixodbc.ini")).c_str(), 1);
+                // The application's text in UTF-8, whatever the locale says.
+                setenv("KOLVO_APP_ANSI_ENCODING", "UTF-8", 1);
                 // The installer library keeps what it read for the life of the
                 // process: it stays loaded, so that the leak check knows it.
                 dlopen(iodbc ? "libiodbcinst.so.2" : "libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
