@@ -103,7 +103,6 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
 TEST(DriverLoad, AnsiGettersHandBackWholeTextsAndTheirLengthsInBytes)
 {
     setenv("KOLVOINI", "/dev/null", 1);
-    setenv("KOLVO_APP_ANSI_ENCODING", "UTF-8", 1);
     DirectDriver driver;
     ASSERT_TRUE(driver.Load()) << dlerror();
     ApiSession<DirectDriver> session(driver);

@@ -64,8 +64,6 @@ namespace KolvoE2E
                     setenv("ODBCSYSINI", directory.c_str(), 1);
                 }
                 setenv("KOLVOINI", (directory + (iodbc ? "/PelloxODBC-iodbc.ini" : "/PelloxODBC-unixodbc.ini")).c_str(), 1);
-                // The application's text in UTF-8, whatever the locale says.
-                setenv("KOLVO_APP_ANSI_ENCODING", "UTF-8", 1);
                 // The installer library keeps what it read for the life of the
                 // process: it stays loaded, so that the leak check knows it.
                 dlopen(iodbc ? "libiodbcinst.so.2" : "libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
