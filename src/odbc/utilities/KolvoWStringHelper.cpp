@@ -50,8 +50,9 @@ namespace ODBC
         // The text into a buffer that its caller lent the call to take the
         // text itself (an ANSI getter's, CallOutput::TakerOf): handed over
         // whole, with the taker's cut and length; false for any other buffer.
+        // The taker posts the cut's 01004 itself, once.
         template <typename LengthT>
-        bool HandedOver(const kolvo_wstring& in_text, const void* in_buffer, LengthT* out_length, IWarningListener* in_listener, bool* out_truncated)
+        bool HandedOver(const kolvo_wstring& in_text, const void* in_buffer, LengthT* out_length, bool* out_truncated)
         {
             CallOutput* taker = CallOutput::TakerOf(in_buffer);
             if (taker == nullptr)
@@ -59,13 +60,10 @@ namespace ODBC
                 return false;
             }
             int64_t length = 0;
-            if (taker->TakeText(in_text, length))
+            const bool cut = taker->TakeText(in_text, length);
+            if (out_truncated != nullptr)
             {
-                ReportTruncation(in_listener, out_truncated);
-            }
-            else if (out_truncated != nullptr)
-            {
-                *out_truncated = false;
+                *out_truncated = cut;
             }
             if (out_length != nullptr)
             {
@@ -84,7 +82,7 @@ namespace ODBC
         IWarningListener* in_listener,
         bool* out_truncated)
     {
-        if (HandedOver(in_text, out_buffer, out_length, in_listener, out_truncated))
+        if (HandedOver(in_text, out_buffer, out_length, out_truncated))
         {
             return;
         }
@@ -123,7 +121,7 @@ namespace ODBC
         IWarningListener* in_listener,
         bool* out_truncated)
     {
-        if (HandedOver(in_text, out_buffer, out_length, in_listener, out_truncated))
+        if (HandedOver(in_text, out_buffer, out_length, out_truncated))
         {
             return;
         }

@@ -5,8 +5,8 @@
 // truncation output. Lengths count code units of the driver manager's
 // encoding ("characters") or bytes, by the caller's flag. A buffer that an
 // ANSI getter lent the call to take the text itself (CallOutput) gets
-// nothing: the text goes to that getter whole, and the cut and the length
-// are the getter's.
+// nothing: the text goes to that getter whole, and the cut, its 01004 and
+// the length are the getter's.
 #ifndef KOLVO_ODBC_KOLVOWSTRINGHELPER_H
 #define KOLVO_ODBC_KOLVOWSTRINGHELPER_H
 
