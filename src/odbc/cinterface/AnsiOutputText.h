@@ -5,7 +5,8 @@
 // can hold. The text is converted into the application encoding, cut at a
 // character boundary and terminated when it does not fit, and the length
 // reported is the whole text's in bytes of that encoding, as far as the
-// length's type holds it, for a null buffer too.
+// length's type holds it, for a null buffer too. A cut posts one 01004, from
+// here: the wide operation only learns of it.
 #ifndef KOLVO_ODBC_ANSIOUTPUTTEXT_H
 #define KOLVO_ODBC_ANSIOUTPUTTEXT_H
 
