@@ -10,7 +10,9 @@
 // never reaches another thread's call, nor does a failure of one raised as
 // it enters take another's warning away; two failing calls on one
 // environment leave one record, and a refused disconnect or reset posts its
-// record between the connection's other calls.
+// record between the connection's other calls. ANSI getters hand back whole
+// texts and their lengths in bytes.
+#include "AnsiGetterTexts.h"
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
@@ -94,6 +96,23 @@ TEST(DriverLoad, ConnectionLevelSetsBesideStatementCalls)
     ApiSession<DirectDriver> session(driver);
     ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
     EXPECT_EQ("", SetsBesideStatementCalls(session, 100));
+    session.Close();
+}
+
+// Every ANSI getter hands back a text longer than its wide form's 16-bit
+// room holds of 4-byte characters, and a text of characters of several
+// bytes, with the lengths in bytes (AnsiGetterTexts.h).
+TEST(DriverLoad, AnsiGettersHandBackWholeTextsAndTheirLengthsInBytes)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    const std::string connection = ConnectionText("PelloxODBC", 0);
+    ASSERT_EQ("", session.Open(connection));
+    AnsiGetterTexts<DirectDriver> getters(session, connection);
+    getters.Check(LongText(), true);
+    getters.Check(SEVERAL_BYTES_TEXT, true);
     session.Close();
 }
 

@@ -10,6 +10,7 @@
 // calls. The same source
 // runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
 // KOLVO_E2E_DM names the manager's library, which is bound at run time.
+#include "AnsiGetterTexts.h"
 #include "DriverManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,26 @@ TEST_F(DriverManagerTest, AnAnsiGetterWhoseTextIsCutPostsOne01004)
     }
     EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(second));
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, second));
+}
+
+// Every ANSI getter hands back a text longer than its wide form's 16-bit
+// room holds of the manager's characters, and a text of characters of
+// several bytes, with the lengths in bytes (AnsiGetterTexts.h).
+TEST_F(DriverManagerTest, AnsiGettersHandBackWholeTextsAndTheirLengthsInBytes)
+{
+    DriverManager& dm = DriverManager::Get();
+    if (dm.m_convertsAnsi)
+    {
+        GTEST_SKIP() << "the manager makes the ANSI calls wide calls of the driver and converts the answers itself";
+    }
+    ApiSession<DriverManager> session(dm);
+    session.m_environment = m_environment;
+    session.m_connection = m_connection;
+    AnsiGetterTexts<DriverManager> getters(session, "DSN=pellox");
+    // unixODBC lends a connect without an output buffer one of its own of a
+    // few thousand bytes, and leaves a long setting out of a browse.
+    getters.Check(LongText(), false);
+    getters.Check(SEVERAL_BYTES_TEXT, true);
 }
 
 TEST_F(DriverManagerTest, CatalogFunctionRunsAsynchronouslyUntilItsResultIsCollected)

@@ -1,18 +1,24 @@
-// A temporary SQLWCHAR buffer that stands between the wide operation and an
-// ANSI application's output buffer, and the way back: the wide text is
-// converted into the application encoding, cut at a character boundary and
-// terminated when it does not fit, and the length reported is the larger of
-// the wide operation's and the converted byte length.
+// The text an ANSI getter hands back to its application. The getter lends
+// its wide operation the application's own buffer, which the operation never
+// writes: the text it writes there is handed over as text
+// (CallOutput::TakeText), whole, whatever the wide operation's length types
+// can hold. The text is converted into the application encoding, cut at a
+// character boundary and terminated when it does not fit, and the length
+// reported is the whole text's in bytes of that encoding, as far as the
+// length's type holds it, for a null buffer too. A cut posts one 01004, from
+// here: the wide operation only learns of it.
 #ifndef KOLVO_ODBC_ANSIOUTPUTTEXT_H
 #define KOLVO_ODBC_ANSIOUTPUTTEXT_H
 
 #include "odbc/cinterface/CInterfaceUtilities.h"
 #include "odbc/diagnostics/CallOutput.h"
-#include "support/AutoArrayPtr.h"
 
 #include <sql.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 namespace Kolvo
 {
@@ -21,11 +27,8 @@ namespace ODBC
     // How an ANSI getter calls its wide operation.
     struct AnsiGetterRules
     {
-        // The wide operation counts the text in bytes (and reports its
-        // length in bytes, which becomes code units), else in code units.
+        // The wide operation counts its buffer in bytes, else in code units.
         bool m_lengthInBytes;
-        // The largest buffer length the wide operation takes.
-        int32_t m_largest;
         // A negative buffer length is refused even without a buffer.
         bool m_refuseNegativeWithoutBuffer;
         // SQL_NEED_DATA also hands text back.
@@ -35,27 +38,7 @@ namespace ODBC
     class AnsiOutputText
     {
     public:
-        // For an application buffer of in_bufferLength bytes (not negative),
-        // room for that many characters of the driver manager's encoding,
-        // counted in bytes or code units as the wide operation counts them,
-        // but never above in_largest (the widest length it accepts). No
-        // buffer for a null application buffer.
-        AnsiOutputText(const void* in_appBuffer, int64_t in_bufferLength, bool in_lengthInBytes, int32_t in_largest);
-
-        AnsiOutputText(const AnsiOutputText&) = delete;
-        AnsiOutputText& operator=(const AnsiOutputText&) = delete;
-
-        // Null without an application buffer.
-        SQLWCHAR* Get() const { return reinterpret_cast<SQLWCHAR*>(m_buffer.Get()); }
-        // The room to hand to the wide operation; the application's buffer
-        // length when there is no temporary buffer.
-        int32_t GetLength() const { return m_length; }
-
-        // After a successful wide call: the text into the application's
-        // buffer; true when it was cut. The length pointer (may be null) ends
-        // holding at least the converted byte length.
-        bool Return(SQLCHAR* out_buffer, int64_t in_bufferLength, SQLSMALLINT* io_length) const;
-        bool Return(SQLCHAR* out_buffer, int64_t in_bufferLength, SQLINTEGER* io_length) const;
+        AnsiOutputText() = delete;
 
         // An ANSI getter around its wide call, in_call(SQLWCHAR* buffer,
         // int32_t length) returning SQLRETURN: a negative buffer length is
@@ -75,59 +58,112 @@ namespace ODBC
             {
                 CInterfaceUtilities::ThrowInvalidLength();
             }
-            AnsiOutputText text(io_buffer, in_bufferLength, in_rules.m_lengthInBytes, in_rules.m_largest);
-            Cut<LengthT> cut(text, io_buffer, in_bufferLength, io_length, in_rules);
-            SQLRETURN result = SQL_ERROR;
-            {
-                const CallOutput::Installed installed(cut);
-                result = in_call(text.Get(), text.GetLength());
-            }
-            return cut.FinishOnce(result, &io_diagnostics);
+            Output<LengthT> output(io_buffer, in_bufferLength, io_length, in_rules.m_textWithNeedData);
+            return output.FinishOnce(output.Call(in_rules, in_call), &io_diagnostics);
         }
 
-        // Divides a length the wide call reported in bytes into code units.
-        static void BytesToCodeUnits(SQLSMALLINT* io_length);
-        static void BytesToCodeUnits(SQLINTEGER* io_length);
+        // The same for a read of diagnostics, which never posts; out_cut
+        // tells whether the text was cut.
+        template <typename LengthT, typename WideCall>
+        static SQLRETURN Read(void* io_buffer,
+            int64_t in_bufferLength,
+            LengthT* io_length,
+            const AnsiGetterRules& in_rules,
+            WideCall&& in_call,
+            bool& out_cut)
+        {
+            Output<LengthT> output(io_buffer, in_bufferLength, io_length, in_rules.m_textWithNeedData);
+            const SQLRETURN result = output.FinishOnce(output.Call(in_rules, in_call), nullptr);
+            out_cut = output.IsCut();
+            return result;
+        }
 
     private:
-        // The way back of Run's text, for the wide call's frame to finish.
-        template <typename LengthT>
-        class Cut final : public CallOutput
+        // The room the wide call is told of: never more than the
+        // application's buffer holds, should anything write there; the
+        // application's length as it is without a buffer.
+        static int32_t LentLength(const void* in_buffer, int64_t in_bufferLength, bool in_lengthInBytes);
+
+        // The text the wide call wrote, in the application encoding.
+        class Text
         {
         public:
-            Cut(const AnsiOutputText& in_text, void* io_buffer, int64_t in_bufferLength, LengthT* io_length, const AnsiGetterRules& in_rules) :
-                m_text(in_text), m_buffer(io_buffer), m_bufferLength(in_bufferLength), m_length(io_length), m_rules(in_rules)
+            Text() : m_fitting(0), m_taken(false), m_cut(false) {}
+
+            // For an application buffer (null too) of in_bufferLength bytes:
+            // whether the text is cut there, and its whole byte length.
+            bool Take(const Support::kolvo_wstring& in_text, const void* in_buffer, int64_t in_bufferLength, int64_t& out_length);
+
+            // Into the application's buffer, terminated; the empty text when
+            // the wide call wrote none. Whether it was cut.
+            bool Return(SQLCHAR* out_buffer, int64_t in_bufferLength) const;
+
+            bool IsTaken() const { return m_taken; }
+            int64_t GetLength() const { return static_cast<int64_t>(m_encoded.size()); }
+
+        private:
+            std::string m_encoded;
+            // How much of it the application's buffer holds.
+            size_t m_fitting;
+            bool m_taken;
+            bool m_cut;
+        };
+
+        // Run's text on its way back, for the wide call's frame to finish.
+        template <typename LengthT>
+        class Output final : public CallOutput
+        {
+        public:
+            Output(void* io_buffer, int64_t in_bufferLength, LengthT* io_length, bool in_textWithNeedData) :
+                CallOutput(io_buffer),
+                m_buffer(static_cast<SQLCHAR*>(io_buffer)),
+                m_bufferLength(in_bufferLength),
+                m_length(io_length),
+                m_textWithNeedData(in_textWithNeedData),
+                m_cut(false)
             {
+            }
+
+            // The wide call with this output installed, lent the
+            // application's buffer.
+            template <typename WideCall>
+            SQLRETURN Call(const AnsiGetterRules& in_rules, WideCall& in_call)
+            {
+                const CallOutput::Installed installed(*this);
+                return in_call(reinterpret_cast<SQLWCHAR*>(m_buffer), LentLength(m_buffer, m_bufferLength, in_rules.m_lengthInBytes));
+            }
+
+            bool IsCut() const { return m_cut; }
+
+            bool TakeText(const Support::kolvo_wstring& in_text, int64_t& out_length) override
+            {
+                return m_text.Take(in_text, m_buffer, m_bufferLength, out_length);
             }
 
         protected:
             SQLRETURN Finish(SQLRETURN in_result, DiagManager* io_records) override
             {
-                if (m_rules.m_lengthInBytes)
-                {
-                    BytesToCodeUnits(m_length);
-                }
-                const bool hasText = CInterfaceUtilities::HasOutput(in_result) || (m_rules.m_textWithNeedData && in_result == SQL_NEED_DATA);
-                if (!hasText || m_buffer == nullptr || !m_text.Return(static_cast<SQLCHAR*>(m_buffer), m_bufferLength, m_length))
+                const bool hasText = CInterfaceUtilities::HasOutput(in_result) || (m_textWithNeedData && in_result == SQL_NEED_DATA);
+                if (!hasText)
                 {
                     return in_result;
                 }
-                return CInterfaceUtilities::PostTruncationWarning(io_records, in_result);
+                m_cut = m_text.Return(m_buffer, m_bufferLength);
+                if (m_length != nullptr && m_text.IsTaken())
+                {
+                    *m_length = static_cast<LengthT>(std::min<int64_t>(m_text.GetLength(), std::numeric_limits<LengthT>::max()));
+                }
+                return m_cut ? CInterfaceUtilities::PostTruncationWarning(io_records, in_result) : in_result;
             }
 
         private:
-            const AnsiOutputText& m_text;
-            void* m_buffer;
+            Text m_text;
+            SQLCHAR* m_buffer;
             int64_t m_bufferLength;
             LengthT* m_length;
-            const AnsiGetterRules& m_rules;
+            bool m_textWithNeedData;
+            bool m_cut;
         };
-
-        // The converted byte length, and whether it was cut.
-        bool Convert(SQLCHAR* out_buffer, int64_t in_bufferLength, int64_t& out_length) const;
-
-        Support::AutoArrayPtr<unsigned char> m_buffer;
-        int32_t m_length;
     };
 }
 }

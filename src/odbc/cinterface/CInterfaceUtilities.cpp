@@ -153,13 +153,11 @@ namespace ODBC
                 *out_length = static_cast<LengthT>(std::min(encoded.size(), most));
             }
             const size_t room = static_cast<size_t>(in_bufferLength);
-            out_truncated = encoded.size() + 1 > room;
+            const size_t copied = CInterfaceUtilities::FittingBytes(text, encoded, room, out_truncated);
             if (room == 0)
             {
                 return;
             }
-            const size_t copied =
-                out_truncated ? CInterfaceUtilities::CutAtCharacterBoundary(text, encoded, room - 1) : encoded.size();
             memcpy(out_buffer, encoded.data(), copied);
             out_buffer[copied] = 0;
         }
@@ -289,6 +287,16 @@ namespace ODBC
         bool& out_truncated)
     {
         NarrowOut<SQLINTEGER>(in_text, in_length, out_buffer, in_bufferLength, out_length, in_lengthsInBytes, out_truncated);
+    }
+
+    size_t CInterfaceUtilities::FittingBytes(const kolvo_wstring& in_text, const std::string& in_encoded, size_t in_room, bool& out_cut)
+    {
+        out_cut = in_encoded.size() + 1 > in_room;
+        if (!out_cut)
+        {
+            return in_encoded.size();
+        }
+        return (in_room == 0) ? 0 : CutAtCharacterBoundary(in_text, in_encoded, in_room - 1);
     }
 
     size_t CInterfaceUtilities::CutAtCharacterBoundary(const kolvo_wstring& in_text, const std::string& in_encoded, size_t in_limit)

@@ -166,6 +166,12 @@ namespace ODBC
         // The number of bytes of a code unit of the driver manager's encoding.
         static int32_t GetCodeUnitSize();
 
+        // How many bytes of in_encoded (in_text in the application's
+        // encoding) a buffer of in_room bytes holds beside its terminator,
+        // in whole characters; out_cut when not all of them (a buffer of no
+        // bytes cuts even the empty text).
+        static size_t FittingBytes(const Support::kolvo_wstring& in_text, const std::string& in_encoded, size_t in_room, bool& out_cut);
+
         // How many bytes of the encoded text fit in_limit bytes without
         // splitting a character of the application's encoding.
         static size_t CutAtCharacterBoundary(const Support::kolvo_wstring& in_text, const std::string& in_encoded, size_t in_limit);

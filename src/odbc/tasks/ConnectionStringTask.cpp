@@ -87,7 +87,7 @@ namespace ODBC
             }
             AnsiInputText input(in_parameters.InConnectionString, in_parameters.StringLength1, false);
             const SQLSMALLINT inputLength = CInterfaceUtilities::ToSmallLength(input.GetLength());
-            static constexpr AnsiGetterRules RULES = { false, INT16_MAX, false, true };
+            static constexpr AnsiGetterRules RULES = { false, false, true };
             return AnsiOutputText::Run(in_connection.GetDiagManager(), in_parameters.OutConnectionString, in_parameters.BufferLength,
                 in_parameters.StringLength2Ptr, RULES, [&](SQLWCHAR* io_output, int32_t in_length) {
                     return Call::Perform(in_connection, in_parameters, input.Get(), inputLength, io_output, static_cast<SQLSMALLINT>(in_length),

@@ -44,7 +44,7 @@ namespace ODBC
                 in_parameters.CharacterAttributePtr, in_parameters.BufferLength, in_parameters.StringLengthPtr,
                 in_parameters.NumericAttributePtr);
         }
-        static constexpr AnsiGetterRules RULES = { true, INT16_MAX, true, false };
+        static constexpr AnsiGetterRules RULES = { true, true, false };
         return AnsiOutputText::Run(in_statement.GetDiagManager(), in_parameters.CharacterAttributePtr, in_parameters.BufferLength,
             in_parameters.StringLengthPtr, RULES, [&](SQLWCHAR* io_text, int32_t in_length) {
                 return in_statement.SQLColAttributeW(in_parameters.ColumnNumber, in_parameters.FieldIdentifier, io_text,

@@ -62,7 +62,7 @@ namespace ODBC
         }
         else
         {
-            static constexpr AnsiGetterRules RULES = { false, INT16_MAX, false, false };
+            static constexpr AnsiGetterRules RULES = { false, false, false };
             return AnsiOutputText::Run(in_statement.GetDiagManager(), in_parameters.ColumnName, in_parameters.BufferLength,
                 in_parameters.NameLengthPtr, RULES, [&](SQLWCHAR* io_name, int32_t in_length) {
                     return in_statement.SQLDescribeColW(in_parameters.ColumnNumber, io_name, static_cast<SQLSMALLINT>(in_length),

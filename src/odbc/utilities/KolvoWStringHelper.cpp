@@ -1,5 +1,6 @@
 #include "odbc/utilities/KolvoWStringHelper.h"
 
+#include "odbc/diagnostics/CallOutput.h"
 #include "support/ErrorException.h"
 #include "support/ErrorLocation.h"
 #include "support/IODBCStringConverter.h"
@@ -9,6 +10,9 @@
 #include "support/Trace.h"
 
 #include <sql.h>
+
+#include <algorithm>
+#include <limits>
 
 KOLVO_TRACE_FILE("odbc/utilities/KolvoWStringHelper");
 
@@ -42,6 +46,31 @@ namespace ODBC
                 *out_truncated = true;
             }
         }
+
+        // The text into a buffer that its caller lent the call to take the
+        // text itself (an ANSI getter's, CallOutput::TakerOf): handed over
+        // whole, with the taker's cut and length; false for any other buffer.
+        // The taker posts the cut's 01004 itself, once.
+        template <typename LengthT>
+        bool HandedOver(const kolvo_wstring& in_text, const void* in_buffer, LengthT* out_length, bool* out_truncated)
+        {
+            CallOutput* taker = CallOutput::TakerOf(in_buffer);
+            if (taker == nullptr)
+            {
+                return false;
+            }
+            int64_t length = 0;
+            const bool cut = taker->TakeText(in_text, length);
+            if (out_truncated != nullptr)
+            {
+                *out_truncated = cut;
+            }
+            if (out_length != nullptr)
+            {
+                *out_length = static_cast<LengthT>(std::min<int64_t>(length, std::numeric_limits<LengthT>::max()));
+            }
+            return true;
+        }
     }
 
     void KolvoWStringHelper::ExtractWStringForODBCReturnValue(
@@ -53,6 +82,10 @@ namespace ODBC
         IWarningListener* in_listener,
         bool* out_truncated)
     {
+        if (HandedOver(in_text, out_buffer, out_length, out_truncated))
+        {
+            return;
+        }
         IODBCStringConverter* converter = GetODBCStringConverter();
         bool truncated = false;
         DoExtract(converter, in_text, in_isLengthInChars, out_buffer, in_bufferLength, in_listener, &truncated);
@@ -88,6 +121,10 @@ namespace ODBC
         IWarningListener* in_listener,
         bool* out_truncated)
     {
+        if (HandedOver(in_text, out_buffer, out_length, out_truncated))
+        {
+            return;
+        }
         IODBCStringConverter* converter = GetODBCStringConverter();
         DoExtract(converter, in_text, in_isLengthInChars, out_buffer, in_bufferLength, in_listener, out_truncated);
         if (out_length != nullptr)

@@ -3,7 +3,10 @@
 // when the buffer is too small, with the whole text's length reported. A
 // cut posts "01004" to the listener (when there is one) and sets the
 // truncation output. Lengths count code units of the driver manager's
-// encoding ("characters") or bytes, by the caller's flag.
+// encoding ("characters") or bytes, by the caller's flag. A buffer that an
+// ANSI getter lent the call to take the text itself (CallOutput) gets
+// nothing: the text goes to that getter whole, and the cut, its 01004 and
+// the length are the getter's.
 #ifndef KOLVO_ODBC_KOLVOWSTRINGHELPER_H
 #define KOLVO_ODBC_KOLVOWSTRINGHELPER_H
 
@@ -27,7 +30,7 @@ namespace ODBC
         KolvoWStringHelper() = delete;
 
         // A length too large for 16 bits is reported as 32,767 and counts as
-        // a truncation.
+        // a truncation (not for a text handed over).
         static void ExtractWStringForODBCReturnValue(
             const Support::kolvo_wstring& in_text,
             bool in_isLengthInChars,

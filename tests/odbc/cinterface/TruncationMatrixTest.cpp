@@ -7,6 +7,8 @@
 #include "odbc/cinterface/CInterfaceTestSupport.h"
 #include "odbc/OdbcTestSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -297,6 +299,89 @@ TEST_F(TruncationMatrixTest, TextGettersAgreeInBothFormsForEveryBufferLength)
     EXPECT_EQ("HY092 InvalidAttrIdent", RecordsOf(SQL_HANDLE_STMT, m_statement));
 }
 
+// Each ANSI getter whose text it can be given through the wide setters:
+// with a text longer than a 16-bit length holds of 2-byte or 4-byte
+// characters, longer than a 16-bit length holds at all, and of characters
+// of several bytes. A buffer that holds the text gets it whole with
+// SQL_SUCCESS; no buffer, and one of half the text's bytes, get its length
+// in bytes, as far as the length's type holds it; the cut has one 01004.
+TEST_F(TruncationMatrixTest, AnsiGettersGiveWholeTextsAndTheirLengthsInBytes)
+{
+    SQLHDESC parameters = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_IMP_PARAM_DESC, &parameters, 0, nullptr));
+    const auto wide = [](const std::string& in_text) { return KolvoTest::ToSqlWchar(in_text); };
+    struct Case
+    {
+        // The getter, once it has the text to hand back.
+        std::function<TextGetter(const std::string&)> m_getter;
+        // Its lengths are 16-bit.
+        bool m_small;
+    };
+    const Case cases[] = {
+        { [&](const std::string& in_text) {
+             std::vector<unsigned char> text = wide(in_text);
+             EXPECT_EQ(SQL_SUCCESS, SQLSetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, text.data(), SQL_NTS));
+             return CurrentCatalog();
+         },
+            false },
+        { [&](const std::string& in_text) {
+             std::vector<unsigned char> text = wide(in_text);
+             EXPECT_EQ(SQL_SUCCESS, SQLSetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, text.data(), SQL_NTS));
+             return Information(SQL_DATABASE_NAME);
+         },
+            true },
+        { [&](const std::string& in_text) {
+             std::vector<unsigned char> text = wide(in_text);
+             EXPECT_EQ(SQL_SUCCESS, SQLSetCursorNameW(m_statement, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS));
+             return CursorName();
+         },
+            true },
+        { [&](const std::string& in_text) { return NativeSql(in_text); }, false },
+        { [&](const std::string& in_text) {
+             std::vector<unsigned char> text = wide(in_text);
+             EXPECT_EQ(SQL_SUCCESS, SQLSetDescFieldW(parameters, 1, SQL_DESC_NAME, text.data(), SQL_NTS));
+             return DescriptorField(parameters);
+         },
+            false },
+        { [&](const std::string& in_text) {
+             std::vector<unsigned char> text = wide(in_text);
+             EXPECT_EQ(SQL_SUCCESS, SQLSetDescFieldW(parameters, 1, SQL_DESC_NAME, text.data(), SQL_NTS));
+             return DescriptorRecord(parameters);
+         },
+            true },
+    };
+    // 13 bytes of UTF-8, 7 characters.
+    const std::string severalBytes = "Gr\xC3\xB6\xC3\x9F" "e\xE6\x9D\xB1\xE4\xBA\xAC";
+    for (const std::string& text : { std::string(20000, 'q'), std::string(40000, 'q'), severalBytes })
+    {
+        for (const Case& c : cases)
+        {
+            const TextGetter getter = c.m_getter(text);
+            SCOPED_TRACE(std::string(getter.m_name) + " of " + std::to_string(text.size()) + " bytes");
+            const SQLINTEGER length = static_cast<SQLINTEGER>(std::min<size_t>(text.size(), c.m_small ? INT16_MAX : INT32_MAX));
+            // The most a 16-bit buffer length gives.
+            const SQLINTEGER most = static_cast<SQLINTEGER>(std::min<size_t>(text.size(), INT16_MAX - 1));
+            if (text.size() <= static_cast<size_t>(most))
+            {
+                const Outcome whole = Ansi(getter, most + 1);
+                EXPECT_EQ(SQL_SUCCESS, whole.m_result);
+                EXPECT_EQ(text, whole.m_text);
+                EXPECT_EQ(length, whole.m_length);
+            }
+            SQLINTEGER reported = -1;
+            EXPECT_EQ(SQL_SUCCESS, getter.m_ansi(nullptr, 0, &reported));
+            EXPECT_EQ(length, reported) << "without a buffer";
+            const Outcome cut = Ansi(getter, most / 2);
+            EXPECT_EQ(SQL_SUCCESS_WITH_INFO, cut.m_result);
+            // Whole characters: of the several-byte text the first three
+            // (4 bytes), since the fourth ends at its sixth byte.
+            EXPECT_EQ(text.substr(0, (text == severalBytes) ? 4 : most / 2 - 1), cut.m_text);
+            EXPECT_EQ(length, cut.m_length);
+            EXPECT_EQ(1, cut.m_warnings) << cut.m_records;
+        }
+    }
+}
+
 TEST_F(TruncationMatrixTest, AnsiTextIsCutBetweenCharactersOfTheApplicationEncoding)
 {
     // "a", then three characters of two, three and four bytes in UTF-8.
@@ -321,13 +406,8 @@ TEST_F(TruncationMatrixTest, AnsiTextIsCutBetweenCharactersOfTheApplicationEncod
         SCOPED_TRACE("room for " + std::to_string(cut.first));
         const Outcome outcome = Ansi(getter, cut.first);
         EXPECT_EQ(cut.second, outcome.m_text);
-        // Never less than what was handed over, and the whole text's byte
-        // length once the wide call could give the whole text.
-        EXPECT_LE(static_cast<SQLINTEGER>(cut.second.size()), outcome.m_length);
-        if (cut.first >= 5)
-        {
-            EXPECT_EQ(10, outcome.m_length);
-        }
+        // The whole text's byte length, whatever the room.
+        EXPECT_EQ(10, outcome.m_length);
         EXPECT_EQ(cut.first <= 10 ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, outcome.m_result);
     }
 }

@@ -16,8 +16,8 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Text values of the ANSI getters: lengths in bytes, 32-bit.
-    constexpr AnsiGetterRules ATTRIBUTE_TEXT = { true, INT32_MAX, true, false };
+    // Text values of the ANSI getters: lengths in bytes.
+    constexpr AnsiGetterRules ATTRIBUTE_TEXT = { true, true, false };
 
     // The ANSI getter of a connection or statement attribute: only a text
     // value goes through a temporary wide buffer. in_call(value, length)

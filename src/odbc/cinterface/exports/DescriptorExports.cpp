@@ -15,11 +15,11 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Field values: lengths in bytes, 32-bit.
-    constexpr AnsiGetterRules FIELD_TEXT = { true, INT32_MAX, true, false };
-    // Record names: lengths in code units, 16-bit; a negative length without
-    // a buffer is the descriptor's to answer.
-    constexpr AnsiGetterRules NAME_TEXT = { false, INT16_MAX, false, false };
+    // Field values: lengths in bytes.
+    constexpr AnsiGetterRules FIELD_TEXT = { true, true, false };
+    // Record names: lengths in code units; a negative length without a
+    // buffer is the descriptor's to answer.
+    constexpr AnsiGetterRules NAME_TEXT = { false, false, false };
 }
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)

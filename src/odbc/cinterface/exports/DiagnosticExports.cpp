@@ -29,6 +29,10 @@ using namespace Kolvo::Support;
 
 namespace
 {
+    // Text fields: lengths in bytes; messages of a record: in code units.
+    constexpr AnsiGetterRules FIELD_TEXT = { true, false, false };
+    constexpr AnsiGetterRules MESSAGE_TEXT = { false, false, false };
+
     bool IsTextDiagField(SQLSMALLINT in_identifier)
     {
         switch (static_cast<SQLUSMALLINT>(in_identifier))
@@ -186,23 +190,16 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT HandleType,
         {
             return SQL_ERROR;
         }
-        AnsiOutputText text(DiagInfo, BufferLength, true, INT16_MAX);
-        SQLSMALLINT length = -1;
-        SQLRETURN result = CInterfaceUtilities::DoGetDiagFieldW(
-            HandleType, Handle, RecNumber, DiagIdentifier, text.Get(), static_cast<SQLSMALLINT>(text.GetLength()), &length);
-        if (!CInterfaceUtilities::HasOutput(result) || length == -1)
-        {
-            return result;
-        }
-        AnsiOutputText::BytesToCodeUnits(&length);
-        if (StringLength != nullptr)
-        {
-            *StringLength = length;
-        }
-        if (DiagInfo != nullptr && text.Return(static_cast<SQLCHAR*>(DiagInfo), BufferLength, StringLength))
+        bool cut = false;
+        const SQLRETURN result = AnsiOutputText::Read(DiagInfo, BufferLength, StringLength, FIELD_TEXT,
+            [&](SQLWCHAR* io_text, int32_t in_length) {
+                return CInterfaceUtilities::DoGetDiagFieldW(
+                    HandleType, Handle, RecNumber, DiagIdentifier, io_text, static_cast<SQLSMALLINT>(in_length), StringLength);
+            },
+            cut);
+        if (cut)
         {
             LogTruncation(in_log, "SQLGetDiagField");
-            result = (result == SQL_SUCCESS) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : result;
         }
         return result;
     });
@@ -240,9 +237,13 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
         const size_t stateBytes = 6 * static_cast<size_t>(
             EncodingInfo::GetMaxCodeUnitsInCodePoint(kolvo_wstring::s_driverManagerEncoding) * CInterfaceUtilities::GetCodeUnitSize());
         AutoArrayPtr<unsigned char> state(SQLState != nullptr ? stateBytes : 0);
-        AnsiOutputText message(MessageText, BufferLength, false, INT16_MAX);
-        SQLRETURN result = CInterfaceUtilities::DoGetDiagRecW(HandleType, Handle, RecNumber, reinterpret_cast<SQLWCHAR*>(state.Get()),
-            NativeError, message.Get(), static_cast<SQLSMALLINT>(message.GetLength()), TextLength);
+        bool cut = false;
+        const SQLRETURN result = AnsiOutputText::Read(MessageText, BufferLength, TextLength, MESSAGE_TEXT,
+            [&](SQLWCHAR* io_text, int32_t in_length) {
+                return CInterfaceUtilities::DoGetDiagRecW(HandleType, Handle, RecNumber, reinterpret_cast<SQLWCHAR*>(state.Get()),
+                    NativeError, io_text, static_cast<SQLSMALLINT>(in_length), TextLength);
+            },
+            cut);
         if (!CInterfaceUtilities::HasOutput(result))
         {
             return result;
@@ -251,10 +252,9 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType,
         {
             return SQL_ERROR;
         }
-        if (MessageText != nullptr && message.Return(MessageText, BufferLength, TextLength))
+        if (cut)
         {
             LogTruncation(in_log, "SQLGetDiagRec");
-            result = (result == SQL_SUCCESS) ? static_cast<SQLRETURN>(SQL_SUCCESS_WITH_INFO) : result;
         }
         return result;
     });

@@ -12,13 +12,13 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Information values: lengths in bytes, 16-bit.
-    constexpr AnsiGetterRules INFORMATION_TEXT = { true, INT16_MAX, true, false };
-    // Cursor names: lengths in code units, 16-bit; a negative length without
-    // a buffer is the statement's to answer.
-    constexpr AnsiGetterRules CURSOR_NAME_TEXT = { false, INT16_MAX, false, false };
-    // Native SQL: lengths in code units, 32-bit.
-    constexpr AnsiGetterRules NATIVE_SQL_TEXT = { false, INT32_MAX, false, false };
+    // Information values: lengths in bytes.
+    constexpr AnsiGetterRules INFORMATION_TEXT = { true, true, false };
+    // Cursor names: lengths in code units; a negative length without a
+    // buffer is the statement's to answer.
+    constexpr AnsiGetterRules CURSOR_NAME_TEXT = { false, false, false };
+    // Native SQL: lengths in code units.
+    constexpr AnsiGetterRules NATIVE_SQL_TEXT = { false, false, false };
 
     // A cursor-name getter on a handle that is no statement reports a
     // length of 0.
