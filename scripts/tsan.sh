@@ -52,8 +52,10 @@
 # waiting for the connection beside the statement's fetch, cancels that
 # meet calls at their entry, an execution answering beside another
 # thread's cut, failures raised as calls enter beside other threads'
-# cuts, and two failing calls on one environment, one held about to post
-# its record. Any
+# cuts, two failing calls on one environment, one held about to post
+# its record, a refused disconnect or reset held about to post beside
+# another thread's cut, and ANSI calls cancelled or timed out while their
+# text is converted. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -87,7 +89,7 @@ status=0
 (cd "$BUILD_DIR/tests/odbc" && ./odbc_cinterface_tests --gtest_filter='DispatcherTest.*Disconnect*:HandleReleaseTest.*:ConnectionLevelSetTest.*:CursorNameTest.OfTwo*:CursorNameTest.AFreed*:CancelTest.*') \
   2>&1 | tee -a "$environment/unit.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_unixodbc_tests" \
-  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:StatementTest.AnExecutionCancelledAtItsEntry*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*:Waits.TheTimeoutsAndACancelEndAStatementsConnect*:Waits.AHostWhoseConnectsGoUnanswered*:Waits.AStatementsSendEnds*' \
+  --gtest_filter='Concurrency.*:Waits.ACancelledFetch*:Waits.ACancelAtAnyRow*:StatementTest.CancelFromAnotherThreadEndsALongFetch:StatementTest.ASecondCancel*:StatementTest.AnExecutionCancelledAtItsEntry*:DriverManagerTest.CatalogFunctionRunsAsynchronously*:Waits.TheManagerUnloadsTheDriver*:Waits.ACancelEndsAnAsynchronousStatement*:Waits.ACancelAsAnExecution*:Waits.TheTimeoutsAndACancelEndAStatementsConnect*:Waits.AHostWhoseConnectsGoUnanswered*:Waits.AStatementsSendEnds*:StatementTest.AnAnsiCallBegins*' \
   2>&1 | tee "$environment/tests.log" || status=$?
 KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_pooling_tests" --gtest_filter='Pooling.AnAsynchronousCallLeftUncollected*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
@@ -98,7 +100,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*:DriverLoad.ARefusedDisconnectOrReset*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

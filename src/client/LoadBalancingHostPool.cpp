@@ -26,7 +26,9 @@ bool LoadBalancingHostPool::do_query(const std::string& sql, PelloxProtobufResul
     const std::string hosts = sendHosts ? m_hostList : std::string();
     const int startIndex = nextActiveAfter(m_currentHost);
     m_currentHost = startIndex;
-    const std::vector<int> offers = passHostsLocked(startIndex, QXSocketClient::PRIORITY_NON_FORCE);
+    // A single host gets no offer: the forced pass is all it needs.
+    const std::vector<int> offers =
+        m_hosts.size() >= 2 ? passHostsLocked(startIndex, QXSocketClient::PRIORITY_NON_FORCE) : std::vector<int>();
     bool first = true;
     if (offers.size() >= 2) {
         for (int index : offers) {

@@ -127,6 +127,15 @@ namespace
         return DriverManager::Get().SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS);
     }
 
+    // The wide form of ASCII text (unixODBC's SQLWCHAR), which the driver
+    // takes as it is: it has no text to convert.
+    SQLRETURN ExecDirectW(SQLHSTMT in_statement, const std::string& in_sql)
+    {
+        std::vector<SQLWCHAR> text(in_sql.begin(), in_sql.end());
+        text.push_back(0);
+        return DriverManager::Get().SQLExecDirectW(in_statement, text.data(), SQL_NTS);
+    }
+
     void SetQueryTimeout(SQLHSTMT in_statement, SQLULEN in_seconds)
     {
         ASSERT_EQ(SQL_SUCCESS,
@@ -627,11 +636,12 @@ TEST(Waits, AStatementsSendEndsAtItsLimitsWhenTheServerReadsNothing)
     {
         SCOPED_TRACE(c.What);
         // The query timeout counts from the call's start, and the driver
-        // takes seconds to read such a statement under the sanitizers.
+        // takes seconds to read such a statement under the sanitizers (and
+        // more to convert an ANSI text: the wide form spares that).
         SetLimits(connection, statement, c.QueryTimeout != 0 ? 10 : 0, c.ConnectionTimeout);
         ASSERT_EQ("OK", ServerCommand("fault 6 read-nothing"));
         StepHold hold(Step::WAIT_FOR_HOST);
-        std::future<SQLRETURN> execution = RunJoined(hold, [statement, &large] { return ExecDirect(statement, large); });
+        std::future<SQLRETURN> execution = RunJoined(hold, [statement, &large] { return ExecDirectW(statement, large); });
         if (!hold.WaitUntilHeld())
         {
             hold.Release();

@@ -1,6 +1,8 @@
 #include "odbc/cinterface/DoTask.h"
 
+#include "odbc/connection/Connection.h"
 #include "odbc/exceptions/FunctionSequenceError.h"
+#include "odbc/statement/Statement.h"
 #include "platform/threading/ThreadPool.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
@@ -14,6 +16,28 @@ namespace Kolvo
 namespace ODBC
 {
     using namespace Support;
+
+    CollectedCallFrame::CollectedCallFrame(Connection& io_connection) : m_records(&io_connection.GetRecordsLock())
+    {
+        m_records->Enter();
+    }
+
+    CollectedCallFrame::CollectedCallFrame(Statement& io_statement) : m_statement(io_statement.GetCriticalSection())
+    {
+        m_statement->Enter();
+    }
+
+    CollectedCallFrame::~CollectedCallFrame()
+    {
+        if (m_records != nullptr)
+        {
+            m_records->Leave();
+        }
+        else
+        {
+            m_statement->Leave();
+        }
+    }
 
     void PostToTaskPool(ODBCTaskBase* in_task)
     {

@@ -28,6 +28,23 @@ namespace Kolvo
 {
 namespace ODBC
 {
+    // Held while a collected call's output is finished: the lock under
+    // which the handle's frames clear its records, post and answer from
+    // them (a connection's records lock, a statement's own lock).
+    class CollectedCallFrame
+    {
+    public:
+        explicit CollectedCallFrame(Connection& io_connection);
+        explicit CollectedCallFrame(Statement& io_statement);
+        ~CollectedCallFrame();
+        CollectedCallFrame(const CollectedCallFrame&) = delete;
+        CollectedCallFrame& operator=(const CollectedCallFrame&) = delete;
+
+    private:
+        Support::FutexLock* m_records = nullptr;
+        Support::CriticalSection* m_statement = nullptr;
+    };
+
     // Posts the task to the process's task pool.
     void PostToTaskPool(ODBCTaskBase* in_task);
     // "FuncSeqErr" (HY010): a call of another kind while a task waits.
@@ -76,7 +93,7 @@ namespace ODBC
                 }
                 // A cut of an output posts its 01004 as a frame would, where
                 // no other call is between its clear and its answer.
-                Support::CriticalSectionGuard frame(HandleKind<typename Task::HandleType>::FrameLock(io_handle));
+                const CollectedCallFrame frame(io_handle);
                 return same->GetResults(io_parameters);
             }
         };

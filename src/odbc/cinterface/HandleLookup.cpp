@@ -95,11 +95,6 @@ namespace ODBC
     {
         io_events.BeginConnectionFunction(in_object.GetDSIConnection());
     }
-    template <>
-    CriticalSection& HandleKind<Connection>::FrameLock(Connection& in_object)
-    {
-        return in_object.GetRecordsLock();
-    }
 
     // Statements.
     template <>
@@ -121,11 +116,6 @@ namespace ODBC
     void HandleKind<Statement>::Begin(EventHandlerHelper& io_events, Statement& in_object)
     {
         io_events.BeginStatementFunction(in_object.GetDSIStatement());
-    }
-    template <>
-    CriticalSection& HandleKind<Statement>::FrameLock(Statement& in_object)
-    {
-        return *in_object.GetCriticalSection();
     }
 
     // Descriptors: implementation descriptors first, then application ones.

@@ -41,10 +41,6 @@ namespace ODBC
         static void PostEntryError(T& in_object, Support::ErrorException& in_error) noexcept;
         // The begin event of a call on the handle.
         static void Begin(EventHandlerHelper& io_events, T& in_object);
-        // The lock under which the handle's frames clear the records, post
-        // and decide the answer (see CallOutput); for the connections and
-        // statements whose calls the dispatcher collects.
-        static Support::CriticalSection& FrameLock(T& in_object);
     };
 
     // The object held for the call, or empty after logging the kind's

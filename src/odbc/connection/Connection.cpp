@@ -69,11 +69,12 @@ namespace ODBC
             }
         }
 
-        // A lock taken only when asked.
+        // A lock (CriticalSection or FutexLock) taken only when asked.
+        template <typename Lock>
         class OptionalGuard
         {
         public:
-            OptionalGuard(CriticalSection& in_section, bool in_take) : m_section(in_take ? &in_section : nullptr)
+            OptionalGuard(Lock& in_section, bool in_take) : m_section(in_take ? &in_section : nullptr)
             {
                 if (m_section != nullptr)
                 {
@@ -91,7 +92,7 @@ namespace ODBC
             OptionalGuard& operator=(const OptionalGuard&) = delete;
 
         private:
-            CriticalSection* m_section;
+            Lock* m_section;
         };
 
         // The text of a catalog function's arguments: NULL for a null
@@ -326,7 +327,7 @@ namespace ODBC
         try
         {
             StepUtilities::SendStepMessage("WaitForRecordsLock_PostOutsideFrame");
-            CriticalSectionGuard recordsGuard(m_recordsLock);
+            FutexLockGuard recordsGuard(m_recordsLock);
             m_diagManager.Clear();
             m_diagManager.PostError(in_error);
         }
@@ -467,7 +468,7 @@ namespace ODBC
     {
         CallOutput::Taken output;
         OptionalGuard connectionGuard(m_connectionLock, true);
-        CriticalSectionGuard recordsGuard(m_recordsLock);
+        FutexLockGuard recordsGuard(m_recordsLock);
         NonCancelableConnectionSection section(*this);
         m_diagManager.Clear();
         const char* name = ConnectionStrings::GetInfoTypeString(in_infoType);

@@ -26,6 +26,7 @@
 #include "support/AttributeValueMap.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
+#include "support/FutexLock.h"
 #include "support/Variant.h"
 
 #include <sql.h>
@@ -164,7 +165,7 @@ namespace ODBC
         // between frames never waits for a running statement. Handle
         // allocation and release, when statements may run beside connection
         // calls, take it no more than the connection lock.
-        Support::CriticalSection& GetRecordsLock() { return m_recordsLock; }
+        Support::FutexLock& GetRecordsLock() { return m_recordsLock; }
         // A failure of a call on the connection outside its frame (at the
         // entry of an exported function, or a refused disconnect, reset or
         // free), posted between the connection's frames as the call's only
@@ -397,7 +398,9 @@ namespace ODBC
         Support::ILogger* m_log;
         std::vector<AppDescriptor*> m_explicitDescriptors;
         Support::CriticalSection m_connectionLock;
-        Support::CriticalSection m_recordsLock;
+        // Taken on every connection call: a lock whose uncontended path
+        // costs next to nothing (no frame enters it twice).
+        Support::FutexLock m_recordsLock;
         Support::CriticalSection m_descriptorListLock;
         Support::CriticalSection m_cancelSection;
         Support::CriticalSection m_statementListLock;

@@ -22,8 +22,8 @@ namespace Kolvo
 {
 namespace Support
 {
-    class CriticalSection;
     class ErrorException;
+    class FutexLock;
 }
 
 namespace ODBC
@@ -48,7 +48,7 @@ namespace ODBC
         RecordsOutsideFrame& operator=(const RecordsOutsideFrame&) = delete;
 
     private:
-        Support::CriticalSection* m_lock;
+        Support::FutexLock* m_lock;
     };
 
     class ODBCTaskBase : public Support::ITask
