@@ -1,6 +1,7 @@
-// The recursive mutex behind every lock outside the client library: the
-// thread that holds it may enter again and leaves as often as it entered.
-// Hold it for a scope through CriticalSectionGuard.
+// The recursive mutex behind the locks outside the client library (but a
+// FutexLock, for a lock every call of a hot path takes): the thread that
+// holds it may enter again and leaves as often as it entered. Hold it for a
+// scope through CriticalSectionGuard.
 #ifndef KOLVO_SUPPORT_CRITICALSECTION_H
 #define KOLVO_SUPPORT_CRITICALSECTION_H
 
