@@ -342,7 +342,7 @@ TEST(DriverLoad, ARefusedDisconnectOrResetPostsBetweenTheConnectionsCalls)
             SCOPED_TRACE(getter.m_name);
             for (int round = 0; round < 10; ++round)
             {
-                StepHold answering(Step::ANSWER_CONNECTION_CALL);
+                StepHold answering(Step::ANSWER_GET_INFO);
                 std::future<SQLRETURN> cut = RunJoined(answering, getter.m_cut);
                 ASSERT_TRUE(answering.WaitUntilHeld());
                 StepHold posting(Step::WAIT_FOR_RECORDS_LOCK);

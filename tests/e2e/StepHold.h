@@ -89,9 +89,9 @@ namespace KolvoE2E
         // A failure at the entry of a call on an environment about to take
         // the environment's lock to post its record.
         constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK_AT_ENTRY = "WaitForEnvironmentLock_PostEntryError";
-        // A connection's own call whose body has posted its records, about
-        // to answer from them.
-        constexpr const char* ANSWER_CONNECTION_CALL = "AnswerFromRecords_ConnectionFrame";
+        // SQLGetInfo's body that has posted its records, about to answer
+        // from them.
+        constexpr const char* ANSWER_GET_INFO = "AnswerFromRecords_SQLGetInfoW";
         // A record of a call on a connection outside its frame (a failure at
         // its entry, a refused disconnect, reset or free) about to take the
         // connection's records lock.

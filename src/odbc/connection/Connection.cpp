@@ -47,9 +47,6 @@ namespace ODBC
     {
         const char* const LOG_NAMESPACE = "Kolvo::ODBC";
         const char* const CLASS_NAME = "Connection";
-        // A connection's own call whose body has posted its records, about
-        // to answer from them.
-        const char* const ANSWER_STEP = "AnswerFromRecords_ConnectionFrame";
 
         std::string CurrentExceptionText()
         {
@@ -69,30 +66,35 @@ namespace ODBC
             }
         }
 
-        // A lock (CriticalSection or FutexLock) taken only when asked.
-        template <typename Lock>
+        // A connection frame's two locks, the connection lock then the
+        // records lock, taken only when asked.
         class OptionalGuard
         {
         public:
-            OptionalGuard(Lock& in_section, bool in_take) : m_section(in_take ? &in_section : nullptr)
+            OptionalGuard(CriticalSection& in_connection, FutexLock& in_records, bool in_take) :
+                m_connection(in_connection), m_records(in_records), m_taken(in_take)
             {
-                if (m_section != nullptr)
+                if (m_taken)
                 {
-                    m_section->Enter();
+                    m_connection.Enter();
+                    m_records.Enter();
                 }
             }
             ~OptionalGuard()
             {
-                if (m_section != nullptr)
+                if (m_taken)
                 {
-                    m_section->Leave();
+                    m_records.Leave();
+                    m_connection.Leave();
                 }
             }
             OptionalGuard(const OptionalGuard&) = delete;
             OptionalGuard& operator=(const OptionalGuard&) = delete;
 
         private:
-            Lock* m_section;
+            CriticalSection& m_connection;
+            FutexLock& m_records;
+            const bool m_taken;
         };
 
         // The text of a catalog function's arguments: NULL for a null
@@ -284,17 +286,16 @@ namespace ODBC
         const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body)
     {
         CallOutput::Taken output;
+        // An allocation or a free that runs beside the connection's calls
+        // takes neither the connection lock nor the records lock: it must not
+        // wait for a connect, a disconnect or a commit in progress.
         const bool takeLock = !in_allocOrFree || !Driver::s_allowIncreasedStmtConc.load();
-        OptionalGuard connectionGuard(m_connectionLock, takeLock);
+        OptionalGuard frameGuard(m_connectionLock, m_recordsLock, takeLock);
         if (in_allocOrFree)
         {
             StepUtilities::SendStepMessage(
                 (std::string("GetConnectionLock_") + in_function).c_str());
         }
-        // An allocation or a free that runs beside the connection's calls
-        // takes neither lock: it must not wait for a connect, a disconnect
-        // or a commit in progress.
-        OptionalGuard recordsGuard(m_recordsLock, takeLock);
         NonCancelableConnectionSection section(*this);
         SQLRETURN result = SQL_ERROR;
         try
@@ -307,9 +308,7 @@ namespace ODBC
             {
                 io_records->Clear();
             }
-            const SQLRETURN bodyResult = in_body();
-            StepUtilities::SendStepMessage(ANSWER_STEP);
-            result = output.Finish(bodyResult, io_records);
+            result = output.Finish(in_body(), io_records);
         }
         catch (...)
         {
@@ -349,28 +348,45 @@ namespace ODBC
         CallOutput::Taken output(in_statement == nullptr);
         // The statement's call starts here, with its wait for the connection.
         std::optional<Statement::CallStart> callStart;
+        // An ANSI call began before its text was converted: it goes on here.
+        const Statement::CallStart* call = nullptr;
         if (in_statement == nullptr)
         {
             m_connectionLock.Enter();
+            // The connection's own call holds its records until it has
+            // answered.
+            m_recordsLock.Enter();
         }
         else
         {
             try
             {
-                callStart.emplace(*in_statement);
-                in_statement->EnterConnectionLock(m_connectionLock, *callStart);
+                call = Statement::CallStart::Of(*in_statement);
+                if (call == nullptr)
+                {
+                    call = &callStart.emplace(*in_statement, 0, nullptr);
+                }
+                in_statement->EnterConnectionLock(m_connectionLock, *call);
             }
             catch (...)
             {
                 // The call gave up before it held the statement.
-                return in_statement->FailOutsideFrame(callStart ? callStart->GetNumber() : 0, CLASS_NAME, in_function);
+                return in_statement->FailOutsideFrame(call != nullptr ? call->GetNumber() : 0, CLASS_NAME, in_function);
             }
         }
         struct Release
         {
             CriticalSection& m_lock;
-            ~Release() { m_lock.Leave(); }
-        } connectionGuard{ m_connectionLock };
+            FutexLock* m_records;
+            ~Release()
+            {
+                if (m_records != nullptr)
+                {
+                    m_records->Leave();
+                }
+                m_lock.Leave();
+            }
+        } connectionGuard{ m_connectionLock, (in_statement == nullptr) ? &m_recordsLock : nullptr };
         if (in_stepName != nullptr)
         {
             StepUtilities::SendStepMessage((std::string("GetConnectionLock_") + in_stepName).c_str());
@@ -385,33 +401,28 @@ namespace ODBC
             m_inCall = true;
         }
         SQLRETURN result = SQL_ERROR;
+        try
         {
-            OptionalGuard recordsGuard(m_recordsLock, records != nullptr);
-            try
+            LogEntrance(in_function);
+            if (records != nullptr)
             {
-                LogEntrance(in_function);
-                if (records != nullptr)
-                {
-                    records->Clear();
-                }
-                const SQLRETURN bodyResult = in_body();
-                if (records != nullptr)
-                {
-                    StepUtilities::SendStepMessage(ANSWER_STEP);
-                    result = WithWarnings(output.Finish(bodyResult, records), *records);
-                }
-                else
-                {
-                    result = output.Finish(bodyResult, records);
-                    // The statement's frame has answered and let the statement go.
-                    StepUtilities::SendStepMessage("StatementAnswered_RunCancelable");
-                }
+                records->Clear();
             }
-            catch (...)
+            result = output.Finish(in_body(), records);
+            if (records != nullptr)
             {
-                result = (in_statement == nullptr) ? MapCurrentException(in_function, false, records)
-                                                   : in_statement->FailOutsideFrame(callStart->GetNumber(), CLASS_NAME, in_function);
+                result = WithWarnings(result, *records);
             }
+            else
+            {
+                // The statement's frame has answered and let the statement go.
+                StepUtilities::SendStepMessage("StatementAnswered_RunCancelable");
+            }
+        }
+        catch (...)
+        {
+            result = (in_statement == nullptr) ? MapCurrentException(in_function, false, records)
+                                               : in_statement->FailOutsideFrame(call->GetNumber(), CLASS_NAME, in_function);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -467,8 +478,7 @@ namespace ODBC
     SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType, SQLPOINTER out_value, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length)
     {
         CallOutput::Taken output;
-        OptionalGuard connectionGuard(m_connectionLock, true);
-        FutexLockGuard recordsGuard(m_recordsLock);
+        OptionalGuard frameGuard(m_connectionLock, m_recordsLock, true);
         NonCancelableConnectionSection section(*this);
         m_diagManager.Clear();
         const char* name = ConnectionStrings::GetInfoTypeString(in_infoType);
@@ -480,7 +490,8 @@ namespace ODBC
         try
         {
             GetCurrentState()->SQLGetInfoW(this, in_infoType, out_value, in_bufferLength, out_length);
-            StepUtilities::SendStepMessage(ANSWER_STEP);
+            // The body has posted its records; the answer comes from them.
+            StepUtilities::SendStepMessage("AnswerFromRecords_SQLGetInfoW");
             return output.Finish(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS, &m_diagManager);
         }
         catch (ErrorException& e)

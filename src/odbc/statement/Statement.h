@@ -267,6 +267,9 @@ namespace ODBC
         public:
             // in_number: the posted call's, or 0 for a new number.
             explicit CallStart(Statement& io_statement, uint64_t in_number = 0);
+            // in_same: the statement's call this one is part of, or null
+            // (what Of answers).
+            CallStart(Statement& io_statement, uint64_t in_number, const CallStart* in_same);
             ~CallStart();
             CallStart(const CallStart&) = delete;
             CallStart& operator=(const CallStart&) = delete;
@@ -278,9 +281,6 @@ namespace ODBC
             uint64_t GetNumber() const { return m_number; }
 
         private:
-            // in_same: the statement's call this one is part of, or null.
-            CallStart(Statement& io_statement, uint64_t in_number, const CallStart* in_same);
-
             Statement& m_statement;
             // The call this one runs inside, if any.
             const void* m_outer;
