@@ -6,6 +6,7 @@
 #include "datastore/QMGlobals.h"
 #include "datastore/QMLog.h"
 #include "dsi/interfaces/IConnection.h"
+#include "dsi/exceptions/CallEnds.h"
 #include "dsi/exceptions/OperationCanceledException.h"
 #include "support/AttributeData.h"
 #include "support/ComponentIds.h"
@@ -127,6 +128,16 @@ namespace Quillmarsh
         const WaitLimit& in_limit)
     {
         KOLVO_ENTRANCE();
+        // An end that came before the statement was handed to the hosts
+        // (while the driver parsed it) waited for no server.
+        if ((nullptr != in_cancel) && in_cancel->load())
+        {
+            ThrowCanceledOutsideWait();
+        }
+        if (in_limit.Until.HasPassed() && !in_limit.OfConnection)
+        {
+            ThrowTimedOutOutsideWait();
+        }
         try
         {
             return in_connection.do_query(in_sql, io_stream, in_cancel, in_limit.Until.WaitMs());

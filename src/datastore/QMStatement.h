@@ -56,7 +56,9 @@ namespace Quillmarsh
         // connection's host pool, the connect to a host and the server's first
         // frame ended by the cancel flag (null: none) or at the limit. True when a host took the text. A cancel raises HY008
         // and the limit HYT00 (HYT01); a first frame that cannot be read
-        // raises "QMFirstAnswerUnreadable" (40003) with the reason.
+        // raises "QMFirstAnswerUnreadable" (40003) with the reason. A cancel
+        // or a query timeout there before anything was handed to a host
+        // names no wait (see dsi/exceptions/CallEnds.h).
         static bool SendQuery(
             QMConnection& in_connection,
             const std::string& in_sql,

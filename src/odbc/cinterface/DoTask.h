@@ -15,7 +15,9 @@
 
 #include "odbc/cinterface/HandleLookup.h"
 #include "odbc/cinterface/ProfileLogger.h"
+#include "odbc/statement/Statement.h"
 #include "odbc/tasks/AsyncConfig.h"
+#include "odbc/tasks/ODBCTask.h"
 #include "odbc/tasks/ODBCTaskBase.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSectionGuard.h"
@@ -97,6 +99,48 @@ namespace ODBC
                 return same->GetResults(io_parameters);
             }
         };
+
+        // Posts the call as a task: SQL_STILL_EXECUTING. Under the handle's
+        // asynchronous-task lock.
+        template <typename Task>
+        SQLRETURN Post(typename Task::HandleType& io_handle, typename Task::TaskParameters& io_parameters)
+        {
+            {
+                const RecordsOutsideFrame records(io_handle);
+                io_handle.GetDiagManager().Clear();
+            }
+            Support::AutoPtr<ODBCTaskBase> task(new Task(io_handle, io_parameters));
+            ODBCTaskBase* posted = task.Get();
+            io_handle.SetPendingTask(std::move(task));
+            try
+            {
+                PostToTaskPool(posted);
+            }
+            catch (...)
+            {
+                // Never entered the queue: nothing will ever finish it.
+                io_handle.SetPendingTask(Support::AutoPtr<ODBCTaskBase>());
+                throw;
+            }
+            return SQL_STILL_EXECUTING;
+        }
+
+        // A statement's asynchronous call begins as it enters, as a
+        // synchronous one does, before its task is built (its texts copied or
+        // converted): a cancel meanwhile reaches it, its query timeout counts
+        // from here, and the task goes on as that call.
+        template <typename Task>
+        SQLRETURN BeginAndPost(Connection& io_connection, typename Task::TaskParameters& io_parameters)
+        {
+            return Post<Task>(io_connection, io_parameters);
+        }
+        template <typename Task>
+        SQLRETURN BeginAndPost(Statement& io_statement, typename Task::TaskParameters& io_parameters)
+        {
+            const Statement::CallStart call(io_statement);
+            return io_statement.RunBegunCall(call, TaskReplacesText<Task>::value, Task::CLASS_NAME, "DoTask",
+                [&]() { return Post<Task>(io_statement, io_parameters); });
+        }
     }
 
     template <typename Task>
@@ -135,24 +179,7 @@ namespace ODBC
             }
             if (ShouldRunAsynchronously<Task>(object.Get(), io_parameters))
             {
-                {
-                    const RecordsOutsideFrame records(*object);
-                    object->GetDiagManager().Clear();
-                }
-                Support::AutoPtr<ODBCTaskBase> task(new Task(*object, io_parameters));
-                ODBCTaskBase* posted = task.Get();
-                object->SetPendingTask(std::move(task));
-                try
-                {
-                    PostToTaskPool(posted);
-                }
-                catch (...)
-                {
-                    // Never entered the queue: nothing will ever finish it.
-                    object->SetPendingTask(Support::AutoPtr<ODBCTaskBase>());
-                    throw;
-                }
-                return SQL_STILL_EXECUTING;
+                return Impl::BeginAndPost<Task>(*object, io_parameters);
             }
             return Task::DoSynchronously(*object, io_parameters);
         }

@@ -337,7 +337,8 @@ namespace ODBC
     }
 
     template <typename Body>
-    SQLRETURN Connection::RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement)
+    SQLRETURN Connection::RunCancelable(
+        const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement, bool in_replacesText)
     {
         // A statement's call clears, posts and reads the statement's records
         // in the statement's frame, under its lock, and answers from them
@@ -364,14 +365,14 @@ namespace ODBC
                 call = Statement::CallStart::Of(*in_statement);
                 if (call == nullptr)
                 {
-                    call = &callStart.emplace(*in_statement, 0, nullptr);
+                    call = &callStart.emplace(*in_statement, nullptr);
                 }
                 in_statement->EnterConnectionLock(m_connectionLock, *call);
             }
             catch (...)
             {
                 // The call gave up before it held the statement.
-                return in_statement->FailOutsideFrame(call != nullptr ? call->GetNumber() : 0, CLASS_NAME, in_function);
+                return in_statement->FailOutsideFrame(call, in_replacesText, CLASS_NAME, in_function);
             }
         }
         struct Release
@@ -422,7 +423,7 @@ namespace ODBC
         catch (...)
         {
             result = (in_statement == nullptr) ? MapCurrentException(in_function, false, records)
-                                               : in_statement->FailOutsideFrame(call->GetNumber(), CLASS_NAME, in_function);
+                                               : in_statement->FailOutsideFrame(call, in_replacesText, CLASS_NAME, in_function);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -681,7 +682,7 @@ namespace ODBC
     {
         return RunCancelable("SQLExecDirectW", "SQLExecDirect", false, [&]() {
             return GetCurrentState()->SQLExecDirectW(this, in_statement, in_text, in_length);
-        }, in_statement);
+        }, in_statement, true);
     }
 
     SQLRETURN Connection::ExecuteCatalogFunction(Statement* in_statement, CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
@@ -698,7 +699,7 @@ namespace ODBC
                     CatalogArgumentsText(io_arguments).c_str());
             }
             return GetCurrentState()->ExecuteCatalogFunction(this, in_statement, in_functionId, io_arguments);
-        }, in_statement);
+        }, in_statement, true);
     }
 
     SQLRETURN Connection::SQLCancelHandle()

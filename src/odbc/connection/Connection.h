@@ -286,13 +286,19 @@ namespace ODBC
         template <typename Body>
         SQLRETURN RunNonCancelable(
             const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body);
-        template <typename Body>
         // A statement's call (in_statement) waits for the connection's lock
         // only until that statement is cancelled or its query timeout
         // passes, and clears and posts the statement's records; the
         // connection's own call holds the records lock from its clear to its
-        // answer.
-        SQLRETURN RunCancelable(const char* in_function, const char* in_stepName, bool in_clearCancel, Body in_body, Statement* in_statement = nullptr);
+        // answer. in_replacesText: the statement's call is SQLExecDirect or a
+        // catalog function (see Statement::FailOutsideFrame).
+        template <typename Body>
+        SQLRETURN RunCancelable(const char* in_function,
+            const char* in_stepName,
+            bool in_clearCancel,
+            Body in_body,
+            Statement* in_statement = nullptr,
+            bool in_replacesText = false);
 
         // Inside a catch block: the exception as a record (none without
         // records), or SQL_NO_DATA.

@@ -1,5 +1,6 @@
 #include "odbc/statement/Statement.h"
 
+#include "dsi/exceptions/CallEnds.h"
 #include "dsi/interfaces/IColumns.h"
 #include "dsi/interfaces/IConnection.h"
 #include "dsi/interfaces/IDataEngine.h"
@@ -83,6 +84,10 @@ namespace ODBC
         // takes and finishes the caller's output (CallOutput). Any other
         // call's frame never looks for one.
         bool m_output;
+        // The call replaces the statement's text (SQLPrepare, SQLExecDirect,
+        // a catalog function): ended before its state's operation ran, it
+        // leaves the statement as that operation's failure does.
+        bool m_replacesText;
     };
 
     namespace
@@ -103,36 +108,36 @@ namespace ODBC
 
         // Name, entry name, cancelable, connection lock, lock step, free
         // step always, cancelable step, clear diagnostics, deadline, at
-        // work, fetch, output.
-        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false, false, false, true };
-        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, "SetCancelable_SQLDescribeCol", true, false, false, false, true };
-        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false, false, false, false };
+        // work, fetch, output, replaces text.
+        const StatementCall CALL_BIND_COL = { "SQLBindCol", "SQLBindCol", false, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_BIND_PARAMETER = { "SQLBindParameter", "SQLBindParameter", false, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_CLOSE_CURSOR = { "SQLCloseCursor", "SQLCloseCursor", false, true, "SQLCloseCursor", false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_COL_ATTRIBUTE = { "SQLColAttributeW", "SQLColAttributeW", true, false, nullptr, false, nullptr, true, false, false, false, true, false };
+        const StatementCall CALL_DESCRIBE_COL = { "SQLDescribeColW", "SQLDescribeColW", true, false, nullptr, false, "SetCancelable_SQLDescribeCol", true, false, false, false, true, false };
+        const StatementCall CALL_DESCRIBE_PARAM = { "SQLDescribeParam", "SQLDescribeParam", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_END_TRANSACTION = { "EndTransaction", "EndTransaction", false, false, nullptr, false, nullptr, false, false, false, false, false, false };
         // The entry log line keeps this name's historic spelling.
-        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true, true, false, false };
-        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true, true, false, false };
-        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, "SetCancelable_SQLExtendedFetch", true, true, true, true, false };
-        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, "SetCancelable_SQLFetch", true, true, true, true, false };
-        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, "SetCancelable_SQLFetchScroll", true, true, true, true, false };
-        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, true };
-        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, true };
+        const StatementCall CALL_EXEC_DIRECT = { "SQLExecDirectW", "SQLExectDirectW", true, false, nullptr, false, "SetCancelable_SQLExecDirect", true, true, true, false, false, true };
+        const StatementCall CALL_EXECUTE = { "SQLExecute", "SQLExecute", true, false, nullptr, false, "SetCancelable_SQLExecute", true, true, true, false, false, false };
+        const StatementCall CALL_EXTENDED_FETCH = { "SQLExtendedFetch", "SQLExtendedFetch", true, false, nullptr, false, "SetCancelable_SQLExtendedFetch", true, true, true, true, false, false };
+        const StatementCall CALL_FETCH = { "SQLFetch", "SQLFetch", true, false, nullptr, false, "SetCancelable_SQLFetch", true, true, true, true, false, false };
+        const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, "SetCancelable_SQLFetchScroll", true, true, true, true, false, false };
+        const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, true, false };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, true, false };
         // The next result is one the driver holds already: never at work.
-        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, "SetCancelable_SQLMoreResults", true, false, false, false, false };
-        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true, false, false };
-        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true, false, false };
-        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true, false, false };
-        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, false };
-        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true, true, false, false };
+        const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, "SetCancelable_SQLMoreResults", true, false, false, false, false, false };
+        const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true, false, false, false };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true, false, false, true };
+        const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true, false, false, false };
+        const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_SET_POS = { "SQLSetPos", "SQLSetPos", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_SET_STMT_ATTR = { "SQLSetStmtAttrW", "SQLSetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_CATALOG = { "ExecuteCatalogFunction", "ExecuteCatalogFunction", true, false, nullptr, false, nullptr, true, true, true, false, false, true };
 
         // The diagnostics' locale and ODBC version from another handle's.
         void TakeSettings(DiagManager& io_diagnostics, DiagManager& in_from)
@@ -501,18 +506,30 @@ namespace ODBC
 
     // Cancellation and failures.
 
-    Statement::CallStart::CallStart(Statement& io_statement, uint64_t in_number) : CallStart(io_statement, in_number, Of(io_statement))
+    Statement::CallStart::CallStart(Statement& io_statement) : CallStart(io_statement, Of(io_statement))
     {
     }
 
-    Statement::CallStart::CallStart(Statement& io_statement, uint64_t in_number, const CallStart* in_same) :
+    Statement::CallStart::CallStart(Statement& io_statement, uint64_t in_number, std::chrono::steady_clock::time_point in_start) :
+        CallStart(io_statement, nullptr, in_number, in_start)
+    {
+    }
+
+    Statement::CallStart::CallStart(Statement& io_statement, const CallStart* in_same) :
+        CallStart(io_statement, in_same, 0, std::chrono::steady_clock::time_point())
+    {
+    }
+
+    Statement::CallStart::CallStart(
+        Statement& io_statement, const CallStart* in_same, uint64_t in_number, std::chrono::steady_clock::time_point in_start) :
         m_statement(io_statement),
         m_outer(CurrentCall().Get()),
-        m_first(in_same == nullptr),
-        m_start(m_first ? std::chrono::steady_clock::now() : in_same->m_start),
-        m_number(!m_first ? in_same->m_number : (in_number != 0) ? in_number : io_statement.m_calls.NumberCall())
+        m_root((in_same == nullptr) ? this : in_same->m_root),
+        m_start((in_same != nullptr) ? in_same->m_start
+                : (in_start != std::chrono::steady_clock::time_point()) ? in_start : std::chrono::steady_clock::now()),
+        m_number((in_same != nullptr) ? in_same->m_number : (in_number != 0) ? in_number : io_statement.m_calls.NumberCall())
     {
-        if (m_first)
+        if (m_root == this)
         {
             m_statement.m_calls.Start(m_number);
         }
@@ -522,7 +539,7 @@ namespace ODBC
     Statement::CallStart::~CallStart()
     {
         CurrentCall().Set(m_outer);
-        if (m_first)
+        if (m_root == this)
         {
             // The call has ended, however far it came.
             m_statement.m_calls.End(m_number);
@@ -542,6 +559,17 @@ namespace ODBC
         m_calls.ThrowIfAimedAt(number);
         const uint64_t seconds = m_queryTimeout.load(std::memory_order_relaxed);
         const Deadline deadline(in_call.GetStart(), static_cast<int64_t>(std::min<uint64_t>(seconds, 1000000000ULL) * 1000));
+        if (deadline.HasPassed())
+        {
+            // The call's time went to its own work before it came here (an
+            // ANSI text's conversion): it never waited for the connection.
+            DSI::ThrowTimedOutOutsideWait();
+        }
+        if (io_lock.TryEnterFor(0))
+        {
+            return;
+        }
+        StepUtilities::SendStepMessage("WaitForConnection_EnterConnectionLock");
         const WaitEnd end = WaitInSlicesUntil(deadline, [this, number] { return !m_calls.WaitGoesOn(number); }, CONNECTION_WAIT_SLICE_MS,
             [&io_lock](int32_t in_sliceMs) { return io_lock.TryEnterFor(in_sliceMs); });
         if (WaitEnd::STOPPED == end)
@@ -589,11 +617,17 @@ namespace ODBC
         return Connection::RecordsOfCall(m_diagManager, m_calls.HasCallOtherThan(in_call));
     }
 
-    uint64_t Statement::NumberPostedCall(bool in_posted)
+    PostedCall Statement::NumberPostedCall(bool in_posted)
     {
-        const uint64_t number = in_posted ? m_calls.NumberCall() : 0;
-        m_calls.SetPosted(number);
-        return number;
+        PostedCall call;
+        if (in_posted)
+        {
+            const CallStart* begun = CallStart::Of(*this);
+            call.m_number = (begun != nullptr) ? begun->GetNumber() : m_calls.NumberCall();
+            call.m_start = (begun != nullptr) ? begun->GetStart() : std::chrono::steady_clock::now();
+        }
+        m_calls.SetPosted(call.m_number);
+        return call;
     }
 
     void Statement::PostCurrentException(const char* in_className, const char* in_functionName)
@@ -613,7 +647,7 @@ namespace ODBC
         }
     }
 
-    void Statement::PostOutsideFrame(uint64_t in_call, ErrorException& in_error) noexcept
+    void Statement::PostOutsideFrame(uint64_t in_call, ErrorException& in_error, bool in_endsTextCall) noexcept
     {
         try
         {
@@ -624,6 +658,13 @@ namespace ODBC
                 return;
             }
             CriticalSectionGuard apiGuard(m_apiLock);
+            // An argument's error refuses the call before it begins.
+            const DiagState state = in_error.HasCustomState() ? DIAG_GENERAL_ERROR : in_error.GetStateKey();
+            if (in_endsTextCall && (state != DIAG_INVALID_NULL_PTR) && (state != DIAG_INVALID_STR_OR_BUFFER_LENGTH) &&
+                (RecordsOfCall(in_call) != nullptr))
+            {
+                EndTextCallEarly();
+            }
             // A cancel's decision posts and reads its records under this
             // lock.
             CriticalSectionGuard cancelGuard(m_calls.GetLock());
@@ -639,7 +680,20 @@ namespace ODBC
         }
     }
 
-    SQLRETURN Statement::FailOutsideFrame(uint64_t in_call, const char* in_className, const char* in_functionName) noexcept
+    void Statement::EndTextCallEarly() noexcept
+    {
+        try
+        {
+            TransitionState(m_state->AfterTextCallEndedEarly());
+        }
+        catch (...)
+        {
+            ErrorException::LogCurrentException(m_logger, LOG_NAMESPACE, CLASS_NAME, "EndTextCallEarly");
+        }
+    }
+
+    SQLRETURN Statement::FailOutsideFrame(
+        const CallStart* in_call, bool in_replacesText, const char* in_className, const char* in_functionName) noexcept
     {
         try
         {
@@ -648,7 +702,8 @@ namespace ODBC
             {
                 m_logger->LogError(LOG_NAMESPACE, in_className, in_functionName, error);
             }
-            PostOutsideFrame(in_call, error);
+            const bool early = in_replacesText && (in_call != nullptr) && !in_call->HasReachedState();
+            PostOutsideFrame((in_call != nullptr) ? in_call->GetNumber() : 0, error, early);
         }
         catch (...)
         {
@@ -831,6 +886,8 @@ namespace ODBC
 
         SQLRETURN result = SQL_ERROR;
         bool failed = false;
+        // The state has the call.
+        bool reached = false;
         // Without a query timeout the call has no deadline to start, so it
         // neither reads the property nor looks up its start.
         const bool deadline = in_call.m_deadline && (m_queryTimeout.load(std::memory_order_relaxed) != 0);
@@ -858,6 +915,11 @@ namespace ODBC
             {
                 m_calls.ThrowIfAimedAt(number);
             }
+            reached = true;
+            if (started != nullptr)
+            {
+                started->MarkReachedState();
+            }
             StateResult outcome = in_body();
             // Every call's work ends here at the latest: one that a cancel
             // reached at work ends with HY008 and its state stays. One that
@@ -883,6 +945,10 @@ namespace ODBC
             if (in_call.m_fetch)
             {
                 EndFetchIfCancelled();
+            }
+            if (in_call.m_replacesText && !reached)
+            {
+                EndTextCallEarly();
             }
             result = ReportCurrentException(in_call.m_name);
         }

@@ -256,20 +256,25 @@ namespace ODBC
         // frame.
         void HandOverResult();
         // A call of this statement that starts before its call frame, on
-        // this thread for the life of the object: one that waits for the
-        // connection first, or one the task pool's worker runs for a posted
-        // call. It has its number from here on (the posted call's, or a new
-        // one), and its query timeout counts from here, for the wait and for
-        // the call's own waits (see RunCall). One made inside another of the
-        // same statement on the thread is that call.
+        // this thread for the life of the object: one that replaces the
+        // statement's text or waits for the connection first, an
+        // asynchronous call as it enters (before its task is built), or the
+        // task pool's run of that posted call. It has its number from here on
+        // (the posted call's, or a new one), and its query timeout counts
+        // from its start, for the wait and for the call's own waits (see
+        // RunCall). One made inside another of the same statement on the
+        // thread is that call.
         class CallStart
         {
         public:
-            // in_number: the posted call's, or 0 for a new number.
-            explicit CallStart(Statement& io_statement, uint64_t in_number = 0);
+            // A new call, or part of the one started on this thread.
+            explicit CallStart(Statement& io_statement);
+            // A posted call on the task pool's worker: its number and when
+            // it began, on the thread that posted it.
+            CallStart(Statement& io_statement, uint64_t in_number, std::chrono::steady_clock::time_point in_start);
             // in_same: the statement's call this one is part of, or null
-            // (what Of answers).
-            CallStart(Statement& io_statement, uint64_t in_number, const CallStart* in_same);
+            // for a new call (what Of answers).
+            CallStart(Statement& io_statement, const CallStart* in_same);
             ~CallStart();
             CallStart(const CallStart&) = delete;
             CallStart& operator=(const CallStart&) = delete;
@@ -279,25 +284,34 @@ namespace ODBC
 
             std::chrono::steady_clock::time_point GetStart() const { return m_start; }
             uint64_t GetNumber() const { return m_number; }
+            // The call's frame has handed it to the state: from here its
+            // failures are the state's to handle.
+            void MarkReachedState() const { m_root->m_reachedState = true; }
+            bool HasReachedState() const { return m_root->m_reachedState; }
 
         private:
+            CallStart(Statement& io_statement, const CallStart* in_same, uint64_t in_number, std::chrono::steady_clock::time_point in_start);
+
             Statement& m_statement;
             // The call this one runs inside, if any.
             const void* m_outer;
-            // This one began the call (it runs inside no other of the
-            // statement's).
-            const bool m_first;
+            // The object that began the call (this one when it runs inside
+            // no other of the statement's).
+            const CallStart* const m_root;
             const std::chrono::steady_clock::time_point m_start;
             const uint64_t m_number;
+            mutable bool m_reachedState = false;
         };
 
         // Enters the connection's lock for in_call, a call of this statement,
         // which waits there behind the calls of the connection's other
         // statements. The wait ends on a cancel aimed at this call (HY008)
-        // and at the call's deadline (HYT00): its query timeout from the
-        // call's start, which bounds the call's later waits for the server
-        // too. The call does not hold the statement yet: it changes nothing
-        // of a call that does.
+        // and at the call's deadline (HYT00, 1513 "QueryTimeoutExpired"): its
+        // query timeout from the call's start, which bounds the call's later
+        // waits for the server too. A deadline passed before the call came
+        // here ends it outside any wait (see dsi/exceptions/CallEnds.h). The
+        // call does not hold the statement yet: it changes nothing of a call
+        // that does.
         void EnterConnectionLock(Support::CriticalSection& io_lock, const CallStart& in_call);
         // The records the call numbered in_call (0: a call not numbered)
         // clears and posts: the statement's, or null while another call is
@@ -318,11 +332,32 @@ namespace ODBC
         // execution; in_call the call's number, 0 for none), posted as the
         // frame posts: under the frame's lock, once a cancel being decided
         // has ended, as the call's only record, and only while the records
-        // are the call's. Never raises.
-        void PostOutsideFrame(uint64_t in_call, Support::ErrorException& in_error) noexcept;
+        // are the call's. With in_endsTextCall, the failure ended a call
+        // that replaces the statement's text before its state's operation
+        // ran, and leaves the statement as that operation's failure does
+        // (StatementState::AfterTextCallEndedEarly), unless it is an
+        // argument's (HY009, HY090), which changes nothing. Never raises.
+        void PostOutsideFrame(uint64_t in_call, Support::ErrorException& in_error, bool in_endsTextCall = false) noexcept;
         // Inside a catch block: the exception being handled so (as
-        // PostCurrentException takes it), logged; SQL_ERROR.
-        SQLRETURN FailOutsideFrame(uint64_t in_call, const char* in_className, const char* in_functionName) noexcept;
+        // PostCurrentException takes it), logged; SQL_ERROR. in_call: the
+        // call begun before its frame, or null; in_replacesText: it is
+        // SQLPrepare, SQLExecDirect or a catalog function.
+        SQLRETURN FailOutsideFrame(const CallStart* in_call, bool in_replacesText, const char* in_className, const char* in_functionName) noexcept;
+        // The part of a call begun before its frame (in_call, on this
+        // thread) that in_body runs: a failure there ends the call as
+        // FailOutsideFrame has it.
+        template <typename Body>
+        SQLRETURN RunBegunCall(const CallStart& in_call, bool in_replacesText, const char* in_className, const char* in_functionName, Body in_body)
+        {
+            try
+            {
+                return in_body();
+            }
+            catch (...)
+            {
+                return FailOutsideFrame(&in_call, in_replacesText, in_className, in_functionName);
+            }
+        }
 
         // The log names of column attribute fields and of statement
         // attributes ("Unknown FieldIdentifier", "Unknown Attribute").
@@ -332,8 +367,9 @@ namespace ODBC
         static size_t GetColAttrNameCount();
 
     protected:
-        // The posted call's number, registered for the statement's cancels.
-        uint64_t NumberPostedCall(bool in_posted) override;
+        // The posted call's number, registered for the statement's cancels:
+        // the call begun on this thread, which goes on as the task.
+        PostedCall NumberPostedCall(bool in_posted) override;
 
     private:
         friend class NonCancelableStatementSection;
@@ -359,6 +395,10 @@ namespace ODBC
         // Inside a catch block of a fetch's frame: when the failure is a
         // cancel's HY008, the cursor ends (StatementState::EndCancelledFetch).
         void EndFetchIfCancelled() noexcept;
+        // A call that replaces the statement's text ended before its state's
+        // operation ran: the state that operation's failure leaves. Under
+        // the API lock, not the cancel lock. Never throws.
+        void EndTextCallEarly() noexcept;
         void LogAttribute(const char* in_functionName, bool in_field, int in_code);
 
         void* m_handle;

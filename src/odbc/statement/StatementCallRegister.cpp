@@ -1,9 +1,8 @@
 #include "odbc/statement/StatementCallRegister.h"
 
-#include "dsi/exceptions/OperationCanceledException.h"
+#include "dsi/exceptions/CallEnds.h"
 #include "dsi/interfaces/IStatement.h"
 #include "platform/StepUtilities.h"
-#include "support/ComponentIds.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/Trace.h"
 
@@ -19,7 +18,7 @@ namespace ODBC
 
     void StatementCallRegister::ThrowCanceled()
     {
-        KOLVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, kolvo_wstring(L"OperationCanceled")));
+        DSI::ThrowCanceledOutsideWait();
     }
 
     void StatementCallRegister::Start(uint64_t in_call)

@@ -4,10 +4,11 @@
 // point here.
 //
 // A cancel belongs to its call. A statement's cancelable calls are numbered:
-// a posted call when it is posted, a call that starts before its frame (one
-// that waits for the connection first, or the task pool's run of a posted
-// call; see Statement::CallStart) when it starts, any other when its frame
-// begins. The register holds:
+// a call that starts before its frame when it starts (see
+// Statement::CallStart: one that replaces the statement's text, or waits
+// for the connection first, or is posted, which starts as it enters, before
+// its task is built, and goes on under that number on the task pool), any
+// other when its frame begins. The register holds:
 // - the call inside: the cancelable call that holds the statement (its API
 //   lock); only that call writes it;
 // - whether that call is at work: in the part of it that a cancel stops,

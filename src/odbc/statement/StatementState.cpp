@@ -297,6 +297,13 @@ namespace ODBC
         }
     }
 
+    AutoPtr<StatementState> StatementState::AfterTextCallEndedEarly()
+    {
+        m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
+        m_statement->SetPreparedBySQLPrepare(false);
+        return AutoPtr<StatementState>(new StatementState1(m_statement));
+    }
+
     DSI::IDataEngine* StatementState::RequireDataEngine()
     {
         if (m_statement->GetDataEngine() == nullptr)

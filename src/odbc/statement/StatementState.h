@@ -134,6 +134,13 @@ namespace ODBC
         // A fetch that a cancel ended: the cursor, if there is one, ends on
         // no row with none left to fetch. Never throws.
         virtual void EndCancelledFetch() noexcept {}
+        // A call that replaces the statement's text (SQLPrepare,
+        // SQLExecDirect, a catalog function) ended before this state's
+        // operation ran (a cancel or a timeout at its entry or in its wait
+        // for the connection, its text not converted): the state the
+        // operation's failure leaves, nothing prepared and no result; null
+        // where the operation would have refused the call and kept this one.
+        virtual Support::AutoPtr<StatementState> AfterTextCallEndedEarly();
         virtual StateResult ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments) = 0;
 
         // The six attributes that change the kind of cursor.

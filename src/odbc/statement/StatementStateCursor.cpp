@@ -107,6 +107,17 @@ namespace ODBC
         }
     }
 
+    AutoPtr<StatementState> StatementStateCursor::AfterTextCallEndedEarly()
+    {
+        if (!m_executionClosesCursor->load())
+        {
+            return AutoPtr<StatementState>();
+        }
+        AutoPtr<StatementState> closed = CloseCursorState();
+        AutoPtr<StatementState> next = closed->AfterTextCallEndedEarly();
+        return next.IsNull() ? std::move(closed) : std::move(next);
+    }
+
     AutoPtr<StatementState> StatementStateCursor::CloseCursorState()
     {
         GetRequiredQueryManager()->CloseCursor();

@@ -60,6 +60,9 @@ namespace ODBC
         void SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length) override;
         bool HasCursor() override;
         void EndCancelledFetch() noexcept override;
+        // The cursor stays open unless the next execution closes it (see
+        // AfterInterruptedFetch).
+        Support::AutoPtr<StatementState> AfterTextCallEndedEarly() override;
         StateResult ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments) override;
 
     protected:

@@ -64,9 +64,11 @@ namespace ODBC
     {
         // The call begins before its texts are decoded (see StatementTextTask).
         const Statement::CallStart call(in_statement);
-        CachedParameters cached;
-        CacheParameters(in_parameters, cached);
-        return DoCatalog(in_statement, in_parameters, cached);
+        return in_statement.RunBegunCall(call, REPLACES_TEXT, CLASS_NAME, "DoSynchronously", [&]() {
+            CachedParameters cached;
+            CacheParameters(in_parameters, cached);
+            return DoCatalog(in_statement, in_parameters, cached);
+        });
     }
 
     template <typename Spec, bool WIDE>

@@ -58,6 +58,7 @@ namespace ODBC
         static constexpr uint64_t FUNCTION_ID = Spec::FUNCTION_ID;
         static constexpr const char* CLASS_NAME = Spec::CLASS_NAME;
         static constexpr bool NEVER_ASYNC = false;
+        static constexpr bool REPLACES_TEXT = true;
 
         CatalogTask(Statement& in_statement, const TaskParameters& in_parameters);
 

@@ -14,6 +14,7 @@
 #include "odbc/tasks/ODBCTaskBase.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Kolvo
 {
@@ -26,19 +27,33 @@ namespace ODBC
     void BeginTaskFunction(EventHandlerHelper& io_events, Connection& in_connection);
     void BeginTaskFunction(EventHandlerHelper& io_events, Statement& in_statement);
 
-    // The task's call on the worker: a statement's runs as the call that was
-    // posted, under its number, so that a cancel aimed at it before it began
-    // still ends it; a connection's calls are not cancelled by number.
-    template <typename Body>
-    SQLRETURN RunPostedCall(Connection&, uint64_t, Body in_body)
+    // Whether a task's call replaces the statement's text (SQLExecDirect,
+    // SQLPrepare, a catalog function): the task says so with REPLACES_TEXT.
+    template <typename Task, typename = void>
+    struct TaskReplacesText : std::false_type
+    {
+    };
+    template <typename Task>
+    struct TaskReplacesText<Task, std::void_t<decltype(Task::REPLACES_TEXT)>> : std::bool_constant<Task::REPLACES_TEXT>
+    {
+    };
+
+    // The task's call on the worker: a statement's goes on as the call that
+    // began when it was posted, under its number and from its start, so that
+    // a cancel aimed at it before it began still ends it and its query
+    // timeout counts from its entry; a failure before its frame ends it as
+    // one outside the frame. A connection's calls are not cancelled by
+    // number.
+    template <typename TaskT, typename Body>
+    SQLRETURN RunPostedCall(Connection&, const PostedCall&, Body in_body)
     {
         return in_body();
     }
-    template <typename Body>
-    SQLRETURN RunPostedCall(Statement& io_statement, uint64_t in_number, Body in_body)
+    template <typename TaskT, typename Body>
+    SQLRETURN RunPostedCall(Statement& io_statement, const PostedCall& in_call, Body in_body)
     {
-        const Statement::CallStart call(io_statement, in_number);
-        return in_body();
+        const Statement::CallStart call(io_statement, in_call.m_number, in_call.m_start);
+        return io_statement.RunBegunCall(call, TaskReplacesText<TaskT>::value, TaskT::CLASS_NAME, "RunTask", in_body);
     }
 
     // TaskT provides KIND, FUNCTION_ID, CLASS_NAME and RunTask(), the call
@@ -59,7 +74,7 @@ namespace ODBC
                 try
                 {
                     BeginTaskFunction(events, *m_handle);
-                    result = RunPostedCall(*m_handle, GetCallNumber(), [this] { return static_cast<TaskT*>(this)->RunTask(); });
+                    result = RunPostedCall<TaskT>(*m_handle, GetCall(), [this] { return static_cast<TaskT*>(this)->RunTask(); });
                 }
                 catch (...)
                 {

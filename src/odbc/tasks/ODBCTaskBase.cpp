@@ -33,7 +33,7 @@ namespace ODBC
         }
     }
 
-    ODBCTaskBase::ODBCTaskBase(TaskKind in_kind) : m_kind(in_kind), m_callNumber(0), m_returnCode(SQL_STILL_EXECUTING), m_done(false)
+    ODBCTaskBase::ODBCTaskBase(TaskKind in_kind) : m_kind(in_kind), m_returnCode(SQL_STILL_EXECUTING), m_done(false)
     {
     }
 

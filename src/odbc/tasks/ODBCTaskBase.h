@@ -16,6 +16,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <chrono>
 #include <cstdint>
 
 namespace Kolvo
@@ -51,6 +52,13 @@ namespace ODBC
         Support::FutexLock* m_lock;
     };
 
+    // A posted statement call: its number (0 for none) and when it began.
+    struct PostedCall
+    {
+        uint64_t m_number = 0;
+        std::chrono::steady_clock::time_point m_start;
+    };
+
     class ODBCTaskBase : public Support::ITask
     {
     public:
@@ -61,11 +69,11 @@ namespace ODBC
         ODBCTaskBase& operator=(const ODBCTaskBase&) = delete;
 
         TaskKind GetKind() const { return m_kind; }
-        // The number of the statement's call that the task runs, drawn when
-        // the task is posted (see ODBCTaskContainer::SetPendingTask); 0 for a
-        // connection's.
-        uint64_t GetCallNumber() const { return m_callNumber; }
-        void SetCallNumber(uint64_t in_number) { m_callNumber = in_number; }
+        // The statement's call that the task runs: its number and when it
+        // began, drawn when the task is posted (see
+        // ODBCTaskContainer::SetPendingTask); none for a connection's.
+        const PostedCall& GetCall() const { return m_call; }
+        void SetCall(const PostedCall& in_call) { m_call = in_call; }
         bool IsDone();
         // Returns once the run has ended.
         void WaitUntilDone();
@@ -86,7 +94,7 @@ namespace ODBC
         static void LogErrorException(DiagManager& io_diagnostics, Support::ErrorException& in_error, const char* in_className);
 
         const TaskKind m_kind;
-        uint64_t m_callNumber;
+        PostedCall m_call;
         Support::ConditionVariable m_lock;
         SQLRETURN m_returnCode;
         bool m_done;

@@ -39,10 +39,10 @@ namespace ODBC
         void SetPendingTask(Support::AutoPtr<ODBCTaskBase> in_task)
         {
             const bool posted = !in_task.IsNull();
-            const uint64_t number = NumberPostedCall(posted);
+            const PostedCall call = NumberPostedCall(posted);
             if (posted)
             {
-                in_task->SetCallNumber(number);
+                in_task->SetCall(call);
             }
             m_posted = posted;
             m_pendingTask = std::move(in_task);
@@ -62,12 +62,12 @@ namespace ODBC
         ~ODBCTaskContainer() = default;
 
         // A call is posted (in_posted) or the posted one collected: its
-        // number, which a statement registers for its cancels; 0 for a
-        // handle whose calls are not numbered.
-        virtual uint64_t NumberPostedCall(bool in_posted)
+        // number, which a statement registers for its cancels, and its
+        // start; none for a handle whose calls are not numbered.
+        virtual PostedCall NumberPostedCall(bool in_posted)
         {
             static_cast<void>(in_posted);
-            return 0;
+            return PostedCall();
         }
 
     private:

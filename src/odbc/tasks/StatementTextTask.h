@@ -9,6 +9,7 @@
 #include "odbc/cinterface/AnsiInputText.h"
 #include "odbc/cinterface/CInterfaceUtilities.h"
 #include "odbc/tasks/ODBCTask.h"
+#include "platform/StepUtilities.h"
 #include "support/AutoArrayPtr.h"
 
 #include <type_traits>
@@ -32,6 +33,7 @@ namespace ODBC
         static constexpr uint64_t FUNCTION_ID = Call::FUNCTION_ID;
         static constexpr const char* CLASS_NAME = Call::CLASS_NAME;
         static constexpr bool NEVER_ASYNC = false;
+        static constexpr bool REPLACES_TEXT = true;
 
         StatementTextTask(Statement& in_statement, const TaskParameters& in_parameters) :
             StatementTask<StatementTextTask<Call, WIDE>>(in_statement), m_parameters(in_parameters)
@@ -40,6 +42,7 @@ namespace ODBC
             {
                 if (in_parameters.StatementText != nullptr)
                 {
+                    Support::StepUtilities::SendStepMessage("CopyText_StatementTextTask");
                     m_parameters.TextLength =
                         CInterfaceUtilities::CopySQLWCHARBufferFromDriverManager(in_parameters.StatementText, in_parameters.TextLength, m_text);
                     m_parameters.StatementText = reinterpret_cast<SQLWCHAR*>(m_text.Get());
@@ -49,20 +52,23 @@ namespace ODBC
 
         static SQLRETURN DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
         {
-            if constexpr (WIDE)
-            {
-                CInterfaceUtilities::CheckTextLength(in_parameters.StatementText, in_parameters.TextLength);
-                return Call::Perform(in_statement, in_parameters.StatementText, in_parameters.TextLength);
-            }
-            else
-            {
-                // The call begins before its text is converted, as the wide
-                // form's begins as it enters: its query timeout counts from
-                // here, and a cancel meanwhile ends it once the text is ready.
-                const Statement::CallStart call(in_statement);
-                AnsiInputText text(in_parameters.StatementText, in_parameters.TextLength, false);
-                return Call::Perform(in_statement, text.Get(), text.GetLength());
-            }
+            // The call begins as it enters, before an ANSI text is converted:
+            // its query timeout counts from here, and a cancel meanwhile ends
+            // it once the text is ready. However it ends before the statement
+            // has it, the statement keeps no earlier text.
+            const Statement::CallStart call(in_statement);
+            return in_statement.RunBegunCall(call, REPLACES_TEXT, CLASS_NAME, "DoSynchronously", [&]() {
+                if constexpr (WIDE)
+                {
+                    CInterfaceUtilities::CheckTextLength(in_parameters.StatementText, in_parameters.TextLength);
+                    return Call::Perform(in_statement, in_parameters.StatementText, in_parameters.TextLength);
+                }
+                else
+                {
+                    AnsiInputText text(in_parameters.StatementText, in_parameters.TextLength, false);
+                    return Call::Perform(in_statement, text.Get(), text.GetLength());
+                }
+            });
         }
 
         SQLRETURN RunTask() { return DoSynchronously(this->GetHandle(), m_parameters); }

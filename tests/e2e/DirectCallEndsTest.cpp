@@ -1,0 +1,312 @@
+// The driver loaded by the process itself: a call that replaces a
+// statement's text (SQLExecDirect, SQLPrepare, a catalog function), however
+// it ends, leaves no earlier prepared statement behind it: a cancel or the
+// query timeout while its text is converted, while it waits for the
+// connection behind another statement, in its parse, or while it waits for
+// the server. An asynchronous call begins as it enters: a cancel or its
+// timeout while its task is built reaches it. And each such end's record
+// names the wait it ended, or no wait when the call ended outside one.
+#include "DirectHeldExecution.h"
+#include "platform/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+using namespace KolvoE2E;
+
+namespace
+{
+    // Where the call ends: held at a step of its own, behind another
+    // statement's call, or waiting for a server that never answers.
+    enum class Point
+    {
+        AT_STEP,
+        BEHIND_ANOTHER_STATEMENT,
+        WAITING_FOR_THE_SERVER
+    };
+
+    // Where the call about to wait behind another statement's call is held.
+    constexpr const char* WAIT_FOR_CONNECTION = "WaitForConnection_EnterConnectionLock";
+    // A wide text about to be copied for a posted call.
+    constexpr const char* COPY_TEXT = "CopyText_StatementTextTask";
+
+    enum class End
+    {
+        CANCEL,
+        TIMEOUT
+    };
+
+    // The driver loaded with its SQLWCHAR text in UTF-16, as under
+    // unixODBC, one connection and two statements.
+    struct Session
+    {
+        TempDirectory m_directory;
+        DirectDriver m_driver;
+        ApiSession<DirectDriver> m_session{ m_driver };
+        SQLHSTMT m_statement = SQL_NULL_HSTMT;
+        SQLHSTMT m_other = SQL_NULL_HSTMT;
+
+        std::string Open(bool in_async)
+        {
+            setenv("KOLVOINI", m_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+            if (!m_driver.Load())
+            {
+                return dlerror();
+            }
+            const std::string opened = m_session.Open(ConnectionText("PelloxODBC", 0));
+            if (!opened.empty())
+            {
+                return opened;
+            }
+            m_statement = m_session.Statement(in_async);
+            m_other = m_session.Statement();
+            return (m_statement == SQL_NULL_HSTMT || m_other == SQL_NULL_HSTMT) ? "no statement: " + Records(SQL_HANDLE_DBC, m_session.m_connection)
+                                                                                : std::string();
+        }
+
+        std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle) { return m_driver.Records(in_type, in_handle); }
+
+        // The first record's SQLSTATE and native number.
+        std::string StateAndNative(SQLHSTMT in_statement)
+        {
+            SQLCHAR state[6] = {};
+            SQLCHAR message[512] = {};
+            SQLINTEGER native = 0;
+            if (m_driver.SQLGetDiagRec(SQL_HANDLE_STMT, in_statement, 1, state, &native, message, sizeof(message), nullptr) != SQL_SUCCESS)
+            {
+                return "no record";
+            }
+            return std::string(reinterpret_cast<char*>(state)) + " " + std::to_string(native);
+        }
+
+        void SetQueryTimeout(SQLULEN in_seconds)
+        {
+            EXPECT_EQ(SQL_SUCCESS, m_driver.SQLSetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0))
+                << Records(SQL_HANDLE_STMT, m_statement);
+        }
+
+        // "SELECT 4242" prepared, executed, fetched and closed: the statement
+        // keeps it prepared.
+        std::string PrepareAndRun()
+        {
+            SQLCHAR text[] = "SELECT 4242";
+            if (ApiSession<DirectDriver>::UntilDone([&] { return m_driver.SQLPrepare(m_statement, text, SQL_NTS); }) != SQL_SUCCESS ||
+                ApiSession<DirectDriver>::UntilDone([&] { return m_driver.SQLExecute(m_statement); }) != SQL_SUCCESS)
+            {
+                return Records(SQL_HANDLE_STMT, m_statement);
+            }
+            const std::string value = m_session.NextValue(m_statement);
+            m_driver.SQLFreeStmt(m_statement, SQL_CLOSE);
+            return value;
+        }
+    };
+
+    std::u16string Wide(const char* in_text)
+    {
+        return std::u16string(in_text, in_text + strlen(in_text));
+    }
+
+    SQLWCHAR* Text(std::u16string& io_text)
+    {
+        return reinterpret_cast<SQLWCHAR*>(&io_text[0]);
+    }
+
+    struct EndCase
+    {
+        const char* m_name;
+        bool m_async;
+        Point m_point;
+        // The step it is held at (AT_STEP).
+        const char* m_step;
+        End m_end;
+        std::function<SQLRETURN(Session&)> m_call;
+        // The first record's SQLSTATE and native number.
+        const char* m_record;
+    };
+
+    SQLRETURN ExecDirectAnsi(Session& io_session, const char* in_sql)
+    {
+        return io_session.m_driver.SQLExecDirect(io_session.m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_sql)), SQL_NTS);
+    }
+
+    // The texts outlive the calls: an asynchronous one reads them as it is
+    // posted, and the worker reads its own copies.
+    std::u16string s_countRegions = Wide(Sql::COUNT_REGIONS);
+    std::u16string s_noAnswer = Wide(Sql::NO_ANSWER);
+    std::u16string s_procedure = Wide("p%");
+
+    SQLRETURN ExecDirectWide(Session& io_session, std::u16string& io_sql)
+    {
+        return io_session.m_driver.SQLExecDirectW(io_session.m_statement, Text(io_sql), SQL_NTS);
+    }
+
+    SQLRETURN Tables(Session& io_session)
+    {
+        SQLCHAR table[] = "regions";
+        return io_session.m_driver.SQLTables(io_session.m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
+    }
+
+    SQLRETURN ProceduresWide(Session& io_session)
+    {
+        return io_session.m_driver.SQLProceduresW(io_session.m_statement, nullptr, 0, nullptr, 0, Text(s_procedure), SQL_NTS);
+    }
+
+    const EndCase END_CASES[] = {
+        // While the text is converted, before the call waits for anything.
+        { "ANSI SQLExecDirect cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
+            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HY008 1075" },
+        { "ANSI SQLExecDirect timed out in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::TIMEOUT,
+            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HYT00 1514" },
+        { "ANSI SQLPrepare cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
+            [](Session& s) {
+                SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+                return s.m_driver.SQLPrepare(s.m_statement, text, SQL_NTS);
+            },
+            "HY008 1075" },
+        { "SQLTables cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+        { "SQLProceduresW cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, ProceduresWide, "HY008 1075" },
+        // Behind another statement's call, which holds the connection.
+        { "SQLExecDirectW cancelled behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "SQLExecDirectW timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1513" },
+        { "SQLTables timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, Tables, "HYT00 1513" },
+        // In the parse, before anything is handed to a host.
+        { "SQLExecDirectW cancelled in its parse", false, Point::AT_STEP, Step::PARSE_STATEMENT, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "SQLExecDirectW timed out in its parse", false, Point::AT_STEP, Step::PARSE_STATEMENT, End::TIMEOUT,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1514" },
+        { "ANSI SQLPrepare timed out in its conversion, before its send", false, Point::AT_STEP, Step::CONVERT_TEXT, End::TIMEOUT,
+            [](Session& s) {
+                SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+                return s.m_driver.SQLPrepare(s.m_statement, text, SQL_NTS);
+            },
+            "HYT00 1514" },
+        // While the server does not answer.
+        { "SQLExecDirectW timed out waiting for the server", false, Point::WAITING_FOR_THE_SERVER, nullptr, End::TIMEOUT,
+            [](Session& s) { return ExecDirectWide(s, s_noAnswer); }, "HYT00 101013" },
+        // Posted: the call begins before its task is built.
+        { "asynchronous SQLExecDirectW cancelled as its text is copied", true, Point::AT_STEP, COPY_TEXT, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "asynchronous SQLExecDirectW timed out as its text is copied", true, Point::AT_STEP, COPY_TEXT, End::TIMEOUT,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1514" },
+        { "asynchronous SQLTables cancelled in its conversion", true, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+        { "asynchronous SQLProceduresW cancelled in its conversion", true, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, ProceduresWide,
+            "HY008 1075" },
+    };
+
+    // Ends the call: an SQLCancel, or its one second passing.
+    void EndTheCall(Session& io_session, End in_end)
+    {
+        if (in_end == End::CANCEL)
+        {
+            EXPECT_EQ(SQL_SUCCESS, io_session.m_driver.SQLCancel(io_session.m_statement)) << io_session.Records(SQL_HANDLE_STMT, io_session.m_statement);
+        }
+        else
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
+    }
+
+    // The call held at its step on a thread of its own, ended there, and let
+    // go: its answer, polled until done.
+    SQLRETURN EndHeldAtStep(Session& io_session, const EndCase& in_case)
+    {
+        StepHold held(in_case.m_step);
+        std::future<SQLRETURN> called = RunJoined(held, [&] { return in_case.m_call(io_session); });
+        if (!held.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the call was not held";
+        }
+        EndTheCall(io_session, in_case.m_end);
+        held.Release();
+        const SQLRETURN first = called.get();
+        if (in_case.m_async)
+        {
+            EXPECT_EQ(SQL_STILL_EXECUTING, first);
+        }
+        // Polled while the hold is open: the worker reports on it.
+        return (first != SQL_STILL_EXECUTING) ? first : ApiSession<DirectDriver>::UntilDone([&] { return in_case.m_call(io_session); });
+    }
+
+    // Another statement's execution holds the connection (held about to be
+    // sent) while the call waits behind it and is ended there.
+    SQLRETURN EndBehindAnotherStatement(Session& io_session, const EndCase& in_case)
+    {
+        StepHold holding(Step::WAIT_FOR_FIRST_ANSWER);
+        std::future<SQLRETURN> other = RunJoined(holding, [&] { return io_session.m_session.Execute(io_session.m_other, Sql::COUNT_REGIONS); });
+        if (!holding.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the other statement was not held";
+        }
+        SQLRETURN result = SQL_ERROR;
+        if (in_case.m_end == End::TIMEOUT)
+        {
+            result = in_case.m_call(io_session);
+        }
+        else
+        {
+            StepHold waiting(WAIT_FOR_CONNECTION);
+            std::future<SQLRETURN> called = RunJoined(waiting, [&] { return in_case.m_call(io_session); });
+            if (!waiting.WaitUntilHeld())
+            {
+                ADD_FAILURE() << "the call did not wait for the connection";
+            }
+            EndTheCall(io_session, in_case.m_end);
+            waiting.Release();
+            result = called.get();
+        }
+        holding.Release();
+        EXPECT_EQ(SQL_SUCCESS, other.get()) << io_session.Records(SQL_HANDLE_STMT, io_session.m_other);
+        EXPECT_EQ("8", io_session.m_session.NextValue(io_session.m_other));
+        // Its result's reader reports on the hold: it goes first.
+        io_session.m_driver.SQLFreeStmt(io_session.m_other, SQL_CLOSE);
+        return result;
+    }
+}
+
+// Each call ends with its record, and the statement, prepared before with
+// "SELECT 4242", then holds nothing to execute: SQLExecute answers HY010.
+TEST(DirectCallEnds, ACallThatReplacesTheTextLeavesNothingPreparedHoweverItEnds)
+{
+    for (const EndCase& c : END_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        Session session;
+        ASSERT_EQ("", session.Open(c.m_async));
+        ASSERT_EQ("4242", session.PrepareAndRun());
+        if (c.m_end == End::TIMEOUT)
+        {
+            session.SetQueryTimeout(1);
+        }
+        SQLRETURN result = SQL_ERROR;
+        if (c.m_point == Point::WAITING_FOR_THE_SERVER)
+        {
+            result = ApiSession<DirectDriver>::UntilDone([&] { return c.m_call(session); });
+        }
+        else if (c.m_point == Point::BEHIND_ANOTHER_STATEMENT)
+        {
+            result = EndBehindAnotherStatement(session, c);
+        }
+        else
+        {
+            result = EndHeldAtStep(session, c);
+        }
+        EXPECT_EQ(SQL_ERROR, result);
+        EXPECT_EQ(c.m_record, session.StateAndNative(session.m_statement)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
+        session.SetQueryTimeout(0);
+        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] { return session.m_driver.SQLExecute(session.m_statement); }));
+        EXPECT_EQ("HY010", session.StateAndNative(session.m_statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
+        // The statement runs again.
+        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return session.m_session.Execute(session.m_statement, Sql::COUNT_REGIONS); }))
+            << session.Records(SQL_HANDLE_STMT, session.m_statement);
+        EXPECT_EQ("8", session.m_session.NextValue(session.m_statement));
+        session.m_session.Close();
+    }
+}
