@@ -16,11 +16,13 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Text values of the ANSI getters: lengths in bytes.
+    // Text values: the wide call counts the lent buffer in bytes.
     constexpr AnsiGetterRules ATTRIBUTE_TEXT = { true, true, false };
 
-    // The ANSI getter of a connection or statement attribute: only a text
-    // value goes through a temporary wide buffer. in_call(value, length)
+    // The ANSI getter of a connection or statement attribute: a text value
+    // comes back through AnsiOutputText, which lends the wide call the
+    // application's buffer as a marker and takes the text it hands over;
+    // the wide call writes any other value itself. in_call(value, length)
     // makes the wide call.
     template <typename T, typename Call>
     SQLRETURN AnsiAttributeGetter(T& io_object,

@@ -15,10 +15,10 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Field values: lengths in bytes.
+    // Field values: the wide call counts the lent buffer in bytes.
     constexpr AnsiGetterRules FIELD_TEXT = { true, true, false };
-    // Record names: lengths in code units; a negative length without a
-    // buffer is the descriptor's to answer.
+    // Record names: the lent buffer counted in code units; a negative
+    // length without a buffer is the descriptor's to answer.
     constexpr AnsiGetterRules NAME_TEXT = { false, false, false };
 }
 

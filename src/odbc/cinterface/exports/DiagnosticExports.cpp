@@ -29,7 +29,8 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Text fields: lengths in bytes; messages of a record: in code units.
+    // The wide call counts the lent buffer in bytes for text fields, in
+    // code units for a record's message.
     constexpr AnsiGetterRules FIELD_TEXT = { true, false, false };
     constexpr AnsiGetterRules MESSAGE_TEXT = { false, false, false };
 

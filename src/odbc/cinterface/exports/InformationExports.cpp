@@ -12,12 +12,12 @@ using namespace Kolvo::Support;
 
 namespace
 {
-    // Information values: lengths in bytes.
+    // Information values: the wide call counts the lent buffer in bytes.
     constexpr AnsiGetterRules INFORMATION_TEXT = { true, true, false };
-    // Cursor names: lengths in code units; a negative length without a
-    // buffer is the statement's to answer.
+    // Cursor names: the lent buffer counted in code units; a negative
+    // length without a buffer is the statement's to answer.
     constexpr AnsiGetterRules CURSOR_NAME_TEXT = { false, false, false };
-    // Native SQL: lengths in code units.
+    // Native SQL: the lent buffer counted in code units.
     constexpr AnsiGetterRules NATIVE_SQL_TEXT = { false, false, false };
 
     // A cursor-name getter on a handle that is no statement reports a
