@@ -922,11 +922,14 @@ TEST_F(StatementTest, AnExecutionCancelledAtItsEntryLeavesThePreparedStatementWh
 // the call with HY008 once the text is ready, and the statement runs again.
 // A query timeout that passes meanwhile ends the call before it reaches the
 // server: a statement that answers at once still ends with HYT00 (once a
-// manager). iODBC converts an ANSI statement's text itself and calls the
-// wide form: only the catalog function's texts are the driver's to decode.
+// manager). Either way the statement keeps no text prepared before: its
+// SQLExecute answers HY010 (S1010 when iODBC answers itself). iODBC
+// converts an ANSI statement's text itself and calls the wide form: only
+// the catalog function's texts are the driver's to decode.
 TEST_F(StatementTest, AnAnsiCallBeginsBeforeItsTextIsConverted)
 {
     DriverManager& dm = DriverManager::Get();
+    SQLCHAR prepared[] = "SELECT 4242";
     SQLCHAR regions[] = "SELECT region_id FROM regions";
     SQLCHAR table[] = "regions";
     const struct
@@ -948,6 +951,18 @@ TEST_F(StatementTest, AnAnsiCallBeginsBeforeItsTextIsConverted)
             continue;
         }
         SCOPED_TRACE(c.m_name);
+        const auto prepare = [&] {
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, prepared, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+            ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(std::vector<std::string>{ "4242" }, Column1());
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+        };
+        const auto expectNothingPrepared = [&] {
+            EXPECT_EQ(SQL_ERROR, dm.SQLExecute(m_statement));
+            const std::string state = FirstState(SQL_HANDLE_STMT, m_statement);
+            EXPECT_TRUE(state == "HY010" || state == "S1010") << Records(SQL_HANDLE_STMT, m_statement);
+        };
+        prepare();
         {
             StepHold converting(c.m_step);
             std::future<SQLRETURN> call = RunJoined(converting, c.m_call);
@@ -957,9 +972,11 @@ TEST_F(StatementTest, AnAnsiCallBeginsBeforeItsTextIsConverted)
             EXPECT_EQ(SQL_ERROR, call.get());
             EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
         }
+        expectNothingPrepared();
         if (!timed)
         {
             timed = true;
+            prepare();
             SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 1);
             StepHold converting(c.m_step);
             std::future<SQLRETURN> call = RunJoined(converting, c.m_call);
@@ -970,6 +987,7 @@ TEST_F(StatementTest, AnAnsiCallBeginsBeforeItsTextIsConverted)
             EXPECT_EQ(SQL_ERROR, call.get());
             EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
             SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 0);
+            expectNothingPrepared();
         }
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
         ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT region_id FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
