@@ -54,12 +54,15 @@
 # thread's cut, failures raised as calls enter beside other threads'
 # cuts, two failing calls on one environment, one held about to post
 # its record, a refused disconnect or reset held about to post beside
-# another thread's cut, and ANSI calls cancelled or timed out while their
-# text is converted. Any
+# another thread's cut, ANSI calls cancelled or timed out while their
+# text is converted, and failures on a connection beside ANSI reads of its
+# record. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
-# state, in blocks of its uninstrumented cache. Not part of scripts/test.sh.
+# state, in blocks of its uninstrumented cache, and those whose stacks pass
+# through ICU's UnicodeString destructor, which frees a buffer shared under
+# ICU's uninstrumented count. Not part of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -100,7 +103,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*:DriverLoad.ARefusedDisconnectOrReset*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*:DriverLoad.ARefusedDisconnectOrReset*:DriverLoad.AnsiReadsOfAConnectionsRecord*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

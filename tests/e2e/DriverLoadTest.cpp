@@ -10,7 +10,8 @@
 // never reaches another thread's call, nor does a failure of one raised as
 // it enters take another's warning away; two failing calls on one
 // environment leave one record, and a refused disconnect or reset posts its
-// record between the connection's other calls. ANSI getters hand back whole
+// record between the connection's other calls; ANSI reads of a connection's
+// record beside its failures find it whole. ANSI getters hand back whole
 // texts and their lengths in bytes.
 #include "AnsiGetterTexts.h"
 #include "ConnectionSetRounds.h"
@@ -359,6 +360,91 @@ TEST(DriverLoad, ARefusedDisconnectOrResetPostsBetweenTheConnectionsCalls)
     inside.Release();
     EXPECT_EQ(SQL_SUCCESS, fetch.get()) << session.Records(SQL_HANDLE_STMT, statement);
     driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    session.Close();
+}
+
+// Threads on one connection, without holds: half fail to read an unknown
+// attribute (HY092), each failure clearing and posting the connection's
+// record; the other half read the record with the ANSI SQLGetDiagRec. The
+// record's text shares its characters with the failure's own copy, which
+// the failing thread lets go after the post while others read and replace
+// the record (see scripts/tsan.supp). A read finds no record (between a
+// clear and its post) or the failure's whole: state, text and length.
+TEST(DriverLoad, AnsiReadsOfAConnectionsRecordBesideItsFailures)
+{
+    setenv("KOLVOINI", "/dev/null", 1);
+    DirectDriver driver;
+    ASSERT_TRUE(driver.Load()) << dlerror();
+    ApiSession<DirectDriver> session(driver);
+    ASSERT_EQ("", session.Open(ConnectionText("PelloxODBC", 0)));
+    const SQLHDBC connection = session.m_connection;
+    const SQLINTEGER unknown = 98765;
+    const auto fail = [&] {
+        SQLINTEGER value = 0;
+        return driver.SQLGetConnectAttr(connection, unknown, &value, 0, nullptr);
+    };
+    // "state message", or the code when the read finds no record.
+    const auto read = [&] {
+        SQLCHAR state[6] = {};
+        SQLCHAR message[512] = {};
+        SQLSMALLINT length = -1;
+        const SQLRETURN code = driver.SQLGetDiagRec(SQL_HANDLE_DBC, connection, 1, state, nullptr, message, sizeof(message), &length);
+        if (code != SQL_SUCCESS)
+        {
+            return std::to_string(code);
+        }
+        const std::string text(reinterpret_cast<char*>(message));
+        const bool whole = length == static_cast<SQLSMALLINT>(text.size());
+        return std::string(reinterpret_cast<char*>(state)) + " " + text + (whole ? "" : " (length " + std::to_string(length) + ")");
+    };
+    ASSERT_EQ(SQL_ERROR, fail());
+    const std::string record = read();
+    // Long enough that a copy of it shares its characters.
+    ASSERT_EQ(0u, record.find("HY092 ")) << record;
+    ASSERT_NE(std::string::npos, record.find(std::to_string(unknown))) << record;
+    const std::string none = std::to_string(SQL_NO_DATA);
+    const int threads = 8;
+    const int rounds = 1000;
+    std::atomic<int> ready(0);
+    const auto begin = [&] {
+        ready.fetch_add(1);
+        while (ready.load() < threads)
+        {
+            sched_yield();
+        }
+    };
+    const std::function<std::string()> failing = [&]() -> std::string {
+        begin();
+        for (int round = 0; round < rounds; ++round)
+        {
+            if (fail() != SQL_ERROR)
+            {
+                return "SQLGetConnectAttr did not fail: " + read();
+            }
+        }
+        return "";
+    };
+    const std::function<std::string()> reading = [&]() -> std::string {
+        begin();
+        for (int round = 0; round < rounds; ++round)
+        {
+            const std::string seen = read();
+            if (seen != record && seen != none)
+            {
+                return "read " + seen;
+            }
+        }
+        return "";
+    };
+    std::vector<std::future<std::string>> outcomes;
+    for (int thread = 0; thread < threads; ++thread)
+    {
+        outcomes.push_back(std::async(std::launch::async, (thread % 2 == 0) ? failing : reading));
+    }
+    for (auto& outcome : outcomes)
+    {
+        EXPECT_EQ("", outcome.get());
+    }
     session.Close();
 }
 
