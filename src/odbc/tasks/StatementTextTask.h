@@ -36,6 +36,8 @@ namespace ODBC
         StatementTextTask(Statement& in_statement, const TaskParameters& in_parameters) :
             StatementTask<StatementTextTask<Call, WIDE>>(in_statement), m_parameters(in_parameters)
         {
+            // Refused before it is posted, as a call that runs at once.
+            CInterfaceUtilities::CheckRequiredText(in_parameters.StatementText, in_parameters.TextLength);
             if constexpr (WIDE)
             {
                 if (in_parameters.StatementText != nullptr)
@@ -49,9 +51,11 @@ namespace ODBC
 
         static SQLRETURN DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
         {
+            // Before the call begins: a refused text changes nothing of the
+            // statement, a prepared one stays prepared.
+            CInterfaceUtilities::CheckRequiredText(in_parameters.StatementText, in_parameters.TextLength);
             if constexpr (WIDE)
             {
-                CInterfaceUtilities::CheckTextLength(in_parameters.StatementText, in_parameters.TextLength);
                 return Call::Perform(in_statement, in_parameters.StatementText, in_parameters.TextLength);
             }
             else
