@@ -25,7 +25,9 @@ namespace KolvoE2E
     X(SQLBrowseConnect) X(SQLGetInfoW) X(SQLColAttribute) X(SQLDescribeCol) X(SQLGetCursorName) \
     X(SQLGetDescField) X(SQLGetDescRec) X(SQLPrepare) X(SQLExecute) X(SQLMoreResults) X(SQLFetchScroll) \
     X(SQLGetCursorNameW) X(SQLGetDescFieldW) X(SQLNativeSql) X(SQLGetDiagField) X(SQLSetCursorName) \
-    X(SQLExecDirectW) X(SQLTables) X(SQLProceduresW)
+    X(SQLExecDirectW) X(SQLPrepareW) X(SQLNativeSqlW) X(SQLSetCursorNameW) X(SQLDescribeColW) X(SQLColAttributeW) \
+    X(SQLGetDescRecW) X(SQLGetDiagFieldW) X(SQLGetDiagRecW) X(SQLDriverConnectW) X(SQLBrowseConnectW) \
+    X(SQLBindParameter) X(SQLSetConnectAttrW) X(SQLTables) X(SQLProceduresW)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 

@@ -12,7 +12,8 @@
 // environment leave one record, and a refused disconnect or reset posts its
 // record between the connection's other calls; ANSI reads of a connection's
 // record beside its failures find it whole. ANSI getters hand back whole
-// texts and their lengths in bytes.
+// texts and their lengths in bytes. A null text or a negative buffer length
+// is refused as the call enters.
 #include "AnsiGetterTexts.h"
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
@@ -498,5 +499,234 @@ TEST(DriverLoad, ConnectionTimeoutSetBesideFetchesWaitingForRows)
     EXPECT_EQ("", fetching.get());
     driver.SQLFreeStmt(statement, SQL_CLOSE);
     driver.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    session.Close();
+}
+
+namespace
+{
+    // ASCII text as terminated UTF-16 code units (Utf16Session's encoding).
+    std::vector<SQLWCHAR> Utf16(const std::string& in_text)
+    {
+        std::vector<SQLWCHAR> units(in_text.begin(), in_text.end());
+        units.push_back(0);
+        return units;
+    }
+
+    // A call given a null text or a negative buffer length.
+    struct BadInput
+    {
+        const char* m_name;
+        SQLSMALLINT m_handleType;
+        SQLHANDLE m_handle;
+        std::function<SQLRETURN()> m_call;
+        // The SQLSTATE of the one record it posts; empty for a read of
+        // diagnostics, which posts nothing and leaves the records alone.
+        const char* m_state;
+        // What changed of the handle since (empty: nothing), if anything is
+        // to be asked.
+        std::function<std::string()> m_changed;
+    };
+}
+
+// A null text where ODBC lists HY009, and a negative buffer length where it
+// lists HY090 whatever the buffer, in the ANSI and wide forms, synchronous and
+// asynchronous, with the driver loaded directly (a driver manager answers
+// many of them itself). Each is refused as the call enters and changes
+// nothing: a prepared statement still executes its text and keeps its cursor
+// name, an asynchronous one runs nothing, a statement on a row stays there,
+// the connection keeps its catalog, an unconnected one is not connected, and
+// a read of diagnostics answers SQL_ERROR alone.
+TEST(DriverLoad, ANullTextOrANegativeBufferLengthIsRefusedAsTheCallEnters)
+{
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    DirectDriver& d = loaded.m_driver;
+    ApiSession<DirectDriver>& session = loaded.m_session;
+    const SQLHDBC connection = session.m_connection;
+    SQLCHAR count[] = "SELECT COUNT(*) FROM regions";
+    SQLCHAR cursor[] = "mine";
+    const SQLHSTMT prepared = session.Statement();
+    ASSERT_EQ(SQL_SUCCESS, d.SQLPrepare(prepared, count, SQL_NTS)) << session.Records(SQL_HANDLE_STMT, prepared);
+    ASSERT_EQ(SQL_SUCCESS, d.SQLSetCursorName(prepared, cursor, SQL_NTS));
+    SQLHDESC rows = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, d.SQLGetStmtAttr(prepared, SQL_ATTR_IMP_ROW_DESC, &rows, 0, nullptr));
+    const SQLHSTMT async = session.Statement(true);
+    ASSERT_EQ(SQL_SUCCESS, session.UntilDone([&] { return d.SQLPrepare(async, count, SQL_NTS); }));
+    const SQLHSTMT onRow = session.Statement();
+    ASSERT_EQ(SQL_SUCCESS, session.Execute(onRow, Sql::COUNT_REGIONS));
+    ASSERT_EQ(SQL_SUCCESS, d.SQLFetch(onRow));
+    SQLHDBC unconnected = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, d.SQLAllocHandle(SQL_HANDLE_DBC, session.m_environment, &unconnected));
+    const auto currentCatalog = [&] {
+        SQLCHAR catalog[64] = {};
+        d.SQLGetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof(catalog), nullptr);
+        return std::string(reinterpret_cast<char*>(catalog));
+    };
+    const std::string catalog = currentCatalog();
+    std::string connectText = ConnectionText("PelloxODBC", 0);
+    SQLCHAR* const connectAnsi = reinterpret_cast<SQLCHAR*>(&connectText[0]);
+    std::vector<SQLWCHAR> connectWide = Utf16(connectText);
+    std::vector<SQLWCHAR> countWide = Utf16(reinterpret_cast<char*>(count));
+    SQLCHAR out[64];
+    SQLWCHAR outWide[64];
+    SQLCHAR state[6];
+    SQLWCHAR stateWide[6];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length16 = 0;
+    SQLINTEGER length32 = 0;
+    SQLLEN indicator = 0;
+    SQLULEN size = 0;
+
+    const auto preparedKept = [&]() -> std::string {
+        const SQLRETURN executed = d.SQLExecute(prepared);
+        const std::string value = (executed == SQL_SUCCESS) ? session.NextValue(prepared) : "execute: " + session.Records(SQL_HANDLE_STMT, prepared);
+        d.SQLCloseCursor(prepared);
+        SQLCHAR name[16] = {};
+        d.SQLGetCursorName(prepared, name, sizeof(name), nullptr);
+        const std::string kept = std::string(reinterpret_cast<char*>(name));
+        return (value == "8" && kept == "mine") ? "" : "value " + value + ", cursor name " + kept;
+    };
+    const auto asyncKept = [&]() -> std::string {
+        const SQLRETURN executed = session.UntilDone([&] { return d.SQLExecute(async); });
+        const std::string value = (executed == SQL_SUCCESS) ? session.NextValue(async) : "execute: " + session.Records(SQL_HANDLE_STMT, async);
+        d.SQLCloseCursor(async);
+        return (value == "8") ? "" : value;
+    };
+    const auto rowKept = [&]() -> std::string {
+        SQLCHAR value[8] = {};
+        const std::string read = (d.SQLGetData(onRow, 1, SQL_C_CHAR, value, sizeof(value), nullptr) == SQL_SUCCESS)
+            ? std::string(reinterpret_cast<char*>(value))
+            : session.Records(SQL_HANDLE_STMT, onRow);
+        d.SQLCloseCursor(onRow);
+        return (read == "8") ? "" : read;
+    };
+    const auto catalogKept = [&]() -> std::string { return (currentCatalog() == catalog) ? "" : "catalog " + currentCatalog(); };
+    // Disconnected again when it was not, for the next case.
+    const auto stillUnconnected = [&]() -> std::string {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        if (d.SQLAllocHandle(SQL_HANDLE_STMT, unconnected, &statement) == SQL_ERROR)
+        {
+            return "";
+        }
+        d.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        d.SQLDisconnect(unconnected);
+        return "connected";
+    };
+
+    const BadInput cases[] = {
+        // First: its cursor, closed after, would stand in the way of a change of the catalog.
+        { "SQLExecDirect, on a row", SQL_HANDLE_STMT, onRow, [&] { return d.SQLExecDirect(onRow, nullptr, SQL_NTS); }, "HY009", nullptr },
+        { "SQLGetData", SQL_HANDLE_STMT, onRow, [&] { return d.SQLGetData(onRow, 1, SQL_C_CHAR, out, -1, &indicator); }, "HY090", rowKept },
+        { "SQLDescribeCol", SQL_HANDLE_STMT, prepared, [&] {
+             return d.SQLDescribeCol(prepared, 1, nullptr, -1, &length16, nullptr, &size, nullptr, nullptr);
+         }, "HY090", preparedKept },
+        { "SQLDescribeColW", SQL_HANDLE_STMT, prepared, [&] {
+             return d.SQLDescribeColW(prepared, 1, nullptr, -1, &length16, nullptr, &size, nullptr, nullptr);
+         }, "HY090", preparedKept },
+        { "SQLColAttribute", SQL_HANDLE_STMT, prepared, [&] {
+             return d.SQLColAttribute(prepared, 1, SQL_DESC_NAME, nullptr, -1, &length16, nullptr);
+         }, "HY090", preparedKept },
+        { "SQLColAttributeW", SQL_HANDLE_STMT, prepared, [&] {
+             return d.SQLColAttributeW(prepared, 1, SQL_DESC_NAME, nullptr, -1, &length16, nullptr);
+         }, "HY090", preparedKept },
+        { "SQLGetCursorName", SQL_HANDLE_STMT, prepared, [&] { return d.SQLGetCursorName(prepared, nullptr, -1, &length16); }, "HY090",
+            preparedKept },
+        { "SQLGetCursorNameW", SQL_HANDLE_STMT, prepared, [&] { return d.SQLGetCursorNameW(prepared, nullptr, -1, &length16); }, "HY090",
+            preparedKept },
+        { "SQLBindCol", SQL_HANDLE_STMT, prepared, [&] { return d.SQLBindCol(prepared, 1, SQL_C_CHAR, nullptr, -1, &indicator); }, "HY090",
+            preparedKept },
+        { "SQLBindParameter", SQL_HANDLE_STMT, prepared, [&] {
+             return d.SQLBindParameter(prepared, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0, nullptr, -1, &indicator);
+         }, "HY090", preparedKept },
+        { "SQLGetDescField", SQL_HANDLE_DESC, rows, [&] { return d.SQLGetDescField(rows, 1, SQL_DESC_NAME, nullptr, -1, &length32); }, "HY090",
+            nullptr },
+        { "SQLGetDescFieldW", SQL_HANDLE_DESC, rows, [&] { return d.SQLGetDescFieldW(rows, 1, SQL_DESC_NAME, nullptr, -1, &length32); },
+            "HY090", nullptr },
+        { "SQLGetDescRec", SQL_HANDLE_DESC, rows, [&] {
+             return d.SQLGetDescRec(rows, 1, out, -1, &length16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+         }, "HY090", nullptr },
+        { "SQLGetDescRecW", SQL_HANDLE_DESC, rows, [&] {
+             return d.SQLGetDescRecW(rows, 1, outWide, -1, &length16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+         }, "HY090", nullptr },
+        { "SQLGetDiagField", SQL_HANDLE_DESC, rows, [&] {
+             return d.SQLGetDiagField(SQL_HANDLE_DESC, rows, 1, SQL_DIAG_MESSAGE_TEXT, nullptr, -1, &length16);
+         }, "", nullptr },
+        { "SQLGetDiagFieldW", SQL_HANDLE_DESC, rows, [&] {
+             return d.SQLGetDiagFieldW(SQL_HANDLE_DESC, rows, 1, SQL_DIAG_MESSAGE_TEXT, nullptr, -1, &length16);
+         }, "", nullptr },
+        { "SQLGetDiagRec", SQL_HANDLE_DESC, rows, [&] {
+             return d.SQLGetDiagRec(SQL_HANDLE_DESC, rows, 1, state, &native, nullptr, -1, &length16);
+         }, "", nullptr },
+        { "SQLGetDiagRecW", SQL_HANDLE_DESC, rows, [&] {
+             return d.SQLGetDiagRecW(SQL_HANDLE_DESC, rows, 1, stateWide, &native, nullptr, -1, &length16);
+         }, "", nullptr },
+        { "SQLExecDirect", SQL_HANDLE_STMT, prepared, [&] { return d.SQLExecDirect(prepared, nullptr, SQL_NTS); }, "HY009", preparedKept },
+        { "SQLExecDirectW", SQL_HANDLE_STMT, prepared, [&] { return d.SQLExecDirectW(prepared, nullptr, SQL_NTS); }, "HY009", preparedKept },
+        { "SQLPrepare", SQL_HANDLE_STMT, prepared, [&] { return d.SQLPrepare(prepared, nullptr, SQL_NTS); }, "HY009", preparedKept },
+        { "SQLPrepareW", SQL_HANDLE_STMT, prepared, [&] { return d.SQLPrepareW(prepared, nullptr, SQL_NTS); }, "HY009", preparedKept },
+        { "SQLSetCursorName", SQL_HANDLE_STMT, prepared, [&] { return d.SQLSetCursorName(prepared, nullptr, SQL_NTS); }, "HY009", preparedKept },
+        { "SQLSetCursorNameW", SQL_HANDLE_STMT, prepared, [&] { return d.SQLSetCursorNameW(prepared, nullptr, SQL_NTS); }, "HY009", preparedKept },
+        { "SQLExecDirect, asynchronous", SQL_HANDLE_STMT, async, [&] { return d.SQLExecDirect(async, nullptr, SQL_NTS); }, "HY009", asyncKept },
+        { "SQLExecDirectW, asynchronous", SQL_HANDLE_STMT, async, [&] { return d.SQLExecDirectW(async, nullptr, SQL_NTS); }, "HY009",
+            asyncKept },
+        { "SQLPrepare, asynchronous", SQL_HANDLE_STMT, async, [&] { return d.SQLPrepare(async, nullptr, SQL_NTS); }, "HY009", asyncKept },
+        { "SQLPrepareW, asynchronous", SQL_HANDLE_STMT, async, [&] { return d.SQLPrepareW(async, nullptr, SQL_NTS); }, "HY009", asyncKept },
+        { "SQLNativeSql", SQL_HANDLE_DBC, connection, [&] { return d.SQLNativeSql(connection, nullptr, SQL_NTS, out, sizeof(out), &length32); },
+            "HY009", catalogKept },
+        { "SQLNativeSqlW", SQL_HANDLE_DBC, connection, [&] { return d.SQLNativeSqlW(connection, nullptr, SQL_NTS, outWide, 64, &length32); },
+            "HY009", catalogKept },
+        { "SQLNativeSql, length", SQL_HANDLE_DBC, connection, [&] { return d.SQLNativeSql(connection, count, SQL_NTS, nullptr, -1, &length32); },
+            "HY090", catalogKept },
+        { "SQLNativeSqlW, length", SQL_HANDLE_DBC, connection, [&] {
+             return d.SQLNativeSqlW(connection, countWide.data(), SQL_NTS, nullptr, -1, &length32);
+         }, "HY090", catalogKept },
+        { "SQLSetConnectAttr", SQL_HANDLE_DBC, connection, [&] { return d.SQLSetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, nullptr, SQL_NTS); },
+            "HY009", catalogKept },
+        { "SQLSetConnectAttrW", SQL_HANDLE_DBC, connection, [&] {
+             return d.SQLSetConnectAttrW(connection, SQL_ATTR_CURRENT_CATALOG, nullptr, SQL_NTS);
+         }, "HY009", catalogKept },
+        { "SQLGetConnectAttr", SQL_HANDLE_DBC, connection, [&] {
+             return d.SQLGetConnectAttr(connection, SQL_ATTR_CURRENT_CATALOG, nullptr, -1, &length32);
+         }, "HY090", catalogKept },
+        { "SQLGetConnectAttrW", SQL_HANDLE_DBC, connection, [&] {
+             return d.SQLGetConnectAttrW(connection, SQL_ATTR_CURRENT_CATALOG, nullptr, -1, &length32);
+         }, "HY090", catalogKept },
+        { "SQLGetInfo", SQL_HANDLE_DBC, connection, [&] { return d.SQLGetInfo(connection, SQL_DBMS_NAME, nullptr, -1, &length16); }, "HY090",
+            catalogKept },
+        { "SQLGetInfoW", SQL_HANDLE_DBC, connection, [&] { return d.SQLGetInfoW(connection, SQL_DBMS_NAME, nullptr, -1, &length16); }, "HY090",
+            catalogKept },
+        { "SQLDriverConnect", SQL_HANDLE_DBC, unconnected, [&] {
+             return d.SQLDriverConnect(unconnected, nullptr, connectAnsi, SQL_NTS, nullptr, -1, &length16, SQL_DRIVER_NOPROMPT);
+         }, "HY090", stillUnconnected },
+        { "SQLDriverConnect, no text", SQL_HANDLE_DBC, unconnected, [&] {
+             return d.SQLDriverConnect(unconnected, nullptr, nullptr, 0, nullptr, -1, &length16, SQL_DRIVER_NOPROMPT);
+         }, "HY090", stillUnconnected },
+        { "SQLDriverConnectW", SQL_HANDLE_DBC, unconnected, [&] {
+             return d.SQLDriverConnectW(unconnected, nullptr, connectWide.data(), SQL_NTS, nullptr, -1, &length16, SQL_DRIVER_NOPROMPT);
+         }, "HY090", stillUnconnected },
+        { "SQLBrowseConnect", SQL_HANDLE_DBC, unconnected, [&] {
+             return d.SQLBrowseConnect(unconnected, connectAnsi, SQL_NTS, nullptr, -1, &length16);
+         }, "HY090", stillUnconnected },
+        { "SQLBrowseConnectW", SQL_HANDLE_DBC, unconnected, [&] {
+             return d.SQLBrowseConnectW(unconnected, connectWide.data(), SQL_NTS, nullptr, -1, &length16);
+         }, "HY090", stillUnconnected },
+    };
+    for (const BadInput& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const std::string before = DiagStates(d, c.m_handleType, c.m_handle);
+        EXPECT_EQ(SQL_ERROR, c.m_call());
+        EXPECT_EQ(*c.m_state != 0 ? std::string(c.m_state) : before, DiagStates(d, c.m_handleType, c.m_handle))
+            << d.Records(c.m_handleType, c.m_handle);
+        if (c.m_changed)
+        {
+            EXPECT_EQ("", c.m_changed());
+        }
+    }
+    for (const SQLHSTMT statement : { prepared, async, onRow })
+    {
+        d.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    }
+    d.SQLFreeHandle(SQL_HANDLE_DBC, unconnected);
     session.Close();
 }

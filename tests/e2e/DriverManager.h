@@ -30,7 +30,7 @@ namespace KolvoE2E
     X(SQLRowCount) X(SQLFreeStmt) X(SQLColumns) X(SQLGetTypeInfo) X(SQLPrimaryKeys) X(SQLForeignKeys) X(SQLStatistics) \
     X(SQLSpecialColumns) X(SQLProcedures) X(SQLProcedureColumns) X(SQLTablePrivileges) X(SQLColumnPrivileges) \
     X(SQLGetStmtAttr) X(SQLDescribeCol) X(SQLSetConnectAttrW) X(SQLSetDescField) X(SQLSetDescRec) X(SQLColAttribute) \
-    X(SQLGetDescField) X(SQLGetDescRec) X(SQLBrowseConnect)
+    X(SQLGetDescField) X(SQLGetDescRec) X(SQLBrowseConnect) X(SQLBrowseConnectW) X(SQLGetDescRecW)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 

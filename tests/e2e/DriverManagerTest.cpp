@@ -6,8 +6,8 @@
 // server refuses and a request for transactions answer, autocommit values
 // other than on and off, statement attributes set on the connection (a row
 // size among them) and gone after a reset of the connection, explicit
-// descriptors gone with a disconnect, and quoted identifiers in catalog
-// calls. The same source
+// descriptors gone with a disconnect, quoted identifiers in catalog
+// calls, and bad input the manager passes to the driver. The same source
 // runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
 // KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "AnsiGetterTexts.h"
@@ -596,4 +596,94 @@ TEST_F(DriverManagerTest, QuotedIdentifiersInCatalogCallsAreTakenLiterally)
         EXPECT_EQ(c.m_found, found);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement));
     }
+}
+
+// Bad input that unixODBC passes to the driver as it is (a null statement
+// text or cursor name and most negative buffer lengths it answers itself):
+// the driver refuses it as the call enters, with the one record ODBC lists,
+// and the connection keeps its catalog. The driver loaded directly shows
+// every case (DriverLoad); iODBC leaves records of the driver's beside its
+// own.
+TEST_F(DriverManagerTest, BadInputPassedToTheDriverGetsTheStateOdbcLists)
+{
+    DriverManager& dm = DriverManager::Get();
+    if (std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos)
+    {
+        GTEST_SKIP() << "the manager leaves records of the driver's beside its own";
+    }
+    SQLCHAR select[] = "SELECT region_id FROM regions";
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, select, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+    SQLHDESC rows = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLGetStmtAttr(m_statement, SQL_ATTR_IMP_ROW_DESC, &rows, 0, nullptr));
+    SQLHDBC unconnected = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &unconnected));
+    const auto currentCatalog = [&] {
+        SQLCHAR catalog[64] = {};
+        dm.SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof(catalog), nullptr);
+        return std::string(reinterpret_cast<char*>(catalog));
+    };
+    const std::string catalog = currentCatalog();
+    SQLCHAR connectText[] = "DSN=pellox";
+    std::vector<unsigned char> connectWide = Wide("DSN=pellox");
+    std::vector<unsigned char> selectWide = Wide(reinterpret_cast<char*>(select));
+    SQLWCHAR* const connectW = reinterpret_cast<SQLWCHAR*>(connectWide.data());
+    SQLCHAR name[64];
+    std::vector<unsigned char> nameWide(64 * dm.m_unit);
+    SQLSMALLINT length16 = 0;
+    SQLINTEGER length32 = 0;
+    const struct
+    {
+        const char* m_name;
+        SQLSMALLINT m_handleType;
+        SQLHANDLE m_handle;
+        std::function<SQLRETURN()> m_call;
+        const char* m_state;
+    } cases[] = {
+        { "SQLNativeSql", SQL_HANDLE_DBC, m_connection, [&] { return dm.SQLNativeSql(m_connection, select, SQL_NTS, nullptr, -1, &length32); },
+            "HY090" },
+        { "SQLNativeSqlW", SQL_HANDLE_DBC, m_connection, [&] {
+             return dm.SQLNativeSqlW(m_connection, reinterpret_cast<SQLWCHAR*>(selectWide.data()), SQL_NTS, nullptr, -1, &length32);
+         }, "HY090" },
+        { "SQLSetConnectAttr", SQL_HANDLE_DBC, m_connection, [&] {
+             return dm.SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, nullptr, SQL_NTS);
+         }, "HY009" },
+        { "SQLSetConnectAttrW", SQL_HANDLE_DBC, m_connection, [&] {
+             return dm.SQLSetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, nullptr, SQL_NTS);
+         }, "HY009" },
+        { "SQLGetConnectAttr", SQL_HANDLE_DBC, m_connection, [&] {
+             return dm.SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, nullptr, -1, &length32);
+         }, "HY090" },
+        { "SQLGetConnectAttrW", SQL_HANDLE_DBC, m_connection, [&] {
+             return dm.SQLGetConnectAttrW(m_connection, SQL_ATTR_CURRENT_CATALOG, nullptr, -1, &length32);
+         }, "HY090" },
+        { "SQLGetDescRec", SQL_HANDLE_DESC, rows, [&] {
+             return dm.SQLGetDescRec(rows, 1, name, -1, &length16, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+         }, "HY090" },
+        { "SQLGetDescRecW", SQL_HANDLE_DESC, rows, [&] {
+             return dm.SQLGetDescRecW(rows, 1, reinterpret_cast<SQLWCHAR*>(nameWide.data()), -1, &length16, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr);
+         }, "HY090" },
+        { "SQLDriverConnectW", SQL_HANDLE_DBC, unconnected, [&] {
+             return dm.SQLDriverConnectW(unconnected, nullptr, connectW, SQL_NTS, nullptr, -1, &length16, SQL_DRIVER_NOPROMPT);
+         }, "HY090" },
+        { "SQLBrowseConnect", SQL_HANDLE_DBC, unconnected, [&] {
+             return dm.SQLBrowseConnect(unconnected, connectText, SQL_NTS, nullptr, -1, &length16);
+         }, "HY090" },
+        { "SQLBrowseConnectW", SQL_HANDLE_DBC, unconnected, [&] {
+             return dm.SQLBrowseConnectW(unconnected, connectW, SQL_NTS, nullptr, -1, &length16);
+         }, "HY090" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        EXPECT_EQ(SQL_ERROR, c.m_call());
+        EXPECT_EQ(c.m_state, DiagStates(dm, c.m_handleType, c.m_handle)) << Records(c.m_handleType, c.m_handle);
+        // Not connected: a refused connect leaves it so for the next case.
+        if (dm.SQLDisconnect(unconnected) == SQL_SUCCESS)
+        {
+            ADD_FAILURE() << "connected";
+        }
+    }
+    EXPECT_EQ(catalog, currentCatalog());
+    EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, unconnected));
 }

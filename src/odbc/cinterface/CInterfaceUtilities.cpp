@@ -231,6 +231,15 @@ namespace ODBC
         }
     }
 
+    void CInterfaceUtilities::CheckRequiredText(const void* in_text, int64_t in_length)
+    {
+        if (in_text == nullptr)
+        {
+            KOLVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, kolvo_wstring(L"InvalidNullPtr")));
+        }
+        CheckTextLength(in_length);
+    }
+
     void CInterfaceUtilities::ThrowInvalidLength()
     {
         KOLVO_THROW(ErrorException(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR, kolvo_wstring(L"InvalidStrOrBuffLen")));

@@ -65,6 +65,19 @@ namespace ODBC
                 CheckTextLength(in_length);
             }
         }
+        // A text the call cannot do without (a statement's text, a cursor
+        // name, a text attribute's value): "InvalidNullPtr" (HY009) for
+        // none, then its length's check.
+        static void CheckRequiredText(const void* in_text, int64_t in_length);
+        // "InvalidStrOrBuffLen" (HY090) for a negative output buffer length,
+        // SQL_NTS too, whatever the buffer: it tells no room.
+        static void CheckBufferLength(int64_t in_bufferLength)
+        {
+            if (in_bufferLength < 0)
+            {
+                ThrowInvalidLength();
+            }
+        }
         // A converted length for a 16-bit length argument; HY090 when the
         // text became too long for it.
         static SQLSMALLINT ToSmallLength(SQLINTEGER in_length);

@@ -73,6 +73,8 @@ namespace ODBC
     SQLRETURN ConnectionStringTask<Call, WIDE>::DoSynchronously(Connection& in_connection, const TaskParameters& in_parameters)
     {
         CInterfaceUtilities::CheckTextLength(in_parameters.InConnectionString, in_parameters.StringLength1);
+        // A connect that cannot hand its string back is not attempted.
+        CInterfaceUtilities::CheckBufferLength(in_parameters.BufferLength);
         if constexpr (WIDE)
         {
             return Call::Perform(in_connection, in_parameters, in_parameters.InConnectionString, in_parameters.StringLength1,
@@ -80,11 +82,6 @@ namespace ODBC
         }
         else
         {
-            // A connect that cannot hand its string back is not attempted.
-            if (in_parameters.BufferLength < 0 && in_parameters.InConnectionString != nullptr)
-            {
-                CInterfaceUtilities::ThrowInvalidLength();
-            }
             AnsiInputText input(in_parameters.InConnectionString, in_parameters.StringLength1, false);
             const SQLSMALLINT inputLength = CInterfaceUtilities::ToSmallLength(input.GetLength());
             static constexpr AnsiGetterRules RULES = { false, false, true };

@@ -38,7 +38,13 @@ namespace ODBC
     template <bool WIDE>
     SQLRETURN SQLColAttributeTask<WIDE>::DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
     {
-        if (WIDE || !DescriptorHelper::IsStringField(static_cast<short>(in_parameters.FieldIdentifier)))
+        const bool text = DescriptorHelper::IsStringField(static_cast<short>(in_parameters.FieldIdentifier));
+        // Only a text's length counts, whatever the buffer.
+        if (text)
+        {
+            CInterfaceUtilities::CheckBufferLength(in_parameters.BufferLength);
+        }
+        if (WIDE || !text)
         {
             return in_statement.SQLColAttributeW(in_parameters.ColumnNumber, in_parameters.FieldIdentifier,
                 in_parameters.CharacterAttributePtr, in_parameters.BufferLength, in_parameters.StringLengthPtr,

@@ -54,6 +54,8 @@ namespace ODBC
     template <bool WIDE>
     SQLRETURN SQLDescribeColTask<WIDE>::DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
     {
+        // Whatever the name's buffer, before the statement is asked.
+        CInterfaceUtilities::CheckBufferLength(in_parameters.BufferLength);
         if constexpr (WIDE)
         {
             return in_statement.SQLDescribeColW(in_parameters.ColumnNumber, in_parameters.ColumnName, in_parameters.BufferLength,

@@ -33,19 +33,19 @@ namespace ODBC
         {
             // The connection answers numbers it does not know itself.
             const ConnectionAttributesInfo& standard = ConnectionAttributesInfo::GetInstance();
-            if (in_parameters.ValuePtr != nullptr && standard.IsConnectionAttribute(in_parameters.Attribute) &&
-                standard.GetAttributeType(in_parameters.Attribute) == ATTR_WSTRING)
+            if (standard.IsConnectionAttribute(in_parameters.Attribute) && standard.GetAttributeType(in_parameters.Attribute) == ATTR_WSTRING)
             {
-                CInterfaceUtilities::CheckTextLength(in_parameters.StringLength);
+                CInterfaceUtilities::CheckRequiredText(in_parameters.ValuePtr, in_parameters.StringLength);
             }
             return in_connection.SQLSetConnectAttr(in_parameters.Attribute, in_parameters.ValuePtr, in_parameters.StringLength);
         }
         else
         {
-            if (CInterfaceUtilities::GetConnectionAttributeType(in_connection, in_parameters.Attribute) != ATTR_WSTRING || in_parameters.ValuePtr == nullptr)
+            if (CInterfaceUtilities::GetConnectionAttributeType(in_connection, in_parameters.Attribute) != ATTR_WSTRING)
             {
                 return in_connection.SQLSetConnectAttr(in_parameters.Attribute, in_parameters.ValuePtr, in_parameters.StringLength);
             }
+            CInterfaceUtilities::CheckRequiredText(in_parameters.ValuePtr, in_parameters.StringLength);
             AnsiInputText value(static_cast<const SQLCHAR*>(in_parameters.ValuePtr), in_parameters.StringLength, true);
             return in_connection.SQLSetConnectAttr(in_parameters.Attribute, value.Get(), value.GetLength());
         }

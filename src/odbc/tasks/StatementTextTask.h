@@ -38,20 +38,22 @@ namespace ODBC
         StatementTextTask(Statement& in_statement, const TaskParameters& in_parameters) :
             StatementTask<StatementTextTask<Call, WIDE>>(in_statement), m_parameters(in_parameters)
         {
+            // Refused before it is posted, as a call that runs at once.
+            CInterfaceUtilities::CheckRequiredText(in_parameters.StatementText, in_parameters.TextLength);
             if constexpr (WIDE)
             {
-                if (in_parameters.StatementText != nullptr)
-                {
-                    Support::StepUtilities::SendStepMessage("CopyText_StatementTextTask");
-                    m_parameters.TextLength =
-                        CInterfaceUtilities::CopySQLWCHARBufferFromDriverManager(in_parameters.StatementText, in_parameters.TextLength, m_text);
-                    m_parameters.StatementText = reinterpret_cast<SQLWCHAR*>(m_text.Get());
-                }
+                Support::StepUtilities::SendStepMessage("CopyText_StatementTextTask");
+                m_parameters.TextLength =
+                    CInterfaceUtilities::CopySQLWCHARBufferFromDriverManager(in_parameters.StatementText, in_parameters.TextLength, m_text);
+                m_parameters.StatementText = reinterpret_cast<SQLWCHAR*>(m_text.Get());
             }
         }
 
         static SQLRETURN DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
         {
+            // Before the call begins: a refused text changes nothing of the
+            // statement, a prepared one stays prepared.
+            CInterfaceUtilities::CheckRequiredText(in_parameters.StatementText, in_parameters.TextLength);
             // The call begins as it enters, before an ANSI text is converted:
             // its query timeout counts from here, and a cancel meanwhile ends
             // it once the text is ready. However it ends before the statement
@@ -60,7 +62,6 @@ namespace ODBC
             return in_statement.RunBegunCall(call, REPLACES_TEXT, CLASS_NAME, "DoSynchronously", [&]() {
                 if constexpr (WIDE)
                 {
-                    CInterfaceUtilities::CheckTextLength(in_parameters.StatementText, in_parameters.TextLength);
                     return Call::Perform(in_statement, in_parameters.StatementText, in_parameters.TextLength);
                 }
                 else

@@ -105,7 +105,14 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetConnectAttrW(
         return SQL_SUCCESS;
     }
     return RunDirect<Connection>("SQLGetConnectAttrW", SQL_API_SQLGETCONNECTATTR, ConnectionHandle, ENTRY_PLAIN,
-        [&](Connection& io_connection) { return io_connection.SQLGetConnectAttr(Attribute, Value, BufferLength, StringLength); });
+        [&](Connection& io_connection) {
+            // As the ANSI form: only a text's length counts, whatever the buffer.
+            if (BufferLength < 0 && CInterfaceUtilities::GetConnectionAttributeType(io_connection, Attribute) == ATTR_WSTRING)
+            {
+                CInterfaceUtilities::ThrowInvalidLength();
+            }
+            return io_connection.SQLGetConnectAttr(Attribute, Value, BufferLength, StringLength);
+        });
 }
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC ConnectionHandle, SQLINTEGER Attribute, SQLPOINTER Value, SQLINTEGER StringLength)

@@ -78,6 +78,11 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetDescFieldW(SQLHDESC DescriptorHandle,
 {
     return RunDirect<Descriptor>("SQLGetDescFieldW", SQL_API_SQLGETDESCFIELD, DescriptorHandle, ENTRY_PLAIN,
         [&](Descriptor& io_descriptor) {
+            // As the ANSI form: only a text's length counts, whatever the buffer.
+            if (BufferLength < 0 && DescriptorHelper::IsStringField(FieldIdentifier))
+            {
+                CInterfaceUtilities::ThrowInvalidLength();
+            }
             return io_descriptor.SQLGetDescFieldW(RecNumber, FieldIdentifier, Value, BufferLength, StringLength);
         });
 }

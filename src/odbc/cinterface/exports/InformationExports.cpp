@@ -20,6 +20,14 @@ namespace
     // Native SQL: the lent buffer counted in code units.
     constexpr AnsiGetterRules NATIVE_SQL_TEXT = { false, false, false };
 
+    // A negative room refuses the call whatever the output buffer; then the
+    // text, which it cannot do without.
+    void CheckNativeSqlArguments(const void* in_text, SQLINTEGER in_length, SQLINTEGER in_bufferLength)
+    {
+        CInterfaceUtilities::CheckBufferLength(in_bufferLength);
+        CInterfaceUtilities::CheckRequiredText(in_text, in_length);
+    }
+
     // A cursor-name getter on a handle that is no statement reports a
     // length of 0.
     SQLRETURN ClearLengthOfInvalidHandle(SQLRETURN in_result, SQLSMALLINT* out_length)
@@ -50,8 +58,14 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLGetInfo(
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetInfoW(
     SQLHDBC ConnectionHandle, SQLUSMALLINT InfoType, SQLPOINTER InfoValue, SQLSMALLINT BufferLength, SQLSMALLINT* StringLength)
 {
-    return RunDirect<Connection>("SQLGetInfoW", SQL_API_SQLGETINFO, ConnectionHandle, ENTRY_PLAIN,
-        [&](Connection& io_connection) { return io_connection.SQLGetInfoW(InfoType, InfoValue, BufferLength, StringLength); });
+    return RunDirect<Connection>("SQLGetInfoW", SQL_API_SQLGETINFO, ConnectionHandle, ENTRY_PLAIN, [&](Connection& io_connection) {
+        // As the ANSI form: only a text's length counts, whatever the buffer.
+        if (BufferLength < 0 && CInterfaceUtilities::GetInfoSqlType(InfoType) == ATTR_WSTRING)
+        {
+            CInterfaceUtilities::ThrowInvalidLength();
+        }
+        return io_connection.SQLGetInfoW(InfoType, InfoValue, BufferLength, StringLength);
+    });
 }
 
 KOLVO_EXPORT SQLRETURN SQL_API SQLGetFunctions(SQLHDBC ConnectionHandle, SQLUSMALLINT FunctionId, SQLUSMALLINT* Supported)
@@ -86,6 +100,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLSetCursorName(SQLHSTMT StatementHandle, SQLCHA
 {
     return RunDirect<Statement>("SQLSetCursorName", SQL_API_SQLSETCURSORNAME, StatementHandle,
         ENTRY_MAP_BAD_ALLOC | ENTRY_REFUSE_WHILE_PENDING, [&](Statement& io_statement) {
+            CInterfaceUtilities::CheckRequiredText(CursorName, NameLength);
             AnsiInputText name(CursorName, NameLength, false);
             return io_statement.SQLSetCursorNameW(name.Get(), CInterfaceUtilities::ToSmallLength(name.GetLength()));
         });
@@ -95,7 +110,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLSetCursorNameW(SQLHSTMT StatementHandle, SQLWC
 {
     return RunDirect<Statement>("SQLSetCursorNameW", SQL_API_SQLSETCURSORNAME, StatementHandle, ENTRY_REFUSE_WHILE_PENDING,
         [&](Statement& io_statement) {
-            CInterfaceUtilities::CheckTextLength(CursorName, NameLength);
+            CInterfaceUtilities::CheckRequiredText(CursorName, NameLength);
             return io_statement.SQLSetCursorNameW(CursorName, NameLength);
         });
 }
@@ -108,10 +123,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLNativeSql(SQLHDBC ConnectionHandle,
     SQLINTEGER* TextLength2)
 {
     return RunDirect<Connection>("SQLNativeSql", SQL_API_SQLNATIVESQL, ConnectionHandle, ENTRY_MAP_BAD_ALLOC, [&](Connection& io_connection) {
-        if (BufferLength < 0 && (InStatementText != nullptr || OutStatementText != nullptr))
-        {
-            CInterfaceUtilities::ThrowInvalidLength();
-        }
+        CheckNativeSqlArguments(InStatementText, TextLength1, BufferLength);
         AnsiInputText input(InStatementText, TextLength1, false);
         return AnsiOutputText::Run(io_connection.GetDiagManager(), OutStatementText, BufferLength, TextLength2, NATIVE_SQL_TEXT,
             [&](SQLWCHAR* io_text, int32_t in_length) {
@@ -128,7 +140,7 @@ KOLVO_EXPORT SQLRETURN SQL_API SQLNativeSqlW(SQLHDBC ConnectionHandle,
     SQLINTEGER* TextLength2)
 {
     return RunDirect<Connection>("SQLNativeSqlW", SQL_API_SQLNATIVESQL, ConnectionHandle, ENTRY_PLAIN, [&](Connection& io_connection) {
-        CInterfaceUtilities::CheckTextLength(InStatementText, TextLength1);
+        CheckNativeSqlArguments(InStatementText, TextLength1, BufferLength);
         return io_connection.SQLNativeSqlW(InStatementText, TextLength1, OutStatementText, BufferLength, TextLength2);
     });
 }
