@@ -24,7 +24,7 @@ namespace KolvoE2E
     X(SQLCancel) X(SQLFreeStmt) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLGetStmtAttr) X(SQLCloseCursor) \
     X(SQLBrowseConnect) X(SQLGetInfoW) X(SQLColAttribute) X(SQLDescribeCol) X(SQLGetCursorName) \
     X(SQLGetDescField) X(SQLGetDescRec) X(SQLPrepare) X(SQLExecute) X(SQLMoreResults) X(SQLFetchScroll) \
-    X(SQLGetCursorNameW) X(SQLGetDescFieldW) X(SQLNativeSql) X(SQLGetDiagField) X(SQLSetCursorName)
+    X(SQLGetCursorNameW) X(SQLGetDescFieldW) X(SQLNativeSql) X(SQLGetDiagField) X(SQLSetCursorName) X(SQLCancelHandle)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 
