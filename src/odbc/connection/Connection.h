@@ -159,8 +159,10 @@ namespace ODBC
         // changes nothing.
         void SetSettings(Support::AutoPtr<ConnectionSettings> in_settings);
 
-        // The connection lock, held by every connection entry and by the
-        // statement functions that serialise on the connection.
+        // The connection lock, held by every connection entry (but an
+        // allocation or a free beside the connection's calls, see
+        // RunNonCancelable) and by the statement functions that serialise on
+        // the connection.
         Support::CriticalSection& GetCriticalSection() { return m_connectionLock; }
         // The records lock: the connection's records are cleared, posted and
         // read for an answer only by the call that holds it. The
