@@ -54,10 +54,13 @@
 # thread's cut, failures raised as calls enter beside other threads'
 # cuts, two failing calls on one environment, one held about to post
 # its record, a refused disconnect or reset held about to post beside
-# another thread's cut, ANSI calls cancelled or timed out while their
-# text is converted, failures on a connection beside ANSI reads of its
-# record, and calls that replace a statement's text ended (held) at each
-# point before the statement has it, synchronous and asynchronous. Any
+# another thread's cut, an allocation and a free beside a set held about to
+# answer and beside a connect held waiting for its host, a reader beside a
+# record held about to replace the connection's records, ANSI calls
+# cancelled or timed out while their text is converted, failures on a
+# connection beside ANSI reads of its record, and calls that replace a
+# statement's text ended (held) at each point before the statement has it,
+# synchronous and asynchronous. Any
 # report of ThreadSanitizer, in the tests or in the server, fails the run.
 # The suppressions (tsan.supp, beside this script) hide the races whose
 # stacks pass through the code of Boost.Regex that lays out a backtracking
@@ -104,7 +107,7 @@ KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filte
   2>&1 | tee -a "$environment/tests.log" || status=$?
 # In a process of its own: the exit cases want a process that has not
 # loaded the driver yet.
-KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*:DriverLoad.ARefusedDisconnectOrReset*:DriverLoad.AnsiReadsOfAConnectionsRecord*:DirectCallEnds.*' \
+KOLVO_E2E_DIR="$environment" "$BUILD_DIR/tests/e2e/e2e_load_tests" --gtest_filter='DirectConnectionFree.*:DirectDisconnect.ADisconnectBeside*:DirectCancel.*:DriverLoad.ACutsWarning*:DriverLoad.AFailureAtACallsEntry*:DriverLoad.TwoFailingCallsOnAnEnvironment*:DriverLoad.ARefusedDisconnectOrReset*:DriverLoad.AnsiReadsOfAConnectionsRecord*:DriverLoad.AnAllocationOrAFree*:DriverLoad.AReaderFindsARecord*:DirectCallEnds.*' \
   2>&1 | tee -a "$environment/tests.log" || status=$?
 tests/e2e/e2e-env.sh stop "$environment"
 trap - EXIT

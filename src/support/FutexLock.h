@@ -22,11 +22,18 @@ namespace Support
 
         void Enter()
         {
-            uint32_t free = FREE;
-            if (!m_state.compare_exchange_strong(free, HELD, std::memory_order_acquire, std::memory_order_relaxed))
+            if (!TryEnter())
             {
                 EnterContended();
             }
+        }
+
+        // Enters only when no thread holds it, without waiting; true when
+        // it entered.
+        bool TryEnter()
+        {
+            uint32_t free = FREE;
+            return m_state.compare_exchange_strong(free, HELD, std::memory_order_acquire, std::memory_order_relaxed);
         }
 
         void Leave()

@@ -21,8 +21,6 @@ using namespace KolvoE2E;
 
 namespace
 {
-    // Where a connect is about to wait for its hosts' log-in answers.
-    constexpr const char* WAIT_FOR_LOG_IN = "WaitForLogIn_Connect";
     constexpr const char* FUNCTION_SEQUENCE_ERROR = "HY010 [Pellox][ODBC] (1080) Function sequence error.";
 
     class DirectConnectionFree : public testing::Test
@@ -107,7 +105,7 @@ TEST_F(DirectConnectionFree, AConnectionIsNotFreedWhileItsConnectWaits)
                 << m_driver.Records(SQL_HANDLE_DBC, m_connection);
             EXPECT_EQ(FUNCTION_SEQUENCE_ERROR, RefusedFree());
         }
-        StepHold hold(WAIT_FOR_LOG_IN);
+        StepHold hold(Step::WAIT_FOR_LOG_IN);
         std::future<SQLRETURN> connect = std::async(std::launch::async, [&] {
             hold.Join();
             const SQLRETURN result = c.m_connect();

@@ -24,7 +24,7 @@ namespace KolvoE2E
     X(SQLCancel) X(SQLFreeStmt) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLGetStmtAttr) X(SQLCloseCursor) \
     X(SQLBrowseConnect) X(SQLGetInfoW) X(SQLColAttribute) X(SQLDescribeCol) X(SQLGetCursorName) \
     X(SQLGetDescField) X(SQLGetDescRec) X(SQLPrepare) X(SQLExecute) X(SQLMoreResults) X(SQLFetchScroll) \
-    X(SQLGetCursorNameW) X(SQLGetDescFieldW) X(SQLNativeSql) X(SQLGetDiagField) X(SQLSetCursorName) \
+    X(SQLGetCursorNameW) X(SQLGetDescFieldW) X(SQLNativeSql) X(SQLGetDiagField) X(SQLSetCursorName) X(SQLCancelHandle) \
     X(SQLExecDirectW) X(SQLPrepareW) X(SQLNativeSqlW) X(SQLSetCursorNameW) X(SQLDescribeColW) X(SQLColAttributeW) \
     X(SQLGetDescRecW) X(SQLGetDiagFieldW) X(SQLGetDiagRecW) X(SQLDriverConnectW) X(SQLBrowseConnectW) \
     X(SQLBindParameter) X(SQLSetConnectAttrW) X(SQLTables) X(SQLProceduresW)

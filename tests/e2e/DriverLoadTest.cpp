@@ -11,9 +11,12 @@
 // it enters take another's warning away; two failing calls on one
 // environment leave one record, and a refused disconnect or reset posts its
 // record between the connection's other calls; ANSI reads of a connection's
-// record beside its failures find it whole. ANSI getters hand back whole
-// texts and their lengths in bytes. A null text or a negative buffer length
-// is refused as the call enters.
+// record beside its failures find it whole. A connection's cancel, and an
+// allocation or a free beside another call on the connection, answer from
+// their own outcome and leave that call's records alone; a record that
+// replaces the connection's records does so in one step. ANSI getters hand
+// back whole texts and their lengths in bytes. A null text or a negative
+// buffer length is refused as the call enters.
 #include "AnsiGetterTexts.h"
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
@@ -446,6 +449,132 @@ TEST(DriverLoad, AnsiReadsOfAConnectionsRecordBesideItsFailures)
     {
         EXPECT_EQ("", outcome.get());
     }
+    session.Close();
+}
+
+// SQLCancelHandle on a connection with nothing running answers for itself:
+// SQL_SUCCESS, whatever warning the connection's last call left (a cut
+// text, 01004), which it neither takes nor clears.
+TEST(DriverLoad, ACancelOfAConnectionAnswersForItself)
+{
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    DirectDriver& driver = loaded.m_driver;
+    const SQLHDBC connection = loaded.m_session.m_connection;
+    SQLCHAR text[3];
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, driver.SQLGetInfo(connection, SQL_DBMS_VER, text, sizeof(text), &length));
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLCancelHandle(SQL_HANDLE_DBC, connection));
+    EXPECT_EQ("01004", DiagStates(driver, SQL_HANDLE_DBC, connection));
+    loaded.m_session.Close();
+}
+
+// An allocation or a free beside another call on the connection leaves that
+// call's records and answer alone, and fails alone. A set of autocommit off,
+// which the data source answers with 01S02, is held about to answer from its
+// records while another thread allocates and frees a statement, then an
+// explicit descriptor: both answer SQL_SUCCESS, and the set
+// SQL_SUCCESS_WITH_INFO with its 01S02 alone. A connect is held where it
+// waits for its host's log-in while another thread allocates a statement on
+// that connection (08003), then one without a place for its handle
+// (HY009): both are refused at once, and the connect succeeds with no
+// record of theirs.
+TEST(DriverLoad, AnAllocationOrAFreeLeavesAnotherConnectionCallsRecordsAlone)
+{
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    DirectDriver& driver = loaded.m_driver;
+    ApiSession<DirectDriver>& session = loaded.m_session;
+    const SQLHDBC connection = session.m_connection;
+    for (const SQLSMALLINT type : { SQL_HANDLE_STMT, SQL_HANDLE_DESC })
+    {
+        SCOPED_TRACE(type);
+        StepHold answering(Step::ANSWER_SET_CONNECT_ATTR);
+        std::future<SQLRETURN> set = RunJoined(answering, [&] {
+            return driver.SQLSetConnectAttr(
+                connection, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
+        });
+        ASSERT_TRUE(answering.WaitUntilHeld());
+        SQLHANDLE handle = SQL_NULL_HANDLE;
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(type, connection, &handle));
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(type, handle));
+        answering.Release();
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, set.get());
+        EXPECT_EQ("01S02", DiagStates(driver, SQL_HANDLE_DBC, connection));
+    }
+    {
+        // The connection's threads report on it until the connection goes.
+        StepHold waiting(Step::WAIT_FOR_LOG_IN);
+        SQLHDBC connecting = SQL_NULL_HDBC;
+        ASSERT_EQ(SQL_SUCCESS, driver.SQLAllocHandle(SQL_HANDLE_DBC, session.m_environment, &connecting));
+        std::future<SQLRETURN> connect = RunJoined(waiting, [&] {
+            std::string text = ConnectionText("PelloxODBC", 0);
+            return driver.SQLDriverConnect(
+                connecting, nullptr, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        });
+        ASSERT_TRUE(waiting.WaitUntilHeld());
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        EXPECT_EQ(SQL_ERROR, driver.SQLAllocHandle(SQL_HANDLE_STMT, connecting, &statement));
+        EXPECT_EQ(SQL_NULL_HSTMT, statement);
+        EXPECT_EQ(SQL_ERROR, driver.SQLAllocHandle(SQL_HANDLE_STMT, connecting, nullptr));
+        waiting.Release();
+        EXPECT_EQ(SQL_SUCCESS, connect.get()) << driver.Records(SQL_HANDLE_DBC, connecting);
+        EXPECT_EQ("", DiagStates(driver, SQL_HANDLE_DBC, connecting));
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLDisconnect(connecting)) << driver.Records(SQL_HANDLE_DBC, connecting);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_DBC, connecting));
+    }
+    session.Close();
+}
+
+// A record posted outside a call's frame replaces the connection's records
+// in one step: a reader (SQLGetDiagRec) finds those of the last call (a cut
+// text's 01004) or the new one, never none. The replacement is held about
+// to replace them: a refused SQLDisconnect (an asynchronous call of a
+// statement is not collected), and a failure raised as a getter enters (a
+// negative buffer length, HY090).
+TEST(DriverLoad, AReaderFindsARecordWhileAnotherReplacesTheConnectionsRecords)
+{
+    Utf16Session loaded;
+    ASSERT_EQ("", loaded.Open());
+    DirectDriver& driver = loaded.m_driver;
+    ApiSession<DirectDriver>& session = loaded.m_session;
+    const SQLHDBC connection = session.m_connection;
+    const SQLHSTMT statement = session.Statement(true);
+    ASSERT_NE(nullptr, statement) << session.Records(SQL_HANDLE_DBC, connection);
+    ASSERT_EQ(SQL_STILL_EXECUTING, session.Execute(statement, Sql::COUNT_REGIONS)) << session.Records(SQL_HANDLE_STMT, statement);
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_refused;
+        const char* m_record;
+    } refusals[] = {
+        { "SQLDisconnect", [&] { return driver.SQLDisconnect(connection); }, "HY010" },
+        { "a getter at its entry", [&] {
+             SQLCHAR text[8];
+             return driver.SQLGetInfo(connection, SQL_DBMS_VER, text, -1, nullptr);
+         },
+            "HY090" },
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.m_name);
+        SQLCHAR text[3];
+        SQLSMALLINT length = 0;
+        ASSERT_EQ(SQL_SUCCESS_WITH_INFO, driver.SQLGetInfo(connection, SQL_DBMS_VER, text, sizeof(text), &length));
+        StepHold replacing(Step::REPLACE_RECORDS);
+        std::future<SQLRETURN> refused = RunJoined(replacing, refusal.m_refused);
+        ASSERT_TRUE(replacing.WaitUntilHeld());
+        SQLCHAR state[6] = {};
+        SQLCHAR message[256];
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLGetDiagRec(SQL_HANDLE_DBC, connection, 1, state, nullptr, message, sizeof(message), nullptr));
+        EXPECT_STREQ("01004", reinterpret_cast<char*>(state));
+        replacing.Release();
+        EXPECT_EQ(SQL_ERROR, refused.get());
+        EXPECT_EQ(refusal.m_record, DiagStates(driver, SQL_HANDLE_DBC, connection)) << driver.Records(SQL_HANDLE_DBC, connection);
+    }
+    EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return session.Execute(statement, Sql::COUNT_REGIONS); }))
+        << session.Records(SQL_HANDLE_STMT, statement);
+    EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeHandle(SQL_HANDLE_STMT, statement));
     session.Close();
 }
 

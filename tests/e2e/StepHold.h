@@ -96,6 +96,14 @@ namespace KolvoE2E
         // its entry, a refused disconnect, reset or free) about to take the
         // connection's records lock.
         constexpr const char* WAIT_FOR_RECORDS_LOCK = "WaitForRecordsLock_PostOutsideFrame";
+        // Such a record, the records lock held, about to replace the
+        // connection's records.
+        constexpr const char* REPLACE_RECORDS = "ReplaceRecords_PostOutsideFrame";
+        // SQLSetConnectAttr's body that has posted its records, about to
+        // answer from them.
+        constexpr const char* ANSWER_SET_CONNECT_ATTR = "AnswerFromRecords_SQLSetConnectAttr";
+        // A connect about to wait for its hosts' log-in answers.
+        constexpr const char* WAIT_FOR_LOG_IN = "WaitForLogIn_Connect";
         // An ANSI text argument about to be converted for the wide operation.
         constexpr const char* CONVERT_TEXT = "ConvertText_AnsiInputText";
         // A catalog function's text arguments about to be decoded.

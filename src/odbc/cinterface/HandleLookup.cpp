@@ -34,8 +34,7 @@ namespace ODBC
         {
             try
             {
-                io_records.Clear();
-                io_records.PostError(in_error);
+                io_records.Replace(in_error);
             }
             catch (...)
             {

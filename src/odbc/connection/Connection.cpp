@@ -66,35 +66,46 @@ namespace ODBC
             }
         }
 
-        // A connection frame's two locks, the connection lock then the
-        // records lock, taken only when asked.
-        class OptionalGuard
+        // A connection frame's locks: the connection lock, then the records
+        // lock. A frame beside the connection's calls (in_besideCalls)
+        // waits for neither: it holds the records lock only if it finds it
+        // free.
+        class FrameLocks
         {
         public:
-            OptionalGuard(CriticalSection& in_connection, FutexLock& in_records, bool in_take) :
-                m_connection(in_connection), m_records(in_records), m_taken(in_take)
+            FrameLocks(CriticalSection& in_connection, FutexLock& in_records, bool in_besideCalls) :
+                m_connection(in_besideCalls ? nullptr : &in_connection), m_records(&in_records)
             {
-                if (m_taken)
+                if (m_connection != nullptr)
                 {
-                    m_connection.Enter();
-                    m_records.Enter();
+                    m_connection->Enter();
+                    m_records->Enter();
+                }
+                else if (!m_records->TryEnter())
+                {
+                    m_records = nullptr;
                 }
             }
-            ~OptionalGuard()
+            ~FrameLocks()
             {
-                if (m_taken)
+                if (m_connection != nullptr)
                 {
-                    m_records.Leave();
-                    m_connection.Leave();
+                    m_records->Leave();
+                    m_connection->Leave();
+                }
+                else if (m_records != nullptr)
+                {
+                    m_records->Leave();
                 }
             }
-            OptionalGuard(const OptionalGuard&) = delete;
-            OptionalGuard& operator=(const OptionalGuard&) = delete;
+            FrameLocks(const FrameLocks&) = delete;
+            FrameLocks& operator=(const FrameLocks&) = delete;
+
+            bool HoldsRecords() const { return m_records != nullptr; }
 
         private:
-            CriticalSection& m_connection;
-            FutexLock& m_records;
-            const bool m_taken;
+            CriticalSection* const m_connection;
+            FutexLock* m_records;
         };
 
         // The text of a catalog function's arguments: NULL for a null
@@ -283,14 +294,16 @@ namespace ODBC
 
     template <typename Body>
     SQLRETURN Connection::RunNonCancelable(
-        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body)
+        const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, bool in_ownRecords, Body in_body)
     {
         CallOutput::Taken output;
         // An allocation or a free that runs beside the connection's calls
-        // takes neither the connection lock nor the records lock: it must not
-        // wait for a connect, a disconnect or a commit in progress.
-        const bool takeLock = !in_allocOrFree || !Driver::s_allowIncreasedStmtConc.load();
-        OptionalGuard frameGuard(m_connectionLock, m_recordsLock, takeLock);
+        // must not wait for a connect, a disconnect or a commit in progress:
+        // it takes neither lock, and the connection's records only when no
+        // other call's frame holds them.
+        FrameLocks frameLocks(m_connectionLock, m_recordsLock, in_allocOrFree && Driver::s_allowIncreasedStmtConc.load());
+        DiagManager* const held = frameLocks.HoldsRecords() ? &m_diagManager : nullptr;
+        DiagManager* const records = in_ownRecords ? held : nullptr;
         if (in_allocOrFree)
         {
             StepUtilities::SendStepMessage(
@@ -304,15 +317,20 @@ namespace ODBC
             {
                 LogEntrance(in_function);
             }
-            if (io_records != nullptr)
+            if (records != nullptr)
             {
-                io_records->Clear();
+                records->Clear();
             }
-            result = output.Finish(in_body(), io_records);
+            result = in_body(held);
+            if (records != nullptr)
+            {
+                result = WithWarnings(result, *records);
+            }
+            result = output.Finish(result, records);
         }
         catch (...)
         {
-            return MapCurrentException(in_function, in_noDataIsAnswer, io_records);
+            return MapCurrentException(in_function, in_noDataIsAnswer, records);
         }
         if (in_allocOrFree)
         {
@@ -321,19 +339,31 @@ namespace ODBC
         return result;
     }
 
-    void Connection::PostOutsideFrame(ErrorException& in_error) noexcept
+    void Connection::PostOutsideFrame(ErrorException& in_error, bool in_allocation) noexcept
     {
+        StepUtilities::SendStepMessage("WaitForRecordsLock_PostOutsideFrame");
+        if (in_allocation && Driver::s_allowIncreasedStmtConc.load())
+        {
+            // As the allocation's frame: another call's records are left to it.
+            if (!m_recordsLock.TryEnter())
+            {
+                return;
+            }
+        }
+        else
+        {
+            m_recordsLock.Enter();
+        }
         try
         {
-            StepUtilities::SendStepMessage("WaitForRecordsLock_PostOutsideFrame");
-            FutexLockGuard recordsGuard(m_recordsLock);
-            m_diagManager.Clear();
-            m_diagManager.PostError(in_error);
+            StepUtilities::SendStepMessage("ReplaceRecords_PostOutsideFrame");
+            m_diagManager.Replace(in_error);
         }
         catch (...)
         {
             // A failure while reporting a failure: the call still fails.
         }
+        m_recordsLock.Leave();
     }
 
     template <typename Body>
@@ -440,8 +470,8 @@ namespace ODBC
 
     SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_handle)
     {
-        return RunNonCancelable("SQLAllocHandle", true, true, false, &m_diagManager, [&]() {
-            return WithWarnings(GetCurrentState()->SQLAllocHandle(this, in_handleType, in_inputHandle, out_handle));
+        return RunNonCancelable("SQLAllocHandle", true, true, false, true, [&](DiagManager*) {
+            return GetCurrentState()->SQLAllocHandle(this, in_handleType, in_inputHandle, out_handle);
         });
     }
 
@@ -450,18 +480,18 @@ namespace ODBC
         // Whose records the free clears and posts is known once its seal has
         // looked inside the handle: the frame clears none before.
         FreeingCall free{ in_heldCalls, false, false };
-        return RunNonCancelable("SQLFreeHandle", true, true, false, nullptr, [&]() {
+        return RunNonCancelable("SQLFreeHandle", true, true, false, false, [&](DiagManager* in_connectionRecords) {
             try
             {
                 GetCurrentState()->SQLFreeHandle(this, in_handleType, in_handle, free);
             }
             catch (...)
             {
-                DiagManager* records = free.m_reported ? nullptr : RecordsOfCall(RecordsOfHandle(in_handleType, in_handle), free.m_handleInUse);
+                DiagManager* records = free.m_reported ? nullptr : RecordsOfHandle(in_handleType, in_handle, in_connectionRecords);
+                records = (records != nullptr) ? RecordsOfCall(*records, free.m_handleInUse) : nullptr;
                 if (records != nullptr)
                 {
-                    records->Clear();
-                    records->PostCurrentException();
+                    records->ReplaceWithCurrentException();
                 }
                 throw;
             }
@@ -471,15 +501,15 @@ namespace ODBC
 
     SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported)
     {
-        return RunNonCancelable("SQLGetFunctions", false, true, false, &m_diagManager, [&]() {
-            return WithWarnings(GetCurrentState()->SQLGetFunctions(this, in_functionId, out_supported));
+        return RunNonCancelable("SQLGetFunctions", false, true, false, true, [&](DiagManager*) {
+            return GetCurrentState()->SQLGetFunctions(this, in_functionId, out_supported);
         });
     }
 
     SQLRETURN Connection::SQLGetInfoW(SQLUSMALLINT in_infoType, SQLPOINTER out_value, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_length)
     {
         CallOutput::Taken output;
-        OptionalGuard frameGuard(m_connectionLock, m_recordsLock, true);
+        FrameLocks frameLocks(m_connectionLock, m_recordsLock, false);
         NonCancelableConnectionSection section(*this);
         m_diagManager.Clear();
         const char* name = ConnectionStrings::GetInfoTypeString(in_infoType);
@@ -516,15 +546,15 @@ namespace ODBC
     SQLRETURN Connection::SQLNativeSqlW(
         SQLWCHAR* in_text, SQLINTEGER in_length, SQLWCHAR* out_text, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
     {
-        return RunNonCancelable("SQLNativeSqlW", false, true, false, &m_diagManager, [&]() {
+        return RunNonCancelable("SQLNativeSqlW", false, true, false, true, [&](DiagManager*) {
             GetCurrentState()->SQLNativeSqlW(this, in_text, in_length, out_text, in_bufferLength, out_length);
-            return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+            return static_cast<SQLRETURN>(SQL_SUCCESS);
         });
     }
 
     SQLRETURN Connection::SQLGetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength, SQLINTEGER* out_length)
     {
-        return RunNonCancelable("SQLGetConnectAttr", false, true, true, &m_diagManager, [&]() {
+        return RunNonCancelable("SQLGetConnectAttr", false, true, true, true, [&](DiagManager*) {
             const char* name = ConnectionStrings::GetConnAttrString(in_attribute);
             KOLVO_TRACE("Attribute: %s (%d)", name, static_cast<int>(in_attribute));
             if (m_log != nullptr && m_log->GetLogLevel() >= LOG_INFO)
@@ -532,7 +562,7 @@ namespace ODBC
                 m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "SQLGetConnectAttr", "Attribute: %s (%d)", name, static_cast<int>(in_attribute));
             }
             GetCurrentState()->SQLGetConnectAttr(this, in_attribute, out_value, in_bufferLength, out_length);
-            return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+            return static_cast<SQLRETURN>(SQL_SUCCESS);
         });
     }
 
@@ -563,6 +593,7 @@ namespace ODBC
                 m_log->LogInfo(LOG_NAMESPACE, CLASS_NAME, "SQLSetConnectAttr", "Attribute: %s (%d)", name, static_cast<int>(in_attribute));
             }
             GetCurrentState()->SQLSetConnectAttr(this, in_attribute, in_value, in_length);
+            StepUtilities::SendStepMessage("AnswerFromRecords_SQLSetConnectAttr");
             return static_cast<SQLRETURN>(m_diagManager.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
         });
     }
@@ -714,7 +745,8 @@ namespace ODBC
             }
             LogEntrance("SQLCancelHandle");
             m_cancelPending = true;
-            return WithWarnings(GetCurrentState()->SQLCancelHandle(this));
+            // Its own outcome: the records are those of the calls it cancels.
+            return GetCurrentState()->SQLCancelHandle(this);
         }
         catch (...)
         {
@@ -1115,7 +1147,7 @@ namespace ODBC
         return false;
     }
 
-    DiagManager& Connection::RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+    DiagManager* Connection::RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle, DiagManager* in_connectionRecords)
     {
         // The free holds the handle's object (see HandleUse).
         Driver* driver = Driver::GetDriver();
@@ -1124,7 +1156,7 @@ namespace ODBC
             Statement* statement = driver->GetStatement(in_handle);
             if (statement != nullptr && statement->GetParentConnection() == this)
             {
-                return statement->GetDiagManager();
+                return &statement->GetDiagManager();
             }
         }
         else if (in_handleType == SQL_HANDLE_DESC)
@@ -1132,10 +1164,10 @@ namespace ODBC
             Descriptor* descriptor = driver->GetDescriptor(in_handle);
             if (descriptor != nullptr && descriptor->GetParentConnection() == this)
             {
-                return descriptor->GetDiagManager();
+                return &descriptor->GetDiagManager();
             }
         }
-        return m_diagManager;
+        return in_connectionRecords;
     }
 
     void Connection::NotifyCursorOpened()

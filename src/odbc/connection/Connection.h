@@ -99,7 +99,9 @@ namespace ODBC
             SQLWCHAR* out_connectionString,
             SQLSMALLINT in_bufferLength,
             SQLSMALLINT* out_length);
-        // Takes only the cancel section; posts nothing.
+        // Takes only the cancel section; posts nothing, and answers from its
+        // own outcome, never from the connection's records (those of the
+        // calls it cancels).
         SQLRETURN SQLCancelHandle();
         SQLRETURN SQLConnectW(
             SQLWCHAR* in_dataSourceName,
@@ -126,7 +128,9 @@ namespace ODBC
         // in_heldCalls: the calls the caller holds on the handle (the
         // exported function holds the statement or descriptor for the call,
         // see HandleUse). A failure goes to the records RecordsOfCall names;
-        // the connection's records stay.
+        // the connection's records stay, but for a handle that is none of
+        // this connection's, whose failure they take when the free holds
+        // them (see RunNonCancelable).
         SQLRETURN SQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle, uint32_t in_heldCalls = 0);
         SQLRETURN SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
         // Only an ErrorException becomes a record; any other exception leaves
@@ -155,22 +159,27 @@ namespace ODBC
         // changes nothing.
         void SetSettings(Support::AutoPtr<ConnectionSettings> in_settings);
 
-        // The connection lock, held by every connection entry and by the
-        // statement functions that serialise on the connection.
+        // The connection lock, held by every connection entry (but an
+        // allocation or a free beside the connection's calls, see
+        // RunNonCancelable) and by the statement functions that serialise on
+        // the connection.
         Support::CriticalSection& GetCriticalSection() { return m_connectionLock; }
-        // The records lock: the connection's own frames hold it from the
-        // clear of the connection's records to their answer, and nothing
-        // else clears or posts those records without it. A statement's call
-        // through the connection does not take it, so a record posted
-        // between frames never waits for a running statement. Handle
-        // allocation and release, when statements may run beside connection
-        // calls, take it no more than the connection lock.
+        // The records lock: the connection's records are cleared, posted and
+        // read for an answer only by the call that holds it. The
+        // connection's own frames hold it from their clear to their answer.
+        // A statement's call through the connection does not take it, so a
+        // record posted between frames never waits for a running statement.
+        // An allocation or a free, when statements may run beside
+        // connection calls, only tries it (see RunNonCancelable).
         Support::FutexLock& GetRecordsLock() { return m_recordsLock; }
         // A failure of a call on the connection outside its frame (at the
         // entry of an exported function, or a refused disconnect, reset or
-        // free), posted between the connection's frames as the call's only
-        // record. Never raises.
-        void PostOutsideFrame(Support::ErrorException& in_error) noexcept;
+        // free), which replaces the connection's records between its
+        // frames as the call's only record. The failure of an allocation at
+        // its entry (in_allocation) waits for no frame, as the allocation's
+        // own (see RunNonCancelable): it is posted only if no call holds the
+        // records. Never raises.
+        void PostOutsideFrame(Support::ErrorException& in_error, bool in_allocation = false) noexcept;
         bool IsConnected() const { return m_stateManager.GetIsConnected(); }
         bool HasOpenCursors() const { return m_stateManager.HasOpenCursors(); }
         // A cancelable entry is running.
@@ -276,16 +285,23 @@ namespace ODBC
     private:
         friend class NonCancelableConnectionSection;
 
-        // The frames: the connection lock and the records lock (for handle
-        // allocation and release only when statements may not run beside
-        // connection calls), the cancel section, the entry's trace and log line,
-        // the diagnostics cleared, the body, and every exception turned into
-        // a record.
-        // io_records: the records of the call's own handle, or null for a
-        // frame that clears and posts none.
+        // The frames: the connection lock and the records lock, the cancel
+        // section, the entry's trace and log line, the diagnostics cleared,
+        // the body, and every exception turned into a record.
+        // An allocation or a free (in_allocOrFree), when statements may run
+        // beside connection calls, waits for no connection call: it takes
+        // no connection lock, and the records lock only if it is free. When
+        // another call's frame holds it, the allocation or free neither
+        // clears, posts nor reads the connection's records, and answers from
+        // its own outcome (a failure: SQL_ERROR without a record).
+        // in_ownRecords: the call clears, posts and answers from the
+        // connection's records; else none (a free posts on its handle's).
+        // The body gets the connection's records when the frame holds them,
+        // else null, and returns the call's outcome; SQL_SUCCESS becomes
+        // SQL_SUCCESS_WITH_INFO after a warning of the call's own records.
         template <typename Body>
         SQLRETURN RunNonCancelable(
-            const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, DiagManager* io_records, Body in_body);
+            const char* in_function, bool in_allocOrFree, bool in_logEntry, bool in_noDataIsAnswer, bool in_ownRecords, Body in_body);
         // A statement's call (in_statement) waits for the connection's lock
         // only until that statement is cancelled or its query timeout
         // passes, and clears and posts the statement's records; the
@@ -388,8 +404,9 @@ namespace ODBC
         [[noreturn]] static void RefuseFree(HandleRelease& io_release, DiagManager* io_records, FreeingCall& io_free);
         // The records of the handle a free is made on, a statement or
         // descriptor of this connection; any other handle stands for the
-        // connection's own.
-        DiagManager& RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        // connection's own, in_connectionRecords (null when the free does
+        // not hold them).
+        DiagManager* RecordsOfHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle, DiagManager* in_connectionRecords);
         // Under the statement-list lock: the statements that use the
         // explicit descriptor as ARD or APD.
         std::vector<Statement*> StatementsUsing(AppDescriptor* in_descriptor);
@@ -404,8 +421,9 @@ namespace ODBC
         Support::ILogger* m_log;
         std::vector<AppDescriptor*> m_explicitDescriptors;
         Support::CriticalSection m_connectionLock;
-        // Taken on every connection call: a lock whose uncontended path
-        // costs next to nothing (no frame enters it twice).
+        // See GetRecordsLock: held by each frame of the connection's own
+        // calls, tried by an allocation or a free; a lock whose uncontended
+        // path costs next to nothing (no frame enters it twice).
         Support::FutexLock m_recordsLock;
         Support::CriticalSection m_descriptorListLock;
         Support::CriticalSection m_cancelSection;

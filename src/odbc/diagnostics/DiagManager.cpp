@@ -364,6 +364,20 @@ namespace ODBC
         }
     }
 
+    void DiagManager::Replace(ErrorException& in_exception)
+    {
+        CriticalSectionGuard guard(m_lock);
+        Clear();
+        PostError(in_exception);
+    }
+
+    void DiagManager::ReplaceWithCurrentException()
+    {
+        CriticalSectionGuard guard(m_lock);
+        Clear();
+        PostCurrentException();
+    }
+
     void DiagManager::PostDataWarningOrError(DataWarningOrError& in_exception)
     {
         if (in_exception.IsError())

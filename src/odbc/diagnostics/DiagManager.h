@@ -153,6 +153,15 @@ namespace ODBC
         // anything else as "GenErr1" (HY000) with its text.
         void PostCurrentException();
 
+        // The error as the only record, the records cleared and the record
+        // posted under one hold of the lock: a reader finds the records
+        // before or after, never none between. For a record posted outside
+        // a call's frame, which replaces the handle's records.
+        void Replace(Support::ErrorException& in_exception);
+        // Inside a catch block: the exception being handled (see
+        // PostCurrentException) so.
+        void ReplaceWithCurrentException();
+
         // A conversion outcome: errors as PostError, warnings with the
         // exception's own row and column.
         void PostDataWarningOrError(DataWarningOrError& in_exception);

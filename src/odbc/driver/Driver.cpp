@@ -311,12 +311,7 @@ namespace ODBC
                 return SQL_SUCCESS;
             }
             ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"DriverConfigurationWarningEncoding"));
-            DiagManager& diagnostics = created->GetDiagManager();
-            {
-                CriticalSectionGuard diagnosticsGuard(diagnostics.GetLock());
-                diagnostics.Clear();
-                diagnostics.PostError(error);
-            }
+            created->GetDiagManager().Replace(error);
             if (m_driverLog != nullptr)
             {
                 m_driverLog->LogError(LOG_NAMESPACE, CLASS_NAME, "CreateEnvironment", error);

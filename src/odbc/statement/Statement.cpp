@@ -670,8 +670,7 @@ namespace ODBC
             CriticalSectionGuard cancelGuard(m_calls.GetLock());
             if (DiagManager* records = RecordsOfCall(in_call))
             {
-                records->Clear();
-                records->PostError(in_error);
+                records->Replace(in_error);
             }
         }
         catch (...)

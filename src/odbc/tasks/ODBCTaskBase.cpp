@@ -79,8 +79,7 @@ namespace ODBC
             {
                 log->LogError("", in_className, "Run", in_error);
             }
-            io_diagnostics.Clear();
-            io_diagnostics.PostError(in_error);
+            io_diagnostics.Replace(in_error);
         }
         catch (...)
         {

@@ -497,10 +497,12 @@ TEST_F(HandleReleaseTest, AFreedStatementsValueComesBackOnlyOnceTheFreeHasLeftIt
 // A statement or an explicit descriptor allocated while its connection
 // closes does not outlive the disconnect: made on another thread while the
 // disconnect is inside the data store (its statements and descriptors
-// already freed), or once it has ended, it is refused, HY010 while the
-// disconnect runs, 08003 once the connection is closed, and gives no handle;
-// connected again, the connection holds no statement. (An allocation that
-// read the state before the disconnect and adds after it:
+// already freed), or once it has ended, it is refused and gives no handle;
+// connected again, the connection holds no statement. While the disconnect
+// runs the connection's records are the disconnect's: the refusal (HY010)
+// posts none, and the disconnect answers with none. Once the connection is
+// closed the refusal posts its 08003. (An allocation that read the state
+// before the disconnect and adds after it:
 // ConnectionStates.AStatementIsAddedOnlyToAConnectedConnection.)
 TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutliveIt)
 {
@@ -511,9 +513,9 @@ TEST_F(HandleReleaseTest, AStatementAllocatedWhileTheConnectionClosesDoesNotOutl
         bool m_duringTheDisconnect;
         const char* m_record;
     } cases[] = {
-        { "statement during the disconnect", SQL_HANDLE_STMT, true, "HY010 FuncSeqErr" },
+        { "statement during the disconnect", SQL_HANDLE_STMT, true, "" },
         { "statement after the disconnect", SQL_HANDLE_STMT, false, "08003 NoEstConn" },
-        { "descriptor during the disconnect", SQL_HANDLE_DESC, true, "HY010 FuncSeqErr" },
+        { "descriptor during the disconnect", SQL_HANDLE_DESC, true, "" },
         { "descriptor after the disconnect", SQL_HANDLE_DESC, false, "08003 NoEstConn" },
     };
     for (const auto& c : cases)

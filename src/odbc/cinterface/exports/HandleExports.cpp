@@ -45,17 +45,6 @@ namespace
         }
     }
 
-    // The failure as the one record of the handle's call, posted as at the
-    // entry of any call on it.
-    template <typename T>
-    void PostOnParent(SQLHANDLE in_handle, ErrorException& io_error)
-    {
-        if (HandleUse<T> parent = HandleKind<T>::Lookup(*Driver::GetDriver(), in_handle))
-        {
-            HandleKind<T>::PostEntryError(*parent, io_error);
-        }
-    }
-
     // Inside a catch block of SQLAllocHandle: the failure on standard error
     // for an environment, or as the one record of the parent.
     void ReportAllocationFailure(ILogger* in_log, SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle)
@@ -74,14 +63,18 @@ namespace
                 return;
             }
             // As every failure at the entry of a call: under the parent's
-            // frame locks.
+            // frame locks; on a connection, as its allocation's own failure,
+            // which leaves a call that holds the records alone.
             if (in_handleType == SQL_HANDLE_DBC)
             {
-                PostOnParent<Environment>(in_inputHandle, error);
+                if (HandleUse<Environment> environment = Driver::GetDriver()->UseEnvironment(in_inputHandle))
+                {
+                    HandleKind<Environment>::PostEntryError(*environment, error);
+                }
             }
-            else
+            else if (HandleUse<Connection> connection = Driver::GetDriver()->UseConnection(in_inputHandle))
             {
-                PostOnParent<Connection>(in_inputHandle, error);
+                connection->PostOutsideFrame(error, true);
             }
         }
         catch (...)
