@@ -885,8 +885,6 @@ namespace ODBC
 
         SQLRETURN result = SQL_ERROR;
         bool failed = false;
-        // The state has the call.
-        bool reached = false;
         // Without a query timeout the call has no deadline to start, so it
         // neither reads the property nor looks up its start.
         const bool deadline = in_call.m_deadline && (m_queryTimeout.load(std::memory_order_relaxed) != 0);
@@ -914,8 +912,9 @@ namespace ODBC
             {
                 m_calls.ThrowIfAimedAt(number);
             }
-            reached = true;
-            if (started != nullptr)
+            // The state has the call (a call that replaces the text always
+            // begins before its frame, see CallStart).
+            if (in_call.m_replacesText && (started != nullptr))
             {
                 started->MarkReachedState();
             }
@@ -945,7 +944,10 @@ namespace ODBC
             {
                 EndFetchIfCancelled();
             }
-            if (in_call.m_replacesText && !reached)
+            // Looked up again: the common path keeps nothing of it past the
+            // body.
+            const CallStart* begun = in_call.m_replacesText ? CallStart::Of(*this) : nullptr;
+            if ((begun != nullptr) && !begun->HasReachedState())
             {
                 EndTextCallEarly();
             }
