@@ -743,8 +743,11 @@ namespace ODBC
                     m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
                 }
                 // The state, kept alive by the cancel lock, is replaced only
-                // when no call is in: otherwise it is the call's.
-                AutoPtr<StatementState> next = m_state->SQLCancel(reach);
+                // when no call is in: otherwise it is the call's. A call it
+                // does not have yet ends at its entry and changes nothing of
+                // it.
+                AutoPtr<StatementState> next =
+                    (reach == CancelReach::CALL_BEFORE_STATE) ? AutoPtr<StatementState>() : m_state->SQLCancel(reach);
                 if (!next.IsNull() && (reach == CancelReach::NO_CALL))
                 {
                     TransitionState(std::move(next));
@@ -914,6 +917,10 @@ namespace ODBC
             }
             // The state has the call (a call that replaces the text always
             // begins before its frame, see CallStart).
+            if (in_call.m_cancelable)
+            {
+                m_calls.EnterState(number);
+            }
             if (in_call.m_replacesText && (started != nullptr))
             {
                 started->MarkReachedState();

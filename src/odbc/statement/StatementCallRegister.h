@@ -32,9 +32,13 @@
 // answers HY008 even when that work succeeded, since what it hands over may
 // be cut; any other call the cancel reached after it began ends as it
 // would, and the cancel changed nothing for it. Only a cancel that reaches
-// no call may change the statement's state. A fetch that a cancel ends,
-// wherever, leaves its cursor on no row with none left (the statement's
-// frame does it, StatementState::EndCancelledFetch).
+// no call may change the statement's state. The state hears of a cancel
+// aimed at a call only once it has the call: past the entry of the call's
+// frame. A call ended before (at its entry, in its conversion, in its wait
+// for the connection, posted and not begun) changes nothing of the state,
+// whatever ended it. A fetch that a cancel ends, wherever, leaves its
+// cursor on no row with none left, for the next execution to close (the
+// statement's frame does it, StatementState::EndCancelledFetch).
 //
 // A cancel is used once. No later call is reached by it: a call that enters
 // withdraws a cancel aimed at none of the register's calls, and a new
@@ -67,13 +71,15 @@ namespace DSI
 namespace ODBC
 {
     // What a cancel reaches: no call (the cancel has no effect on any; ODBC 2
-    // takes it for a close), a call it is aimed at outside the part of it
-    // that stops (one that has not reached that part ends with HY008 as it
-    // begins, one past it ends as it would), or a call in that part, which
-    // is to stop.
+    // takes it for a close), a call the state does not have yet (it ends
+    // with HY008 as it begins, and the state is not told), a call it is
+    // aimed at outside the part of it that stops (one that has not reached
+    // that part ends with HY008 as it begins, one past it ends as it would),
+    // or a call in that part, which is to stop.
     enum class CancelReach
     {
         NO_CALL,
+        CALL_BEFORE_STATE,
         CALL_OUTSIDE_ITS_WORK,
         CALL_AT_WORK
     };
@@ -147,6 +153,9 @@ namespace ODBC
                 SettleWork(in_call);
             }
         }
+        // The call inside has passed its frame's entry: the state has it.
+        // Only a cancel aimed at it from here is told to the state.
+        void EnterState(uint64_t in_call) { m_inState.store(in_call, std::memory_order_release); }
         // HY008 when a cancel is aimed at the call inside and it is at work.
         void ThrowIfCancelledAtWork() const;
         // The call inside ends its work: from now on a cancel leaves it
@@ -231,7 +240,14 @@ namespace ODBC
             {
                 return CancelReach::NO_CALL;
             }
-            return m_heard ? CancelReach::CALL_AT_WORK : CancelReach::CALL_OUTSIDE_ITS_WORK;
+            if (m_heard)
+            {
+                return CancelReach::CALL_AT_WORK;
+            }
+            // Not the state's yet, it ends at its entry; or past it, it ends
+            // as it would. Numbers are never reused, so the last call the
+            // state had is that call only.
+            return (aimed == m_inState.load(std::memory_order_acquire)) ? CancelReach::CALL_OUTSIDE_ITS_WORK : CancelReach::CALL_BEFORE_STATE;
         }
         // A cancel replaced or dropped by the decision (aimed at another
         // call): the data store's cancel goes with it, before the state may
@@ -270,6 +286,8 @@ namespace ODBC
         std::atomic<uint64_t> m_started{ 0 };
         std::atomic<uint32_t> m_starts{ 0 };
         std::atomic<uint64_t> m_posted{ 0 };
+        // The last call the state had (EnterState).
+        std::atomic<uint64_t> m_inState{ 0 };
         std::atomic<uint64_t> m_cancelFor{ 0 };
         // What the decision under way aims at; under the lock.
         uint64_t m_aimed = 0;

@@ -101,6 +101,8 @@ namespace ODBC
 
     void StatementStateCursor::EndCancelledFetch() noexcept
     {
+        // Wherever the cancel met the fetch, even at its entry.
+        *m_executionClosesCursor = true;
         if (QueryManager* manager = m_statement->GetQueryManager())
         {
             manager->EndCancelledFetch();
@@ -213,7 +215,8 @@ namespace ODBC
         if (in_reach != CancelReach::NO_CALL)
         {
             // The manager may take it for a close whatever the call makes of
-            // it: a call that ends as it would have included.
+            // it: a call that ends as it would have included. One ended
+            // before the state had it never comes here.
             *m_executionClosesCursor = true;
             return StatementState::SQLCancel(in_reach);
         }

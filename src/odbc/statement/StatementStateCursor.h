@@ -30,8 +30,8 @@ namespace ODBC
         StatementStateCursor(Statement* in_statement, const StatementStateCursor& in_sameCursor);
         ~StatementStateCursor() override;
 
-        // Inside a cancelable call: the data store and the query manager
-        // are told, and the next execution may close the cursor. Otherwise
+        // A cancelable call the state has: the data store and the query
+        // manager are told, and the next execution may close the cursor. Otherwise
         // an ODBC 2 application's cancel closes the cursor with 01S05, and
         // an ODBC 3 application's lets the next execution close it.
         Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach) override;
@@ -59,6 +59,7 @@ namespace ODBC
         StateResult SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType) override;
         void SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length) override;
         bool HasCursor() override;
+        // The next execution closes the cursor too.
         void EndCancelledFetch() noexcept override;
         // The cursor stays open unless the next execution closes it (see
         // AfterInterruptedFetch).
