@@ -5,7 +5,8 @@
 // connection behind another statement, in its parse, or while it waits for
 // the server. An asynchronous call begins as it enters: a cancel or its
 // timeout while its task is built reaches it. And each such end's record
-// names the wait it ended, or no wait when the call ended outside one.
+// names the wait it ended, or no wait when the call ended outside one. On
+// a statement whose cursor is open, such an end leaves the cursor as it was.
 #include "DirectHeldExecution.h"
 #include "platform/TempDirectory.h"
 
@@ -23,11 +24,13 @@ using namespace KolvoE2E;
 namespace
 {
     // Where the call ends: held at a step of its own, behind another
-    // statement's call, or waiting for a server that never answers.
+    // statement's execution or prepare, or waiting for a server that never
+    // answers.
     enum class Point
     {
         AT_STEP,
         BEHIND_ANOTHER_STATEMENT,
+        BEHIND_ANOTHER_PREPARE,
         WAITING_FOR_THE_SERVER
     };
 
@@ -36,10 +39,13 @@ namespace
     // A wide text about to be copied for a posted call.
     constexpr const char* COPY_TEXT = "CopyText_StatementTextTask";
 
+    // An SQLCancel; the query timeout of one second; or the connection
+    // timeout of one second passing, then an SQLCancel.
     enum class End
     {
         CANCEL,
-        TIMEOUT
+        TIMEOUT,
+        CONNECTION_TIMEOUT_THEN_CANCEL
     };
 
     // The driver loaded with its SQLWCHAR text in UTF-16, as under
@@ -85,6 +91,13 @@ namespace
             return std::string(reinterpret_cast<char*>(state)) + " " + std::to_string(native);
         }
 
+        void SetConnectionTimeout(SQLULEN in_seconds)
+        {
+            EXPECT_EQ(SQL_SUCCESS,
+                m_driver.SQLSetConnectAttr(m_session.m_connection, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0))
+                << Records(SQL_HANDLE_DBC, m_session.m_connection);
+        }
+
         void SetQueryTimeout(SQLULEN in_seconds)
         {
             EXPECT_EQ(SQL_SUCCESS, m_driver.SQLSetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_seconds), 0))
@@ -128,6 +141,9 @@ namespace
         std::function<SQLRETURN(Session&)> m_call;
         // The first record's SQLSTATE and native number.
         const char* m_record;
+        // The statement's cursor comes from SQLPrepare and SQLExecute (else
+        // from SQLExecDirect); open-cursor cases only.
+        bool m_prepared = false;
     };
 
     SQLRETURN ExecDirectAnsi(Session& io_session, const char* in_sql)
@@ -201,6 +217,42 @@ namespace
             "HY008 1075" },
     };
 
+    // A call held inside its frame, before it begins.
+    constexpr const char* EXEC_DIRECT_BEGINS = "SetCancelable_SQLExecDirect";
+
+    SQLRETURN ExecuteAgain(Session& io_session)
+    {
+        return io_session.m_driver.SQLExecute(io_session.m_statement);
+    }
+
+    // On a statement whose cursor is open: each call would answer 24000, and
+    // each ends before the statement's state has it.
+    const EndCase OPEN_CURSOR_CASES[] = {
+        { "ANSI SQLExecDirect cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
+            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HY008 1075" },
+        { "ANSI SQLExecDirect timed out in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::TIMEOUT,
+            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HYT00 1514" },
+        { "ANSI SQLPrepare cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
+            [](Session& s) {
+                SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+                return s.m_driver.SQLPrepare(s.m_statement, text, SQL_NTS);
+            },
+            "HY008 1075" },
+        { "SQLTables cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+        { "SQLExecDirectW cancelled as it enters its statement", false, Point::AT_STEP, EXEC_DIRECT_BEGINS, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "SQLExecDirectW cancelled behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "SQLExecDirectW timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1513" },
+        { "SQLTables timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, Tables, "HYT00 1513" },
+        { "SQLExecute cancelled behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL, ExecuteAgain,
+            "HY008 1075", true },
+        { "asynchronous SQLExecDirectW cancelled as its text is copied", true, Point::AT_STEP, COPY_TEXT, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "asynchronous SQLTables cancelled in its conversion", true, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+    };
+
     // Ends the call: an SQLCancel, or its one second passing.
     void EndTheCall(Session& io_session, End in_end)
     {
@@ -213,6 +265,41 @@ namespace
             std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         }
     }
+
+    SQLRETURN PrepareAnsi(Session& io_session)
+    {
+        SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+        return io_session.m_driver.SQLPrepare(io_session.m_statement, text, SQL_NTS);
+    }
+
+    SQLRETURN PrepareWide(Session& io_session)
+    {
+        return io_session.m_driver.SQLPrepareW(io_session.m_statement, Text(s_countRegions), SQL_NTS);
+    }
+
+    // Behind another statement's prepare or execution: each call waits for
+    // the connection, and only its query timeout or its cancel ends that
+    // wait. The connection timeout is for waits for the server.
+    const EndCase BEHIND_CASES[] = {
+        { "ANSI SQLPrepare cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, PrepareAnsi, "HY008 1075" },
+        { "SQLPrepareW cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, PrepareWide, "HY008 1075" },
+        { "ANSI SQLExecDirect cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL,
+            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HY008 1075" },
+        { "SQLExecDirectW cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL,
+            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "SQLTables cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, Tables, "HY008 1075" },
+        { "SQLExecute cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, ExecuteAgain, "HY008 1075" },
+        { "SQLPrepareW cancelled behind an execution", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL, PrepareWide, "HY008 1075" },
+        { "asynchronous SQLPrepareW cancelled behind a prepare", true, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, PrepareWide, "HY008 1075" },
+        { "SQLPrepareW timed out behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::TIMEOUT, PrepareWide, "HYT00 1513" },
+        { "ANSI SQLExecDirect timed out behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::TIMEOUT,
+            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HYT00 1513" },
+        { "ANSI SQLPrepare timed out behind an execution", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, PrepareAnsi, "HYT00 1513" },
+        { "SQLExecDirectW past the connection timeout behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr,
+            End::CONNECTION_TIMEOUT_THEN_CANCEL, [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        { "SQLPrepareW past the connection timeout behind an execution", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr,
+            End::CONNECTION_TIMEOUT_THEN_CANCEL, PrepareWide, "HY008 1075" },
+    };
 
     // The call held at its step on a thread of its own, ended there, and let
     // go: its answer, polled until done.
@@ -235,12 +322,21 @@ namespace
         return (first != SQL_STILL_EXECUTING) ? first : ApiSession<DirectDriver>::UntilDone([&] { return in_case.m_call(io_session); });
     }
 
-    // Another statement's execution holds the connection (held about to be
-    // sent) while the call waits behind it and is ended there.
+    // Another statement's execution or prepare holds the connection (held
+    // about to be sent) while the call waits behind it and is ended there.
     SQLRETURN EndBehindAnotherStatement(Session& io_session, const EndCase& in_case)
     {
+        const bool prepares = (in_case.m_point == Point::BEHIND_ANOTHER_PREPARE);
+        if (in_case.m_end == End::CONNECTION_TIMEOUT_THEN_CANCEL)
+        {
+            io_session.SetConnectionTimeout(1);
+        }
         StepHold holding(Step::WAIT_FOR_FIRST_ANSWER);
-        std::future<SQLRETURN> other = RunJoined(holding, [&] { return io_session.m_session.Execute(io_session.m_other, Sql::COUNT_REGIONS); });
+        std::future<SQLRETURN> other = RunJoined(holding, [&] {
+            SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+            return prepares ? io_session.m_driver.SQLPrepare(io_session.m_other, text, SQL_NTS)
+                            : io_session.m_session.Execute(io_session.m_other, Sql::COUNT_REGIONS);
+        });
         if (!holding.WaitUntilHeld())
         {
             ADD_FAILURE() << "the other statement was not held";
@@ -258,16 +354,54 @@ namespace
             {
                 ADD_FAILURE() << "the call did not wait for the connection";
             }
-            EndTheCall(io_session, in_case.m_end);
-            waiting.Release();
+            if (in_case.m_end == End::CONNECTION_TIMEOUT_THEN_CANCEL)
+            {
+                // The call waits on past the connection's second.
+                waiting.Release();
+                EndTheCall(io_session, End::TIMEOUT);
+                EndTheCall(io_session, End::CANCEL);
+            }
+            else
+            {
+                EndTheCall(io_session, in_case.m_end);
+                waiting.Release();
+            }
             result = called.get();
+            if (result == SQL_STILL_EXECUTING)
+            {
+                // Polled while the hold is open: the worker reports on it.
+                result = ApiSession<DirectDriver>::UntilDone([&] { return in_case.m_call(io_session); });
+            }
         }
         holding.Release();
         EXPECT_EQ(SQL_SUCCESS, other.get()) << io_session.Records(SQL_HANDLE_STMT, io_session.m_other);
+        if (prepares)
+        {
+            EXPECT_EQ(SQL_SUCCESS, io_session.m_driver.SQLExecute(io_session.m_other)) << io_session.Records(SQL_HANDLE_STMT, io_session.m_other);
+        }
         EXPECT_EQ("8", io_session.m_session.NextValue(io_session.m_other));
+        if (in_case.m_end == End::CONNECTION_TIMEOUT_THEN_CANCEL)
+        {
+            io_session.SetConnectionTimeout(0);
+        }
         // Its result's reader reports on the hold: it goes first.
         io_session.m_driver.SQLFreeStmt(io_session.m_other, SQL_CLOSE);
         return result;
+    }
+
+    // Held at its step, behind another statement's call, or waiting for the
+    // server: the call's answer.
+    SQLRETURN EndCall(Session& io_session, const EndCase& in_case)
+    {
+        if (in_case.m_point == Point::WAITING_FOR_THE_SERVER)
+        {
+            return ApiSession<DirectDriver>::UntilDone([&] { return in_case.m_call(io_session); });
+        }
+        if (in_case.m_point == Point::BEHIND_ANOTHER_STATEMENT || in_case.m_point == Point::BEHIND_ANOTHER_PREPARE)
+        {
+            return EndBehindAnotherStatement(io_session, in_case);
+        }
+        return EndHeldAtStep(io_session, in_case);
     }
 }
 
@@ -285,25 +419,73 @@ TEST(DirectCallEnds, ACallThatReplacesTheTextLeavesNothingPreparedHoweverItEnds)
         {
             session.SetQueryTimeout(1);
         }
-        SQLRETURN result = SQL_ERROR;
-        if (c.m_point == Point::WAITING_FOR_THE_SERVER)
-        {
-            result = ApiSession<DirectDriver>::UntilDone([&] { return c.m_call(session); });
-        }
-        else if (c.m_point == Point::BEHIND_ANOTHER_STATEMENT)
-        {
-            result = EndBehindAnotherStatement(session, c);
-        }
-        else
-        {
-            result = EndHeldAtStep(session, c);
-        }
-        EXPECT_EQ(SQL_ERROR, result);
+        EXPECT_EQ(SQL_ERROR, EndCall(session, c));
         EXPECT_EQ(c.m_record, session.StateAndNative(session.m_statement)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
         session.SetQueryTimeout(0);
         EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] { return session.m_driver.SQLExecute(session.m_statement); }));
         EXPECT_EQ("HY010", session.StateAndNative(session.m_statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
         // The statement runs again.
+        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return session.m_session.Execute(session.m_statement, Sql::COUNT_REGIONS); }))
+            << session.Records(SQL_HANDLE_STMT, session.m_statement);
+        EXPECT_EQ("8", session.m_session.NextValue(session.m_statement));
+        session.m_session.Close();
+    }
+}
+
+// The cursor's remaining rows are still there after each such end, and the
+// cursor still refuses a new statement: the ended call changed nothing.
+TEST(DirectCallEnds, ACallEndedBeforeItsStateHadItLeavesTheOpenCursor)
+{
+    SQLCHAR cursor[] = "SELECT region_id FROM regions ORDER BY region_id";
+    std::u16string seven = Wide("SELECT 7");
+    for (const EndCase& c : OPEN_CURSOR_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        Session session;
+        ASSERT_EQ("", session.Open(c.m_async));
+        const SQLHSTMT statement = session.m_statement;
+        DirectDriver& driver = session.m_driver;
+        const SQLRETURN opened = c.m_prepared ? ApiSession<DirectDriver>::UntilDone([&] {
+            const SQLRETURN prepared = driver.SQLPrepare(statement, cursor, SQL_NTS);
+            return (prepared == SQL_SUCCESS) ? driver.SQLExecute(statement) : prepared;
+        })
+                                              : ApiSession<DirectDriver>::UntilDone([&] { return driver.SQLExecDirect(statement, cursor, SQL_NTS); });
+        ASSERT_EQ(SQL_SUCCESS, opened) << session.Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ("1", session.m_session.NextValue(statement));
+        if (c.m_end == End::TIMEOUT)
+        {
+            session.SetQueryTimeout(1);
+        }
+        EXPECT_EQ(SQL_ERROR, EndCall(session, c));
+        EXPECT_EQ(c.m_record, session.StateAndNative(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+        session.SetQueryTimeout(0);
+        EXPECT_EQ("2", session.m_session.NextValue(statement));
+        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] { return driver.SQLExecDirectW(statement, Text(seven), SQL_NTS); }));
+        EXPECT_EQ("24000", session.StateAndNative(statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("3", session.m_session.NextValue(statement));
+        driver.SQLFreeStmt(statement, SQL_CLOSE);
+        session.m_session.Close();
+    }
+}
+
+// A call that waits behind another statement's call on its connection,
+// whichever call that is, waits for the connection: its record names that
+// wait (nothing of it was sent), and the statement runs afterwards.
+TEST(DirectCallEnds, ACallBehindAnotherStatementsCallWaitsForTheConnection)
+{
+    for (const EndCase& c : BEHIND_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        Session session;
+        ASSERT_EQ("", session.Open(c.m_async));
+        ASSERT_EQ("4242", session.PrepareAndRun());
+        if (c.m_end == End::TIMEOUT)
+        {
+            session.SetQueryTimeout(1);
+        }
+        EXPECT_EQ(SQL_ERROR, EndCall(session, c));
+        EXPECT_EQ(c.m_record, session.StateAndNative(session.m_statement)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
+        session.SetQueryTimeout(0);
         EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return session.m_session.Execute(session.m_statement, Sql::COUNT_REGIONS); }))
             << session.Records(SQL_HANDLE_STMT, session.m_statement);
         EXPECT_EQ("8", session.m_session.NextValue(session.m_statement));

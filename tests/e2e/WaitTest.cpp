@@ -400,36 +400,59 @@ TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
     }
 }
 
+namespace
+{
+    SQLINTEGER FirstNative(SQLSMALLINT in_type, SQLHANDLE in_handle);
+}
+
 // Two statements of one connection: while the first waits for a server that
-// never answers, the second waits for the connection; its query timeout and
-// its cancel end that wait, and the first one's cancel still ends the first.
+// never answers (its execution or its prepare), the second waits for the
+// connection, whichever call holds it; its query timeout and its cancel end
+// that wait, with the records of a wait for the connection (nothing of the
+// second was sent), the connection timeout does not (it is for waits for the
+// server), and the first one's cancel still ends the first.
 TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
 {
-    Connection connection;
-    ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-threading0", 0))))
-        << Records(SQL_HANDLE_DBC, connection.Handle());
-    const SQLHSTMT first = connection.NewStatement();
-    const SQLHSTMT second = connection.NewStatement();
-    std::atomic<pid_t> firstThread{ 0 };
-    std::future<SQLRETURN> silent = OnAnotherThread(firstThread, [first] { return ExecDirect(first, "SELECT * FROM mute_probe"); });
-    ASSERT_TRUE(WaitUntilBlocked(firstThread));
+    for (const bool prepares : { false, true })
+    {
+        SCOPED_TRACE(prepares ? "behind a prepare" : "behind an execution");
+        Connection connection;
+        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-threading0", 0))))
+            << Records(SQL_HANDLE_DBC, connection.Handle());
+        ASSERT_EQ(SQL_SUCCESS,
+            DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
+        const SQLHSTMT first = connection.NewStatement();
+        const SQLHSTMT second = connection.NewStatement();
+        // The first's own wait has its query timeout, not the connection's.
+        SetQueryTimeout(first, 600);
+        std::atomic<pid_t> firstThread{ 0 };
+        std::future<SQLRETURN> silent = OnAnotherThread(firstThread, [first, prepares] {
+            SQLCHAR text[] = "SELECT * FROM mute_probe";
+            return prepares ? DriverManager::Get().SQLPrepare(first, text, SQL_NTS) : ExecDirect(first, reinterpret_cast<char*>(text));
+        });
+        ASSERT_TRUE(WaitUntilBlocked(firstThread));
 
-    SetQueryTimeout(second, 1);
-    EXPECT_EQ(SQL_ERROR, ExecDirect(second, "SELECT count(*) FROM regions"));
-    EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+        SetQueryTimeout(second, 1);
+        EXPECT_EQ(SQL_ERROR, ExecDirect(second, "SELECT count(*) FROM regions"));
+        EXPECT_EQ("HYT00", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+        EXPECT_EQ(1513, FirstNative(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
 
-    SetQueryTimeout(second, 0);
-    std::atomic<pid_t> secondThread{ 0 };
-    std::future<SQLRETURN> queued = OnAnotherThread(secondThread, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
-    ASSERT_TRUE(WaitUntilBlocked(secondThread));
-    CancelOnce(second, queued);
-    EXPECT_EQ(SQL_ERROR, queued.get());
-    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+        SetQueryTimeout(second, 0);
+        std::atomic<pid_t> secondThread{ 0 };
+        std::future<SQLRETURN> queued = OnAnotherThread(secondThread, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
+        ASSERT_TRUE(WaitUntilBlocked(secondThread));
+        // Past the connection's second, the call still waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        CancelOnce(second, queued);
+        EXPECT_EQ(SQL_ERROR, queued.get());
+        EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
+        EXPECT_EQ(1075, FirstNative(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
 
-    CancelOnce(first, silent);
-    EXPECT_EQ(SQL_ERROR, silent.get());
-    EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
-    EXPECT_EQ("8", CountRegions(second));
+        CancelOnce(first, silent);
+        EXPECT_EQ(SQL_ERROR, silent.get());
+        EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
+        EXPECT_EQ("8", CountRegions(second));
+    }
 }
 
 // The query timeout of a statement queued behind another of its connection

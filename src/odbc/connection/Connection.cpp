@@ -716,6 +716,15 @@ namespace ODBC
         }, in_statement, true);
     }
 
+    SQLRETURN Connection::SQLPrepareW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
+    {
+        // The prepare sends the statement: it waits for the connection as an
+        // execution does.
+        return RunCancelable("SQLPrepareW", "SQLPrepare", false, [&]() {
+            return in_statement->SQLPrepareW(in_text, in_length);
+        }, in_statement, true);
+    }
+
     SQLRETURN Connection::ExecuteCatalogFunction(Statement* in_statement, CatalogFunctionId in_functionId, std::vector<Variant>& io_arguments)
     {
         return RunCancelable("ExecuteCatalogFunction", "ExecuteCatalogFunction", true, [&]() {

@@ -124,6 +124,7 @@ namespace ODBC
         SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
         SQLRETURN SQLExecute(Statement* in_statement);
         SQLRETURN SQLExecDirectW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
+        SQLRETURN SQLPrepareW(Statement* in_statement, SQLWCHAR* in_text, SQLINTEGER in_length);
         // SQL_SUCCESS whatever warnings were posted, unless it fails.
         // in_heldCalls: the calls the caller holds on the handle (the
         // exported function holds the statement or descriptor for the call,

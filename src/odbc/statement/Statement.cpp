@@ -131,7 +131,7 @@ namespace ODBC
         const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
         const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
         const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true, false, false, false };
-        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, true, "SQLPrepare", true, nullptr, true, true, true, false, false, true };
+        const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, false, nullptr, false, nullptr, true, true, true, false, false, true };
         const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true, false, false, false };
         const StatementCall CALL_ROW_COUNT = { "SQLRowCount", "SQLRowCount", false, false, nullptr, false, nullptr, true, false, false, false, false, false };
         const StatementCall CALL_SET_CURSOR_NAME = { "SQLSetCursorNameW", "SQLSetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, false, false };

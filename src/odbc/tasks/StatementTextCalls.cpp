@@ -15,7 +15,7 @@ namespace ODBC
 
     SQLRETURN SQLPrepareCall::Perform(Statement& in_statement, SQLWCHAR* in_text, SQLINTEGER in_length)
     {
-        return in_statement.SQLPrepareW(in_text, in_length);
+        return in_statement.GetParentConnection()->SQLPrepareW(&in_statement, in_text, in_length);
     }
 }
 }
