@@ -1,6 +1,7 @@
 #include "platform/FileHandler.h"
 
 #include "platform/FileSystemUtils.h"
+#include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorLocation.h"
 #include "support/InvalidArgumentException.h"
@@ -74,6 +75,7 @@ namespace Support
             OpenFile(OPENMODE_APPEND);
         }
         m_file->WriteFormattedString(in_format, in_arguments);
+        StepUtilities::SendStepMessage("WriteLine_LogFile");
         m_file->WriteLine();
         m_file->Flush();
         if (m_maxFileSize != 0)

@@ -2,6 +2,7 @@
 
 #include "dsi/log/LogUtilities.h"
 #include "platform/KolvoSettingReader.h"
+#include "platform/StepUtilities.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
 #include "support/Trace.h"
@@ -158,6 +159,7 @@ namespace DSI
         if (m_stream != nullptr)
         {
             vfprintf(m_stream, line.c_str(), in_arguments);
+            Support::StepUtilities::SendStepMessage("WriteLine_LogFile");
             fflush(m_stream);
         }
     }
