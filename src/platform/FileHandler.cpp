@@ -73,9 +73,10 @@ namespace Support
         {
             OpenFile(OPENMODE_APPEND);
         }
-        m_file->WriteFormattedString(in_format, in_arguments);
-        m_file->WriteLine();
-        m_file->Flush();
+        // The line feed goes with the text, in the line's one write.
+        std::string line(in_format);
+        line += '\n';
+        m_file->Write(line.c_str(), in_arguments);
         if (m_maxFileSize != 0)
         {
             const long long size = m_file->GetSize();
@@ -96,20 +97,22 @@ namespace Support
 
     void FileHandler::OpenFile(FileOpenMode in_mode)
     {
-        m_file = AutoPtr<TextFile>();
+        m_file = AutoPtr<LogFile>();
         m_opened = false;
-        m_file = AutoPtr<TextFile>(new TextFile(m_path, in_mode));
+        FileSystemUtils::CreateFileDirectory(m_path);
+        const bool empty = (in_mode == OPENMODE_WRITEONLY) || (in_mode == OPENMODE_READWRITE_NEW);
+        m_file = AutoPtr<LogFile>(new LogFile(m_path, empty));
         m_opened = true;
     }
 
     bool FileHandler::IsOpen() const
     {
-        return m_opened && !m_file.IsNull() && m_file->IsOpen();
+        return m_opened && !m_file.IsNull();
     }
 
     void FileHandler::CloseFile()
     {
-        m_file = AutoPtr<TextFile>();
+        m_file = AutoPtr<LogFile>();
         m_opened = false;
     }
 

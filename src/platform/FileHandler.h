@@ -6,7 +6,7 @@
 #define KOLVO_PLATFORM_FILEHANDLER_H
 
 #include "platform/FileOpenMode.h"
-#include "platform/TextFile.h"
+#include "platform/LogFile.h"
 #include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
 #include "support/kolvo_wstring.h"
@@ -36,15 +36,18 @@ namespace Support
         // opened (the next call tries again).
         bool CanWrite();
 
-        // Writes the formatted text and a line feed, flushes, and rotates when
-        // the file has reached the size limit. A file that cannot be opened
-        // raises "CannotOpenFile" and nothing is written.
+        // Writes the formatted text and a line feed, in one piece (see
+        // LogFile), and rotates when the file has reached the size limit. A
+        // file that cannot be opened raises "CannotOpenFile" and nothing is
+        // written.
         void WriteFormattedLine(const char* in_format, va_list in_arguments);
 
         // The next write opens this path; the old file stays open until then.
         void SetFilepath(const kolvo_wstring& in_path);
 
-        // For a single thread: no lock is taken.
+        // For a single thread: no lock is taken. Every mode opens the file for
+        // appending, creating its directory's last level when missing; the
+        // modes that create or truncate empty it first.
         void OpenFile(FileOpenMode in_mode);
         bool IsOpen() const;
         void CloseFile();
@@ -65,7 +68,7 @@ namespace Support
         uint32_t m_maxFileCount;
         CriticalSection m_lock;
         kolvo_wstring m_path;
-        AutoPtr<TextFile> m_file;
+        AutoPtr<LogFile> m_file;
         // 0 is the path itself, i the path with ".i" before its extension.
         std::vector<kolvo_wstring> m_names;
     };

@@ -8,8 +8,10 @@
 // begun, parsing, waiting for its first answer or fetching, which stays held;
 // or another application thread inside SQLExecDirect or SQLFetch, which goes
 // on during the exit, once the exit handlers registered after the driver
-// loaded have run, as a thread does while its process ends. The process ends by itself, with status 0 and no report of
-// the sanitizers.
+// loaded have run, as a thread does while its process ends; or another
+// application thread's SQLExecDirect writing a line of its connection's log,
+// which stays held. The process ends by itself, with status 0 and no report of
+// the sanitizers, and its logs hold no cut line.
 #include "ApiSession.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
@@ -28,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -117,7 +120,8 @@ namespace
         WAITING_FOR_FIRST_ANSWER,
         FETCHING,
         IN_SQLEXECDIRECT,
-        IN_SQLFETCH
+        IN_SQLFETCH,
+        WRITING_LOG_LINE
     };
 
     struct HeldExitCase
@@ -134,6 +138,7 @@ namespace
         { HeldAtExit::FETCHING, Step::WAIT_FOR_MESSAGE, "asynchronous_fetch_waiting_for_rows" },
         { HeldAtExit::IN_SQLEXECDIRECT, Step::WAIT_FOR_FIRST_ANSWER, "another_thread_in_SQLExecDirect" },
         { HeldAtExit::IN_SQLFETCH, Step::WAIT_FOR_MESSAGE, "another_thread_in_SQLFetch" },
+        { HeldAtExit::WRITING_LOG_LINE, Step::WRITE_LOG_LINE, "another_thread_writing_a_log_line" },
     };
 
     void PrintTo(const HeldExitCase& in_case, std::ostream* out_stream)
@@ -154,6 +159,9 @@ namespace
         std::unique_ptr<StepHold> Hold;
         SQLHSTMT Statement = SQL_NULL_HSTMT;
         std::thread Caller;
+        // Whether the application thread's call goes on once the exit
+        // handlers have run; a call held in a log line's write never does.
+        bool GoesOnAtExit = false;
         std::promise<void> CallReturned;
     };
     HeldCall* g_heldCall = nullptr;
@@ -174,7 +182,8 @@ namespace
         }
         io_held.Hold.reset(new StepHold(in_case.Step));
         StepHold& hold = *io_held.Hold;
-        const bool applicationThread = (in_case.At == HeldAtExit::IN_SQLEXECDIRECT) || (in_case.At == HeldAtExit::IN_SQLFETCH);
+        io_held.GoesOnAtExit = (in_case.At == HeldAtExit::IN_SQLEXECDIRECT) || (in_case.At == HeldAtExit::IN_SQLFETCH);
+        const bool applicationThread = io_held.GoesOnAtExit || (in_case.At == HeldAtExit::WRITING_LOG_LINE);
         const SQLHSTMT statement = io_held.Statement = session.Statement(!applicationThread);
         if ((in_case.At == HeldAtExit::FETCHING) || (in_case.At == HeldAtExit::IN_SQLFETCH))
         {
@@ -213,7 +222,7 @@ namespace
     // return.
     void LetTheCallGoOn()
     {
-        if (g_heldCall->Caller.joinable())
+        if (g_heldCall->GoesOnAtExit)
         {
             g_heldCall->Hold->Release();
             if (g_heldCall->CallReturned.get_future().wait_for(CALL_GUARD) != std::future_status::ready)
@@ -224,6 +233,22 @@ namespace
         }
     }
 
+    // The logs in the folder whose last line has no line feed, each with
+    // its text.
+    std::string CutLogs(const std::string& in_folder)
+    {
+        std::string cut;
+        for (const auto& entry : std::filesystem::directory_iterator(in_folder))
+        {
+            const std::string text = TempDirectory::Read(entry.path().string());
+            if ((entry.path().extension() == ".log") && !text.empty() && (text.back() != '\n'))
+            {
+                cut += entry.path().string() + ":\n" + text + "\n";
+            }
+        }
+        return cut;
+    }
+
     class ProcessExitWhileHeld : public testing::TestWithParam<HeldExitCase>
     {
     };
@@ -231,9 +256,12 @@ namespace
 
 TEST_P(ProcessExitWhileHeld, EndsAtOnceWithoutASanitizerReport)
 {
-    setenv("KOLVOINI", "/dev/null", 1);
     ASSERT_EQ(nullptr, dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_NOLOAD)) << "the driver was loaded before the test";
     TempDirectory directory;
+    const bool logging = (GetParam().At == HeldAtExit::WRITING_LOG_LINE);
+    // At INFO an execution logs its statement's text.
+    const std::string settings = "[Driver]\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n";
+    setenv("KOLVOINI", logging ? directory.Write("PelloxODBC.ini", settings).c_str() : "/dev/null", 1);
     const std::string errors = directory / "stderr";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -259,6 +287,11 @@ TEST_P(ProcessExitWhileHeld, EndsAtOnceWithoutASanitizerReport)
     {
         EXPECT_EQ(std::string::npos, written.find(report)) << written;
     }
+    if (logging)
+    {
+        EXPECT_NE("", TempDirectory::Read(directory / "PelloxODBC_connection_0.log"));
+    }
+    EXPECT_EQ("", CutLogs(directory.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, ProcessExitWhileHeld, testing::ValuesIn(HELD_EXIT_CASES),

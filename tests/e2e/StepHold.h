@@ -75,6 +75,8 @@ namespace KolvoE2E
         // The driver's handler of libprotobuf's log lines, with a line counted
         // as being written.
         constexpr const char* WRITE_PROTOBUF_LINE = "WriteProtobufLine_Handle";
+        // A line of one of the driver's logs, about to be written to its file.
+        constexpr const char* WRITE_LOG_LINE = "WriteLine_LogFile";
         // A reconnect pass holding its host pool's lock.
         constexpr const char* HOLD_POOL_LOCK = "HoldPoolLock_tryReconnect";
         // A reset, on the application thread that makes it, that has ended

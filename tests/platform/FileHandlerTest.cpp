@@ -156,6 +156,11 @@ TEST(FileHandler, AppendsAndSwitchesPathAtTheNextWrite)
     EXPECT_TRUE(handler.IsOpen());
     Write(handler, "third");
     EXPECT_EQ(std::vector<std::string>{ "third" }, Lines(dir / "sub/b.log"));
+
+    // A line longer than the room the writer keeps for one.
+    const std::string longLine(5000, 'x');
+    Write(handler, "%s", longLine.c_str());
+    EXPECT_EQ((std::vector<std::string>{ "third", longLine }), Lines(dir / "sub/b.log"));
 }
 
 TEST(FileHandler, UnopenableFile)

@@ -1,7 +1,10 @@
 // This executable is a host that asks for the step hook: it exports the key
 // "Kolvo_stepKey" (the target is linked with its symbols exported).
+#include "ForkedProcess.h"
 #include "StepPeer.h"
+#include "TempDirectory.h"
 
+#include "platform/FileHandler.h"
 #include "platform/StepChannel.h"
 #include "platform/StepUtilities.h"
 #include "platform/threading/ITask.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <future>
 #include <pthread.h>
@@ -47,6 +51,15 @@ namespace
             return step_create(in_name);
         }
     };
+
+    void WriteLine(Kolvo::Support::FileHandler& io_handler, const char* in_format, ...) __attribute__((format(printf, 2, 3)));
+    void WriteLine(Kolvo::Support::FileHandler& io_handler, const char* in_format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, in_format);
+        io_handler.WriteFormattedLine(in_format, arguments);
+        va_end(arguments);
+    }
 
     struct StepEnv
     {
@@ -261,4 +274,38 @@ TEST_F(StepHook, DefaultPortOnTheLocalHost)
         EXPECT_EQ(std::string(c.prefix) + "ping", peer.Messages().back());
         step_destroy(channel);
     }
+}
+
+// A log line held at its write while the main thread calls exit(): the C
+// library flushes its buffers then, whatever another thread is in the middle
+// of, and the held thread never goes on. The line is in the file whole or not
+// at all.
+TEST_F(StepHook, ALogLineHeldAtItsWriteBesideExitIsWholeOrAbsent)
+{
+    TempDirectory dir;
+    const std::string path = dir / "held.log";
+    int status = -1;
+    const std::string failure = RunChildWithChannel(
+        [&](int in_fd) {
+            StepPeer peer;
+            peer.HoldAt("@app:WriteLine_LogFile");
+            step_channel* channel = Open(peer);
+            Kolvo::Support::FileHandler handler(Kolvo::Support::kolvo_wstring(path), 0, 1);
+            WriteLine(handler, "before %d", 1);
+            std::thread logging([&] {
+                pthread_setspecific(Kolvo_stepKey, channel);
+                WriteLine(handler, "held %d", 2);
+            });
+            if (!peer.WaitForMessage("@app:WriteLine_LogFile"))
+            {
+                (void)!write(in_fd, "not held", 8);
+            }
+            // As returning from main does; what this frame holds stays.
+            exit(0);
+        },
+        status);
+    EXPECT_EQ("", failure);
+    EXPECT_EQ(0, status);
+    const std::string written = TempDirectory::Read(path);
+    EXPECT_TRUE((written == "before 1\n") || (written == "before 1\nheld 2\n")) << written;
 }

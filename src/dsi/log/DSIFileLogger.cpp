@@ -3,8 +3,7 @@
 #include "dsi/log/LogUtilities.h"
 #include "platform/FileHandler.h"
 #include "platform/KolvoSettingReader.h"
-
-#include <cstdio>
+#include "platform/LogFile.h"
 
 namespace Kolvo
 {
@@ -88,9 +87,9 @@ namespace DSI
         }
         if (!line.empty())
         {
-            vfprintf(stderr, line.c_str(), in_arguments);
-            std::fputc('\n', stderr);
-            std::fflush(stderr);
+            line += '\n';
+            Support::LogFile standardError;
+            standardError.Write(line.c_str(), in_arguments);
         }
     }
 

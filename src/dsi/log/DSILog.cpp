@@ -18,37 +18,33 @@ namespace DSI
     using Support::kolvo_wstring;
 
     DSILog::DSILog(const kolvo_wstring& in_fileName) :
-        m_stream(nullptr),
         m_level(LogLevelFromSetting(KolvoSettingReader::GetLogLevel())),
         m_fileName(kolvo_wstring(KolvoSettingReader::GetLogPath()) + in_fileName),
         m_namespace(KolvoSettingReader::GetLogNamespace()),
-        m_ownsStream(false),
         m_locale(KolvoSettingReader::GetDriverLocale())
     {
         if (m_level.load() != Support::LOG_OFF)
         {
-            OpenStream();
+            OpenFile();
         }
     }
 
     DSILog::DSILog(const std::string& in_fileName, LogLevel in_level, const std::string& in_logNamespace) :
-        m_stream(nullptr),
         m_level(in_level),
         m_fileName(in_fileName),
         m_namespace(in_logNamespace),
-        m_ownsStream(false),
         m_locale(KolvoSettingReader::GetDriverLocale())
     {
         if (m_level.load() != Support::LOG_OFF)
         {
-            OpenStream();
+            OpenFile();
         }
     }
 
     DSILog::~DSILog()
     {
         CriticalSectionGuard guard(m_lock);
-        CloseStream();
+        CloseFile();
     }
 
     KOLVO_DSI_DEFINE_LOG_LEVEL_METHODS(DSILog)
@@ -78,11 +74,11 @@ namespace DSI
         m_level.store(in_level);
         if (in_level != Support::LOG_OFF)
         {
-            OpenStream();
+            OpenFile();
         }
         else
         {
-            CloseStream();
+            CloseFile();
         }
     }
 
@@ -92,12 +88,12 @@ namespace DSI
         const bool logging = m_level.load() != Support::LOG_OFF;
         if (logging)
         {
-            CloseStream();
+            CloseFile();
         }
         m_fileName = in_fileName;
         if (logging)
         {
-            OpenStream();
+            OpenFile();
         }
     }
 
@@ -155,43 +151,37 @@ namespace DSI
         line.reserve(256);
         FormatLogLine(in_level, in_namespace, in_className, in_functionName, in_format, line);
         CriticalSectionGuard guard(m_lock);
-        if (m_stream != nullptr)
+        if (!m_file.IsNull())
         {
-            vfprintf(m_stream, line.c_str(), in_arguments);
-            fflush(m_stream);
+            m_file->Write(line.c_str(), in_arguments);
         }
     }
 
-    void DSILog::OpenStream()
+    void DSILog::OpenFile()
     {
-        if (m_stream != nullptr)
+        if (!m_file.IsNull())
         {
             return;
         }
         if (!m_fileName.IsEmpty())
         {
-            const std::string path = m_fileName.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
-            m_stream = std::fopen(path.c_str(), "a+e");
-            if (m_stream != nullptr)
+            try
             {
-                m_ownsStream = true;
+                m_file.Attach(new Support::LogFile(m_fileName, false));
                 return;
+            }
+            catch (const Support::ErrorException&)
+            {
+                // Falls through to standard error.
             }
         }
         // No file: the lines go to standard error, without a word.
-        m_stream = stderr;
-        m_ownsStream = false;
+        m_file.Attach(new Support::LogFile());
     }
 
-    void DSILog::CloseStream()
+    void DSILog::CloseFile()
     {
-        if (m_stream != nullptr && m_ownsStream)
-        {
-            std::fflush(m_stream);
-            std::fclose(m_stream);
-        }
-        m_stream = nullptr;
-        m_ownsStream = false;
+        m_file.Reset();
     }
 }
 }

@@ -3,17 +3,19 @@
 // directory from "LogPath", its namespace filter from "LogNamespace".
 //
 // A line: "Mon DD HH:MM:SS LEVEL <thread> Class::Function: message". Each
-// line is flushed at once; lines of different threads never interleave.
+// line is written whole, in one piece (see Support::LogFile); lines of
+// different threads never interleave.
 #ifndef KOLVO_DSI_DSILOG_H
 #define KOLVO_DSI_DSILOG_H
 
+#include "platform/LogFile.h"
+#include "support/AutoPtr.h"
 #include "support/CriticalSection.h"
 #include "support/ILogger.h"
 #include "support/kolvo_wstring.h"
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #define KOLVO_DSILOG_FORMAT __attribute__((format(printf, 5, 6)))
@@ -61,12 +63,12 @@ namespace DSI
 
         // Not locked: set before other threads log.
         void SetLocale(const std::string& in_locale) override { m_locale = in_locale; }
-        // Opens the stream for any level but OFF; OFF closes it.
+        // Opens the file for any level but OFF; OFF closes it.
         void SetLogLevel(Support::LogLevel in_level) override;
 
         // Not locked: set before other threads log.
         virtual void SetLogNamespace(const std::string& in_logNamespace) { m_namespace = in_logNamespace; }
-        // The name is used as given (no log path); the stream is reopened.
+        // The name is used as given (no log path); the file is reopened.
         virtual void SetFilename(const Support::kolvo_wstring& in_fileName);
         // Appends the format of one line: time, level word, thread, class and
         // function, the caller's format, a newline.
@@ -99,15 +101,16 @@ namespace DSI
 
     private:
         // Under the lock.
-        void OpenStream();
-        void CloseStream();
+        void OpenFile();
+        void CloseFile();
 
-        FILE* m_stream;
+        // Null while the level is OFF; standard error when the file cannot
+        // be opened.
+        Support::AutoPtr<Support::LogFile> m_file;
         std::atomic<Support::LogLevel> m_level;
         Support::kolvo_wstring m_fileName;
         std::string m_namespace;
         Support::CriticalSection m_lock;
-        bool m_ownsStream;
         std::string m_locale;
     };
 }

@@ -1,0 +1,51 @@
+// A log's file, to which every line goes whole: formatted in memory first,
+// then handed over in one write on a descriptor opened for appending. No part
+// of a line waits in a buffer of the C library, which exit() flushes whatever
+// thread is in the middle of a line there: a line is in the file whole or not
+// at all, and the lines of other processes appending to the file never split
+// it.
+#ifndef KOLVO_PLATFORM_LOGFILE_H
+#define KOLVO_PLATFORM_LOGFILE_H
+
+#include "support/kolvo_wstring.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace Kolvo
+{
+namespace Support
+{
+    class LogFile
+    {
+    public:
+        // Standard error, which this object never closes.
+        LogFile();
+        // The name, converted in the application encoding, opened for
+        // appending: created when missing, emptied first when in_empty. A
+        // failure raises "CannotOpenFile" with the name and the error number.
+        LogFile(const kolvo_wstring& in_name, bool in_empty);
+        ~LogFile();
+
+        LogFile(const LogFile&) = delete;
+        LogFile& operator=(const LogFile&) = delete;
+
+        // Formats the text, whose format carries the line feed, and writes it
+        // at once. A text the format cannot make is not written.
+        void Write(const char* in_format, va_list in_arguments);
+
+        // The size the file system reports for the name, or -1 (always for
+        // standard error).
+        long long GetSize() const;
+
+    private:
+        void WriteWhole(const char* in_text, size_t in_length);
+
+        std::string m_name;
+        int m_descriptor;
+        bool m_ownsDescriptor;
+    };
+}
+}
+
+#endif

@@ -1,0 +1,110 @@
+#include "platform/LogFile.h"
+
+#include "platform/StepUtilities.h"
+#include "support/NumberConverter.h"
+#include "support/ProductException.h"
+#include "support/Trace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+KOLVO_TRACE_FILE("platform/LogFile_Unix");
+
+namespace Kolvo
+{
+namespace Support
+{
+    namespace
+    {
+        // Room for most lines without an allocation.
+        constexpr size_t LINE_ROOM = 1024;
+    }
+
+    LogFile::LogFile() : m_descriptor(STDERR_FILENO), m_ownsDescriptor(false)
+    {
+    }
+
+    LogFile::LogFile(const kolvo_wstring& in_name, bool in_empty) :
+        m_name(in_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding)), m_descriptor(-1), m_ownsDescriptor(true)
+    {
+        KOLVO_ENTRANCE();
+        const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (in_empty ? O_TRUNC : 0);
+        m_descriptor = open(m_name.c_str(), flags, 0666);
+        if (m_descriptor < 0)
+        {
+            std::vector<kolvo_wstring> msgParams;
+            msgParams.push_back(in_name);
+            msgParams.push_back(NumberConverter::ConvertInt32ToWString(errno));
+            KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
+        }
+    }
+
+    LogFile::~LogFile()
+    {
+        if (m_ownsDescriptor)
+        {
+            close(m_descriptor);
+        }
+    }
+
+    void LogFile::Write(const char* in_format, va_list in_arguments)
+    {
+        char room[LINE_ROOM];
+        va_list arguments;
+        va_copy(arguments, in_arguments);
+        const int length = std::vsnprintf(room, sizeof(room), in_format, arguments);
+        va_end(arguments);
+        if (length < 0)
+        {
+            return;
+        }
+        const size_t size = static_cast<size_t>(length);
+        std::string longer;
+        const char* text = room;
+        if (size >= sizeof(room))
+        {
+            longer.resize(size + 1);
+            va_copy(arguments, in_arguments);
+            std::vsnprintf(&longer[0], longer.size(), in_format, arguments);
+            va_end(arguments);
+            text = longer.data();
+        }
+        StepUtilities::SendStepMessage("WriteLine_LogFile");
+        WriteWhole(text, size);
+    }
+
+    long long LogFile::GetSize() const
+    {
+        struct stat status;
+        if (m_name.empty() || (stat(m_name.c_str(), &status) != 0))
+        {
+            return -1;
+        }
+        return static_cast<long long>(status.st_size);
+    }
+
+    void LogFile::WriteWhole(const char* in_text, size_t in_length)
+    {
+        // One write takes a line to a file whole; a further one only after a
+        // signal or a full disk cut it short.
+        size_t written = 0;
+        while (written < in_length)
+        {
+            const ssize_t result = write(m_descriptor, in_text + written, in_length - written);
+            if ((result < 0) && (errno == EINTR))
+            {
+                continue;
+            }
+            if (result <= 0)
+            {
+                return;
+            }
+            written += static_cast<size_t>(result);
+        }
+    }
+}
+}
