@@ -10,6 +10,7 @@
 #include "datastore/QMLog.h"
 #include "datastore/QMStatement.h"
 #include "datastore/QXColumnSegments.h"
+#include "dsi/exceptions/CallEnds.h"
 #include "dsi/interfaces/IBulkProcessor.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/columns/DSIResultSetColumn.h"
@@ -149,6 +150,7 @@ namespace Quillmarsh
         m_lastFrameSeen(true),
         m_closeRequested(false),
         m_canceled(false),
+        m_cancelEndedWait(false),
         m_timedOut(false),
         m_connectionTimedOut(false),
         m_statement(nullptr),
@@ -390,6 +392,12 @@ namespace Quillmarsh
     {
         if (m_canceled)
         {
+            // A fetch that the cancel found with its rows at hand, and every
+            // fetch after it, waited for no server.
+            if (!m_cancelEndedWait)
+            {
+                ThrowCanceledOutsideWait();
+            }
             QMStatement::ThrowCanceled();
         }
         if (m_timedOut)
@@ -402,10 +410,23 @@ namespace Quillmarsh
 
     bool QXResult::TakeMessage(Message& out_message)
     {
-        using Outcome = PelloxData::LockQueue<Message>::PopOutcome;
         // Past every check for an interruption: from here only the queue's
         // close (a cancel, a timeout or a close) ends the wait.
         StepUtilities::SendStepMessage("WaitForMessage_TakeMessage");
+        if (WaitForMessage(out_message))
+        {
+            return true;
+        }
+        if (m_canceled)
+        {
+            m_cancelEndedWait = true;
+        }
+        return false;
+    }
+
+    bool QXResult::WaitForMessage(Message& out_message)
+    {
+        using Outcome = PelloxData::LockQueue<Message>::PopOutcome;
         if (nullptr == m_statement)
         {
             return m_queue->pop(out_message);

@@ -117,7 +117,9 @@ namespace Quillmarsh
         void RequestClose();
         // Ends the rows as a cancel: the fetch waiting for a message and
         // every later move raise HY008, so that a cut-short result never
-        // reads as complete. Callable from any thread.
+        // reads as complete. Its record names the wait for the server when
+        // the cancel ended a fetch's wait for a message, else no wait (see
+        // dsi/exceptions/CallEnds.h). Callable from any thread.
         void Cancel();
 
         // The statement whose cancel flag (HY008) and wait limit (HYT00, or
@@ -184,8 +186,9 @@ namespace Quillmarsh
         // Raises HY008 or HYT00 when a cancel or the timeout ended the rows.
         void CheckInterrupted() const;
         // The next message of the queue, waiting as SetStatement says; false
-        // when the result was closed.
+        // when the result was closed. Marks a cancel that ended the wait.
         bool TakeMessage(Message& out_message);
+        bool WaitForMessage(Message& out_message);
         static void ReaderMain(void* in_result);
         void ReadFirstResponse();
         void readRowstoQueue();
@@ -228,6 +231,9 @@ namespace Quillmarsh
         bool m_lastFrameSeen;
         std::atomic<bool> m_closeRequested;
         std::atomic<bool> m_canceled;
+        // Whether the cancel ended a fetch's wait for a message; of the
+        // fetching thread.
+        bool m_cancelEndedWait;
         std::atomic<bool> m_timedOut;
         // Whose timeout it was: the connection's (HYT01) or the query's.
         bool m_connectionTimedOut;

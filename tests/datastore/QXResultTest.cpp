@@ -662,7 +662,9 @@ TEST_F(QXResultTest, ReadersByPositionCheckTheColumnType)
 // for an interruption and its check for a close, and where the fetch waits
 // for rows the server holds back (the fetching thread held at either place
 // by the step hook); for a move and for a block fetch that asks for its rows
-// first, as the cursor does. Every later fetch says HY008 again.
+// first, as the cursor does. The record names the wait for the server only
+// where the cancel ended that wait; a fetch with its rows at hand waited
+// for none. Every later fetch says the same again.
 TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
 {
     m_connected.Server().setBatchSize(2);
@@ -678,14 +680,15 @@ TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
         const char* Name;
         Landing Where;
         bool Blocks;
+        const char* Key;
     };
     const Case cases[] = {
-        { "moves, rows queued", ROWS_QUEUED, false },
-        { "moves, between the checks", BETWEEN_THE_CHECKS, false },
-        { "moves, while waiting", WHILE_WAITING, false },
-        { "blocks, rows queued", ROWS_QUEUED, true },
-        { "blocks, between the checks", BETWEEN_THE_CHECKS, true },
-        { "blocks, while waiting", WHILE_WAITING, true },
+        { "moves, rows queued", ROWS_QUEUED, false, "OperationCanceled" },
+        { "moves, between the checks", BETWEEN_THE_CHECKS, false, "OperationCanceled" },
+        { "moves, while waiting", WHILE_WAITING, false, "QMOperationCanceled" },
+        { "blocks, rows queued", ROWS_QUEUED, true, "OperationCanceled" },
+        { "blocks, between the checks", BETWEEN_THE_CHECKS, true, "OperationCanceled" },
+        { "blocks, while waiting", WHILE_WAITING, true, "QMOperationCanceled" },
     };
     for (const Case& c : cases)
     {
@@ -735,9 +738,9 @@ TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
             ASSERT_EQ(std::future_status::ready, fetching.wait_for(WATCHDOG));
             failure = fetching.get();
         }
-        EXPECT_EQ("QMOperationCanceled", failure.Key);
+        EXPECT_EQ(c.Key, failure.Key);
         EXPECT_EQ("HY008", failure.SqlState);
-        EXPECT_EQ("QMOperationCanceled", FailureOf(fetch).Key);
+        EXPECT_EQ(c.Key, FailureOf(fetch).Key);
         EXPECT_EQ(2, result->GetRowsDelivered());
     }
 }

@@ -64,6 +64,20 @@ namespace KolvoE2E
         return JoinedDiagRecords(in_api, in_type, in_handle, false, " ");
     }
 
+    // The first record's SQLSTATE and native number, "no record" for none.
+    template <typename Api>
+    std::string FirstStateAndNative(const Api& in_api, SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        SQLCHAR state[6] = {};
+        SQLCHAR message[512] = {};
+        SQLINTEGER native = 0;
+        if (in_api.SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof(message), nullptr) != SQL_SUCCESS)
+        {
+            return "no record";
+        }
+        return std::string(reinterpret_cast<char*>(state)) + " " + std::to_string(native);
+    }
+
     template <typename Api>
     struct ApiSession
     {

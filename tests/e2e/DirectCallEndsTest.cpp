@@ -79,17 +79,7 @@ namespace
         std::string Records(SQLSMALLINT in_type, SQLHANDLE in_handle) { return m_driver.Records(in_type, in_handle); }
 
         // The first record's SQLSTATE and native number.
-        std::string StateAndNative(SQLHSTMT in_statement)
-        {
-            SQLCHAR state[6] = {};
-            SQLCHAR message[512] = {};
-            SQLINTEGER native = 0;
-            if (m_driver.SQLGetDiagRec(SQL_HANDLE_STMT, in_statement, 1, state, &native, message, sizeof(message), nullptr) != SQL_SUCCESS)
-            {
-                return "no record";
-            }
-            return std::string(reinterpret_cast<char*>(state)) + " " + std::to_string(native);
-        }
+        std::string StateAndNative(SQLHSTMT in_statement) { return FirstStateAndNative(m_driver, SQL_HANDLE_STMT, in_statement); }
 
         void SetConnectionTimeout(SQLULEN in_seconds)
         {

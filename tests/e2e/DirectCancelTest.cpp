@@ -7,9 +7,11 @@
 // connection beside the statement's fetch still reaches that fetch. A
 // cancel is used once, also one that meets a call at its entry; one that
 // lands in a describe ends nothing else, one inside a fetch ends that fetch
-// whatever it got, and any fetch a cancel ends ends its cursor; an ODBC 2
+// whatever it got, and any fetch a cancel ends ends its cursor, its record
+// naming the wait for the server only when the cancel ended one; an ODBC 2
 // cancel that closes the cursor as a fetch or an execution enters says so;
 // and an execution answers from its own records only.
+#include "CancelledFetchCases.h"
 #include "DirectHeldExecution.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +345,23 @@ TEST(DirectCancel, ACancelInsideAFetchEndsItWhateverTheFetchGot)
 
     ExpectCursorEndedByTheCancel(held, statement, [&] { return driver.SQLFetch(statement); });
     held.m_session.Close();
+}
+
+// A fetch a cancel ends says what it was doing (CancelledFetchCases.h), and
+// ends its cursor either way.
+TEST(DirectCancel, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
+{
+    for (const CancelledFetchCase& c : CANCELLED_FETCH_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        DirectHeldExecution held(c.m_step);
+        ASSERT_EQ("", held.Open());
+        DirectDriver& driver = held.m_driver;
+        const SQLHSTMT statement = held.m_statement;
+        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(driver, held.m_hold, statement, c));
+        ExpectCursorEndedByTheCancel(held, statement, [&] { return driver.SQLFetch(statement); });
+        held.m_session.Close();
+    }
 }
 
 // A cancel that meets a call at its entry (held inside the statement before

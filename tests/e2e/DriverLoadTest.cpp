@@ -15,8 +15,9 @@
 // allocation or a free beside another call on the connection, answer from
 // their own outcome and leave that call's records alone; a record that
 // replaces the connection's records does so in one step. ANSI getters hand
-// back whole texts and their lengths in bytes. A null text or a negative
-// buffer length is refused as the call enters.
+// back whole texts and their lengths in bytes. A null text, a negative
+// buffer length or a statement's text of length 0 is refused as the call
+// enters.
 #include "AnsiGetterTexts.h"
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
@@ -641,7 +642,8 @@ namespace
         return units;
     }
 
-    // A call given a null text or a negative buffer length.
+    // A call given a null text, a negative buffer length or a statement's
+    // text of length 0.
     struct BadInput
     {
         const char* m_name;
@@ -658,7 +660,8 @@ namespace
 }
 
 // A null text where ODBC lists HY009, and a negative buffer length where it
-// lists HY090 whatever the buffer, in the ANSI and wide forms, synchronous and
+// lists HY090 whatever the buffer, as it does a statement's text of length 0
+// (SQLExecDirect, SQLPrepare), in the ANSI and wide forms, synchronous and
 // asynchronous, with the driver loaded directly (a driver manager answers
 // many of them itself). Each is refused as the call enters and changes
 // nothing: a prepared statement still executes its text and keeps its cursor
@@ -800,6 +803,19 @@ TEST(DriverLoad, ANullTextOrANegativeBufferLengthIsRefusedAsTheCallEnters)
             asyncKept },
         { "SQLPrepare, asynchronous", SQL_HANDLE_STMT, async, [&] { return d.SQLPrepare(async, nullptr, SQL_NTS); }, "HY009", asyncKept },
         { "SQLPrepareW, asynchronous", SQL_HANDLE_STMT, async, [&] { return d.SQLPrepareW(async, nullptr, SQL_NTS); }, "HY009", asyncKept },
+        { "SQLExecDirect, length 0", SQL_HANDLE_STMT, prepared, [&] { return d.SQLExecDirect(prepared, count, 0); }, "HY090", preparedKept },
+        { "SQLExecDirectW, length 0", SQL_HANDLE_STMT, prepared, [&] { return d.SQLExecDirectW(prepared, countWide.data(), 0); }, "HY090",
+            preparedKept },
+        { "SQLPrepare, length 0", SQL_HANDLE_STMT, prepared, [&] { return d.SQLPrepare(prepared, count, 0); }, "HY090", preparedKept },
+        { "SQLPrepareW, length 0", SQL_HANDLE_STMT, prepared, [&] { return d.SQLPrepareW(prepared, countWide.data(), 0); }, "HY090",
+            preparedKept },
+        { "SQLExecDirect, asynchronous, length 0", SQL_HANDLE_STMT, async, [&] { return d.SQLExecDirect(async, count, 0); }, "HY090",
+            asyncKept },
+        { "SQLExecDirectW, asynchronous, length 0", SQL_HANDLE_STMT, async, [&] { return d.SQLExecDirectW(async, countWide.data(), 0); },
+            "HY090", asyncKept },
+        { "SQLPrepare, asynchronous, length 0", SQL_HANDLE_STMT, async, [&] { return d.SQLPrepare(async, count, 0); }, "HY090", asyncKept },
+        { "SQLPrepareW, asynchronous, length 0", SQL_HANDLE_STMT, async, [&] { return d.SQLPrepareW(async, countWide.data(), 0); }, "HY090",
+            asyncKept },
         { "SQLNativeSql", SQL_HANDLE_DBC, connection, [&] { return d.SQLNativeSql(connection, nullptr, SQL_NTS, out, sizeof(out), &length32); },
             "HY009", catalogKept },
         { "SQLNativeSqlW", SQL_HANDLE_DBC, connection, [&] { return d.SQLNativeSqlW(connection, nullptr, SQL_NTS, outWide, 64, &length32); },

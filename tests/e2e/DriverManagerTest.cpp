@@ -7,7 +7,8 @@
 // other than on and off, statement attributes set on the connection (a row
 // size among them) and gone after a reset of the connection, explicit
 // descriptors gone with a disconnect, quoted identifiers in catalog
-// calls, and bad input the manager passes to the driver. The same source
+// calls, bad input the manager passes to the driver, and a statement's text
+// of length 0, whichever of the two refuses it. The same source
 // runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
 // KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "AnsiGetterTexts.h"
@@ -686,4 +687,53 @@ TEST_F(DriverManagerTest, BadInputPassedToTheDriverGetsTheStateOdbcLists)
     }
     EXPECT_EQ(catalog, currentCatalog());
     EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_DBC, unconnected));
+}
+
+// A statement's text of length 0 (SQLExecDirect and SQLPrepare, ANSI and
+// wide). unixODBC refuses it itself (HY090, native 0), and the statement
+// prepared before stays prepared and runs. iODBC passes a wide call to the
+// driver, which refuses it as it enters (HY090 1201); an ANSI call it makes
+// into a wide call of an empty text, whose parse fails (42000 4142). After
+// either iODBC takes the statement for unprepared: it answers SQLExecute
+// itself (S1010), though the driver kept the statement (DriverLoad).
+TEST_F(DriverManagerTest, AStatementTextOfLength0IsRefused)
+{
+    DriverManager& dm = DriverManager::Get();
+    const bool iodbc = std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos;
+    SQLCHAR select[] = "SELECT region_id FROM regions WHERE region_id < 3";
+    std::vector<unsigned char> selectWide = Wide(reinterpret_cast<char*>(select));
+    SQLWCHAR* const wide = reinterpret_cast<SQLWCHAR*>(selectWide.data());
+    const struct
+    {
+        const char* m_name;
+        std::function<SQLRETURN()> m_call;
+        bool m_wide;
+    } cases[] = {
+        { "SQLExecDirect", [&] { return dm.SQLExecDirect(m_statement, select, 0); }, false },
+        { "SQLExecDirectW", [&] { return dm.SQLExecDirectW(m_statement, wide, 0); }, true },
+        { "SQLPrepare", [&] { return dm.SQLPrepare(m_statement, select, 0); }, false },
+        { "SQLPrepareW", [&] { return dm.SQLPrepareW(m_statement, wide, 0); }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, select, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(SQL_ERROR, c.m_call());
+        EXPECT_EQ(!iodbc ? "HY090 0" : c.m_wide ? "HY090 1201" : "42000 4142", FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement))
+            << Records(SQL_HANDLE_STMT, m_statement);
+        if (iodbc)
+        {
+            EXPECT_EQ(SQL_ERROR, dm.SQLExecute(m_statement));
+            EXPECT_EQ("S1010", FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement).substr(0, 5)) << Records(SQL_HANDLE_STMT, m_statement);
+            continue;
+        }
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        int rows = 0;
+        while (dm.SQLFetch(m_statement) == SQL_SUCCESS)
+        {
+            ++rows;
+        }
+        EXPECT_EQ(2, rows);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+    }
 }

@@ -3,11 +3,13 @@
 // row-wise and column-wise bindings with offsets, status arrays and
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
-// thread during a fetch that waits for rows, a second cancel after a
+// thread during a fetch that waits for rows, the record of a fetch a cancel
+// ends with its row at hand or in its wait, a second cancel after a
 // cancelled execution, an ANSI call cancelled or timed out while its text
 // is converted, statements read from several
 // threads at once, every catalog function, an array size of 0 refused, and
 // fetches that move over rows with data retrieval off.
+#include "CancelledFetchCases.h"
 #include "DriverManagerFixture.h"
 #include "StepHold.h"
 #include "Waiting.h"
@@ -831,6 +833,22 @@ TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE));
     ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_UNBIND));
     SetAttribute(SQL_ATTR_ROW_ARRAY_SIZE, 1);
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+}
+
+// A fetch a cancel ends says what it was doing (CancelledFetchCases.h)
+// through the manager too; the statement then runs again.
+TEST_F(StatementTest, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const CancelledFetchCase& c : CANCELLED_FETCH_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        StepHold hold(c.m_step);
+        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(dm, hold, m_statement, c));
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    }
     ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
     EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
 }

@@ -70,6 +70,9 @@ namespace KolvoE2E
         constexpr const char* WAIT_FOR_HOST = "WaitForHost_sendQuery";
         // A fetch about to wait for the next message of rows.
         constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";
+        // A fetch in the data store between its check for a cancel or the
+        // timeout and its check for a close, before it takes its row.
+        constexpr const char* INTERRUPTION_CHECKED = "InterruptionChecked_MoveToNextRow";
         // A result's reader holding its queue's lock, with room for a message.
         constexpr const char* HOLD_QUEUE_LOCK = "HoldQueueLock_readRowstoQueue";
         // The driver's handler of libprotobuf's log lines, with a line counted

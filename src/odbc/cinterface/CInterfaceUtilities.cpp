@@ -240,6 +240,15 @@ namespace ODBC
         CheckTextLength(in_length);
     }
 
+    void CInterfaceUtilities::CheckStatementText(const void* in_text, int64_t in_length)
+    {
+        CheckRequiredText(in_text, in_length);
+        if (in_length == 0)
+        {
+            ThrowInvalidLength();
+        }
+    }
+
     void CInterfaceUtilities::ThrowInvalidLength()
     {
         KOLVO_THROW(ErrorException(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR, kolvo_wstring(L"InvalidStrOrBuffLen")));

@@ -69,6 +69,11 @@ namespace ODBC
         // name, a text attribute's value): "InvalidNullPtr" (HY009) for
         // none, then its length's check.
         static void CheckRequiredText(const void* in_text, int64_t in_length);
+        // A statement's text (SQLExecDirect, SQLPrepare): the same, and a
+        // length of 0, which gives no statement, is "InvalidStrOrBuffLen"
+        // (HY090) too. Other texts (a catalog function's names) may be
+        // empty.
+        static void CheckStatementText(const void* in_text, int64_t in_length);
         // "InvalidStrOrBuffLen" (HY090) for a negative output buffer length,
         // SQL_NTS too, whatever the buffer: it tells no room.
         static void CheckBufferLength(int64_t in_bufferLength)

@@ -39,7 +39,7 @@ namespace ODBC
             StatementTask<StatementTextTask<Call, WIDE>>(in_statement), m_parameters(in_parameters)
         {
             // Refused before it is posted, as a call that runs at once.
-            CInterfaceUtilities::CheckRequiredText(in_parameters.StatementText, in_parameters.TextLength);
+            CInterfaceUtilities::CheckStatementText(in_parameters.StatementText, in_parameters.TextLength);
             if constexpr (WIDE)
             {
                 Support::StepUtilities::SendStepMessage("CopyText_StatementTextTask");
@@ -53,7 +53,17 @@ namespace ODBC
         {
             // Before the call begins: a refused text changes nothing of the
             // statement, a prepared one stays prepared.
-            CInterfaceUtilities::CheckRequiredText(in_parameters.StatementText, in_parameters.TextLength);
+            CInterfaceUtilities::CheckStatementText(in_parameters.StatementText, in_parameters.TextLength);
+            return Run(in_statement, in_parameters);
+        }
+
+        // Checked as it was posted: the copy of an empty text given with
+        // SQL_NTS has the length 0.
+        SQLRETURN RunTask() { return Run(this->GetHandle(), m_parameters); }
+
+    private:
+        static SQLRETURN Run(Statement& in_statement, const TaskParameters& in_parameters)
+        {
             // The call begins as it enters, before an ANSI text is converted:
             // its query timeout counts from here, and a cancel meanwhile ends
             // it once the text is ready. However it ends before the statement
@@ -72,9 +82,6 @@ namespace ODBC
             });
         }
 
-        SQLRETURN RunTask() { return DoSynchronously(this->GetHandle(), m_parameters); }
-
-    private:
         TaskParameters m_parameters;
         Support::AutoArrayPtr<unsigned char> m_text;
     };

@@ -276,6 +276,9 @@ TEST_F(ExportsTest, HandleTypesOfCancelAndEndTransaction)
     EXPECT_EQ("", RecordsOf(SQL_HANDLE_STMT, m_statement));
 }
 
+// A negative text length other than SQL_NTS is refused before any text is
+// read, and so is a statement's text of length 0, which holds no statement
+// (other texts, such as the catalog functions' names, may be empty).
 TEST_F(ExportsTest, NegativeTextLengthsAreRefusedBeforeAnyTextIsRead)
 {
     // Text that would be read far past its end if the length were believed.
@@ -286,6 +289,10 @@ TEST_F(ExportsTest, NegativeTextLengthsAreRefusedBeforeAnyTextIsRead)
         { "SQLExecDirectW", [](SQLHANDLE h) { return SQLExecDirectW(h, wide, -5); } },
         { "SQLPrepare", [](SQLHANDLE h) { return SQLPrepare(h, text, -2); } },
         { "SQLPrepareW", [](SQLHANDLE h) { return SQLPrepareW(h, wide, -2); } },
+        { "SQLExecDirect, length 0", [](SQLHANDLE h) { return SQLExecDirect(h, text, 0); } },
+        { "SQLExecDirectW, length 0", [](SQLHANDLE h) { return SQLExecDirectW(h, wide, 0); } },
+        { "SQLPrepare, length 0", [](SQLHANDLE h) { return SQLPrepare(h, text, 0); } },
+        { "SQLPrepareW, length 0", [](SQLHANDLE h) { return SQLPrepareW(h, wide, 0); } },
         { "SQLSetCursorName", [](SQLHANDLE h) { return SQLSetCursorName(h, text, -7); } },
         { "SQLSetCursorNameW", [](SQLHANDLE h) { return SQLSetCursorNameW(h, wide, -7); } },
         { "SQLTables", [](SQLHANDLE h) { return SQLTables(h, nullptr, 0, nullptr, 0, text, -9, nullptr, 0); } },

@@ -1,0 +1,72 @@
+// A fetch that a cancel ends says what it was doing, with the driver loaded
+// directly or through a manager. Held in the data store with its row at
+// hand, past its check for a cancel (the cancel whole meanwhile), it waited
+// for no server: HY008 1075. Held as it begins to wait for rows the server
+// does not send (the stalled result's second batch), then let go and
+// cancelled, the cancel ended that wait: HY008 101012.
+#ifndef KOLVO_TESTS_E2E_CANCELLEDFETCHCASES_H
+#define KOLVO_TESTS_E2E_CANCELLEDFETCHCASES_H
+
+#include "ApiSession.h"
+#include "StepHold.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+namespace KolvoE2E
+{
+    struct CancelledFetchCase
+    {
+        const char* m_name;
+        const char* m_step;
+        const char* m_sql;
+        // Fetched before, one at a time, outside the hold.
+        int m_rowsBefore;
+        // Cancelled once let go, in its wait; else while held.
+        bool m_cancelInTheWait;
+        // The fetch's first record: SQLSTATE and native number.
+        const char* m_record;
+    };
+
+    const CancelledFetchCase CANCELLED_FETCH_CASES[] = {
+        { "with its row at hand", Step::INTERRUPTION_CHECKED, Sql::FIVE_BATCHES, 1, false, "HY008 1075" },
+        { "waiting for rows", Step::WAIT_FOR_MESSAGE, Sql::STALLED_ROWS, Sql::BATCH_ROWS, true, "HY008 101012" },
+    };
+
+    // The case on the statement, whose fetch another thread makes joined to
+    // in_hold (held at the case's step): the fetch's answer and first
+    // record, or what failed before.
+    template <typename Api>
+    std::string CancelledFetchRecord(const Api& in_api, StepHold& io_hold, SQLHSTMT in_statement, const CancelledFetchCase& in_case)
+    {
+        if (in_api.SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_case.m_sql)), SQL_NTS) != SQL_SUCCESS)
+        {
+            return "execute: " + DiagRecords(in_api, SQL_HANDLE_STMT, in_statement);
+        }
+        for (int row = 0; row < in_case.m_rowsBefore; ++row)
+        {
+            if (in_api.SQLFetch(in_statement) != SQL_SUCCESS)
+            {
+                return "fetch before: " + DiagRecords(in_api, SQL_HANDLE_STMT, in_statement);
+            }
+        }
+        std::future<SQLRETURN> fetched = RunJoined(io_hold, [&] { return in_api.SQLFetch(in_statement); });
+        if (!io_hold.WaitUntilHeld())
+        {
+            ADD_FAILURE() << "the fetch was not held";
+        }
+        if (in_case.m_cancelInTheWait)
+        {
+            io_hold.Release();
+        }
+        EXPECT_EQ(SQL_SUCCESS, in_api.SQLCancel(in_statement)) << DiagRecords(in_api, SQL_HANDLE_STMT, in_statement);
+        // Else let go now.
+        io_hold.Release();
+        const SQLRETURN result = fetched.get();
+        return std::to_string(result) + " " + FirstStateAndNative(in_api, SQL_HANDLE_STMT, in_statement);
+    }
+}
+
+#endif
