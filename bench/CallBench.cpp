@@ -20,6 +20,7 @@
 //   cancel            SQLCancel of an idle statement
 //   describe-col      SQLDescribeCol of a result's first column, its name through the ANSI form
 //   col-attribute     SQLColAttribute(SQL_DESC_NAME) of a result's first column, through the ANSI form
+//   col-attribute-w   the same through the wide form, SQLColAttributeW
 //
 // A connection stays open throughout, so that unixODBC keeps the driver's
 // environment. Prints the calls made, the seconds they took (a rough
@@ -183,23 +184,29 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
                 throw std::runtime_error("SQLGetInfo(SQL_DBMS_NAME) answered " + std::to_string(rc));
             }
         }
-    } else if (o.name == "describe-col" || o.name == "col-attribute") {
+    } else if (o.name == "describe-col" || o.name == "col-attribute" || o.name == "col-attribute-w") {
         const SQLHSTMT stmt = allocStatement(dbc);
         SQLCHAR sql[] = "SELECT region_id, name FROM regions";
         checkHandle(SQLExecDirect(stmt, sql, SQL_NTS), SQL_HANDLE_STMT, stmt, "SQLExecDirect");
         SQLCHAR name[64];
+        SQLWCHAR wideName[64];
         SQLSMALLINT length = 0;
         SQLSMALLINT type = 0;
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
         const bool describe = (o.name == "describe-col");
+        const bool wide = (o.name == "col-attribute-w");
         for (int i = 0; i < o.calls; ++i) {
             const auto call = [&] {
-                return describe ? SQLDescribeCol(stmt, 1, name, sizeof name, &length, &type, &size, &digits, &nullable)
-                                : SQLColAttribute(stmt, 1, SQL_DESC_NAME, name, sizeof name, &length, nullptr);
+                if (describe) {
+                    return SQLDescribeCol(stmt, 1, name, sizeof name, &length, &type, &size, &digits, &nullable);
+                }
+                return wide ? SQLColAttributeW(stmt, 1, SQL_DESC_NAME, wideName, sizeof wideName, &length, nullptr)
+                            : SQLColAttribute(stmt, 1, SQL_DESC_NAME, name, sizeof name, &length, nullptr);
             };
-            checkHandle(counted(call), SQL_HANDLE_STMT, stmt, describe ? "SQLDescribeCol" : "SQLColAttribute");
+            checkHandle(counted(call), SQL_HANDLE_STMT, stmt,
+                        describe ? "SQLDescribeCol" : (wide ? "SQLColAttributeW" : "SQLColAttribute"));
         }
         freeStatement(stmt);
     } else if (o.name == "cancel") {

@@ -3,7 +3,8 @@
 #   bench/callgrind-calls.sh [BUILD_DIR] [CASE...]
 # CASE is one of call_bench's cases (set-stmt-attr, get-stmt-attr,
 # alloc-stmt, free-stmt, exec-direct, connect, set-connect-attr, getinfo,
-# getinfo-short, getinfo-cut, cancel, describe-col, col-attribute) or fetch
+# getinfo-short, getinfo-cut, cancel, describe-col, col-attribute,
+# col-attribute-w) or fetch
 # (fetch_bench's one-thread SQLGetData way over 20,000 rows, in its own
 # process); all of
 # them by default. call_bench's cases count only the measured calls
@@ -18,7 +19,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/release}" && pwd)
 [ $# -gt 0 ] && shift
-cases=${*:-set-stmt-attr get-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo getinfo-short getinfo-cut cancel describe-col col-attribute fetch}
+cases=${*:-set-stmt-attr get-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo getinfo-short getinfo-cut cancel describe-col col-attribute col-attribute-w fetch}
 out=${KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/pellox-callgrind.XXXXXX")}
 mkdir -p "$out"
 library=libPelloxODBC64.so
@@ -40,6 +41,7 @@ for case in $cases; do
     cancel) functions="SQLCancel" ;;
     describe-col) functions="SQLDescribeCol" ;;
     col-attribute) functions="SQLColAttribute" ;;
+    col-attribute-w) functions="SQLColAttributeW" ;;
     fetch) functions="SQLFetch SQLGetData ~QXResult::MoveToNextRow\\(" ;;
     *) echo "callgrind-calls: unknown case $case" >&2; exit 1 ;;
   esac

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 
 KOLVO_TRACE_FILE("platform/StepUtilities");
 
@@ -77,6 +78,14 @@ namespace Support
         if (void* channel = CurrentChannel())
         {
             Send(channel, in_stepName);
+        }
+    }
+
+    void StepUtilities::SendOnCurrentChannel(const char* in_prefix, const char* in_name)
+    {
+        if (void* channel = CurrentChannel())
+        {
+            Send(channel, (std::string(in_prefix) + in_name).c_str());
         }
     }
 

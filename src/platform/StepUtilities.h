@@ -45,12 +45,23 @@ namespace Support
                 SendOnCurrentChannel(in_stepName);
             }
         }
+        // The same for the step named by two parts (a prefix such as
+        // "GetConnectionLock_" and a call's name), joined only when the
+        // thread has a channel: a step costs its callers no name built.
+        static void SendStepMessage(const char* in_prefix, const char* in_name)
+        {
+            if (s_key.load(std::memory_order_relaxed) != nullptr)
+            {
+                SendOnCurrentChannel(in_prefix, in_name);
+            }
+        }
         // Sends the step name on the channel (null: nothing is sent), from
         // whichever thread calls it. Never fails.
         static void SendStepMessageOn(void* in_channel, const char* in_stepName);
 
     private:
         static void SendOnCurrentChannel(const char* in_stepName);
+        static void SendOnCurrentChannel(const char* in_prefix, const char* in_name);
 
         // The host's key variable; null when the host exports none. Written
         // once at start-up, read by every step.

@@ -18,6 +18,8 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern "C" {
 __attribute__((visibility("default"))) pthread_key_t Kolvo_stepKey;
@@ -99,6 +101,31 @@ TEST_F(StepHook, StepsArriveInOrderEachAcknowledged)
     StepUtilities::SendStepMessage(longName.c_str());
     ASSERT_TRUE(peer.WaitForMessages(expected.size() + 1));
     EXPECT_EQ("@app:" + longName, peer.Messages().back());
+    step_destroy(channel);
+}
+
+// A step named by two parts goes out as one name, the parts joined whole
+// whatever their length.
+TEST_F(StepHook, ATwoPartNameArrivesJoined)
+{
+    StepPeer peer;
+    step_channel* channel = Open(peer);
+    ASSERT_NE(nullptr, channel);
+    StepUtilities::SendStepMessage("GetConnectionLock_", "dropped");
+    pthread_setspecific(Kolvo_stepKey, channel);
+    const std::string longPart(5000, 'p');
+    const std::pair<std::string, std::string> names[] = {
+        { "GetConnectionLock_", "SQLAllocHandle" }, { "FreeConnectionLock_", "SQLFreeHandle" },
+        { "", "whole" }, { "prefix_", "" }, { longPart, longPart },
+    };
+    std::vector<std::string> expected;
+    for (const auto& name : names)
+    {
+        StepUtilities::SendStepMessage(name.first.c_str(), name.second.c_str());
+        expected.push_back("@app:" + name.first + name.second);
+    }
+    ASSERT_TRUE(peer.WaitForMessages(expected.size()));
+    EXPECT_EQ(expected, peer.Messages());
     step_destroy(channel);
 }
 

@@ -30,6 +30,7 @@ TEST(StepHookAbsent, StepsAreDropped)
     ASSERT_EQ(0, pthread_key_create(&Kolvo_stepKey, nullptr));
     pthread_setspecific(Kolvo_stepKey, channel);
     StepUtilities::SendStepMessage("GetConnectionLock_SQLExecute");
+    StepUtilities::SendStepMessage("GetConnectionLock_", "SQLExecute");
     step_at(channel, "probe");
     EXPECT_EQ(std::vector<std::string>{ "@app:probe" }, peer.Messages());
 

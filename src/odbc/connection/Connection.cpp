@@ -306,8 +306,7 @@ namespace ODBC
         DiagManager* const records = in_ownRecords ? held : nullptr;
         if (in_allocOrFree)
         {
-            StepUtilities::SendStepMessage(
-                (std::string("GetConnectionLock_") + in_function).c_str());
+            StepUtilities::SendStepMessage("GetConnectionLock_", in_function);
         }
         NonCancelableConnectionSection section(*this);
         SQLRETURN result = SQL_ERROR;
@@ -334,7 +333,7 @@ namespace ODBC
         }
         if (in_allocOrFree)
         {
-            StepUtilities::SendStepMessage((std::string("FreeConnectionLock_") + in_function).c_str());
+            StepUtilities::SendStepMessage("FreeConnectionLock_", in_function);
         }
         return result;
     }
@@ -420,7 +419,7 @@ namespace ODBC
         } connectionGuard{ m_connectionLock, (in_statement == nullptr) ? &m_recordsLock : nullptr };
         if (in_stepName != nullptr)
         {
-            StepUtilities::SendStepMessage((std::string("GetConnectionLock_") + in_stepName).c_str());
+            StepUtilities::SendStepMessage("GetConnectionLock_", in_stepName);
         }
         {
             CriticalSectionGuard cancelGuard(m_cancelSection);
@@ -461,7 +460,7 @@ namespace ODBC
         }
         if (in_stepName != nullptr)
         {
-            StepUtilities::SendStepMessage((std::string("FreeConnectionLock_") + in_stepName).c_str());
+            StepUtilities::SendStepMessage("FreeConnectionLock_", in_stepName);
         }
         return result;
     }

@@ -146,11 +146,6 @@ namespace ODBC
             io_diagnostics.SetODBCVersion(in_from.GetODBCVersion());
         }
 
-        void SendStep(const char* in_prefix, const char* in_function)
-        {
-            StepUtilities::SendStepMessage((std::string(in_prefix) + in_function).c_str());
-        }
-
         // A call with no state of its own: the frame reports success.
         StateResult NoState()
         {
@@ -847,7 +842,7 @@ namespace ODBC
         }
         if (in_call.m_lockStep != nullptr)
         {
-            SendStep("GetConnectionLock_", in_call.m_lockStep);
+            StepUtilities::SendStepMessage("GetConnectionLock_", in_call.m_lockStep);
         }
         CriticalSectionGuard apiGuard(m_apiLock);
 
@@ -966,7 +961,7 @@ namespace ODBC
         }
         if (in_call.m_lockStep != nullptr && (in_call.m_freeStepAlways || !failed))
         {
-            SendStep("FreeConnectionLock_", in_call.m_lockStep);
+            StepUtilities::SendStepMessage("FreeConnectionLock_", in_call.m_lockStep);
         }
         return result;
     }

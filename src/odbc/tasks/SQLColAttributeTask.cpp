@@ -38,8 +38,11 @@ namespace ODBC
     template <bool WIDE>
     SQLRETURN SQLColAttributeTask<WIDE>::DoSynchronously(Statement& in_statement, const TaskParameters& in_parameters)
     {
-        const bool text = DescriptorHelper::IsStringField(static_cast<short>(in_parameters.FieldIdentifier));
-        // Only a text's length counts, whatever the buffer.
+        // Only a text's length counts, whatever the buffer. The wide form
+        // looks the field up only for a negative length; the ANSI form
+        // converts texts, so it always needs to know.
+        const bool text = (!WIDE || in_parameters.BufferLength < 0) &&
+            DescriptorHelper::IsStringField(static_cast<short>(in_parameters.FieldIdentifier));
         if (text)
         {
             CInterfaceUtilities::CheckBufferLength(in_parameters.BufferLength);

@@ -21,6 +21,24 @@ namespace
 {
     class ExportsTest : public KolvoTest::CInterfaceFixture
     {
+    protected:
+        void TearDown() override
+        {
+            KolvoTest::OdbcTestDataEngine::Prepared() = nullptr;
+            CInterfaceFixture::TearDown();
+        }
+
+        // Prepares "SELECT 1" on the statement: a result of one INTEGER column.
+        void PrepareSelectOne()
+        {
+            KolvoTest::OdbcTestDataEngine::Prepared() = [](const std::string&, Kolvo::DSI::IConnection& in_connection) -> Kolvo::DSI::IQueryExecutor* {
+                KolvoTest::ScriptedQueryExecutor* executor = new KolvoTest::ScriptedQueryExecutor();
+                executor->m_results.Add(new KolvoTest::ScriptedResult(in_connection, { { SQL_INTEGER } }, { { std::string("1") } }));
+                return executor;
+            };
+            SQLCHAR select[] = "SELECT 1";
+            ASSERT_EQ(SQL_SUCCESS, SQLPrepare(m_statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+        }
     };
 
     struct HandleCall
@@ -346,13 +364,7 @@ TEST_F(ExportsTest, NegativeTextLengthsAreRefusedBeforeAnyTextIsRead)
 // and post nothing.
 TEST_F(ExportsTest, WideFormsRefuseNegativeOutputLengthsAndWriteNothing)
 {
-    KolvoTest::OdbcTestDataEngine::Prepared() = [](const std::string&, Kolvo::DSI::IConnection& in_connection) -> Kolvo::DSI::IQueryExecutor* {
-        KolvoTest::ScriptedQueryExecutor* executor = new KolvoTest::ScriptedQueryExecutor();
-        executor->m_results.Add(new KolvoTest::ScriptedResult(in_connection, { { SQL_INTEGER } }, { { std::string("1") } }));
-        return executor;
-    };
-    SQLCHAR select[] = "SELECT 1";
-    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(m_statement, select, SQL_NTS)) << RecordsOf(SQL_HANDLE_STMT, m_statement);
+    ASSERT_NO_FATAL_FAILURE(PrepareSelectOne());
     SQLHDESC ird = SQL_NULL_HDESC;
     ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
     SQLHDESC ipd = SQL_NULL_HDESC;
@@ -460,8 +472,46 @@ TEST_F(ExportsTest, WideFormsRefuseNegativeOutputLengthsAndWriteNothing)
             }
         }
     }
-    KolvoTest::OdbcTestDataEngine::Prepared() = nullptr;
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, unconnected));
+}
+
+// A negative buffer length refuses SQLColAttribute, in either form, for a
+// text field alone: a number's field answers as with any length, and so does
+// an identifier that names no field of a column.
+TEST_F(ExportsTest, ColAttributeRefusesANegativeLengthForTextFieldsAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareSelectOne());
+    struct FieldCase
+    {
+        SQLUSMALLINT m_field;
+        // The statement's records after the call; empty: it succeeded.
+        std::string m_records;
+    };
+    const std::string refused = "HY090 InvalidStrOrBuffLen";
+    const std::string unknown = "HY091 InvalidDescFieldIdent";
+    const FieldCase cases[] = {
+        { SQL_DESC_NAME, refused }, { SQL_DESC_LABEL, refused }, { SQL_DESC_TYPE_NAME, refused },
+        { SQL_DESC_BASE_COLUMN_NAME, refused }, { SQL_DESC_LITERAL_PREFIX, refused },
+        { SQL_DESC_TYPE, "" }, { SQL_DESC_COUNT, "" }, { SQL_DESC_LENGTH, "" }, { SQL_DESC_NULLABLE, "" },
+        { SQL_DESC_UNNAMED, "" }, { SQL_DESC_MAXIMUM_SCALE, unknown }, { 9999, unknown },
+    };
+    for (const FieldCase& c : cases)
+    {
+        for (const bool wide : { false, true })
+        {
+            for (const SQLSMALLINT length : { SQLSMALLINT(-1), SQLSMALLINT(SQL_NTS) })
+            {
+                SCOPED_TRACE(std::to_string(c.m_field) + (wide ? " wide" : " ANSI") + " with a length of " + std::to_string(length));
+                SQLWCHAR buffer[16] = {};
+                SQLSMALLINT written = 0;
+                SQLLEN number = 0;
+                const SQLRETURN result = wide ? SQLColAttributeW(m_statement, 1, c.m_field, buffer, length, &written, &number)
+                                              : SQLColAttribute(m_statement, 1, c.m_field, buffer, length, &written, &number);
+                EXPECT_EQ(c.m_records, RecordsOf(SQL_HANDLE_STMT, m_statement));
+                EXPECT_EQ(c.m_records.empty() ? SQL_SUCCESS : SQL_ERROR, result);
+            }
+        }
+    }
 }
 
 TEST_F(ExportsTest, AnsiFormsRefuseAttributeNumbersThatNameNoAttribute)
