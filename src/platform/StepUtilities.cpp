@@ -85,7 +85,15 @@ namespace Support
     {
         if (void* channel = CurrentChannel())
         {
-            Send(channel, (std::string(in_prefix) + in_name).c_str());
+            try
+            {
+                Send(channel, (std::string(in_prefix) + in_name).c_str());
+            }
+            catch (...)
+            {
+                // A step never fails its caller; without room for the name
+                // it is not sent.
+            }
         }
     }
 
