@@ -25,7 +25,7 @@ namespace KolvoE2E
     X(SQLAllocHandle) X(SQLFreeHandle) X(SQLSetEnvAttr) X(SQLDriverConnect) X(SQLDriverConnectW) X(SQLDisconnect) \
     X(SQLGetInfo) X(SQLGetInfoW) X(SQLGetConnectAttr) X(SQLGetConnectAttrW) X(SQLNativeSql) X(SQLNativeSqlW) \
     X(SQLGetDiagRec) X(SQLGetDiagRecW) X(SQLGetDiagField) X(SQLSetCursorName) X(SQLGetCursorName) X(SQLGetCursorNameW) X(SQLExecDirect) \
-    X(SQLTables) X(SQLSetStmtAttr) X(SQLSetConnectAttr) X(SQLExecDirectW) X(SQLPrepare) X(SQLExecute) X(SQLFetch) \
+    X(SQLTables) X(SQLSetStmtAttr) X(SQLSetConnectAttr) X(SQLExecDirectW) X(SQLPrepare) X(SQLPrepareW) X(SQLExecute) X(SQLFetch) \
     X(SQLFetchScroll) X(SQLBindCol) X(SQLGetData) X(SQLMoreResults) X(SQLCloseCursor) X(SQLCancel) X(SQLNumResultCols) \
     X(SQLRowCount) X(SQLFreeStmt) X(SQLColumns) X(SQLGetTypeInfo) X(SQLPrimaryKeys) X(SQLForeignKeys) X(SQLStatistics) \
     X(SQLSpecialColumns) X(SQLProcedures) X(SQLProcedureColumns) X(SQLTablePrivileges) X(SQLColumnPrivileges) \
