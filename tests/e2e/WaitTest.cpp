@@ -129,11 +129,11 @@ namespace
 
     // The wide form of ASCII text (unixODBC's SQLWCHAR), which the driver
     // takes as it is: it has no text to convert.
-    SQLRETURN ExecDirectW(SQLHSTMT in_statement, const std::string& in_sql)
+    SQLRETURN PrepareW(SQLHSTMT in_statement, const std::string& in_sql)
     {
         std::vector<SQLWCHAR> text(in_sql.begin(), in_sql.end());
         text.push_back(0);
-        return DriverManager::Get().SQLExecDirectW(in_statement, text.data(), SQL_NTS);
+        return DriverManager::Get().SQLPrepareW(in_statement, text.data(), SQL_NTS);
     }
 
     void SetQueryTimeout(SQLHSTMT in_statement, SQLULEN in_seconds)
@@ -647,24 +647,34 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
 // system buffers waits for room to be sent: the query timeout, the
 // connection timeout and an SQLCancel (sent once it waits) end that wait,
 // and the connection's call queued behind it (SQLGetInfo) goes on then. The
-// next statement runs at once once the host reads again.
+// next statement runs at once once the host reads again, and the statement
+// whose send was ended sends it again at its next execution.
 TEST(Waits, AStatementsSendEndsAtItsLimitsWhenTheServerReadsNothing)
 {
     DriverManager& dm = DriverManager::Get();
     Connection connection;
     ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 6)))) << Records(SQL_HANDLE_DBC, connection.Handle());
     const SQLHSTMT statement = connection.NewStatement();
+    const SQLHSTMT next = connection.NewStatement();
+    // The driver takes seconds to parse such a statement under the
+    // sanitizers, more on a loaded machine, and the query timeout counts from
+    // the call's start. It parses it once, as it prepares it, and sends it
+    // then, while the host reads; once that answer is taken, each execution
+    // sends the statement again as it is, its limits all for the send.
     const std::string large = "SELECT count(*) FROM regions WHERE '" + std::string(8u << 20, 'x') + "' <> ''";
+    ASSERT_EQ(SQL_SUCCESS, PrepareW(statement, large)) << Records(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(statement)) << Records(SQL_HANDLE_STMT, statement);
+    ASSERT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, statement);
     for (const LimitCase& c : LIMIT_CASES)
     {
         SCOPED_TRACE(c.What);
-        // The query timeout counts from the call's start, and the driver
-        // takes seconds to read such a statement under the sanitizers (and
-        // more to convert an ANSI text: the wide form spares that).
-        SetLimits(connection, statement, c.QueryTimeout != 0 ? 10 : 0, c.ConnectionTimeout);
+        // Even so the execution copies the statement and frames it before
+        // its send waits: a second is too close for ThreadSanitizer on a
+        // loaded machine.
+        SetLimits(connection, statement, c.QueryTimeout != 0 ? 5 : 0, c.ConnectionTimeout);
         ASSERT_EQ("OK", ServerCommand("fault 6 read-nothing"));
         StepHold hold(Step::WAIT_FOR_HOST);
-        std::future<SQLRETURN> execution = RunJoined(hold, [statement, &large] { return ExecDirectW(statement, large); });
+        std::future<SQLRETURN> execution = RunJoined(hold, [&dm, statement] { return dm.SQLExecute(statement); });
         if (!hold.WaitUntilHeld())
         {
             hold.Release();
@@ -691,8 +701,9 @@ TEST(Waits, AStatementsSendEndsAtItsLimitsWhenTheServerReadsNothing)
         EXPECT_EQ(SQL_SUCCESS, information.get());
 
         SetLimits(connection, statement, 0, 0);
-        EXPECT_EQ("8", CountRegions(statement));
+        EXPECT_EQ("8", CountRegions(next));
     }
+    EXPECT_EQ("8", CountRegions(statement));
 }
 
 // A host that accepts connections and never answers the log-in (host 1) is
