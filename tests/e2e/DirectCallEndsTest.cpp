@@ -320,6 +320,10 @@ namespace
         if (in_case.m_end == End::CONNECTION_TIMEOUT_THEN_CANCEL)
         {
             io_session.SetConnectionTimeout(1);
+            // The other statement's own wait, held past that second, has its
+            // query timeout instead.
+            EXPECT_EQ(SQL_SUCCESS,
+                io_session.m_driver.SQLSetStmtAttr(io_session.m_other, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(600), 0));
         }
         StepHold holding(Step::WAIT_FOR_FIRST_ANSWER);
         std::future<SQLRETURN> other = RunJoined(holding, [&] {
@@ -393,6 +397,29 @@ namespace
         }
         return EndHeldAtStep(io_session, in_case);
     }
+
+    // The call ended as its case says (its query timeout of one second
+    // set for it): SQL_ERROR with the case's record.
+    void EndWithItsRecord(Session& io_session, const EndCase& in_case)
+    {
+        if (in_case.m_end == End::TIMEOUT)
+        {
+            io_session.SetQueryTimeout(1);
+        }
+        EXPECT_EQ(SQL_ERROR, EndCall(io_session, in_case));
+        EXPECT_EQ(in_case.m_record, io_session.StateAndNative(io_session.m_statement))
+            << io_session.Records(SQL_HANDLE_STMT, io_session.m_statement);
+        io_session.SetQueryTimeout(0);
+    }
+
+    // The statement runs a statement again.
+    void RunsAgain(Session& io_session)
+    {
+        EXPECT_EQ(SQL_SUCCESS,
+            ApiSession<DirectDriver>::UntilDone([&] { return io_session.m_session.Execute(io_session.m_statement, Sql::COUNT_REGIONS); }))
+            << io_session.Records(SQL_HANDLE_STMT, io_session.m_statement);
+        EXPECT_EQ("8", io_session.m_session.NextValue(io_session.m_statement));
+    }
 }
 
 // Each call ends with its record, and the statement, prepared before with
@@ -405,19 +432,11 @@ TEST(DirectCallEnds, ACallThatReplacesTheTextLeavesNothingPreparedHoweverItEnds)
         Session session;
         ASSERT_EQ("", session.Open(c.m_async));
         ASSERT_EQ("4242", session.PrepareAndRun());
-        if (c.m_end == End::TIMEOUT)
-        {
-            session.SetQueryTimeout(1);
-        }
-        EXPECT_EQ(SQL_ERROR, EndCall(session, c));
-        EXPECT_EQ(c.m_record, session.StateAndNative(session.m_statement)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
-        session.SetQueryTimeout(0);
+        EndWithItsRecord(session, c);
         EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] { return session.m_driver.SQLExecute(session.m_statement); }));
         EXPECT_EQ("HY010", session.StateAndNative(session.m_statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
         // The statement runs again.
-        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return session.m_session.Execute(session.m_statement, Sql::COUNT_REGIONS); }))
-            << session.Records(SQL_HANDLE_STMT, session.m_statement);
-        EXPECT_EQ("8", session.m_session.NextValue(session.m_statement));
+        RunsAgain(session);
         session.m_session.Close();
     }
 }
@@ -442,13 +461,7 @@ TEST(DirectCallEnds, ACallEndedBeforeItsStateHadItLeavesTheOpenCursor)
                                               : ApiSession<DirectDriver>::UntilDone([&] { return driver.SQLExecDirect(statement, cursor, SQL_NTS); });
         ASSERT_EQ(SQL_SUCCESS, opened) << session.Records(SQL_HANDLE_STMT, statement);
         ASSERT_EQ("1", session.m_session.NextValue(statement));
-        if (c.m_end == End::TIMEOUT)
-        {
-            session.SetQueryTimeout(1);
-        }
-        EXPECT_EQ(SQL_ERROR, EndCall(session, c));
-        EXPECT_EQ(c.m_record, session.StateAndNative(statement)) << session.Records(SQL_HANDLE_STMT, statement);
-        session.SetQueryTimeout(0);
+        EndWithItsRecord(session, c);
         EXPECT_EQ("2", session.m_session.NextValue(statement));
         EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] { return driver.SQLExecDirectW(statement, Text(seven), SQL_NTS); }));
         EXPECT_EQ("24000", session.StateAndNative(statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, statement);
@@ -469,16 +482,8 @@ TEST(DirectCallEnds, ACallBehindAnotherStatementsCallWaitsForTheConnection)
         Session session;
         ASSERT_EQ("", session.Open(c.m_async));
         ASSERT_EQ("4242", session.PrepareAndRun());
-        if (c.m_end == End::TIMEOUT)
-        {
-            session.SetQueryTimeout(1);
-        }
-        EXPECT_EQ(SQL_ERROR, EndCall(session, c));
-        EXPECT_EQ(c.m_record, session.StateAndNative(session.m_statement)) << session.Records(SQL_HANDLE_STMT, session.m_statement);
-        session.SetQueryTimeout(0);
-        EXPECT_EQ(SQL_SUCCESS, ApiSession<DirectDriver>::UntilDone([&] { return session.m_session.Execute(session.m_statement, Sql::COUNT_REGIONS); }))
-            << session.Records(SQL_HANDLE_STMT, session.m_statement);
-        EXPECT_EQ("8", session.m_session.NextValue(session.m_statement));
+        EndWithItsRecord(session, c);
+        RunsAgain(session);
         session.m_session.Close();
     }
 }
