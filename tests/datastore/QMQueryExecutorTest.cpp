@@ -94,6 +94,31 @@ namespace
             return waiting.get();
         }
 
+        // The waiting call held at the step where nothing but the wait is
+        // left, interrupted there, then let go: its failure.
+        static QMTest::Failure InterruptedAtStep(
+            const char* in_step, const std::function<void()>& in_waiting, const std::function<void()>& in_interrupt)
+        {
+            QMTest::StepHold hold(in_step);
+            EXPECT_TRUE(hold.IsReady());
+            std::future<QMTest::Failure> waiting = std::async(std::launch::async, [&] {
+                hold.Join();
+                return FailureOf(in_waiting);
+            });
+            if (!hold.WaitUntilHeld())
+            {
+                ADD_FAILURE() << "the call did not reach " << in_step;
+            }
+            in_interrupt();
+            hold.Release();
+            if (waiting.wait_for(WATCHDOG) != std::future_status::ready)
+            {
+                ADD_FAILURE() << "the wait did not end";
+                std::abort();
+            }
+            return waiting.get();
+        }
+
         Connected m_connected;
         std::unique_ptr<QMStatement> m_statement;
         std::unique_ptr<IDataEngine> m_engine;
@@ -486,7 +511,10 @@ TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeo
         IResult& result = *executor->GetResults()->GetCurrentResult();
         ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
         const auto next = [&] { result.Move(DSI_DIR_NEXT, 0); };
-        const QMTest::Failure failure = c.Interrupt ? Interrupted(next, [&] { c.Interrupt(*executor); }) : FailureOf(next);
+        // Held where the fetch is about to wait for the row the server holds
+        // back: the cancel ends that wait.
+        const QMTest::Failure failure =
+            c.Interrupt ? InterruptedAtStep("WaitForMessage_TakeMessage", next, [&] { c.Interrupt(*executor); }) : FailureOf(next);
         EXPECT_EQ(c.Key, failure.Key);
         EXPECT_EQ(c.SqlState, failure.SqlState);
         EXPECT_EQ(c.Key, FailureOf(next).Key);
