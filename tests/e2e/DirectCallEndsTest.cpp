@@ -163,46 +163,73 @@ namespace
         return io_session.m_driver.SQLProceduresW(io_session.m_statement, nullptr, 0, nullptr, 0, Text(s_procedure), SQL_NTS);
     }
 
+    SQLRETURN PrepareAnsi(Session& io_session)
+    {
+        SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
+        return io_session.m_driver.SQLPrepare(io_session.m_statement, text, SQL_NTS);
+    }
+
+    SQLRETURN PrepareWide(Session& io_session)
+    {
+        return io_session.m_driver.SQLPrepareW(io_session.m_statement, Text(s_countRegions), SQL_NTS);
+    }
+
+    SQLRETURN ExecDirectAnsiCount(Session& io_session)
+    {
+        return ExecDirectAnsi(io_session, Sql::COUNT_REGIONS);
+    }
+
+    SQLRETURN ExecDirectWideCount(Session& io_session)
+    {
+        return ExecDirectWide(io_session, s_countRegions);
+    }
+
+    // Rows of both the tables below: ends before the statement has the call.
+    const EndCase ANSI_EXEC_DIRECT_CANCELLED_IN_CONVERSION = { "ANSI SQLExecDirect cancelled in its conversion", false, Point::AT_STEP,
+        Step::CONVERT_TEXT, End::CANCEL, ExecDirectAnsiCount, "HY008 1075" };
+    const EndCase ANSI_EXEC_DIRECT_TIMED_OUT_IN_CONVERSION = { "ANSI SQLExecDirect timed out in its conversion", false, Point::AT_STEP,
+        Step::CONVERT_TEXT, End::TIMEOUT, ExecDirectAnsiCount, "HYT00 1514" };
+    const EndCase ANSI_PREPARE_CANCELLED_IN_CONVERSION = { "ANSI SQLPrepare cancelled in its conversion", false, Point::AT_STEP,
+        Step::CONVERT_TEXT, End::CANCEL, PrepareAnsi, "HY008 1075" };
+    const EndCase TABLES_CANCELLED_IN_CONVERSION = { "SQLTables cancelled in its conversion", false, Point::AT_STEP,
+        Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" };
+    const EndCase EXEC_DIRECT_CANCELLED_BEHIND = { "SQLExecDirectW cancelled behind another statement", false,
+        Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL, ExecDirectWideCount, "HY008 1075" };
+    const EndCase EXEC_DIRECT_TIMED_OUT_BEHIND = { "SQLExecDirectW timed out behind another statement", false,
+        Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, ExecDirectWideCount, "HYT00 1513" };
+    const EndCase TABLES_TIMED_OUT_BEHIND = { "SQLTables timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT,
+        nullptr, End::TIMEOUT, Tables, "HYT00 1513" };
+    const EndCase POSTED_EXEC_DIRECT_CANCELLED_AS_COPIED = { "asynchronous SQLExecDirectW cancelled as its text is copied", true,
+        Point::AT_STEP, COPY_TEXT, End::CANCEL, ExecDirectWideCount, "HY008 1075" };
+    const EndCase POSTED_TABLES_CANCELLED_IN_CONVERSION = { "asynchronous SQLTables cancelled in its conversion", true, Point::AT_STEP,
+        Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" };
+
     const EndCase END_CASES[] = {
         // While the text is converted, before the call waits for anything.
-        { "ANSI SQLExecDirect cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
-            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HY008 1075" },
-        { "ANSI SQLExecDirect timed out in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::TIMEOUT,
-            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HYT00 1514" },
-        { "ANSI SQLPrepare cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
-            [](Session& s) {
-                SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
-                return s.m_driver.SQLPrepare(s.m_statement, text, SQL_NTS);
-            },
-            "HY008 1075" },
-        { "SQLTables cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+        ANSI_EXEC_DIRECT_CANCELLED_IN_CONVERSION,
+        ANSI_EXEC_DIRECT_TIMED_OUT_IN_CONVERSION,
+        ANSI_PREPARE_CANCELLED_IN_CONVERSION,
+        TABLES_CANCELLED_IN_CONVERSION,
         { "SQLProceduresW cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, ProceduresWide, "HY008 1075" },
         // Behind another statement's call, which holds the connection.
-        { "SQLExecDirectW cancelled behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
-        { "SQLExecDirectW timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1513" },
-        { "SQLTables timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, Tables, "HYT00 1513" },
+        EXEC_DIRECT_CANCELLED_BEHIND,
+        EXEC_DIRECT_TIMED_OUT_BEHIND,
+        TABLES_TIMED_OUT_BEHIND,
         // In the parse, before anything is handed to a host.
         { "SQLExecDirectW cancelled in its parse", false, Point::AT_STEP, Step::PARSE_STATEMENT, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+            ExecDirectWideCount, "HY008 1075" },
         { "SQLExecDirectW timed out in its parse", false, Point::AT_STEP, Step::PARSE_STATEMENT, End::TIMEOUT,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1514" },
+            ExecDirectWideCount, "HYT00 1514" },
         { "ANSI SQLPrepare timed out in its conversion, before its send", false, Point::AT_STEP, Step::CONVERT_TEXT, End::TIMEOUT,
-            [](Session& s) {
-                SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
-                return s.m_driver.SQLPrepare(s.m_statement, text, SQL_NTS);
-            },
-            "HYT00 1514" },
+            PrepareAnsi, "HYT00 1514" },
         // While the server does not answer.
         { "SQLExecDirectW timed out waiting for the server", false, Point::WAITING_FOR_THE_SERVER, nullptr, End::TIMEOUT,
             [](Session& s) { return ExecDirectWide(s, s_noAnswer); }, "HYT00 101013" },
         // Posted: the call begins before its task is built.
-        { "asynchronous SQLExecDirectW cancelled as its text is copied", true, Point::AT_STEP, COPY_TEXT, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+        POSTED_EXEC_DIRECT_CANCELLED_AS_COPIED,
         { "asynchronous SQLExecDirectW timed out as its text is copied", true, Point::AT_STEP, COPY_TEXT, End::TIMEOUT,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1514" },
-        { "asynchronous SQLTables cancelled in its conversion", true, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+            ExecDirectWideCount, "HYT00 1514" },
+        POSTED_TABLES_CANCELLED_IN_CONVERSION,
         { "asynchronous SQLProceduresW cancelled in its conversion", true, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, ProceduresWide,
             "HY008 1075" },
     };
@@ -218,29 +245,19 @@ namespace
     // On a statement whose cursor is open: each call would answer 24000, and
     // each ends before the statement's state has it.
     const EndCase OPEN_CURSOR_CASES[] = {
-        { "ANSI SQLExecDirect cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
-            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HY008 1075" },
-        { "ANSI SQLExecDirect timed out in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::TIMEOUT,
-            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HYT00 1514" },
-        { "ANSI SQLPrepare cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_TEXT, End::CANCEL,
-            [](Session& s) {
-                SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
-                return s.m_driver.SQLPrepare(s.m_statement, text, SQL_NTS);
-            },
-            "HY008 1075" },
-        { "SQLTables cancelled in its conversion", false, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+        ANSI_EXEC_DIRECT_CANCELLED_IN_CONVERSION,
+        ANSI_EXEC_DIRECT_TIMED_OUT_IN_CONVERSION,
+        ANSI_PREPARE_CANCELLED_IN_CONVERSION,
+        TABLES_CANCELLED_IN_CONVERSION,
         { "SQLExecDirectW cancelled as it enters its statement", false, Point::AT_STEP, EXEC_DIRECT_BEGINS, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
-        { "SQLExecDirectW cancelled behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
-        { "SQLExecDirectW timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HYT00 1513" },
-        { "SQLTables timed out behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, Tables, "HYT00 1513" },
+            ExecDirectWideCount, "HY008 1075" },
+        EXEC_DIRECT_CANCELLED_BEHIND,
+        EXEC_DIRECT_TIMED_OUT_BEHIND,
+        TABLES_TIMED_OUT_BEHIND,
         { "SQLExecute cancelled behind another statement", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL, ExecuteAgain,
             "HY008 1075", true },
-        { "asynchronous SQLExecDirectW cancelled as its text is copied", true, Point::AT_STEP, COPY_TEXT, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
-        { "asynchronous SQLTables cancelled in its conversion", true, Point::AT_STEP, Step::CONVERT_CATALOG_TEXTS, End::CANCEL, Tables, "HY008 1075" },
+        POSTED_EXEC_DIRECT_CANCELLED_AS_COPIED,
+        POSTED_TABLES_CANCELLED_IN_CONVERSION,
     };
 
     // Ends the call: an SQLCancel, or its one second passing.
@@ -256,17 +273,6 @@ namespace
         }
     }
 
-    SQLRETURN PrepareAnsi(Session& io_session)
-    {
-        SQLCHAR text[] = "SELECT COUNT(*) FROM regions";
-        return io_session.m_driver.SQLPrepare(io_session.m_statement, text, SQL_NTS);
-    }
-
-    SQLRETURN PrepareWide(Session& io_session)
-    {
-        return io_session.m_driver.SQLPrepareW(io_session.m_statement, Text(s_countRegions), SQL_NTS);
-    }
-
     // Behind another statement's prepare or execution: each call waits for
     // the connection, and only its query timeout or its cancel ends that
     // wait. The connection timeout is for waits for the server.
@@ -274,19 +280,19 @@ namespace
         { "ANSI SQLPrepare cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, PrepareAnsi, "HY008 1075" },
         { "SQLPrepareW cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, PrepareWide, "HY008 1075" },
         { "ANSI SQLExecDirect cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL,
-            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HY008 1075" },
+            ExecDirectAnsiCount, "HY008 1075" },
         { "SQLExecDirectW cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL,
-            [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+            ExecDirectWideCount, "HY008 1075" },
         { "SQLTables cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, Tables, "HY008 1075" },
         { "SQLExecute cancelled behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, ExecuteAgain, "HY008 1075" },
         { "SQLPrepareW cancelled behind an execution", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::CANCEL, PrepareWide, "HY008 1075" },
         { "asynchronous SQLPrepareW cancelled behind a prepare", true, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::CANCEL, PrepareWide, "HY008 1075" },
         { "SQLPrepareW timed out behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::TIMEOUT, PrepareWide, "HYT00 1513" },
         { "ANSI SQLExecDirect timed out behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr, End::TIMEOUT,
-            [](Session& s) { return ExecDirectAnsi(s, Sql::COUNT_REGIONS); }, "HYT00 1513" },
+            ExecDirectAnsiCount, "HYT00 1513" },
         { "ANSI SQLPrepare timed out behind an execution", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr, End::TIMEOUT, PrepareAnsi, "HYT00 1513" },
         { "SQLExecDirectW past the connection timeout behind a prepare", false, Point::BEHIND_ANOTHER_PREPARE, nullptr,
-            End::CONNECTION_TIMEOUT_THEN_CANCEL, [](Session& s) { return ExecDirectWide(s, s_countRegions); }, "HY008 1075" },
+            End::CONNECTION_TIMEOUT_THEN_CANCEL, ExecDirectWideCount, "HY008 1075" },
         { "SQLPrepareW past the connection timeout behind an execution", false, Point::BEHIND_ANOTHER_STATEMENT, nullptr,
             End::CONNECTION_TIMEOUT_THEN_CANCEL, PrepareWide, "HY008 1075" },
     };

@@ -92,7 +92,6 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
         {
             calls.Enter(9);
             calls.BeginWork(9);
-            calls.EnterState(9);
             EXPECT_FALSE(calls.WorkEndsCancelled());
             calls.Leave();
         }
@@ -102,7 +101,6 @@ TEST(StatementCallRegisterTest, ACancelReachesTheCallTheRuleNames)
             if (!c.m_atEntry)
             {
                 calls.BeginWork(7);
-                calls.EnterState(7);
             }
             if (c.m_workEnded)
             {
@@ -142,7 +140,6 @@ TEST(StatementCallRegisterTest, TheNextCallWithdrawsACancelAimedAtACallThatLeft)
     StatementCallRegister calls;
     calls.Enter(7);
     calls.BeginWork(7);
-    calls.EnterState(7);
     EXPECT_EQ(CancelReach::CALL_AT_WORK, StatementCallRegister::Decision(calls).GetReach());
     EXPECT_TRUE(calls.WorkEndsCancelled());
     calls.Leave();
@@ -174,7 +171,7 @@ TEST(StatementCallRegisterTest, ACallThatOnlyReadsIsNeverAtWork)
 {
     StatementCallRegister calls;
     calls.Enter(7);
-    calls.EnterState(7);
+    calls.BeginCall(7);
     EXPECT_EQ(CancelReach::CALL_OUTSIDE_ITS_WORK, StatementCallRegister::Decision(calls).GetReach());
     EXPECT_TRUE(AimedAt(calls, 7));
     EXPECT_FALSE(calls.WorkEndsCancelled());
@@ -204,7 +201,6 @@ TEST(StatementCallRegisterTest, ACancelAtACallsEntryEndsItBeforeItsWork)
 
     calls.Enter(8);
     calls.BeginWork(8);
-    calls.EnterState(8);
     EXPECT_EQ(CancelReach::CALL_AT_WORK, StatementCallRegister::Decision(calls).GetReach());
     // Another call's cancel, or this one heard by the data store: the work
     // goes on, and ends cancelled.

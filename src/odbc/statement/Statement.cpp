@@ -902,19 +902,17 @@ namespace ODBC
             {
                 m_diagManager.Clear();
             }
+            // Past its entry the state has the call: the register for a
+            // cancel's decision, the call's start for its own failure paths (a
+            // call that replaces the text always begins before its frame, see
+            // CallStart).
             if (in_call.m_atWork)
             {
                 m_calls.BeginWork(number);
             }
             else if (in_call.m_cancelable)
             {
-                m_calls.ThrowIfAimedAt(number);
-            }
-            // The state has the call (a call that replaces the text always
-            // begins before its frame, see CallStart).
-            if (in_call.m_cancelable)
-            {
-                m_calls.EnterState(number);
+                m_calls.BeginCall(number);
             }
             if (in_call.m_replacesText && (started != nullptr))
             {

@@ -143,7 +143,9 @@ namespace ODBC
         // The call inside, one that may wait for the server, as its body
         // begins: from here it is at work. A cancel aimed at it before, which
         // the data store never heard of, ends it here with HY008; one the
-        // data store heard is left to the call's work, which it ends.
+        // data store heard is left to the call's work, which it ends. Past
+        // this the state has the call: only a cancel aimed at it from here
+        // is told to the state.
         void BeginWork(uint64_t in_call)
         {
             // Announced before the cancel is read (see above).
@@ -152,10 +154,16 @@ namespace ODBC
             {
                 SettleWork(in_call);
             }
+            m_inState.store(in_call, std::memory_order_release);
         }
-        // The call inside has passed its frame's entry: the state has it.
-        // Only a cancel aimed at it from here is told to the state.
-        void EnterState(uint64_t in_call) { m_inState.store(in_call, std::memory_order_release); }
+        // The call inside that is never at work, as its body begins: HY008
+        // when a cancel is aimed at it, else the state has it, as past
+        // BeginWork.
+        void BeginCall(uint64_t in_call)
+        {
+            ThrowIfAimedAt(in_call);
+            m_inState.store(in_call, std::memory_order_release);
+        }
         // HY008 when a cancel is aimed at the call inside and it is at work.
         void ThrowIfCancelledAtWork() const;
         // The call inside ends its work: from now on a cancel leaves it
@@ -286,7 +294,7 @@ namespace ODBC
         std::atomic<uint64_t> m_started{ 0 };
         std::atomic<uint32_t> m_starts{ 0 };
         std::atomic<uint64_t> m_posted{ 0 };
-        // The last call the state had (EnterState).
+        // The last call the state had (BeginWork, BeginCall).
         std::atomic<uint64_t> m_inState{ 0 };
         std::atomic<uint64_t> m_cancelFor{ 0 };
         // What the decision under way aims at; under the lock.
