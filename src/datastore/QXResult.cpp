@@ -390,6 +390,14 @@ namespace Quillmarsh
 
     void QXResult::CheckInterrupted() const
     {
+        if (m_canceled || m_timedOut)
+        {
+            ThrowInterrupted();
+        }
+    }
+
+    void QXResult::ThrowInterrupted() const
+    {
         if (m_canceled)
         {
             // A fetch that the cancel found with its rows at hand, and every
@@ -400,12 +408,9 @@ namespace Quillmarsh
             }
             QMStatement::ThrowCanceled();
         }
-        if (m_timedOut)
-        {
-            QMStatement::WaitLimit limit;
-            limit.OfConnection = m_connectionTimedOut;
-            QMStatement::ThrowTimedOut(limit);
-        }
+        QMStatement::WaitLimit limit;
+        limit.OfConnection = m_connectionTimedOut;
+        QMStatement::ThrowTimedOut(limit);
     }
 
     bool QXResult::TakeMessage(Message& out_message)

@@ -185,6 +185,8 @@ namespace Quillmarsh
 
         // Raises HY008 or HYT00 when a cancel or the timeout ended the rows.
         void CheckInterrupted() const;
+        // Out of the row's path, which only tests the two flags.
+        [[noreturn]] __attribute__((cold, noinline)) void ThrowInterrupted() const;
         // The next message of the queue, waiting as SetStatement says; false
         // when the result was closed. Marks a cancel that ended the wait.
         bool TakeMessage(Message& out_message);

@@ -964,13 +964,18 @@ namespace ODBC
         return result;
     }
 
-    void Statement::LogAttribute(const char* in_functionName, bool in_field, int in_code)
+    inline void Statement::LogAttribute(const char* in_functionName, bool in_field, int in_code)
     {
         const bool logInfo = m_logger != nullptr && m_logger->GetLogLevel() >= LOG_INFO;
-        if (kolvo_trace_mode == 0 && !logInfo)
+        if (kolvo_trace_mode != 0 || logInfo)
         {
-            return;
+            LogAttributeName(in_functionName, in_field, in_code, logInfo);
         }
+    }
+
+    void Statement::LogAttributeName(const char* in_functionName, bool in_field, int in_code, bool in_logInfo)
+    {
+        const bool logInfo = in_logInfo;
         if (in_field)
         {
             const char* name = GetColAttrName(in_code);

@@ -399,7 +399,10 @@ namespace ODBC
         // operation ran: the state that operation's failure leaves. Under
         // the API lock, not the cancel lock. Never throws.
         void EndTextCallEarly() noexcept;
+        // The attribute's or field's name and code, at INFO and in the trace:
+        // without either, only their tests.
         void LogAttribute(const char* in_functionName, bool in_field, int in_code);
+        void LogAttributeName(const char* in_functionName, bool in_field, int in_code, bool in_logInfo);
 
         void* m_handle;
         Support::AutoPtr<StatementState> m_state;

@@ -122,7 +122,7 @@ namespace ODBC
         return CATALOG_FUNCTION_TABLES;
     }
 
-    StatementState::StatementState(Statement* in_statement) : m_statement(in_statement)
+    StatementState::StatementState(Statement* in_statement) : m_statement(in_statement), m_log(in_statement->GetLog())
     {
     }
 
@@ -260,11 +260,6 @@ namespace ODBC
         }
     }
 
-    StateResult StatementState::Keep(SQLRETURN in_returnCode)
-    {
-        return StateResult{ AutoPtr<StatementState>(), in_returnCode };
-    }
-
     StateResult StatementState::Next(StatementState* in_next, SQLRETURN in_returnCode)
     {
         return StateResult{ AutoPtr<StatementState>(in_next), in_returnCode };
@@ -275,13 +270,9 @@ namespace ODBC
         return StateResult{ std::move(in_next), in_returnCode };
     }
 
-    void StatementState::LogEntry(const char* in_className, const char* in_functionName)
+    void StatementState::LogEntrance(const char* in_className, const char* in_functionName)
     {
-        ILogger* log = m_statement->GetLog();
-        if (log != nullptr && log->GetLogLevel() > LOG_DEBUG)
-        {
-            log->LogFunctionEntrance(LOG_NAMESPACE, in_className, in_functionName);
-        }
+        m_log->LogFunctionEntrance(LOG_NAMESPACE, in_className, in_functionName);
     }
 
     StateResult StatementState::FailToAllocated(const char* in_className, const char* in_functionName)

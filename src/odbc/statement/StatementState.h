@@ -16,6 +16,7 @@
 #include "odbc/statement/StatementCallRegister.h"
 #include "support/AutoPtr.h"
 #include "support/DiagState.h"
+#include "support/ILogger.h"
 #include "support/Variant.h"
 
 #include <sql.h>
@@ -207,8 +208,16 @@ namespace ODBC
         // The query manager; "InvalidQueryMgr" when there is none.
         QueryManager* GetRequiredQueryManager();
 
-        // The log line of an operation's entry, at TRACE.
-        void LogEntry(const char* in_className, const char* in_functionName);
+        // The log line of an operation's entry, at TRACE: every operation
+        // pays only the level's test.
+        void LogEntry(const char* in_className, const char* in_functionName)
+        {
+            if (m_log != nullptr && m_log->GetLogLevel() > Support::LOG_DEBUG)
+            {
+                LogEntrance(in_className, in_functionName);
+            }
+        }
+        void LogEntrance(const char* in_className, const char* in_functionName);
 
         // A refusal of the ODBC layer, no row or column.
         [[noreturn]] static void Refuse(Support::DiagState in_state, const wchar_t* in_key);
@@ -227,11 +236,14 @@ namespace ODBC
         // back in S1 with SQL_ERROR.
         StateResult FailToAllocated(const char* in_className, const char* in_functionName);
 
-        static StateResult Keep(SQLRETURN in_returnCode);
+        // Inline: most operations end here.
+        static StateResult Keep(SQLRETURN in_returnCode) { return StateResult{ Support::AutoPtr<StatementState>(), in_returnCode }; }
         static StateResult Next(StatementState* in_next, SQLRETURN in_returnCode);
         static StateResult Next(Support::AutoPtr<StatementState> in_next, SQLRETURN in_returnCode);
 
         Statement* m_statement;
+        // The statement's log, fixed when the statement was made.
+        Support::ILogger* const m_log;
     };
 }
 }
