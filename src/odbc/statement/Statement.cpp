@@ -975,13 +975,12 @@ namespace ODBC
 
     void Statement::LogAttributeName(const char* in_functionName, bool in_field, int in_code, bool in_logInfo)
     {
-        const bool logInfo = in_logInfo;
         if (in_field)
         {
             const char* name = GetColAttrName(in_code);
             const unsigned int code = static_cast<unsigned int>(in_code);
             KOLVO_TRACE("FieldIdentifier: %s (%u)", name, code);
-            if (logInfo)
+            if (in_logInfo)
             {
                 m_logger->LogInfo(LOG_NAMESPACE, CLASS_NAME, in_functionName, "FieldIdentifier: %s (%u)", name, code);
             }
@@ -989,7 +988,7 @@ namespace ODBC
         }
         const char* name = GetStmtAttrName(in_code);
         KOLVO_TRACE("Attribute: %s (%d)", name, in_code);
-        if (logInfo)
+        if (in_logInfo)
         {
             m_logger->LogInfo(LOG_NAMESPACE, CLASS_NAME, in_functionName, "Attribute: %s (%d)", name, in_code);
         }
