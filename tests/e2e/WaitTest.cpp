@@ -425,12 +425,15 @@ TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
         const SQLHSTMT second = connection.NewStatement();
         // The first's own wait has its query timeout, not the connection's.
         SetQueryTimeout(first, 600);
-        std::atomic<pid_t> firstThread{ 0 };
-        std::future<SQLRETURN> silent = OnAnotherThread(firstThread, [first, prepares] {
+        // Once past this step the first holds the connection, until its
+        // call ends.
+        StepHold firstHasTheConnection(prepares ? "GetConnectionLock_SQLPrepare" : "GetConnectionLock_SQLExecDirect");
+        std::future<SQLRETURN> silent = RunJoined(firstHasTheConnection, [first, prepares] {
             SQLCHAR text[] = "SELECT * FROM mute_probe";
             return prepares ? DriverManager::Get().SQLPrepare(first, text, SQL_NTS) : ExecDirect(first, reinterpret_cast<char*>(text));
         });
-        ASSERT_TRUE(WaitUntilBlocked(firstThread));
+        ASSERT_TRUE(firstHasTheConnection.WaitUntilHeld());
+        firstHasTheConnection.Release();
 
         SetQueryTimeout(second, 1);
         EXPECT_EQ(SQL_ERROR, ExecDirect(second, "SELECT count(*) FROM regions"));
