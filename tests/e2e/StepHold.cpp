@@ -53,11 +53,16 @@ namespace KolvoE2E
     void StepHold::Join()
     {
         pthread_setspecific(Kolvo_stepKey, m_channel);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_joined;
     }
 
     void StepHold::Leave()
     {
         pthread_setspecific(Kolvo_stepKey, nullptr);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_joined;
+        m_changed.notify_all();
     }
 
     void StepHold::Arm()
@@ -70,6 +75,24 @@ namespace KolvoE2E
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_held; });
+    }
+
+    bool StepHold::WaitUntilHeldOrLeft()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_held || m_joined == 0; });
+        return m_held;
+    }
+
+    void StepHold::ReleaseAndHold(const std::string& in_step)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_step = in_step;
+        m_count = 1;
+        m_seen = 0;
+        m_held = false;
+        ++m_moves;
+        m_changed.notify_all();
     }
 
     void StepHold::Release()
@@ -90,14 +113,14 @@ namespace KolvoE2E
                 message += byte;
                 continue;
             }
-            if (message == PREFIX + m_step)
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                if (m_armed && ++m_seen == m_count)
+                if (message == PREFIX + m_step && m_armed && ++m_seen == m_count)
                 {
+                    const int moves = m_moves;
                     m_held = true;
                     m_changed.notify_all();
-                    m_changed.wait(lock, [this] { return m_released; });
+                    m_changed.wait(lock, [this, moves] { return m_released || m_moves != moves; });
                 }
             }
             message.clear();

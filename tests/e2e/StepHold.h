@@ -48,8 +48,14 @@ namespace KolvoE2E
         // A call that has entered its statement while a cancel was there
         // (one deciding, or one aimed at a call that left), about to settle it.
         constexpr const char* SETTLE_CANCEL = "SettleCancel_Enter";
-        // SQLDescribeCol inside its statement, about to begin.
+        // SQLDescribeCol, SQLGetData and SQLNumResultCols inside their
+        // statement, about to begin.
         constexpr const char* DESCRIBE_COL_BEGINS = "SetCancelable_SQLDescribeCol";
+        constexpr const char* GET_DATA_BEGINS = "SetCancelable_SQLGetData";
+        constexpr const char* NUM_RESULT_COLS_BEGINS = "SetCancelable_SQLNumResultCols";
+        // A call that only reads what the driver holds, beginning while a
+        // cancel is there (one deciding), about to settle it.
+        constexpr const char* SETTLE_CANCEL_AS_CALL_BEGINS = "SettleCancel_BeginCall";
         // SQLFetch, SQLFetchScroll, SQLExecute and SQLMoreResults inside
         // their statement, before their work begins.
         constexpr const char* FETCH_BEGINS = "SetCancelable_SQLFetch";
@@ -139,14 +145,24 @@ namespace KolvoE2E
         bool WaitUntilHeld();
         // The held thread goes on.
         void Release();
+        // The held thread goes on, and the first report of in_step that
+        // follows is held instead.
+        void ReleaseAndHold(const std::string& in_step);
+        // Whether a joined thread reached the step (true), or every joined
+        // thread left first (false), within a minute.
+        bool WaitUntilHeldOrLeft();
 
     private:
         void Read();
 
-        const std::string m_step;
-        const int m_count;
+        std::string m_step;
+        int m_count;
         bool m_armed;
         int m_seen = 0;
+        // Threads joined and not left.
+        int m_joined = 0;
+        // Holds released by ReleaseAndHold.
+        int m_moves = 0;
         int m_driverEnd = -1;
         int m_readerEnd = -1;
         step_channel* m_channel = nullptr;
