@@ -58,9 +58,10 @@ namespace
         SQLHSTMT m_statement = SQL_NULL_HSTMT;
         SQLHSTMT m_other = SQL_NULL_HSTMT;
 
-        std::string Open(bool in_async)
+        // in_settings: more lines of the driver's settings file.
+        std::string Open(bool in_async, const std::string& in_settings = std::string())
         {
-            setenv("KOLVOINI", m_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
+            setenv("KOLVOINI", m_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n" + in_settings).c_str(), 1);
             if (!m_driver.Load())
             {
                 return dlerror();
@@ -156,6 +157,12 @@ namespace
     {
         SQLCHAR table[] = "regions";
         return io_session.m_driver.SQLTables(io_session.m_statement, nullptr, 0, nullptr, 0, table, SQL_NTS, nullptr, 0);
+    }
+
+    SQLRETURN TablesWide(Session& io_session)
+    {
+        std::u16string table = Wide("regions");
+        return io_session.m_driver.SQLTablesW(io_session.m_statement, nullptr, 0, nullptr, 0, Text(table), SQL_NTS, nullptr, 0);
     }
 
     SQLRETURN ProceduresWide(Session& io_session)
@@ -447,8 +454,10 @@ TEST(DirectCallEnds, ACallThatReplacesTheTextLeavesNothingPreparedHoweverItEnds)
     }
 }
 
-// The cursor's remaining rows are still there after each such end, and the
-// cursor still refuses a new statement: the ended call changed nothing.
+// The cursor's remaining rows are still there after each such end. A limit
+// changed nothing: the cursor still refuses a new statement. A cancel, which
+// the managers take for a close of the cursor, lets the next execution
+// close it, as any cancel on an open cursor does.
 TEST(DirectCallEnds, ACallEndedBeforeItsStateHadItLeavesTheOpenCursor)
 {
     SQLCHAR cursor[] = "SELECT region_id FROM regions ORDER BY region_id";
@@ -469,9 +478,18 @@ TEST(DirectCallEnds, ACallEndedBeforeItsStateHadItLeavesTheOpenCursor)
         ASSERT_EQ("1", session.m_session.NextValue(statement));
         EndWithItsRecord(session, c);
         EXPECT_EQ("2", session.m_session.NextValue(statement));
-        EXPECT_EQ(SQL_ERROR, ApiSession<DirectDriver>::UntilDone([&] { return driver.SQLExecDirectW(statement, Text(seven), SQL_NTS); }));
-        EXPECT_EQ("24000", session.StateAndNative(statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, statement);
-        EXPECT_EQ("3", session.m_session.NextValue(statement));
+        const SQLRETURN next = ApiSession<DirectDriver>::UntilDone([&] { return driver.SQLExecDirectW(statement, Text(seven), SQL_NTS); });
+        if (c.m_end == End::CANCEL)
+        {
+            EXPECT_EQ(SQL_SUCCESS, next) << session.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ("7", session.m_session.NextValue(statement));
+        }
+        else
+        {
+            EXPECT_EQ(SQL_ERROR, next);
+            EXPECT_EQ("24000", session.StateAndNative(statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ("3", session.m_session.NextValue(statement));
+        }
         driver.SQLFreeStmt(statement, SQL_CLOSE);
         session.m_session.Close();
     }
@@ -490,6 +508,117 @@ TEST(DirectCallEnds, ACallBehindAnotherStatementsCallWaitsForTheConnection)
         ASSERT_EQ("4242", session.PrepareAndRun());
         EndWithItsRecord(session, c);
         RunsAgain(session);
+        session.m_session.Close();
+    }
+}
+
+// A call that an open cursor refuses (24000), held as it logs its refusal
+// while a cancel reaches it: the call answers its 24000, and the cancel
+// reaches no wait of the cursor's result: its rows still fetch. The next
+// execution closes the cursor, as after any cancel on it.
+TEST(DirectCallEnds, ACancelOfACallRefusedOnAnOpenCursorLeavesTheCursorsRows)
+{
+    struct RefusedCase
+    {
+        const char* m_name;
+        std::function<SQLRETURN(Session&)> m_call;
+        bool m_prepared;
+    };
+    const RefusedCase cases[] = {
+        { "SQLPrepareW", PrepareWide, false },
+        { "SQLExecDirectW", ExecDirectWideCount, false },
+        { "SQLExecute", ExecuteAgain, true },
+        { "SQLTablesW", TablesWide, false },
+    };
+    SQLCHAR cursor[] = "SELECT region_id FROM regions ORDER BY region_id";
+    std::u16string seven = Wide("SELECT 7");
+    // The driver, loaded once by the process, keeps the log folder of its
+    // first load.
+    const TempDirectory logs;
+    for (const RefusedCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Session session;
+        ASSERT_EQ("", session.Open(false, "LogLevel=ERROR\nLogPath=" + logs.Path() + "\n"));
+        const SQLHSTMT statement = session.m_statement;
+        DirectDriver& driver = session.m_driver;
+        const SQLRETURN opened = c.m_prepared ? ((driver.SQLPrepare(statement, cursor, SQL_NTS) == SQL_SUCCESS) ? driver.SQLExecute(statement) : SQL_ERROR)
+                                              : driver.SQLExecDirect(statement, cursor, SQL_NTS);
+        ASSERT_EQ(SQL_SUCCESS, opened) << session.Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ("1", session.m_session.NextValue(statement));
+        {
+            StepHold refusing(Step::WRITE_LOG_LINE);
+            std::future<SQLRETURN> called = RunJoined(refusing, [&] { return c.m_call(session); });
+            ASSERT_TRUE(refusing.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+            refusing.Release();
+            EXPECT_EQ(SQL_ERROR, called.get());
+        }
+        EXPECT_EQ("24000 1400", session.StateAndNative(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("2", session.m_session.NextValue(statement));
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLExecDirectW(statement, Text(seven), SQL_NTS)) << session.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("7", session.m_session.NextValue(statement));
+        driver.SQLFreeStmt(statement, SQL_CLOSE);
+        session.m_session.Close();
+    }
+}
+
+// After a cancel between calls, an execution on the open cursor closes the
+// cursor and only then begins its work. A cancel that reaches it there (held
+// between the two) ends it with HY008 as its failure on the closed cursor
+// would: a call that replaces the text leaves nothing prepared, SQLExecute
+// leaves its statement prepared.
+TEST(DirectCallEnds, AnExecutionCancelledAsItsWorkBeginsOnTheCursorItClosedEndsAsItsFailure)
+{
+    // The cursor closed, the call about to begin its work.
+    constexpr const char* WORK_BEGINS = "BeginWork_AfterInterruptedFetch";
+    struct BeginCase
+    {
+        const char* m_name;
+        std::function<SQLRETURN(Session&)> m_call;
+        // SQLExecute then runs the statement prepared before; else it
+        // answers HY010.
+        bool m_stillPrepared;
+    };
+    const BeginCase cases[] = {
+        { "SQLExecDirectW", ExecDirectWideCount, false },
+        { "SQLExecute", ExecuteAgain, true },
+    };
+    SQLCHAR cursor[] = "SELECT region_id FROM regions ORDER BY region_id";
+    for (const BeginCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Session session;
+        ASSERT_EQ("", session.Open(false));
+        const SQLHSTMT statement = session.m_statement;
+        DirectDriver& driver = session.m_driver;
+        ASSERT_EQ(SQL_SUCCESS, driver.SQLPrepare(statement, cursor, SQL_NTS)) << session.Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, driver.SQLExecute(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ("1", session.m_session.NextValue(statement));
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+        {
+            StepHold beginning(WORK_BEGINS);
+            std::future<SQLRETURN> called = RunJoined(beginning, [&] { return c.m_call(session); });
+            ASSERT_TRUE(beginning.WaitUntilHeld());
+            EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+            beginning.Release();
+            EXPECT_EQ(SQL_ERROR, called.get());
+        }
+        EXPECT_EQ("HY008 1075", session.StateAndNative(statement)) << session.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(SQL_ERROR, driver.SQLFetch(statement));
+        EXPECT_EQ("HY010", session.StateAndNative(statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, statement);
+        const SQLRETURN executed = driver.SQLExecute(statement);
+        if (c.m_stillPrepared)
+        {
+            EXPECT_EQ(SQL_SUCCESS, executed) << session.Records(SQL_HANDLE_STMT, statement);
+            EXPECT_EQ("1", session.m_session.NextValue(statement));
+        }
+        else
+        {
+            EXPECT_EQ(SQL_ERROR, executed);
+            EXPECT_EQ("HY010", session.StateAndNative(statement).substr(0, 5)) << session.Records(SQL_HANDLE_STMT, statement);
+        }
+        driver.SQLFreeStmt(statement, SQL_CLOSE);
         session.m_session.Close();
     }
 }

@@ -13,6 +13,7 @@
 // and an execution answers from its own records only.
 #include "CancelledFetchCases.h"
 #include "DirectHeldExecution.h"
+#include "OpenCursorCancelCases.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,26 @@ TEST(DirectCancel, ACancelOfADescribeEndsNothingElse)
     }
     EXPECT_EQ(SQL_SUCCESS, driver.SQLFetch(statement)) << held.Records(SQL_HANDLE_STMT, statement);
     held.m_session.Close();
+}
+
+// A cancel that ends a call that only reads, on a statement whose cursor is
+// open (OpenCursorCancelCases.h), as the call begins or deciding while it
+// begins: the call ends with HY008 1075, the cursor's rows still fetch, and
+// the next execution closes the cursor, which the managers took for closed.
+TEST(DirectCancel, ACancelOfACallThatOnlyReadsLetsTheNextExecutionCloseTheCursor)
+{
+    for (const OpenCursorCancelCase& c : OPEN_CURSOR_CANCEL_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        DirectHeldExecution held(c.m_step);
+        ASSERT_EQ("", held.Open());
+        const SQLHSTMT statement = held.m_statement;
+        EXPECT_EQ("-1 HY008 1075", CancelledReaderRecord(held.m_driver, held.m_hold, statement, c));
+        EXPECT_EQ("2", held.m_session.NextValue(statement));
+        EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("8", held.m_session.NextValue(statement));
+        held.m_session.Close();
+    }
 }
 
 // A cancel that lands inside a fetch ends that fetch with HY008 even when

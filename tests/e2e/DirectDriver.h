@@ -27,7 +27,7 @@ namespace KolvoE2E
     X(SQLGetCursorNameW) X(SQLGetDescFieldW) X(SQLNativeSql) X(SQLGetDiagField) X(SQLSetCursorName) X(SQLCancelHandle) \
     X(SQLExecDirectW) X(SQLPrepareW) X(SQLNativeSqlW) X(SQLSetCursorNameW) X(SQLDescribeColW) X(SQLColAttributeW) \
     X(SQLGetDescRecW) X(SQLGetDiagFieldW) X(SQLGetDiagRecW) X(SQLDriverConnectW) X(SQLBrowseConnectW) \
-    X(SQLBindParameter) X(SQLSetConnectAttrW) X(SQLTables) X(SQLProceduresW)
+    X(SQLBindParameter) X(SQLSetConnectAttrW) X(SQLTables) X(SQLProceduresW) X(SQLNumResultCols) X(SQLTablesW)
         KOLVO_E2E_FUNCTIONS(KOLVO_E2E_FUNCTION)
 #undef KOLVO_E2E_FUNCTION
 

@@ -11,6 +11,7 @@
 // fetches that move over rows with data retrieval off.
 #include "CancelledFetchCases.h"
 #include "DriverManagerFixture.h"
+#include "OpenCursorCancelCases.h"
 #include "StepHold.h"
 #include "Waiting.h"
 
@@ -868,6 +869,44 @@ TEST_F(StatementTest, AFetchAfterACancelBetweenFetchesIsTheManagersSequenceError
     const bool iodbc = std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos;
     EXPECT_EQ(iodbc ? "S1010" : "HY010", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
     EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("[Driver Manager]")) << Records(SQL_HANDLE_STMT, m_statement);
+}
+
+// A cancel that ends a call that only reads, on a statement whose cursor is
+// open (OpenCursorCancelCases.h). unixODBC takes it for a close of the
+// cursor: it answers the next fetch with its own sequence error and
+// SQLCloseCursor with its own 24000, and passes the next execution on, which
+// closes the driver's cursor. iODBC, whose cancel beside another thread's
+// call closes nothing of its own, passes the fetch on: the cursor's next
+// row comes, and SQLCloseCursor closes it. Either way the statement runs
+// again.
+TEST_F(StatementTest, ACancelOfACallThatOnlyReadsIsTheManagersCloseOfTheCursor)
+{
+    DriverManager& dm = DriverManager::Get();
+    const bool iodbc = std::string(KOLVO_E2E_DM).find("iodbc") != std::string::npos;
+    for (const OpenCursorCancelCase& c : OPEN_CURSOR_CANCEL_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        StepHold hold(c.m_step);
+        EXPECT_EQ("-1 HY008 1075", CancelledReaderRecord(dm, hold, m_statement, c));
+        if (iodbc)
+        {
+            char value[16] = {};
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr));
+            EXPECT_STREQ("2", value);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        }
+        else
+        {
+            EXPECT_EQ(SQL_ERROR, dm.SQLFetch(m_statement));
+            EXPECT_EQ("HY010", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(SQL_ERROR, dm.SQLCloseCursor(m_statement));
+            EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        }
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(Sql::COUNT_REGIONS)) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    }
 }
 
 // A cancel is used once: an asynchronous execution the server never answers

@@ -124,12 +124,12 @@ namespace ODBC
         const StatementCall CALL_FETCH_SCROLL = { "SQLFetchScroll", "SQLFetchScroll", true, false, nullptr, false, "SetCancelable_SQLFetchScroll", true, true, true, true, false, false };
         const StatementCall CALL_FREE_STMT = { "SQLFreeStmt", "SQLFreeStmt", false, true, "SQLFreeStmt", false, nullptr, true, false, false, false, false, false };
         const StatementCall CALL_GET_CURSOR_NAME = { "SQLGetCursorNameW", "SQLGetCursorNameW", false, false, nullptr, false, nullptr, true, false, false, false, true, false };
-        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_GET_DATA = { "SQLGetData", "SQLGetData", true, false, nullptr, false, "SetCancelable_SQLGetData", true, false, false, false, false, false };
         const StatementCall CALL_GET_STMT_ATTR = { "SQLGetStmtAttrW", "SQLGetStmtAttrW", false, false, nullptr, false, nullptr, true, false, false, false, true, false };
         // The next result is one the driver holds already: never at work.
         const StatementCall CALL_MORE_RESULTS = { "SQLMoreResults", "SQLMoreResults", true, true, "SQLMoreResults", true, "SetCancelable_SQLMoreResults", true, false, false, false, false, false };
         const StatementCall CALL_NUM_PARAMS = { "SQLNumParams", "SQLNumParams", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
-        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, nullptr, true, false, false, false, false, false };
+        const StatementCall CALL_NUM_RESULT_COLS = { "SQLNumResultCols", "SQLNumResultCols", true, false, nullptr, false, "SetCancelable_SQLNumResultCols", true, false, false, false, false, false };
         const StatementCall CALL_PARAM_DATA = { "SQLParamData", "SQLParamData", true, true, nullptr, false, nullptr, true, true, true, false, false, false };
         const StatementCall CALL_PREPARE = { "SQLPrepareW", "SQLPrepareW", true, false, nullptr, false, nullptr, true, true, true, false, false, true };
         const StatementCall CALL_PUT_DATA = { "SQLPutData", "SQLPutData", true, true, nullptr, false, nullptr, true, false, true, false, false, false };
@@ -658,7 +658,7 @@ namespace ODBC
             if (in_endsTextCall && (state != DIAG_INVALID_NULL_PTR) && (state != DIAG_INVALID_STR_OR_BUFFER_LENGTH) &&
                 (RecordsOfCall(in_call) != nullptr))
             {
-                EndTextCallEarly();
+                EndTextCallEarly(in_call);
             }
             // A cancel's decision posts and reads its records under this
             // lock.
@@ -674,11 +674,11 @@ namespace ODBC
         }
     }
 
-    void Statement::EndTextCallEarly() noexcept
+    void Statement::EndTextCallEarly(uint64_t in_call) noexcept
     {
         try
         {
-            TransitionState(m_state->AfterTextCallEndedEarly());
+            TransitionState(m_state->AfterTextCallEndedEarly(in_call));
         }
         catch (...)
         {
@@ -737,12 +737,10 @@ namespace ODBC
                 {
                     m_logger->LogFunctionEntrance(LOG_NAMESPACE, CLASS_NAME, "SQLCancel");
                 }
-                // The state, kept alive by the cancel lock, is replaced only
-                // when no call is in: otherwise it is the call's. A call it
-                // does not have yet ends at its entry and changes nothing of
-                // it.
-                AutoPtr<StatementState> next =
-                    (reach == CancelReach::CALL_BEFORE_STATE) ? AutoPtr<StatementState>() : m_state->SQLCancel(reach);
+                // The state, kept alive by the cancel lock, hears of every
+                // cancel, and is replaced only when no call is in: otherwise
+                // it is the call's.
+                AutoPtr<StatementState> next = m_state->SQLCancel(reach, decision.GetCall());
                 if (!next.IsNull() && (reach == CancelReach::NO_CALL))
                 {
                     TransitionState(std::move(next));
@@ -809,7 +807,7 @@ namespace ODBC
                 const StatementCallRegister::Decision decision(m_calls, posted);
                 if (decision.GetReach() == CancelReach::CALL_AT_WORK)
                 {
-                    m_state->SQLCancel(CancelReach::CALL_AT_WORK);
+                    m_state->SQLCancel(CancelReach::CALL_AT_WORK, posted);
                 }
             }
         }
@@ -905,8 +903,11 @@ namespace ODBC
             // Past its entry the state has the call: the register for a
             // cancel's decision, the call's start for its own failure paths (a
             // call that replaces the text always begins before its frame, see
-            // CallStart).
-            if (in_call.m_atWork)
+            // CallStart). On an open cursor only a fetch waits for anything at
+            // once: any other call begins its work once it has closed the
+            // cursor (BeginWork), so that no cancel aimed at it reaches the
+            // cursor's result.
+            if (in_call.m_atWork && (in_call.m_fetch || !m_state->HasCursor()))
             {
                 m_calls.BeginWork(number);
             }
@@ -949,7 +950,7 @@ namespace ODBC
             const CallStart* begun = in_call.m_replacesText ? CallStart::Of(*this) : nullptr;
             if ((begun != nullptr) && !begun->HasReachedState())
             {
-                EndTextCallEarly();
+                EndTextCallEarly(begun->GetNumber());
             }
             result = ReportCurrentException(in_call.m_name);
         }

@@ -248,6 +248,12 @@ namespace ODBC
         // HY008 "OperationCanceled" when a cancel came for this call while
         // it is at work.
         void CheckAndThrowCanceledOperation() const { m_calls.ThrowIfCancelledAtWork(); }
+        // The number of the call inside, for that call.
+        uint64_t GetCallInside() const { return m_calls.GetInside(); }
+        // The call inside, which began without its work on an open cursor,
+        // begins it once it has closed the cursor: HY008 "OperationCanceled"
+        // when a cancel aimed at it came before (see StatementCallRegister).
+        void BeginWork() { m_calls.BeginWork(m_calls.GetInside()); }
         // A call hands its result over (an execution, a prepare, a catalog
         // function): its work ends here, HY008 "OperationCanceled" when a
         // cancel came during it (the data store may have cut the result),
@@ -395,10 +401,11 @@ namespace ODBC
         // Inside a catch block of a fetch's frame: when the failure is a
         // cancel's HY008, the cursor ends (StatementState::EndCancelledFetch).
         void EndFetchIfCancelled() noexcept;
-        // A call that replaces the statement's text ended before its state's
-        // operation ran: the state that operation's failure leaves. Under
-        // the API lock, not the cancel lock. Never throws.
-        void EndTextCallEarly() noexcept;
+        // A call that replaces the statement's text (numbered in_call)
+        // ended before its state's operation ran: the state that operation's
+        // failure leaves. Under the API lock, not the cancel lock. Never
+        // throws.
+        void EndTextCallEarly(uint64_t in_call) noexcept;
         // The attribute's or field's name and code, at INFO and in the trace:
         // without either, only their tests.
         void LogAttribute(const char* in_functionName, bool in_field, int in_code);

@@ -100,6 +100,16 @@ namespace ODBC
         ThrowCanceled();
     }
 
+    void StatementCallRegister::SettleCall(uint64_t in_call)
+    {
+        // Announced: a cancel deciding now sees that the state has the call.
+        StepUtilities::SendStepMessage("SettleCancel_BeginCall");
+        if (AwaitDecision() == in_call)
+        {
+            ThrowCanceled();
+        }
+    }
+
     void StatementCallRegister::ClearDataStore()
     {
         if (m_dataStore != nullptr)

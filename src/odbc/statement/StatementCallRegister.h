@@ -31,14 +31,24 @@
 // work ends. A call whose work the data store heard the cancel during
 // answers HY008 even when that work succeeded, since what it hands over may
 // be cut; any other call the cancel reached after it began ends as it
-// would, and the cancel changed nothing for it. Only a cancel that reaches
-// no call may change the statement's state. The state hears of a cancel
-// aimed at a call only once it has the call: past the entry of the call's
-// frame. A call ended before (at its entry, in its conversion, in its wait
-// for the connection, posted and not begun) changes nothing of the state,
-// whatever ended it. A fetch that a cancel ends, wherever, leaves its
-// cursor on no row with none left, for the next execution to close (the
-// statement's frame does it, StatementState::EndCancelledFetch).
+// would. A cancel decided while its call begins is never lost: the call
+// announces that the state has it before it reads the cancel, so either the
+// decision sees the state's call or the call waits for the decision and
+// ends with HY008.
+//
+// The state hears of every cancel, with the call it is aimed at, and only a
+// cancel that reaches no call may replace the state. A call the state does
+// not have yet (at its entry, in its conversion, in its wait for the
+// connection, posted and not begun) is ended by the cancel before it changes
+// anything; the state hears of that cancel only as a cancel on the
+// statement, which an open cursor takes as the driver managers do, for a
+// close by the next execution (StatementStateCursor). The data store hears
+// of a cancel only through a call at work, so a cancel aimed at another call
+// never reaches an open cursor's result: on an open cursor only a fetch
+// begins its work at its entry, and any other call only once it has closed
+// the cursor (Statement::BeginWork). A fetch that a cancel ends, wherever,
+// leaves its cursor on no row with none left, for the next execution to
+// close (the statement's frame does it, StatementState::EndCancelledFetch).
 //
 // A cancel is used once. No later call is reached by it: a call that enters
 // withdraws a cancel aimed at none of the register's calls, and a new
@@ -72,10 +82,10 @@ namespace ODBC
 {
     // What a cancel reaches: no call (the cancel has no effect on any; ODBC 2
     // takes it for a close), a call the state does not have yet (it ends
-    // with HY008 as it begins, and the state is not told), a call it is
-    // aimed at outside the part of it that stops (one that has not reached
-    // that part ends with HY008 as it begins, one past it ends as it would),
-    // or a call in that part, which is to stop.
+    // with HY008 as it begins, having changed nothing), a call it is aimed
+    // at outside the part of it that stops (one that has not reached that
+    // part ends with HY008 as it begins, one past it ends as it would), or a
+    // call in that part, which is to stop.
     enum class CancelReach
     {
         NO_CALL,
@@ -140,12 +150,11 @@ namespace ODBC
                 ThrowCanceled();
             }
         }
-        // The call inside, one that may wait for the server, as its body
-        // begins: from here it is at work. A cancel aimed at it before, which
-        // the data store never heard of, ends it here with HY008; one the
-        // data store heard is left to the call's work, which it ends. Past
-        // this the state has the call: only a cancel aimed at it from here
-        // is told to the state.
+        // The call inside, one that may wait for the server, as its work
+        // begins (as its body begins, or later, past BeginCall): from here it
+        // is at work. A cancel aimed at it before, which the data store never
+        // heard of, ends it here with HY008; one the data store heard is left
+        // to the call's work, which it ends. Past this the state has the call.
         void BeginWork(uint64_t in_call)
         {
             // Announced before the cancel is read (see above).
@@ -156,14 +165,21 @@ namespace ODBC
             }
             m_inState.store(in_call, std::memory_order_release);
         }
-        // The call inside that is never at work, as its body begins: HY008
-        // when a cancel is aimed at it, else the state has it, as past
-        // BeginWork.
+        // The call inside, as its body begins without its work (one that is
+        // never at work, or one that begins it later with BeginWork): the
+        // state has it, as past BeginWork, and a cancel aimed at it ends it
+        // here with HY008, one being decided once the decision has ended.
         void BeginCall(uint64_t in_call)
         {
-            ThrowIfAimedAt(in_call);
-            m_inState.store(in_call, std::memory_order_release);
+            // Announced before the cancel is read (see above).
+            m_inState.store(in_call);
+            if (m_cancelFor.load() != 0)
+            {
+                SettleCall(in_call);
+            }
         }
+        // The call inside, once it has begun (BeginCall or BeginWork).
+        uint64_t GetInside() const { return m_inside.load(std::memory_order_relaxed); }
         // HY008 when a cancel is aimed at the call inside and it is at work.
         void ThrowIfCancelledAtWork() const;
         // The call inside ends its work: from now on a cancel leaves it
@@ -210,6 +226,8 @@ namespace ODBC
             Decision& operator=(const Decision&) = delete;
 
             CancelReach GetReach() const { return m_reach; }
+            // The call aimed at; 0 for none.
+            uint64_t GetCall() const { return m_calls.m_aimed; }
 
         private:
             StatementCallRegister& m_calls;
@@ -255,7 +273,7 @@ namespace ODBC
             // Not the state's yet, it ends at its entry; or past it, it ends
             // as it would. Numbers are never reused, so the last call the
             // state had is that call only.
-            return (aimed == m_inState.load(std::memory_order_acquire)) ? CancelReach::CALL_OUTSIDE_ITS_WORK : CancelReach::CALL_BEFORE_STATE;
+            return (aimed == m_inState.load()) ? CancelReach::CALL_OUTSIDE_ITS_WORK : CancelReach::CALL_BEFORE_STATE;
         }
         // A cancel replaced or dropped by the decision (aimed at another
         // call): the data store's cancel goes with it, before the state may
@@ -272,6 +290,9 @@ namespace ODBC
         // aimed at the call and the data store did not hear of it, the call
         // then no longer at work.
         void SettleWork(uint64_t in_call);
+        // A cancel is there as the call begins without its work: HY008 when
+        // it is aimed at the call, once no decision is under way.
+        void SettleCall(uint64_t in_call);
         // The call inside is no longer at work; whether a cancel is aimed
         // at it, once no SQLCancel is deciding.
         bool StopWork() noexcept

@@ -288,7 +288,7 @@ namespace ODBC
         }
     }
 
-    AutoPtr<StatementState> StatementState::AfterTextCallEndedEarly()
+    AutoPtr<StatementState> StatementState::AfterTextCallEndedEarly(uint64_t /* in_call */)
     {
         m_statement->ReplaceQueryManager(AutoPtr<QueryManager>());
         m_statement->SetPreparedBySQLPrepare(false);
@@ -512,7 +512,7 @@ namespace ODBC
 
     // Cancel and close.
 
-    AutoPtr<StatementState> StatementState::SQLCancel(CancelReach in_reach)
+    AutoPtr<StatementState> StatementState::SQLCancel(CancelReach in_reach, uint64_t /* in_call */)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
         if (in_reach == CancelReach::CALL_AT_WORK)

@@ -82,10 +82,11 @@ namespace ODBC
             SQLPOINTER in_parameterValue,
             SQLLEN in_bufferLength,
             SQLLEN* in_indicator);
-        // What a cancel reaches (see StatementCallRegister). A state is
+        // What a cancel reaches (see StatementCallRegister), and the call
+        // it is aimed at (0: none). Every cancel comes here; a state is
         // replaced only when no call is in.
         using CancelReach = ODBC::CancelReach;
-        virtual Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach);
+        virtual Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach, uint64_t in_call);
         virtual Support::AutoPtr<StatementState> SQLCloseCursor();
         virtual void SQLColAttributeW(
             SQLUSMALLINT in_columnNumber,
@@ -136,12 +137,13 @@ namespace ODBC
         // no row with none left to fetch. Never throws.
         virtual void EndCancelledFetch() noexcept {}
         // A call that replaces the statement's text (SQLPrepare,
-        // SQLExecDirect, a catalog function) ended before this state's
-        // operation ran (a cancel or a timeout at its entry or in its wait
-        // for the connection, its text not converted): the state the
-        // operation's failure leaves, nothing prepared and no result; null
-        // where the operation would have refused the call and kept this one.
-        virtual Support::AutoPtr<StatementState> AfterTextCallEndedEarly();
+        // SQLExecDirect, a catalog function), numbered in_call, ended before
+        // this state's operation ran (a cancel or a timeout at its entry or
+        // in its wait for the connection, its text not converted): the state
+        // the operation's failure leaves, nothing prepared and no result;
+        // null where the operation would have refused the call and kept this
+        // one.
+        virtual Support::AutoPtr<StatementState> AfterTextCallEndedEarly(uint64_t in_call);
         virtual StateResult ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments) = 0;
 
         // The six attributes that change the kind of cursor.

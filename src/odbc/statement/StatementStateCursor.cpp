@@ -16,6 +16,7 @@
 #include "odbc/statement/StatementState3.h"
 #include "odbc/statement/StatementState4.h"
 #include "odbc/utilities/AttributeUtilities.h"
+#include "platform/StepUtilities.h"
 #include "support/AttributeData.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
@@ -53,7 +54,7 @@ namespace ODBC
     }
 
     StatementStateCursor::StatementStateCursor(Statement* in_statement) :
-        StatementStateCursor(in_statement, std::make_shared<std::atomic<bool>>(false))
+        StatementStateCursor(in_statement, std::make_shared<std::atomic<uint64_t>>(0))
     {
     }
 
@@ -62,7 +63,7 @@ namespace ODBC
     {
     }
 
-    StatementStateCursor::StatementStateCursor(Statement* in_statement, std::shared_ptr<std::atomic<bool>> in_executionClosesCursor) :
+    StatementStateCursor::StatementStateCursor(Statement* in_statement, std::shared_ptr<std::atomic<uint64_t>> in_executionClosesCursor) :
         StatementState(in_statement),
         m_cData(in_statement->GetParentConnection()->GetDSIConnection()->GetSqlCDataPool()->Get(SQL_C_DEFAULT)),
         m_executionClosesCursor(std::move(in_executionClosesCursor))
@@ -99,24 +100,38 @@ namespace ODBC
         return true;
     }
 
+    void StatementStateCursor::MarkForNextExecution(uint64_t in_by) noexcept
+    {
+        uint64_t marked = m_executionClosesCursor->load();
+        while (!m_executionClosesCursor->compare_exchange_weak(marked, ((marked == 0) || (marked == in_by)) ? in_by : MARKED_BY_MORE))
+        {
+        }
+    }
+
+    bool StatementStateCursor::ExecutionClosesCursor(uint64_t in_call) const
+    {
+        const uint64_t marked = m_executionClosesCursor->load();
+        return (marked != 0) && (marked != in_call);
+    }
+
     void StatementStateCursor::EndCancelledFetch() noexcept
     {
         // Wherever the cancel met the fetch, even at its entry.
-        *m_executionClosesCursor = true;
+        MarkForNextExecution();
         if (QueryManager* manager = m_statement->GetQueryManager())
         {
             manager->EndCancelledFetch();
         }
     }
 
-    AutoPtr<StatementState> StatementStateCursor::AfterTextCallEndedEarly()
+    AutoPtr<StatementState> StatementStateCursor::AfterTextCallEndedEarly(uint64_t in_call)
     {
-        if (!m_executionClosesCursor->load())
+        if (!ExecutionClosesCursor(in_call))
         {
             return AutoPtr<StatementState>();
         }
         AutoPtr<StatementState> closed = CloseCursorState();
-        AutoPtr<StatementState> next = closed->AfterTextCallEndedEarly();
+        AutoPtr<StatementState> next = closed->AfterTextCallEndedEarly(in_call);
         return next.IsNull() ? std::move(closed) : std::move(next);
     }
 
@@ -145,20 +160,34 @@ namespace ODBC
             const DiagState state = e.HasCustomState() ? DIAG_GENERAL_ERROR : e.GetStateKey();
             if ((state == DIAG_OPERATION_CANCELED) || (state == DIAG_TIMEOUT_EXPIRED) || (state == DIAG_CONN_TIMEOUT_EXPIRED))
             {
-                *m_executionClosesCursor = true;
+                MarkForNextExecution();
             }
             throw;
         }
     }
 
     template <typename Call>
-    StateResult StatementStateCursor::AfterInterruptedFetch(const char* in_function, Call in_call)
+    StateResult StatementStateCursor::AfterInterruptedFetch(const char* in_function, bool in_replacesText, Call in_call)
     {
-        if (!m_executionClosesCursor->load())
+        const uint64_t call = m_statement->GetCallInside();
+        if (!ExecutionClosesCursor(call))
         {
             RefuseCursorState();
         }
         AutoPtr<StatementState> closed = CloseCursorState();
+        StepUtilities::SendStepMessage("BeginWork_AfterInterruptedFetch");
+        try
+        {
+            m_statement->BeginWork();
+        }
+        catch (...)
+        {
+            // Ended by its cancel before its work: as its failure on the
+            // closed cursor would have left the statement.
+            m_statement->PostCurrentException(CLASS_NAME, in_function);
+            AutoPtr<StatementState> failed = in_replacesText ? closed->AfterTextCallEndedEarly(call) : AutoPtr<StatementState>();
+            return Next(failed.IsNull() ? std::move(closed) : std::move(failed), SQL_ERROR);
+        }
         try
         {
             StateResult outcome = in_call(*closed);
@@ -209,16 +238,17 @@ namespace ODBC
         });
     }
 
-    AutoPtr<StatementState> StatementStateCursor::SQLCancel(CancelReach in_reach)
+    AutoPtr<StatementState> StatementStateCursor::SQLCancel(CancelReach in_reach, uint64_t in_call)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
         if (in_reach != CancelReach::NO_CALL)
         {
             // The manager may take it for a close whatever the call makes of
-            // it: a call that ends as it would have included. One ended
-            // before the state had it never comes here.
-            *m_executionClosesCursor = true;
-            return StatementState::SQLCancel(in_reach);
+            // it, wherever the cancel met the call. The call itself, an
+            // execution refused on the open cursor, leaves the cursor to the
+            // next one.
+            MarkForNextExecution(in_call);
+            return StatementState::SQLCancel(in_reach, in_call);
         }
         EnvironmentAttributes* environment = m_statement->GetParentConnection()->GetParentEnvironment()->GetAttributes();
         if (AttributeUtilities::ToUInt64(environment->GetAttribute(SQL_ATTR_ODBC_VERSION)) == SQL_OV_ODBC2)
@@ -226,7 +256,7 @@ namespace ODBC
             m_statement->GetDiagManager().PostWarning(DIAG_CANCEL_TREATED_AS_CLOSE, ODBC_ERROR, kolvo_wstring(L"CancelTreatedAsCloseWarn"), -1, -1);
             return CloseCursorState();
         }
-        *m_executionClosesCursor = true;
+        MarkForNextExecution();
         return AutoPtr<StatementState>();
     }
 
@@ -275,7 +305,7 @@ namespace ODBC
     StateResult StatementStateCursor::SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExecDirectW");
-        return AfterInterruptedFetch("SQLExecDirectW", [&](StatementState& in_closed) { return in_closed.SQLExecDirectW(in_text, in_length); });
+        return AfterInterruptedFetch("SQLExecDirectW", true, [&](StatementState& in_closed) { return in_closed.SQLExecDirectW(in_text, in_length); });
     }
 
     StateResult StatementStateCursor::SQLExecute()
@@ -283,7 +313,7 @@ namespace ODBC
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLExecute");
         if (m_statement->GetPreparedBySQLPrepare())
         {
-            return AfterInterruptedFetch("SQLExecute", [](StatementState& in_closed) { return in_closed.SQLExecute(); });
+            return AfterInterruptedFetch("SQLExecute", false, [](StatementState& in_closed) { return in_closed.SQLExecute(); });
         }
         RefuseSequence();
     }
@@ -369,7 +399,7 @@ namespace ODBC
     StateResult StatementStateCursor::SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLPrepareW");
-        return AfterInterruptedFetch("SQLPrepareW", [&](StatementState& in_closed) { return in_closed.SQLPrepareW(in_text, in_length); });
+        return AfterInterruptedFetch("SQLPrepareW", true, [&](StatementState& in_closed) { return in_closed.SQLPrepareW(in_text, in_length); });
     }
 
     void StatementStateCursor::SQLSetCursorNameW(SQLWCHAR*, SQLSMALLINT)
@@ -407,7 +437,7 @@ namespace ODBC
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "ExecuteCatalogFunction");
         return AfterInterruptedFetch(
-            "ExecuteCatalogFunction", [&](StatementState& in_closed) { return in_closed.ExecuteCatalogFunction(in_functionId, io_arguments); });
+            "ExecuteCatalogFunction", true, [&](StatementState& in_closed) { return in_closed.ExecuteCatalogFunction(in_functionId, io_arguments); });
     }
 }
 }

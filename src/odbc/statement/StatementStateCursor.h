@@ -30,11 +30,14 @@ namespace ODBC
         StatementStateCursor(Statement* in_statement, const StatementStateCursor& in_sameCursor);
         ~StatementStateCursor() override;
 
-        // A cancelable call the state has: the data store and the query
-        // manager are told, and the next execution may close the cursor. Otherwise
-        // an ODBC 2 application's cancel closes the cursor with 01S05, and
-        // an ODBC 3 application's lets the next execution close it.
-        Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach) override;
+        // A cancel that reaches a call lets the next execution close the
+        // cursor (but that call itself), as the driver managers take it for
+        // a close; the data store hears of it only through a call at work (a
+        // fetch, or an execution that has closed the cursor). One that
+        // reaches no call closes the cursor with 01S05 for an ODBC 2
+        // application, and lets the next execution close it for an ODBC 3
+        // one.
+        Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach, uint64_t in_call) override;
         Support::AutoPtr<StatementState> SQLCloseCursor() override;
         void SQLColAttributeW(
             SQLUSMALLINT in_columnNumber,
@@ -61,9 +64,9 @@ namespace ODBC
         bool HasCursor() override;
         // The next execution closes the cursor too.
         void EndCancelledFetch() noexcept override;
-        // The cursor stays open unless the next execution closes it (see
+        // The cursor stays open unless that call would have closed it (see
         // AfterInterruptedFetch).
-        Support::AutoPtr<StatementState> AfterTextCallEndedEarly() override;
+        Support::AutoPtr<StatementState> AfterTextCallEndedEarly(uint64_t in_call) override;
         StateResult ExecuteCatalogFunction(CatalogFunctionId in_functionId, std::vector<Support::Variant>& io_arguments) override;
 
     protected:
@@ -75,15 +78,24 @@ namespace ODBC
         SQLRETURN DoExtendedFetch(SQLUSMALLINT in_fetchOrientation, SQLLEN in_fetchOffset, SQLULEN* out_rowCount, SQLUSMALLINT* out_rowStatus);
 
     private:
-        StatementStateCursor(Statement* in_statement, std::shared_ptr<std::atomic<bool>> in_executionClosesCursor);
+        StatementStateCursor(Statement* in_statement, std::shared_ptr<std::atomic<uint64_t>> in_executionClosesCursor);
 
-        // A new execution after a fetch that a cancel or a timeout ended, or
-        // after a cancel that reached the cursor during a call or between
-        // calls: the driver manager may have taken the cancel for a close,
-        // so the cursor is closed here and the call goes to the state that
-        // follows. Otherwise the call is refused (24000).
+        // Marks the cursor to be closed by the next execution, for a cancel
+        // aimed at the call in_by (a number), or for anything else.
+        void MarkForNextExecution(uint64_t in_by = MARKED_BY_MORE) noexcept;
+        // Whether the call in_call, an execution, closes the cursor: marked
+        // by anything but a cancel aimed at that call itself.
+        bool ExecutionClosesCursor(uint64_t in_call) const;
+
+        // A new execution (in_replacesText: one that replaces the text)
+        // after a fetch that a cancel or a timeout ended, or after a cancel
+        // that reached the cursor during another call or between calls: the
+        // driver manager may have taken the cancel for a close, so the
+        // cursor is closed here, the call begins its work and goes to the
+        // state that follows. Otherwise the call is refused (24000), having
+        // waited for nothing.
         template <typename Call>
-        StateResult AfterInterruptedFetch(const char* in_function, Call in_call);
+        StateResult AfterInterruptedFetch(const char* in_function, bool in_replacesText, Call in_call);
         // Runs a fetch; notes whether a cancel or the timeout ended it.
         template <typename Fetch>
         SQLRETURN NoteInterruption(Fetch in_fetch);
@@ -101,10 +113,13 @@ namespace ODBC
 
         Support::AutoPtr<Support::SqlCData> m_cData;
         std::vector<TypedHolder> m_typedData;
+        // Who marked the cursor to be closed by the next execution: none (0),
+        // a cancel aimed at one call (its number), or more (MARKED_BY_MORE).
         // Set by SQLCancel from another thread, read by the statement's
         // calls. Shared by the states of one cursor: a cancel that reaches a
         // fetch while the fetch installs the next state is not lost.
-        std::shared_ptr<std::atomic<bool>> m_executionClosesCursor;
+        static constexpr uint64_t MARKED_BY_MORE = ~uint64_t(0);
+        std::shared_ptr<std::atomic<uint64_t>> m_executionClosesCursor;
     };
 }
 }

@@ -86,7 +86,7 @@ namespace ODBC
         GetRequiredQueryManager()->GetQueryExecutor()->CancelExecute(false);
     }
 
-    AutoPtr<StatementState> StatementStateNeedData::SQLCancel(CancelReach in_reach)
+    AutoPtr<StatementState> StatementStateNeedData::SQLCancel(CancelReach in_reach, uint64_t /* in_call */)
     {
         KOLVO_STATE_ENTRY(CLASS_NAME, "SQLCancel");
         if (in_reach != CancelReach::NO_CALL)

@@ -19,7 +19,7 @@ namespace ODBC
 
         // Inside a cancelable call the data store alone is told; otherwise
         // the sequence ends.
-        Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach) override;
+        Support::AutoPtr<StatementState> SQLCancel(CancelReach in_reach, uint64_t in_call) override;
 
         NeedDataSource GetNeedDataSource() const { return m_source; }
 

@@ -59,7 +59,7 @@ namespace ODBC
         void SQLNumResultCols(SQLSMALLINT* out_count) override;
         StateResult SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length) override;
         // The call would have been refused: the state stays.
-        Support::AutoPtr<StatementState> AfterTextCallEndedEarly() override { return Support::AutoPtr<StatementState>(); }
+        Support::AutoPtr<StatementState> AfterTextCallEndedEarly(uint64_t) override { return Support::AutoPtr<StatementState>(); }
         void SQLRowCount(SQLLEN* out_count) override;
         void SQLSetCursorNameW(SQLWCHAR* in_cursorName, SQLSMALLINT in_length) override;
         StateResult SQLSetPos(SQLSETPOSIROW in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType) override;
