@@ -418,32 +418,49 @@ namespace Quillmarsh
         // Past every check for an interruption: from here only the queue's
         // close (a cancel, a timeout or a close) ends the wait.
         StepUtilities::SendStepMessage("WaitForMessage_TakeMessage");
-        if (WaitForMessage(out_message))
+        bool waitBegun = false;
+        if (WaitForMessage(out_message, waitBegun))
         {
             return true;
         }
-        if (m_canceled)
+        // A cancel found before the fetch had to wait ended no wait.
+        if (m_canceled && waitBegun)
         {
             m_cancelEndedWait = true;
         }
         return false;
     }
 
-    bool QXResult::WaitForMessage(Message& out_message)
+    bool QXResult::WaitForMessage(Message& out_message, bool& out_waitBegun)
     {
         using Outcome = PelloxData::LockQueue<Message>::PopOutcome;
+        Outcome outcome = Outcome::TimedOut;
+        // The message at hand first: only a queue found empty begins the wait
+        // for the server.
+        const auto take = [&](int32_t in_sliceMs) {
+            if (!out_waitBegun)
+            {
+                outcome = m_queue->tryPop(out_message);
+                if (Outcome::Empty != outcome)
+                {
+                    return true;
+                }
+                out_waitBegun = true;
+                StepUtilities::SendStepMessage("WaitBegun_WaitForMessage");
+            }
+            outcome = m_queue->popFor(out_message, std::chrono::milliseconds(in_sliceMs));
+            return Outcome::TimedOut != outcome;
+        };
         if (nullptr == m_statement)
         {
-            return m_queue->pop(out_message);
+            // A slice of 0 has no limit.
+            take(0);
+            return Outcome::Taken == outcome;
         }
         const std::shared_ptr<std::atomic<bool>>& cancel = m_statement->GetCancelFlag();
         const QMStatement::WaitLimit limit = m_statement->GetWaitLimit();
         // In slices, so that the cancel flag is seen however the wait began.
-        Outcome outcome = Outcome::TimedOut;
-        const WaitEnd end = WaitInSlices(limit.Until, cancel.get(), WAIT_SLICE_MS, [&](int32_t in_sliceMs) {
-            outcome = m_queue->popFor(out_message, std::chrono::milliseconds(in_sliceMs));
-            return Outcome::TimedOut != outcome;
-        });
+        const WaitEnd end = WaitInSlices(limit.Until, cancel.get(), WAIT_SLICE_MS, take);
         if (WaitEnd::STOPPED == end)
         {
             Cancel();

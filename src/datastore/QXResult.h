@@ -118,7 +118,8 @@ namespace Quillmarsh
         // Ends the rows as a cancel: the fetch waiting for a message and
         // every later move raise HY008, so that a cut-short result never
         // reads as complete. Its record names the wait for the server when
-        // the cancel ended a fetch's wait for a message, else no wait (see
+        // the cancel ended a fetch's wait for a message, one begun once the
+        // fetch found none queued; else no wait (see
         // dsi/exceptions/CallEnds.h). Callable from any thread.
         void Cancel();
 
@@ -190,7 +191,9 @@ namespace Quillmarsh
         // The next message of the queue, waiting as SetStatement says; false
         // when the result was closed. Marks a cancel that ended the wait.
         bool TakeMessage(Message& out_message);
-        bool WaitForMessage(Message& out_message);
+        // out_waitBegun: the queue was found empty, so the fetch waited for
+        // the server.
+        bool WaitForMessage(Message& out_message, bool& out_waitBegun);
         static void ReaderMain(void* in_result);
         void ReadFirstResponse();
         void readRowstoQueue();
@@ -233,8 +236,8 @@ namespace Quillmarsh
         bool m_lastFrameSeen;
         std::atomic<bool> m_closeRequested;
         std::atomic<bool> m_canceled;
-        // Whether the cancel ended a fetch's wait for a message; of the
-        // fetching thread.
+        // Whether the cancel ended a fetch's wait for a message that had
+        // begun; of the fetching thread.
         bool m_cancelEndedWait;
         std::atomic<bool> m_timedOut;
         // Whose timeout it was: the connection's (HYT01) or the query's.

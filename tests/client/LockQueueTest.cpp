@@ -1,5 +1,6 @@
 // LockQueue: order, a full queue holding its producer until an entry is
-// taken, and close releasing a waiter on either side for good.
+// taken, close releasing a waiter on either side for good, and the take
+// that never waits.
 
 #include "client/tools/LockQueue.h"
 
@@ -116,4 +117,21 @@ TEST(LockQueue, PopForEndsOnAnEntryTheLimitOrAClose)
     queue.close();
     ASSERT_EQ(std::future_status::ready, closed.wait_for(kWatchdog));
     EXPECT_EQ(Outcome::Closed, closed.get());
+}
+
+// The take that never waits: an entry at hand, Empty while the queue is
+// open with none, Closed once closed, its entries dropped.
+TEST(LockQueue, TryPopTakesOnlyWhatIsAtHand)
+{
+    using Outcome = LockQueue<int>::PopOutcome;
+    LockQueue<int> queue(2);
+    int value = 0;
+    EXPECT_EQ(Outcome::Empty, queue.tryPop(value));
+    queue.push(7);
+    queue.push(8);
+    EXPECT_EQ(Outcome::Taken, queue.tryPop(value));
+    EXPECT_EQ(7, value);
+    queue.close();
+    EXPECT_EQ(Outcome::Closed, queue.tryPop(value));
+    EXPECT_EQ(7, value);
 }

@@ -10,6 +10,7 @@
 #include "datastore/QMGlobals.h"
 #include "datastore/QMQueryExecutor.h"
 #include "datastore/QMStatement.h"
+#include "datastore/QXResult.h"
 #include "dsi/TestSettings.h"
 #include "dsi/interfaces/IDataEngine.h"
 #include "dsi/interfaces/IResults.h"
@@ -17,6 +18,7 @@
 #include "dsi/properties/DSIStmtPropertyKeys.h"
 #include "platform/TempDirectory.h"
 #include "support/AttributeData.h"
+#include "support/ThreadTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +96,20 @@ namespace
             return waiting.get();
         }
 
-        // The waiting call held at the step where nothing but the wait is
-        // left, interrupted there, then let go: its failure.
+        // A cancel of the executor's fetch as SQLCancel makes it (the
+        // statement's flag, then the executor), or by the flag alone, as in a
+        // catalog result.
+        void CancelFetch(QMQueryExecutor& in_executor, bool in_throughTheExecutor)
+        {
+            m_statement->OnCancel();
+            if (in_throughTheExecutor)
+            {
+                in_executor.CancelExecute();
+            }
+        }
+
+        // The waiting call held at the step, interrupted there, then let go:
+        // its failure.
         static QMTest::Failure InterruptedAtStep(
             const char* in_step, const std::function<void()>& in_waiting, const std::function<void()>& in_interrupt)
         {
@@ -477,28 +491,35 @@ TEST_F(QMQueryExecutorTest, TheWaitsOfAFetchCallShareItsDeadline)
 // (through the executor, as SQLCancel does, or only by the statement's flag,
 // as in a catalog result), on the query timeout and, without one, on the
 // connection timeout; the result is closed,
-// and every later move says so again rather than end the rows.
+// and every later move says so again rather than end the rows. A cancel
+// that finds the fetch about to take the row the server holds back, before
+// its wait began, names no wait; one that comes once the fetch found no row
+// queued ends that wait.
 TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeout)
 {
     m_connected.Server().setBatchSize(1);
     m_connected.Server().applyHostFault(0, "stall-after", "1");
+    const char* const beforeTheWait = "WaitForMessage_TakeMessage";
+    const char* const inTheWait = "WaitBegun_WaitForMessage";
     struct Case
     {
         const char* Name;
         unsigned long long QueryTimeoutSeconds;
         unsigned int ConnectionTimeoutSeconds;
-        std::function<void(QMQueryExecutor&)> Interrupt; // null: none, a timeout ends the wait
+        const char* CancelledAt; // null: no cancel, a timeout ends the wait
+        bool ThroughTheExecutor;
         const char* Key;
         const char* SqlState;
     };
     const Case cases[] = {
-        { "SQLCancel", 0, 0, [this](QMQueryExecutor& in_executor) { m_statement->OnCancel(); in_executor.CancelExecute(); },
-          "QMOperationCanceled", "HY008" },
-        { "cancel flag", 0, 0, [this](QMQueryExecutor&) { m_statement->OnCancel(); }, "QMOperationCanceled", "HY008" },
-        { "query timeout", 1, 0, nullptr, "QMQueryTimeoutExpired", "HYT00" },
+        { "SQLCancel before the wait", 0, 0, beforeTheWait, true, "OperationCanceled", "HY008" },
+        { "cancel flag before the wait", 0, 0, beforeTheWait, false, "OperationCanceled", "HY008" },
+        { "SQLCancel in the wait", 0, 0, inTheWait, true, "QMOperationCanceled", "HY008" },
+        { "cancel flag in the wait", 0, 0, inTheWait, false, "QMOperationCanceled", "HY008" },
+        { "query timeout", 1, 0, nullptr, false, "QMQueryTimeoutExpired", "HYT00" },
         // The query timeout, when set, wins over the connection's.
-        { "query and connection timeout", 1, 3600, nullptr, "QMQueryTimeoutExpired", "HYT00" },
-        { "connection timeout", 0, 1, nullptr, "QMConnectionTimeoutExpired", "HYT01" },
+        { "query and connection timeout", 1, 3600, nullptr, false, "QMQueryTimeoutExpired", "HYT00" },
+        { "connection timeout", 0, 1, nullptr, false, "QMConnectionTimeoutExpired", "HYT01" },
     };
     for (const Case& c : cases)
     {
@@ -511,10 +532,9 @@ TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeo
         IResult& result = *executor->GetResults()->GetCurrentResult();
         ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
         const auto next = [&] { result.Move(DSI_DIR_NEXT, 0); };
-        // Held where the fetch is about to wait for the row the server holds
-        // back: the cancel ends that wait.
-        const QMTest::Failure failure =
-            c.Interrupt ? InterruptedAtStep("WaitForMessage_TakeMessage", next, [&] { c.Interrupt(*executor); }) : FailureOf(next);
+        const QMTest::Failure failure = c.CancelledAt
+            ? InterruptedAtStep(c.CancelledAt, next, [&] { CancelFetch(*executor, c.ThroughTheExecutor); })
+            : FailureOf(next);
         EXPECT_EQ(c.Key, failure.Key);
         EXPECT_EQ(c.SqlState, failure.SqlState);
         EXPECT_EQ(c.Key, FailureOf(next).Key);
@@ -531,6 +551,32 @@ TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeo
     std::unique_ptr<QMQueryExecutor> whole = Prepare("SELECT id FROM t ORDER BY id");
     Execute(*whole);
     EXPECT_EQ("1\n2\n3\n", Rows(*whole));
+}
+
+// A cancel that finds a fetch about to take a batch already queued (held
+// there; as SQLCancel makes it, or by the statement's flag alone) ends the
+// fetch with HY008 naming no wait, and every later move says the same: the
+// fetch waited for no server.
+TEST_F(QMQueryExecutorTest, ACancelBeforeAFetchTakesAQueuedBatchNamesNoWait)
+{
+    m_connected.Server().setBatchSize(1);
+    for (const bool throughTheExecutor : { true, false })
+    {
+        SCOPED_TRACE(throughTheExecutor ? "SQLCancel" : "cancel flag");
+        m_statement->ClearCancel();
+        std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
+        Execute(*executor);
+        IResult& result = *executor->GetResults()->GetCurrentResult();
+        ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
+        const auto next = [&] { result.Move(DSI_DIR_NEXT, 0); };
+        const QMTest::Failure failure = InterruptedAtStep("WaitForMessage_TakeMessage", next, [&] {
+            EXPECT_TRUE(Eventually([&] { return dynamic_cast<QXResult&>(result).GetQueuedMessages() > 0; }));
+            CancelFetch(*executor, throughTheExecutor);
+        });
+        EXPECT_EQ("OperationCanceled", failure.Key);
+        EXPECT_EQ("HY008", failure.SqlState);
+        EXPECT_EQ("OperationCanceled", FailureOf(next).Key);
+    }
 }
 
 TEST(QMQueryExecutorLogs, StatementTextsAreLoggedAsData)

@@ -659,12 +659,14 @@ TEST_F(QXResultTest, ReadersByPositionCheckTheColumnType)
 
 // A cancel ends the rows with its own error (HY008), never as their end,
 // wherever it lands: while rows are still queued, between the fetch's check
-// for an interruption and its check for a close, and where the fetch waits
-// for rows the server holds back (the fetching thread held at either place
-// by the step hook); for a move and for a block fetch that asks for its rows
-// first, as the cursor does. The record names the wait for the server only
-// where the cancel ended that wait; a fetch with its rows at hand waited
-// for none. Every later fetch says the same again.
+// for an interruption and its check for a close, where the fetch is about to
+// take its next message (queued, or held back by the server), and once it
+// found none queued and began to wait (the fetching thread held at those
+// places by the step hook); for a move and for a block fetch that asks for
+// its rows first, as the cursor does. The record names the wait for the
+// server only where the cancel ended a wait that had begun; a fetch with its
+// rows at hand, or not yet waiting, waited for none. Every later fetch says
+// the same again.
 TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
 {
     m_connected.Server().setBatchSize(2);
@@ -673,6 +675,8 @@ TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
     {
         ROWS_QUEUED,
         BETWEEN_THE_CHECKS,
+        BEFORE_TAKING_QUEUED,
+        BEFORE_THE_WAIT,
         WHILE_WAITING
     };
     struct Case
@@ -685,18 +689,23 @@ TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
     const Case cases[] = {
         { "moves, rows queued", ROWS_QUEUED, false, "OperationCanceled" },
         { "moves, between the checks", BETWEEN_THE_CHECKS, false, "OperationCanceled" },
+        { "moves, before taking a queued message", BEFORE_TAKING_QUEUED, false, "OperationCanceled" },
+        { "moves, before the wait", BEFORE_THE_WAIT, false, "OperationCanceled" },
         { "moves, while waiting", WHILE_WAITING, false, "QMOperationCanceled" },
         { "blocks, rows queued", ROWS_QUEUED, true, "OperationCanceled" },
         { "blocks, between the checks", BETWEEN_THE_CHECKS, true, "OperationCanceled" },
+        { "blocks, before taking a queued message", BEFORE_TAKING_QUEUED, true, "OperationCanceled" },
+        { "blocks, before the wait", BEFORE_THE_WAIT, true, "OperationCanceled" },
         { "blocks, while waiting", WHILE_WAITING, true, "QMOperationCanceled" },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
         const std::string sql = std::string("SELECT cancelled ") + c.Name;
+        const bool stalls = (BEFORE_THE_WAIT == c.Where) || (WHILE_WAITING == c.Where);
         Faults stall;
         stall.stallAfterBatches = 1;
-        Script(sql, { Column("S", PelloxDataMessage::SMALLINT) }, five, (WHILE_WAITING == c.Where) ? stall : Faults());
+        Script(sql, { Column("S", PelloxDataMessage::SMALLINT) }, five, stalls ? stall : Faults());
         std::unique_ptr<QXResult> result = Open(sql);
         std::set<unsigned int> columns = { 0 };
         ASSERT_TRUE(result->IsBulkFetchSupported(columns));
@@ -724,15 +733,26 @@ TEST_F(QXResultTest, ACancelEndsTheRowsWithItsErrorWhereverItLands)
         }
         else
         {
-            // Held between the checks, or where it waits for the rows the
-            // server holds back.
-            StepHold hold((BETWEEN_THE_CHECKS == c.Where) ? "InterruptionChecked_MoveToNextRow" : "WaitForMessage_TakeMessage");
+            const char* step = "WaitForMessage_TakeMessage";
+            if (BETWEEN_THE_CHECKS == c.Where)
+            {
+                step = "InterruptionChecked_MoveToNextRow";
+            }
+            else if (WHILE_WAITING == c.Where)
+            {
+                step = "WaitBegun_WaitForMessage";
+            }
+            StepHold hold(step);
             ASSERT_TRUE(hold.IsReady());
             std::future<QMTest::Failure> fetching = std::async(std::launch::async, [&] {
                 hold.Join();
                 return FailureOf(fetch);
             });
             EXPECT_TRUE(hold.WaitUntilHeld());
+            if (BEFORE_TAKING_QUEUED == c.Where)
+            {
+                EXPECT_TRUE(Eventually([&] { return result->GetQueuedMessages() > 0; }));
+            }
             result->Cancel();
             hold.Release();
             ASSERT_EQ(std::future_status::ready, fetching.wait_for(WATCHDOG));

@@ -1,9 +1,10 @@
 // A fetch that a cancel ends says what it was doing, with the driver loaded
-// directly or through a manager. Held in the data store with its row at
-// hand, past its check for a cancel (the cancel whole meanwhile), it waited
-// for no server: HY008 1075. Held as it begins to wait for rows the server
-// does not send (the stalled result's second batch), then let go and
-// cancelled, the cancel ended that wait: HY008 101012.
+// directly or through a manager. Held in the data store (the cancel whole
+// meanwhile) with its row at hand, past its check for a cancel, or about to
+// take its next batch (queued by then, or held back by the server), it
+// waited for no server: HY008 1075. Held once it found no batch queued and
+// began to wait for the one the server does not send (the stalled result's
+// second), the cancel ended that wait: HY008 101012.
 #ifndef KOLVO_TESTS_E2E_CANCELLEDFETCHCASES_H
 #define KOLVO_TESTS_E2E_CANCELLEDFETCHCASES_H
 
@@ -24,15 +25,15 @@ namespace KolvoE2E
         const char* m_sql;
         // Fetched before, one at a time, outside the hold.
         int m_rowsBefore;
-        // Cancelled once let go, in its wait; else while held.
-        bool m_cancelInTheWait;
         // The fetch's first record: SQLSTATE and native number.
         const char* m_record;
     };
 
     const CancelledFetchCase CANCELLED_FETCH_CASES[] = {
-        { "with its row at hand", Step::INTERRUPTION_CHECKED, Sql::FIVE_BATCHES, 1, false, "HY008 1075" },
-        { "waiting for rows", Step::WAIT_FOR_MESSAGE, Sql::STALLED_ROWS, Sql::BATCH_ROWS, true, "HY008 101012" },
+        { "with its row at hand", Step::INTERRUPTION_CHECKED, Sql::FIVE_BATCHES, 1, "HY008 1075" },
+        { "about to take its next batch", Step::WAIT_FOR_MESSAGE, Sql::FIVE_BATCHES, Sql::BATCH_ROWS, "HY008 1075" },
+        { "before its wait for rows", Step::WAIT_FOR_MESSAGE, Sql::STALLED_ROWS, Sql::BATCH_ROWS, "HY008 1075" },
+        { "waiting for rows", Step::MESSAGE_WAIT_BEGUN, Sql::STALLED_ROWS, Sql::BATCH_ROWS, "HY008 101012" },
     };
 
     // The case on the statement, whose fetch another thread makes joined to
@@ -57,12 +58,7 @@ namespace KolvoE2E
         {
             ADD_FAILURE() << "the fetch was not held";
         }
-        if (in_case.m_cancelInTheWait)
-        {
-            io_hold.Release();
-        }
         EXPECT_EQ(SQL_SUCCESS, in_api.SQLCancel(in_statement)) << DiagRecords(in_api, SQL_HANDLE_STMT, in_statement);
-        // Else let go now.
         io_hold.Release();
         const SQLRETURN result = fetched.get();
         return std::to_string(result) + " " + FirstStateAndNative(in_api, SQL_HANDLE_STMT, in_statement);

@@ -74,8 +74,12 @@ namespace KolvoE2E
         // once, or its request not taken whole at once), its host pool's
         // lock held.
         constexpr const char* WAIT_FOR_HOST = "WaitForHost_sendQuery";
-        // A fetch about to wait for the next message of rows.
+        // A fetch about to take the next message of rows, queued or not: its
+        // wait for the server not begun.
         constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";
+        // A fetch that found no message of rows queued, its wait for the
+        // server's next begun.
+        constexpr const char* MESSAGE_WAIT_BEGUN = "WaitBegun_WaitForMessage";
         // A fetch in the data store between its check for a cancel or the
         // timeout and its check for a close, before it takes its row.
         constexpr const char* INTERRUPTION_CHECKED = "InterruptionChecked_MoveToNextRow";

@@ -58,7 +58,18 @@ public:
         return takeFront(lock, out);
     }
 
-    enum class PopOutcome { Taken, Closed, TimedOut };
+    enum class PopOutcome { Taken, Closed, TimedOut, Empty };
+
+    // Takes the oldest entry without waiting: Empty when there is none and
+    // the queue is open.
+    PopOutcome tryPop(T& out)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_closed && m_entries.empty()) {
+            return PopOutcome::Empty;
+        }
+        return takeFront(lock, out) ? PopOutcome::Taken : PopOutcome::Closed;
+    }
 
     // As pop, but waits at most `limit` for an entry (a limit of 0 or less:
     // no limit).
