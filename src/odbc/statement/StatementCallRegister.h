@@ -178,7 +178,7 @@ namespace ODBC
                 SettleCall(in_call);
             }
         }
-        // The call inside, once it has begun (BeginCall or BeginWork).
+        // The call inside the statement; read by that call.
         uint64_t GetInside() const { return m_inside.load(std::memory_order_relaxed); }
         // HY008 when a cancel is aimed at the call inside and it is at work.
         void ThrowIfCancelledAtWork() const;
