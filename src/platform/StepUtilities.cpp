@@ -75,6 +75,10 @@ namespace Support
 
     void StepUtilities::SendOnCurrentChannel(const char* in_stepName)
     {
+        if (in_stepName == nullptr)
+        {
+            return;
+        }
         if (void* channel = CurrentChannel())
         {
             Send(channel, in_stepName);

@@ -35,9 +35,9 @@ namespace Support
         static void SetCurrentChannel(void* in_channel);
 
         // Sends the step name on the calling thread's channel, if the host
-        // exported the key and gave this thread a channel. Never fails.
-        // Without the key a step is a load and a test, in line: steps lie on
-        // the hot paths.
+        // exported the key and gave this thread a channel; a null name is
+        // no step. Never fails. Without the key a step is a load and a test,
+        // in line: steps lie on the hot paths.
         static void SendStepMessage(const char* in_stepName)
         {
             if (s_key.load(std::memory_order_relaxed) != nullptr)

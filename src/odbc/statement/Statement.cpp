@@ -65,7 +65,8 @@ namespace ODBC
         const char* m_lockStep;
         // The "FreeConnectionLock_" message also after a failure.
         bool m_freeStepAlways;
-        // The step message once the call is cancelable, or null.
+        // The step message once the call is cancelable, or null (only a
+        // cancelable call has one).
         const char* m_cancelableStep;
         // False only for the end of a transaction, whose records join those
         // of earlier calls.
@@ -869,14 +870,12 @@ namespace ODBC
             number = (started != nullptr) ? started->GetNumber() : m_calls.NumberCall();
             inside.m_calls = &m_calls;
             m_calls.Enter(number);
+            // Null for most calls: only the step hook looks.
+            StepUtilities::SendStepMessage(in_call.m_cancelableStep);
         }
         else
         {
             section.emplace(*this);
-        }
-        if (in_call.m_cancelableStep != nullptr)
-        {
-            StepUtilities::SendStepMessage(in_call.m_cancelableStep);
         }
 
         SQLRETURN result = SQL_ERROR;
@@ -931,7 +930,11 @@ namespace ODBC
             {
                 StatementCallRegister::ThrowCanceled();
             }
-            TransitionState(std::move(outcome.m_next));
+            // Most calls keep their state: they pay only this test.
+            if (!outcome.m_next.IsNull())
+            {
+                TransitionState(std::move(outcome.m_next));
+            }
             result = output.Finish(outcome.m_returnCode, &m_diagManager);
             if (result == SQL_SUCCESS && m_diagManager.HasWarning())
             {
