@@ -488,6 +488,9 @@ int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFram
 int verifyQueryFirstMessage(TCPSocket& socket, Respond& response, bool& lastFrame, const HostPool::FirstFrameWait& wait)
 {
     const std::atomic<bool> neverClosed{false};
+    if (wait.step != nullptr) {
+        wait.step("WaitForFirstFrame_verifyQueryFirstMessage");
+    }
     receiveResponse(socket, response, lastFrame, wait.cancel != nullptr ? *wait.cancel : neverClosed,
                     "verifyQueryFirstMessage", wait.deadline);
     return response.type() == Respond::STATUS && response.status() == Respond::SERVER_BUSY ? 2 : 0;

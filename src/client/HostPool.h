@@ -84,8 +84,9 @@ public:
         // Told "WaitForHost_sendQuery" on the dispatching thread, the pool's
         // lock held, as a connect to a host that is not made at once, or a
         // send of the statement that the system does not take whole at once,
-        // begins to wait (null: nothing), for tests that hold the dispatch
-        // there.
+        // begins to wait, and "WaitForFirstFrame_verifyQueryFirstMessage" as
+        // the wait for a host's first answer begins, the statement sent (null:
+        // nothing), for tests that hold the dispatch there.
         void (*step)(const char*) = nullptr;
     };
 

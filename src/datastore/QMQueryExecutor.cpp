@@ -221,6 +221,7 @@ namespace Quillmarsh
             Send();
         }
 
+        StepUtilities::SendStepMessage("WaitForFirstAnswer_Execute");
         const bool signalled = m_firstResponse->Wait(static_cast<unsigned int>(GetWaitLimit().Until.WaitMs()));
         if (IsCanceled())
         {

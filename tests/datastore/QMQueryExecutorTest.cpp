@@ -81,21 +81,6 @@ namespace
             m_connected.Connection().SetProperty(DSI_CONN_CONNECTION_TIMEOUT, AttributeData::MakeNewUInt32AttributeData(in_seconds));
         }
 
-        // What a call that waits for the server raises once in_interrupt,
-        // run on this thread while the call waits on another, ended the wait.
-        static QMTest::Failure Interrupted(const std::function<void()>& in_waiting, const std::function<void()>& in_interrupt)
-        {
-            std::future<QMTest::Failure> waiting = std::async(std::launch::async, [&] { return FailureOf(in_waiting); });
-            EXPECT_EQ(std::future_status::timeout, waiting.wait_for(std::chrono::milliseconds(50)));
-            in_interrupt();
-            if (waiting.wait_for(WATCHDOG) != std::future_status::ready)
-            {
-                ADD_FAILURE() << "the wait did not end";
-                std::abort();
-            }
-            return waiting.get();
-        }
-
         // A cancel of the executor's fetch as SQLCancel makes it (the
         // statement's flag, then the executor), or by the flag alone, as in a
         // catalog result.
@@ -270,7 +255,9 @@ TEST_F(QMQueryExecutorTest, ACancelEndsAWaitingExecute)
     silent.silenceMs = 60000;
     Script("SELECT \"slowly\"", silent);
     std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT slowly");
-    const QMTest::Failure failure = Interrupted([&] { Execute(*executor); }, [&] { executor->CancelExecute(); });
+    // Held as it begins to wait for the answer its prepare requested.
+    const QMTest::Failure failure =
+        InterruptedAtStep("WaitForFirstAnswer_Execute", [&] { Execute(*executor); }, [&] { executor->CancelExecute(); });
     EXPECT_EQ("QMOperationCanceled", failure.Key);
     EXPECT_EQ("HY008", failure.SqlState);
     // The cancelled result never reads as an empty one.
@@ -299,9 +286,11 @@ TEST_F(QMQueryExecutorTest, ACancelEndsTheWaitForTheFirstAnswer)
     Faults mute;
     mute.neverAnswer = true;
     Script("SELECT \"never\"", mute);
-    // The prepare waits inside the host pool; only the statement's cancel can
-    // reach it, as SQLCancel does.
-    const QMTest::Failure failure = Interrupted([&] { Prepare("SELECT never"); }, [&] { m_statement->OnCancel(); });
+    // The prepare waits inside the host pool, held as it begins to wait for
+    // the host's first answer, the statement sent; only the statement's
+    // cancel can reach it, as SQLCancel does.
+    const QMTest::Failure failure =
+        InterruptedAtStep("WaitForFirstFrame_verifyQueryFirstMessage", [&] { Prepare("SELECT never"); }, [&] { m_statement->OnCancel(); });
     EXPECT_EQ("QMOperationCanceled", failure.Key);
     EXPECT_EQ("HY008", failure.SqlState);
 
