@@ -23,7 +23,8 @@ namespace Support
         LogFile();
         // The name, converted in the application encoding, opened for
         // appending: created when missing, emptied first when in_empty. A
-        // failure raises "CannotOpenFile" with the name and the error number.
+        // failure, a FIFO that no process reads among them, raises
+        // "CannotOpenFile" with the name and the error number.
         LogFile(const kolvo_wstring& in_name, bool in_empty);
         ~LogFile();
 
@@ -33,6 +34,10 @@ namespace Support
         // Formats the text, whose format carries the line feed, and writes it
         // at once. A text the format cannot make is not written.
         void Write(const char* in_format, va_list in_arguments);
+
+        // Whether the name, in the application encoding, opens for appending
+        // as a log file does (created when missing).
+        static bool CanOpen(const std::string& in_name);
 
         // The size the file system reports for the name, or -1 (always for
         // standard error).

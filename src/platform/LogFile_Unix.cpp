@@ -22,6 +22,24 @@ namespace Support
     {
         // Room for most lines without an allocation.
         constexpr size_t LINE_ROOM = 1024;
+
+        // The descriptor, or -1 with errno. Without a wait: a FIFO that no
+        // process reads fails at once (ENXIO) instead of holding the caller
+        // until one does. Writes block again once it is open, so that each
+        // stays whole.
+        int OpenForAppending(const char* in_name, bool in_empty)
+        {
+            const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (in_empty ? O_TRUNC : 0);
+            const int descriptor = open(in_name, flags, 0666);
+            if ((descriptor >= 0) && (fcntl(descriptor, F_SETFL, O_APPEND) != 0))
+            {
+                const int error = errno;
+                close(descriptor);
+                errno = error;
+                return -1;
+            }
+            return descriptor;
+        }
     }
 
     LogFile::LogFile() : m_descriptor(STDERR_FILENO), m_ownsDescriptor(false)
@@ -32,8 +50,7 @@ namespace Support
         m_name(in_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding)), m_descriptor(-1), m_ownsDescriptor(true)
     {
         KOLVO_ENTRANCE();
-        const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (in_empty ? O_TRUNC : 0);
-        m_descriptor = open(m_name.c_str(), flags, 0666);
+        m_descriptor = OpenForAppending(m_name.c_str(), in_empty);
         if (m_descriptor < 0)
         {
             std::vector<kolvo_wstring> msgParams;
@@ -75,6 +92,17 @@ namespace Support
         }
         StepUtilities::SendStepMessage("WriteLine_LogFile");
         WriteWhole(text, size);
+    }
+
+    bool LogFile::CanOpen(const std::string& in_name)
+    {
+        const int descriptor = OpenForAppending(in_name.c_str(), false);
+        if (descriptor < 0)
+        {
+            return false;
+        }
+        close(descriptor);
+        return true;
     }
 
     long long LogFile::GetSize() const

@@ -1,15 +1,22 @@
 // The driver's logs, loaded by the process itself: the value of a key that
 // names a password reaches no log file at any level, nor the developers'
-// trace.
+// trace; a log file that is a FIFO no process reads is not waited for, its
+// lines go to standard error.
 #include "ApiSession.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -72,5 +79,51 @@ TEST(DriverLog, APasswordKeysValueReachesNoLogNorTheTrace)
         // The settings' lines of the ODBC layer, and of the data store at TRACE.
         EXPECT_NE(std::string::npos, log.find("\"" + Upper(keys[index]) + "\" = \"***\"")) << keys[index];
         EXPECT_NE(std::string::npos, log.find("\n" + Upper(keys[index]) + "=***")) << keys[index];
+    }
+}
+
+// A FIFO in place of a log file, with no reader: the driver's log, whose
+// file the first allocation opens, the connection's log, which its connect
+// opens, or the parse-tree log, which each statement opens. The driver runs
+// in a child bounded by a guard, with its standard error in a file: the
+// calls answer, and the lines of the driver's and the connection's logs are
+// there (the parse tree is then not written at all).
+TEST(DriverLog, AFifoWithoutAReaderIsNotWaitedFor)
+{
+    const struct
+    {
+        const char* m_file;
+        const char* m_line;
+    } cases[] = {
+        { "PelloxODBC_driver.log", "Driver::" },
+        { "PelloxODBC_connection_0.log", "ConnString setting: \"DATABASE\" = \"pellox\"" },
+        { "ParseTree.log", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_file);
+        TempDirectory directory;
+        ASSERT_EQ(0, mkfifo((directory / c.m_file).c_str(), 0600));
+        setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nLogLevel=TRACE\nLogPath=" + directory.Path() + "\n").c_str(), 1);
+        const std::string standardError = directory / "stderr";
+        const std::string outcome = RunGuardedInChild(
+            [&standardError]() -> std::string {
+                const int file = open(standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(file, STDERR_FILENO);
+                close(file);
+                DirectDriver driver;
+                if (!driver.Load())
+                {
+                    return "not loaded";
+                }
+                ApiSession<DirectDriver> session(driver);
+                const std::string opened = session.Open(ConnectionText("PelloxODBC", 2));
+                const std::string value = opened.empty() ? session.FirstValue(Sql::COUNT_REGIONS) : opened;
+                session.Close();
+                return value;
+            },
+            std::chrono::seconds(30));
+        EXPECT_EQ("8", outcome);
+        EXPECT_NE(std::string::npos, TempDirectory::Read(standardError).find(c.m_line));
     }
 }
