@@ -12,6 +12,7 @@
 //   alloc-stmt        SQLAllocHandle(SQL_HANDLE_STMT), each freed uncounted
 //   free-stmt         SQLFreeHandle(SQL_HANDLE_STMT) of a statement allocated uncounted
 //   exec-direct       SQLExecDirect("SELECT 1"), its cursor closed uncounted
+//   exec-direct-64k   SQLExecDirect of a 64 KB statement (one text literal), its cursor closed uncounted
 //   connect           SQLDriverConnect and SQLDisconnect on a second connection
 //   set-connect-attr  SQLSetConnectAttr(SQL_ATTR_CONNECTION_TIMEOUT), ten statements allocated
 //   getinfo           SQLGetInfo of text values, --threads threads on a connection each
@@ -125,11 +126,15 @@ Result run(const Options& o, SQLHENV env, SQLHDBC dbc)
                 throw std::runtime_error("SQLFreeHandle(STMT) failed (" + std::to_string(rc) + ")");
             }
         }
-    } else if (o.name == "exec-direct") {
+    } else if (o.name == "exec-direct" || o.name == "exec-direct-64k") {
         const SQLHSTMT stmt = allocStatement(dbc);
-        SQLCHAR sql[] = "SELECT 1";
+        std::string sql = "SELECT 1";
+        if (o.name == "exec-direct-64k") {
+            sql = "SELECT '" + std::string(64 * 1024 - 10, 'x') + "'";
+        }
+        SQLCHAR* text = reinterpret_cast<SQLCHAR*>(&sql[0]);
         for (int i = 0; i < o.calls; ++i) {
-            const auto call = [&] { return SQLExecDirect(stmt, sql, SQL_NTS); };
+            const auto call = [&] { return SQLExecDirect(stmt, text, SQL_NTS); };
             checkHandle(counted(call), SQL_HANDLE_STMT, stmt, "SQLExecDirect");
             checkHandle(SQLFreeStmt(stmt, SQL_CLOSE), SQL_HANDLE_STMT, stmt, "SQLFreeStmt(SQL_CLOSE)");
         }

@@ -2,9 +2,9 @@
 # Instructions per call of the driver's own functions, under callgrind:
 #   bench/callgrind-calls.sh [BUILD_DIR] [CASE...]
 # CASE is one of call_bench's cases (set-stmt-attr, get-stmt-attr,
-# alloc-stmt, free-stmt, exec-direct, connect, set-connect-attr, getinfo,
-# getinfo-short, getinfo-cut, cancel, describe-col, col-attribute,
-# col-attribute-w) or fetch
+# alloc-stmt, free-stmt, exec-direct, exec-direct-64k (the driver logging
+# at TRACE), connect, set-connect-attr, getinfo, getinfo-short, getinfo-cut,
+# cancel, describe-col, col-attribute, col-attribute-w) or fetch
 # (fetch_bench's one-thread SQLGetData way over 20,000 rows, in its own
 # process); all of
 # them by default. call_bench's cases count only the measured calls
@@ -19,7 +19,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/release}" && pwd)
 [ $# -gt 0 ] && shift
-cases=${*:-set-stmt-attr get-stmt-attr alloc-stmt free-stmt exec-direct connect set-connect-attr getinfo getinfo-short getinfo-cut cancel describe-col col-attribute col-attribute-w fetch}
+cases=${*:-set-stmt-attr get-stmt-attr alloc-stmt free-stmt exec-direct exec-direct-64k connect set-connect-attr getinfo getinfo-short getinfo-cut cancel describe-col col-attribute col-attribute-w fetch}
 out=${KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/pellox-callgrind.XXXXXX")}
 mkdir -p "$out"
 library=libPelloxODBC64.so
@@ -28,12 +28,14 @@ for case in $cases; do
   file=$out/callgrind.$case
   calls=${CALLS:-}
   threads=4
+  level=
   case $case in
     set-stmt-attr) functions="SQLSetStmtAttr ~DSIStatement::SetProperty\\(" ;;
     get-stmt-attr) functions="SQLGetStmtAttr" ;;
     alloc-stmt) functions="SQLAllocHandle ~StatementAttributes::StatementAttributes\\( ~StatementAttributes::JoinConnection\\(\\)$" ;;
     free-stmt) functions="SQLFreeHandle" ;;
     exec-direct) functions="SQLExecDirect ~PSLimitChecker::InitializeLimits\\(" calls=${calls:-300} ;;
+    exec-direct-64k) functions="SQLExecDirect" calls=${calls:-100} level=TRACE ;;
     connect) functions="SQLDriverConnect SQLDisconnect SQLAllocHandle SQLFreeHandle" calls=${calls:-100} ;;
     set-connect-attr) functions="SQLSetConnectAttr" ;;
     getinfo) functions="SQLGetInfo" threads=1 ;;
@@ -51,7 +53,7 @@ for case in $cases; do
       "$here/run-fetch.sh" "$build" --in-process yes --only getdata --threads 1 --rows 20000 --repeat 1 \
       >"$file.log" 2>&1 || { cat "$file.log" >&2; exit 1; }
   else
-    PELLOX_BENCH_TOOL="valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=$file" \
+    PELLOX_BENCH_TOOL="valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=$file" PELLOX_BENCH_LOG_LEVEL=$level \
       "$here/run-calls.sh" "$build" --case "$case" --calls "${calls:-2000}" --threads "$threads" \
       >"$file.log" 2>&1 || { cat "$file.log" >&2; exit 1; }
   fi

@@ -6,6 +6,7 @@
 #include "dsi/DSIConnectionFactories.h"
 #include "dsi/DSIExceptionUtilities.h"
 #include "dsi/DSIPropertyUtilities.h"
+#include "dsi/SettingMasker.h"
 #include "dsi/columns/DSIColumnMetadata.h"
 #include "dsi/interfaces/ICollation.h"
 #include "dsi/exceptions/DSIException.h"
@@ -278,7 +279,7 @@ namespace DSI
 
     bool DSIConnection::IsSensitiveAttribute(const kolvo_wstring& in_key)
     {
-        return EqualsIgnoringCase(in_key, UID_KEY) || EqualsIgnoringCase(in_key, PWD_KEY);
+        return EqualsIgnoringCase(in_key, UID_KEY) || SettingMasker::NamesPassword(in_key);
     }
 
     void DSIConnection::Reset()

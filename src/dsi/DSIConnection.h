@@ -36,7 +36,6 @@ namespace DSI
     {
     public:
         static constexpr const wchar_t UID_KEY[] = L"UID";
-        static constexpr const wchar_t PWD_KEY[] = L"PWD";
 
         // With in_setDefaults, the property defaults are stored first (they
         // reach the parent environment's driver); then the type system is

@@ -1,15 +1,16 @@
-// A log's file, to which every line goes whole: formatted in memory first,
-// then handed over in one write on a descriptor opened for appending. No part
-// of a line waits in a buffer of the C library, which exit() flushes whatever
-// thread is in the middle of a line there: a line is in the file whole or not
-// at all, and the lines of other processes appending to the file never split
-// it.
+// A log's file, to which every line goes in one write: formatted in memory
+// first, once, then handed over on a descriptor opened for appending. No
+// part of a line waits in a buffer of the C library, which exit() flushes
+// whatever thread is in the middle of a line there, and the lines of other
+// threads and processes appending to the file never split it. A long line
+// whose write the end of the process stops may be cut there.
 #ifndef KOLVO_PLATFORM_LOGFILE_H
 #define KOLVO_PLATFORM_LOGFILE_H
 
 #include "support/kolvo_wstring.h"
 
 #include <cstdarg>
+#include <obstack.h>
 #include <string>
 
 namespace Kolvo
@@ -23,7 +24,8 @@ namespace Support
         LogFile();
         // The name, converted in the application encoding, opened for
         // appending: created when missing, emptied first when in_empty. A
-        // failure raises "CannotOpenFile" with the name and the error number.
+        // failure, a FIFO that no process reads among them, raises
+        // "CannotOpenFile" with the name and the error number.
         LogFile(const kolvo_wstring& in_name, bool in_empty);
         ~LogFile();
 
@@ -31,19 +33,27 @@ namespace Support
         LogFile& operator=(const LogFile&) = delete;
 
         // Formats the text, whose format carries the line feed, and writes it
-        // at once. A text the format cannot make is not written.
+        // at once. A text the format cannot make is not written. One thread
+        // at a time (the owner's lock): the lines are formatted in the
+        // object's room, which keeps the longest line's size up to 1 MiB.
         void Write(const char* in_format, va_list in_arguments);
+
+        // Whether the name, in the application encoding, opens for appending
+        // as a log file does (created when missing).
+        static bool CanOpen(const std::string& in_name);
 
         // The size the file system reports for the name, or -1 (always for
         // standard error).
         long long GetSize() const;
 
     private:
+        void BeginLines();
         void WriteWhole(const char* in_text, size_t in_length);
 
         std::string m_name;
         int m_descriptor;
         bool m_ownsDescriptor;
+        obstack m_lines;
     };
 }
 }

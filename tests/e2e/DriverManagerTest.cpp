@@ -696,6 +696,9 @@ TEST_F(DriverManagerTest, BadInputPassedToTheDriverGetsTheStateOdbcLists)
 // into a wide call of an empty text, whose parse fails (42000 4142). After
 // either iODBC takes the statement for unprepared: it answers SQLExecute
 // itself (S1010), though the driver kept the statement (DriverLoad).
+// An empty text given with SQL_NTS reaches the driver through either
+// manager, in every form, and its parse fails (42000 4142); the manager
+// then answers SQLExecute itself (unixODBC HY010, iODBC S1010).
 TEST_F(DriverManagerTest, AStatementTextOfLength0IsRefused)
 {
     DriverManager& dm = DriverManager::Get();
@@ -703,28 +706,37 @@ TEST_F(DriverManagerTest, AStatementTextOfLength0IsRefused)
     SQLCHAR select[] = "SELECT region_id FROM regions WHERE region_id < 3";
     std::vector<unsigned char> selectWide = Wide(reinterpret_cast<char*>(select));
     SQLWCHAR* const wide = reinterpret_cast<SQLWCHAR*>(selectWide.data());
+    SQLCHAR empty[] = "";
+    std::vector<unsigned char> emptyWideBytes = Wide("");
+    SQLWCHAR* const emptyWide = reinterpret_cast<SQLWCHAR*>(emptyWideBytes.data());
     const struct
     {
         const char* m_name;
         std::function<SQLRETURN()> m_call;
         bool m_wide;
+        bool m_empty;
     } cases[] = {
-        { "SQLExecDirect", [&] { return dm.SQLExecDirect(m_statement, select, 0); }, false },
-        { "SQLExecDirectW", [&] { return dm.SQLExecDirectW(m_statement, wide, 0); }, true },
-        { "SQLPrepare", [&] { return dm.SQLPrepare(m_statement, select, 0); }, false },
-        { "SQLPrepareW", [&] { return dm.SQLPrepareW(m_statement, wide, 0); }, true },
+        { "SQLExecDirect", [&] { return dm.SQLExecDirect(m_statement, select, 0); }, false, false },
+        { "SQLExecDirectW", [&] { return dm.SQLExecDirectW(m_statement, wide, 0); }, true, false },
+        { "SQLPrepare", [&] { return dm.SQLPrepare(m_statement, select, 0); }, false, false },
+        { "SQLPrepareW", [&] { return dm.SQLPrepareW(m_statement, wide, 0); }, true, false },
+        { "SQLExecDirect, empty", [&] { return dm.SQLExecDirect(m_statement, empty, SQL_NTS); }, false, true },
+        { "SQLExecDirectW, empty", [&] { return dm.SQLExecDirectW(m_statement, emptyWide, SQL_NTS); }, true, true },
+        { "SQLPrepare, empty", [&] { return dm.SQLPrepare(m_statement, empty, SQL_NTS); }, false, true },
+        { "SQLPrepareW, empty", [&] { return dm.SQLPrepareW(m_statement, emptyWide, SQL_NTS); }, true, true },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
         ASSERT_EQ(SQL_SUCCESS, dm.SQLPrepare(m_statement, select, SQL_NTS)) << Records(SQL_HANDLE_STMT, m_statement);
         EXPECT_EQ(SQL_ERROR, c.m_call());
-        EXPECT_EQ(!iodbc ? "HY090 0" : c.m_wide ? "HY090 1201" : "42000 4142", FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement))
-            << Records(SQL_HANDLE_STMT, m_statement);
-        if (iodbc)
+        const char* const refusal = c.m_empty ? "42000 4142" : !iodbc ? "HY090 0" : c.m_wide ? "HY090 1201" : "42000 4142";
+        EXPECT_EQ(refusal, FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        if (iodbc || c.m_empty)
         {
             EXPECT_EQ(SQL_ERROR, dm.SQLExecute(m_statement));
-            EXPECT_EQ("S1010", FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement).substr(0, 5)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(iodbc ? "S1010" : "HY010", FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement).substr(0, 5))
+                << Records(SQL_HANDLE_STMT, m_statement);
             continue;
         }
         EXPECT_EQ(SQL_SUCCESS, dm.SQLExecute(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);

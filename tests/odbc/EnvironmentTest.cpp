@@ -4,12 +4,12 @@
 #include "odbc/datastore/OdbcTestDataStore.h"
 
 #include "dsi/DSIDriverSingleton.h"
+#include "dsi/SettingMasker.h"
 #include "odbc/attributes/EnvironmentAttributes.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/driver/Driver.h"
 #include "odbc/environment/Environment.h"
 #include "odbc/exceptions/ODBCInternalException.h"
-#include "odbc/settings/SettingMasker.h"
 
 #include <gtest/gtest.h>
 
@@ -353,13 +353,14 @@ TEST_F(EnvironmentTest, SettingsLoggedWithSensitiveValuesMasked)
         const wchar_t* m_key;
         const char* m_logged;
     } cases[] = { { L"PWD", "***" }, { L"pwd", "***" }, { L"Pwd", "***" }, { L"UID", "***" }, { L"uid", "***" }, { L"Server", "secret" },
-        { L"PWDX", "secret" } };
+        { L"PWDX", "***" }, { L"ProxyPassword", "***" } };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(c.m_logged, SettingMasker::ForLog(connection->GetDSIConnection(), kolvo_wstring(c.m_key), kolvo_wstring(L"secret"), "***"))
+        EXPECT_EQ(c.m_logged, Kolvo::DSI::SettingMasker::ForLog(connection->GetDSIConnection(), kolvo_wstring(c.m_key), kolvo_wstring(L"secret"), "***"))
             << Utf8(kolvo_wstring(c.m_key));
     }
-    // The password is never shown, whatever a data store counts as sensitive.
-    EXPECT_EQ("*****", SettingMasker::ForLog(nullptr, kolvo_wstring(L"pWd"), kolvo_wstring(L"secret"), "*****"));
-    EXPECT_EQ("u", SettingMasker::ForLog(nullptr, kolvo_wstring(L"UID"), kolvo_wstring(L"u"), "***"));
+    // A password is never shown, whatever a data store counts as sensitive.
+    EXPECT_EQ("*****", Kolvo::DSI::SettingMasker::ForLog(nullptr, kolvo_wstring(L"pWd"), kolvo_wstring(L"secret"), "*****"));
+    EXPECT_EQ("*****", Kolvo::DSI::SettingMasker::ForLog(nullptr, kolvo_wstring(L"KeyStorePassword"), kolvo_wstring(L"secret"), "*****"));
+    EXPECT_EQ("u", Kolvo::DSI::SettingMasker::ForLog(nullptr, kolvo_wstring(L"UID"), kolvo_wstring(L"u"), "***"));
 }

@@ -157,10 +157,15 @@ TEST(FileHandler, AppendsAndSwitchesPathAtTheNextWrite)
     Write(handler, "third");
     EXPECT_EQ(std::vector<std::string>{ "third" }, Lines(dir / "sub/b.log"));
 
-    // A line longer than the room the writer keeps for one.
+    // Lines longer than the room the writer has for most lines, one longer
+    // than the room it keeps, each followed by a short one.
     const std::string longLine(5000, 'x');
+    const std::string longerThanKept(1024 * 1024 + 1, 'y');
     Write(handler, "%s", longLine.c_str());
-    EXPECT_EQ((std::vector<std::string>{ "third", longLine }), Lines(dir / "sub/b.log"));
+    Write(handler, "%d", 4);
+    Write(handler, "%s", longerThanKept.c_str());
+    Write(handler, "%s %d", "fifth", 5);
+    EXPECT_EQ((std::vector<std::string>{ "third", longLine, "4", longerThanKept, "fifth 5" }), Lines(dir / "sub/b.log"));
 }
 
 TEST(FileHandler, UnopenableFile)

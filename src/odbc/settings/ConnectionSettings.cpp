@@ -1,10 +1,10 @@
 #include "odbc/settings/ConnectionSettings.h"
 
+#include "dsi/SettingMasker.h"
 #include "dsi/interfaces/IConnection.h"
 #include "odbc/connection/Connection.h"
 #include "odbc/exceptions/ODBCInternalException.h"
 #include "odbc/settings/ODBCIniReader.h"
-#include "odbc/settings/SettingMasker.h"
 #include "odbc/utilities/KolvoWStringHelper.h"
 #include "support/ErrorLocation.h"
 #include "support/ILogger.h"
@@ -336,7 +336,9 @@ namespace ODBC
 
     std::string ConnectionSettings::Shown(const kolvo_wstring& in_key, const kolvo_wstring& in_value, const char* in_mask) const
     {
-        return SettingMasker::ForLog(DataStoreOf(m_connection), in_key, in_value, in_mask);
+        // By the name the key stands for, however it was spelt.
+        return DSI::SettingMasker::ForLog(
+            DataStoreOf(m_connection), ConnectionSettingParser::NormalizeKey(in_key), in_value, in_mask);
     }
 
     void ConnectionSettings::ReadDataSource(const kolvo_wstring& in_dataSourceName, const char* in_function, const char* in_mask)

@@ -2,10 +2,10 @@
 
 #include "dsi/log/LogUtilities.h"
 #include "platform/KolvoSettingReader.h"
+#include "platform/LogFile.h"
 #include "sqlengine/log/PSParseTreeLogVisitor.h"
 #include "support/Trace.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -51,14 +51,11 @@ namespace SQLEngine
         }
         // The data-store log falls back to standard error when it cannot
         // open its file: the outline must not go there either.
-        FILE* file = std::fopen(path.c_str(), "ae");
-        if (nullptr == file)
+        if (!LogFile::CanOpen(path))
         {
             KOLVO_TRACE("Parse-tree log not writable: %s", path.c_str());
             target.m_level = LOG_OFF;
-            return target;
         }
-        std::fclose(file);
         return target;
     }
 

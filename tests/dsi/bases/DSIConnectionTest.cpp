@@ -252,11 +252,12 @@ TEST(ConnectionBase, DataSourceNameAndLocaleAreLookedUpOnce)
 TEST(ConnectionBase, SensitiveAttributesIgnoreCase)
 {
     BaseTestDataStore store;
-    for (const wchar_t* key : {L"UID", L"PWD", L"pwd", L"Uid"})
+    // Every key that names a password, whatever else it holds.
+    for (const wchar_t* key : {L"UID", L"PWD", L"pwd", L"Uid", L"PWD2", L"Password", L"ProxyPwd", L"KeyStorePassword"})
     {
         EXPECT_TRUE(store.m_connection->IsSensitiveAttribute(kolvo_wstring(key)));
     }
-    for (const wchar_t* key : {L"SERVER", L"PWD2", L"", L"UI"})
+    for (const wchar_t* key : {L"SERVER", L"", L"UI", L"PW", L"PASS", L"UID2"})
     {
         EXPECT_FALSE(store.m_connection->IsSensitiveAttribute(kolvo_wstring(key)));
     }
