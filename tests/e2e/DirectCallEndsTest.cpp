@@ -58,10 +58,9 @@ namespace
         SQLHSTMT m_statement = SQL_NULL_HSTMT;
         SQLHSTMT m_other = SQL_NULL_HSTMT;
 
-        // in_settings: more lines of the driver's settings file.
-        std::string Open(bool in_async, const std::string& in_settings = std::string())
+        std::string Open(bool in_async)
         {
-            setenv("KOLVOINI", m_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n" + in_settings).c_str(), 1);
+            setenv("KOLVOINI", m_directory.Write("PelloxODBC.ini", "[Driver]\nDriverManagerEncoding=UTF-16\n").c_str(), 1);
             if (!m_driver.Load())
             {
                 return dlerror();
@@ -512,8 +511,8 @@ TEST(DirectCallEnds, ACallBehindAnotherStatementsCallWaitsForTheConnection)
     }
 }
 
-// A call that an open cursor refuses (24000), held as it logs its refusal
-// while a cancel reaches it: the call answers its 24000, and the cancel
+// A call that an open cursor refuses (24000), held as it is about to post
+// its refusal while a cancel reaches it: the call answers its 24000, and the cancel
 // reaches no wait of the cursor's result: its rows still fetch. The next
 // execution closes the cursor, as after any cancel on it.
 TEST(DirectCallEnds, ACancelOfACallRefusedOnAnOpenCursorLeavesTheCursorsRows)
@@ -532,14 +531,11 @@ TEST(DirectCallEnds, ACancelOfACallRefusedOnAnOpenCursorLeavesTheCursorsRows)
     };
     SQLCHAR cursor[] = "SELECT region_id FROM regions ORDER BY region_id";
     std::u16string seven = Wide("SELECT 7");
-    // The driver, loaded once by the process, keeps the log folder of its
-    // first load.
-    const TempDirectory logs;
     for (const RefusedCase& c : cases)
     {
         SCOPED_TRACE(c.m_name);
         Session session;
-        ASSERT_EQ("", session.Open(false, "LogLevel=ERROR\nLogPath=" + logs.Path() + "\n"));
+        ASSERT_EQ("", session.Open(false));
         const SQLHSTMT statement = session.m_statement;
         DirectDriver& driver = session.m_driver;
         const SQLRETURN opened = c.m_prepared ? ((driver.SQLPrepare(statement, cursor, SQL_NTS) == SQL_SUCCESS) ? driver.SQLExecute(statement) : SQL_ERROR)
@@ -547,7 +543,7 @@ TEST(DirectCallEnds, ACancelOfACallRefusedOnAnOpenCursorLeavesTheCursorsRows)
         ASSERT_EQ(SQL_SUCCESS, opened) << session.Records(SQL_HANDLE_STMT, statement);
         ASSERT_EQ("1", session.m_session.NextValue(statement));
         {
-            StepHold refusing(Step::WRITE_LOG_LINE);
+            StepHold refusing(Step::POST_STATEMENT_FAILURE);
             std::future<SQLRETURN> called = RunJoined(refusing, [&] { return c.m_call(session); });
             ASSERT_TRUE(refusing.WaitUntilHeld());
             EXPECT_EQ(SQL_SUCCESS, driver.SQLCancel(statement)) << session.Records(SQL_HANDLE_STMT, statement);

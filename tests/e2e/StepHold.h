@@ -101,6 +101,9 @@ namespace KolvoE2E
         constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK = "WaitForEnvironmentLock_RunFrame";
         // A failed call on an environment about to post its record.
         constexpr const char* POST_ENVIRONMENT_FAILURE = "PostEnvironmentFailure_RunFrame";
+        // A failed call on a statement, still inside it, about to post its
+        // record.
+        constexpr const char* POST_STATEMENT_FAILURE = "PostStatementFailure_RunCall";
         // A failure at the entry of a call on an environment about to take
         // the environment's lock to post its record.
         constexpr const char* WAIT_FOR_ENVIRONMENT_LOCK_AT_ENTRY = "WaitForEnvironmentLock_PostEntryError";

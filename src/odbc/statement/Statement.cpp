@@ -955,6 +955,7 @@ namespace ODBC
             {
                 EndTextCallEarly(begun->GetNumber());
             }
+            StepUtilities::SendStepMessage("PostStatementFailure_RunCall");
             result = ReportCurrentException(in_call.m_name);
         }
         if (deadline)
