@@ -68,6 +68,9 @@ namespace KolvoE2E
         // once, or its request not taken whole at once), its host pool's
         // lock held.
         constexpr const char* WAIT_FOR_HOST = "WaitForHost_sendQuery";
+        // A statement's call about to wait behind another statement's call
+        // for the connection.
+        constexpr const char* WAIT_FOR_CONNECTION = "WaitForConnection_EnterConnectionLock";
         // A fetch about to wait for the next message of rows.
         constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";
         // A fetch in the data store between its check for a cancel or the
@@ -139,6 +142,9 @@ namespace KolvoE2E
         bool WaitUntilHeld();
         // The held thread goes on.
         void Release();
+
+        // The reports of the step counted so far (from when it was armed).
+        int Seen();
 
     private:
         void Read();
