@@ -177,10 +177,10 @@ namespace
 
 // A hundred times in a row, half with the manager's default thread
 // protection and half without it: one SQLCancel ends the fetch waiting for
-// rows that do not come with HY008 (never as the end of the rows) within
-// CANCEL_BOUND, and after SQLCloseCursor (which the manager may answer
-// itself, having taken the cancel for a close) or SQLFreeStmt(SQL_CLOSE) the
-// statement runs again.
+// rows that do not come with HY008 (never as the end of the rows), and
+// after SQLCloseCursor (which the manager may answer itself, having taken
+// the cancel for a close) or SQLFreeStmt(SQL_CLOSE) the statement runs
+// again.
 TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
 {
     for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
