@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -575,15 +574,43 @@ TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
     }
 }
 
+namespace
+{
+    // Brings the connection's next statement to host in_host (4 or 5) first.
+    // The two hosts take turns at being offered a statement first: while
+    // in_host answers what cannot be read, a statement that counts the
+    // regions was offered to the other one first, and in_host is next.
+    // Empty, or what went wrong.
+    std::string OfferNextStatementTo(SQLHSTMT in_statement, int in_host)
+    {
+        const std::string host = std::to_string(in_host);
+        if (ServerCommand("fault " + host + " on=query") != "OK" || ServerCommand("fault " + host + " garbage") != "OK")
+        {
+            return "host " + host + " took no fault";
+        }
+        std::string outcomes;
+        for (int round = 0; round < 2 && outcomes.find("8") == std::string::npos; ++round)
+        {
+            outcomes += (round == 0 ? "" : ", ") + CountOrState(in_statement);
+        }
+        if (ServerCommand("clear-faults " + host) != "OK")
+        {
+            return "host " + host + " kept its faults";
+        }
+        return outcomes.find("8") != std::string::npos ? std::string() : "no statement ran on the other host: " + outcomes;
+    }
+}
+
 // Two hosts (4 and 5, this test's alone), of which one falls silent: it
 // holds connects, accepting none and refusing none, as behind a firewall
-// that drops them. Of 8 statements in a row, each with the query timeout,
-// the connection timeout, or cancelled once its connect waits for a host,
-// only the one that meets the silent host first fails, at its limit. The
-// host stays in use, behind the other, until its connect's answer is known,
-// so the others run on the other host at once, whichever falls silent, and
-// also when the other takes forced statements only, as a fully loaded host
-// does (it answers NonForce offers busy).
+// that drops them. A statement offered to it first waits for its connect
+// (held there, the step counted) and ends at its limit: the query timeout,
+// the connection timeout, or an SQLCancel sent as it waits. The host stays
+// in use, behind the other, until its connect's answer is known: the 7
+// statements after it, which carry no limit, run on the other host at once
+// and none of them waits for a host, whichever falls silent, and also when
+// the other takes forced statements only, as a fully loaded host does (it
+// answers NonForce offers busy).
 TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit)
 {
     struct Silence
@@ -605,40 +632,35 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
             ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", { 4, 5 }))))
                 << Records(SQL_HANDLE_DBC, connection.Handle());
             const SQLHSTMT statement = connection.NewStatement();
-            // Three seconds: below the host's own five, so that the limit
-            // ends the connect, and room for the statements that run on the
-            // other host while the shared server is busy. With a cancel, the
-            // query timeout fails any further statement that would wait for
-            // the silent host.
-            SetLimits(connection, statement, (c.Cancel || c.QueryTimeout != 0) ? 3 : 0, c.ConnectionTimeout != 0 ? 3 : 0);
+            ASSERT_EQ("", OfferNextStatementTo(statement, silent));
             if (s.OtherBusy)
             {
                 ASSERT_EQ("OK", ServerCommand("fault " + other + " busy=nonforce"));
             }
             ASSERT_EQ("OK", ServerCommand("hold-connects " + std::to_string(silent)));
-            std::vector<std::string> outcomes;
-            const auto run = [&outcomes, statement] {
-                for (int i = 0; i < 8; ++i)
+            // The limit is the first statement's alone: the live host, a
+            // busy shared server, is given none to answer within.
+            SetLimits(connection, statement, c.QueryTimeout, c.ConnectionTimeout);
+            StepHold waitsForHost(Step::WAIT_FOR_HOST);
+            std::future<std::string> first = RunJoined(waitsForHost, [statement] { return CountOrState(statement); });
+            ASSERT_TRUE(waitsForHost.WaitUntilHeld()) << first.get();
+            if (c.Cancel)
+            {
+                EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+            }
+            waitsForHost.Release();
+            EXPECT_EQ(std::string(c.State) + " " + std::to_string(c.Native), first.get());
+            SetLimits(connection, statement, 0, 0);
+            std::future<std::vector<std::string>> others = RunJoined(waitsForHost, [statement] {
+                std::vector<std::string> outcomes;
+                for (int i = 0; i < 7; ++i)
                 {
                     outcomes.push_back(CountOrState(statement));
                 }
-            };
-            if (c.Cancel)
-            {
-                StepHold hold(Step::WAIT_FOR_HOST);
-                std::future<void> statements = RunJoined(hold, run);
-                ASSERT_TRUE(hold.WaitUntilHeld());
-                EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
-                hold.Release();
-                statements.get();
-            }
-            else
-            {
-                run();
-            }
-            const std::string failed = std::string(c.State) + " " + std::to_string(c.Native);
-            EXPECT_EQ(1, std::count(outcomes.begin(), outcomes.end(), failed)) << ::testing::PrintToString(outcomes);
-            EXPECT_EQ(7, std::count(outcomes.begin(), outcomes.end(), "8")) << ::testing::PrintToString(outcomes);
+                return outcomes;
+            });
+            EXPECT_EQ(std::vector<std::string>(7, "8"), others.get());
+            EXPECT_EQ(1, waitsForHost.Seen()) << "statements that waited for a host";
             ASSERT_EQ("OK", ServerCommand("clear-faults " + other));
             ASSERT_EQ("OK", ServerCommand("start-host " + std::to_string(silent)));
         }
