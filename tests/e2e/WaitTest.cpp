@@ -440,9 +440,10 @@ TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
         EXPECT_EQ(1513, FirstNative(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
 
         SetQueryTimeout(second, 0);
-        std::atomic<pid_t> secondThread{ 0 };
-        std::future<SQLRETURN> queued = OnAnotherThread(secondThread, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
-        ASSERT_TRUE(WaitUntilBlocked(secondThread));
+        StepHold secondWaits(Step::WAIT_FOR_CONNECTION);
+        std::future<SQLRETURN> queued = RunJoined(secondWaits, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
+        ASSERT_TRUE(secondWaits.WaitUntilHeld());
+        secondWaits.Release();
         // Past the connection's second, the call still waits.
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         CancelOnce(second, queued);
@@ -453,6 +454,11 @@ TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
         CancelOnce(first, silent);
         EXPECT_EQ(SQL_ERROR, silent.get());
         EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
+        // The connection timeout has been seen not to end the wait for the
+        // connection; the statement below waits for the server, without a
+        // limit.
+        ASSERT_EQ(SQL_SUCCESS,
+            DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
         EXPECT_EQ("8", CountRegions(second));
     }
 }
