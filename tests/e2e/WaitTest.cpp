@@ -362,9 +362,22 @@ TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.What);
+        // The statement is sent as it is prepared, without a limit to be
+        // answered within; its batch of rows is in once the result's reader
+        // is about to store it. The limits are for the wait after it. The
+        // reader reports on the hold: it goes after the connection.
+        StepHold batchIn(Step::HOLD_QUEUE_LOCK);
         Connection connection;
         ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
         const SQLHSTMT statement = connection.NewStatement();
+        std::future<SQLRETURN> prepared = RunJoined(batchIn, [&dm, statement] {
+            SQLCHAR sql[] = "SELECT * FROM stall_probe";
+            return dm.SQLPrepare(statement, sql, SQL_NTS);
+        });
+        const bool batchHeld = batchIn.WaitUntilHeld();
+        batchIn.Release();
+        ASSERT_EQ(SQL_SUCCESS, prepared.get()) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_TRUE(batchHeld);
         if (c.QueryTimeout != NONE)
         {
             SetQueryTimeout(statement, c.QueryTimeout);
@@ -375,7 +388,7 @@ TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
                 dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(c.ConnectionTimeout), 0))
                 << Records(SQL_HANDLE_DBC, connection.Handle());
         }
-        ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(statement)) << Records(SQL_HANDLE_STMT, statement);
         long long rows = 0;
         if (c.QueryTimeoutBetweenFetches != NONE)
         {
