@@ -781,6 +781,11 @@ TEST(Waits, AHostThatNeverAnswersTheLogInIsPassedOver)
 // connect to a host that accepts and never answers: HYT00 at that timeout.
 TEST(Waits, TheLoginTimeoutBoundsTheConnect)
 {
+    // The manager loads the driver for its first connection, which takes
+    // seconds on a loaded machine: this one, so that the time counts the
+    // connect alone.
+    Connection loaded;
+    ASSERT_TRUE(SQL_SUCCEEDED(loaded.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, loaded.Handle());
     Connection connection;
     ASSERT_EQ(SQL_SUCCESS,
         DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
