@@ -3,9 +3,10 @@
 // batch of 1000 rows, then nothing), "mute_probe" (no answer) and
 // "cancel_probe" (5000 rows at full speed), its host 1, which accepts
 // connections and never answers, its live host 2, its hosts 3, 4 and 5,
-// which hold connects on command, and its host 6, which reads nothing on
-// command. One SQLCancel ends a waiting fetch with HY008 and the statement
-// runs again however the manager took the cancel (with its thread
+// which hold connects on command, its host 6, which reads nothing on
+// command, and its host 7, which never answers a log-in and refuses
+// connects on command. One SQLCancel ends a waiting fetch with HY008 and the
+// statement runs again however the manager took the cancel (with its thread
 // protection and without); a cancel at any row of a long fetch cuts it with
 // an error, never as the end of the rows; an asynchronous statement
 // cancelled before its task begins ends with HY008 at the next poll; the
@@ -17,6 +18,7 @@
 // over, and alone fails the connect with 08001, or HYT00 at the login
 // timeout; the manager unloads the driver right after such a host kept the
 // reconnect thread waiting, and loads it again.
+#include "PassedOverHost.h"
 #include "StepHold.h"
 #include "Waiting.h"
 
@@ -902,18 +904,21 @@ TEST(Waits, ACancelAsAnExecutionHandsItsResultOverEndsIt)
 // unixODBC unloads a driver whose definition says DontDLClose=0 when its last
 // connection closes, and loads it again for the next one. Each connection
 // connects and queries, and the unload, right after the reconnect thread was
-// waiting for host 1, which never answers, leaves the process sound.
+// waiting for host 7, which never answers, leaves the process sound.
 TEST(Waits, TheManagerUnloadsTheDriverAfterEachConnectionAndLoadsItAgain)
 {
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);
+        // The reconnect thread reports on the hold until it ends: it goes
+        // after the connection.
+        StepHold firstPass(Step::HOLD_POOL_LOCK);
         Connection connection;
-        // Host 1 costs the connect this second.
-        ASSERT_EQ(SQL_SUCCESS,
-            DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
-        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-unloaded", { 2, 1 }))))
-            << Records(SQL_HANDLE_DBC, connection.Handle());
+        std::string failure;
+        const SQLRETURN connected = WithHostPassedOver(firstPass, 7,
+            [&connection] { return connection.Connect(ConnectionString("PelloxODBC-unloaded", { 2, 7 })); }, failure);
+        EXPECT_EQ("", failure);
+        ASSERT_TRUE(SQL_SUCCEEDED(connected)) << Records(SQL_HANDLE_DBC, connection.Handle());
         EXPECT_EQ("8", CountRegions(connection.NewStatement()));
     }
 }
