@@ -47,10 +47,12 @@ namespace
         explicit Session(const std::string& in_driver = "PelloxODBC") : Driver(in_driver)
         {
             DriverManager& dm = DriverManager::Get();
-            dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &Environment);
-            dm.SQLSetEnvAttr(Environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-            dm.SQLAllocHandle(SQL_HANDLE_DBC, Environment, &Connection);
-            EXPECT_TRUE(SQL_SUCCEEDED(Connect())) << Records(SQL_HANDLE_DBC, Connection);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &Environment));
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(Environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+                << Records(SQL_HANDLE_ENV, Environment);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, Environment, &Connection)) << Records(SQL_HANDLE_ENV, Environment);
+            const SQLRETURN connected = Connect();
+            EXPECT_TRUE(SQL_SUCCEEDED(connected)) << "SQLDriverConnect answered " << connected << ": " << Records(SQL_HANDLE_DBC, Connection);
         }
         SQLRETURN Connect()
         {
@@ -75,37 +77,56 @@ namespace
         return DriverManager::Get().SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS);
     }
 
+    // The call's name, its answer and the handle's records.
+    std::string Failed(const std::string& in_call, SQLRETURN in_answer, SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        return in_call + " answered " + std::to_string(in_answer) + ": " + Records(in_type, in_handle);
+    }
+
     // Executes the text on a new statement of the connection and fetches
     // in_rows rows (all of them when negative) into bound columns; then
-    // frees the statement, open cursor or not. The rows fetched, or -1.
-    long long Query(SQLHDBC in_connection, const std::string& in_sql, long long in_rows)
+    // frees the statement, open cursor or not. The rows fetched, or the
+    // call that failed.
+    std::string Query(SQLHDBC in_connection, const std::string& in_sql, long long in_rows)
     {
         DriverManager& dm = DriverManager::Get();
         SQLHSTMT statement = SQL_NULL_HSTMT;
-        if (dm.SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement) != SQL_SUCCESS)
+        const SQLRETURN allocated = dm.SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement);
+        if (allocated != SQL_SUCCESS)
         {
-            return -1;
+            return Failed("SQLAllocHandle(SQL_HANDLE_STMT)", allocated, SQL_HANDLE_DBC, in_connection);
         }
-        long long rows = -1;
         SQLBIGINT id = 0;
         char name[64] = {};
         SQLLEN lengths[2] = {};
-        if (ExecDirect(statement, in_sql) == SQL_SUCCESS &&
-            dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, &id, 0, &lengths[0]) == SQL_SUCCESS &&
-            dm.SQLBindCol(statement, 2, SQL_C_CHAR, name, sizeof(name), &lengths[1]) == SQL_SUCCESS)
+        std::string outcome;
+        SQLRETURN answer = ExecDirect(statement, in_sql);
+        if (answer != SQL_SUCCESS)
         {
-            rows = 0;
-            while ((in_rows < 0 || rows < in_rows) && SQL_SUCCEEDED(dm.SQLFetch(statement)))
-            {
-                ++rows;
-            }
+            outcome = Failed("SQLExecDirect", answer, SQL_HANDLE_STMT, statement);
+        }
+        else if ((answer = dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, &id, 0, &lengths[0])) != SQL_SUCCESS ||
+                 (answer = dm.SQLBindCol(statement, 2, SQL_C_CHAR, name, sizeof(name), &lengths[1])) != SQL_SUCCESS)
+        {
+            outcome = Failed("SQLBindCol", answer, SQL_HANDLE_STMT, statement);
         }
         else
         {
-            ADD_FAILURE() << Records(SQL_HANDLE_STMT, statement);
+            long long rows = 0;
+            while ((in_rows < 0 || rows < in_rows) && SQL_SUCCEEDED(answer = dm.SQLFetch(statement)))
+            {
+                ++rows;
+            }
+            outcome = (SQL_SUCCEEDED(answer) || answer == SQL_NO_DATA)
+                ? std::to_string(rows)
+                : Failed("SQLFetch after " + std::to_string(rows) + " rows", answer, SQL_HANDLE_STMT, statement);
         }
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
-        return rows;
+        const SQLRETURN freed = dm.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (freed != SQL_SUCCESS)
+        {
+            outcome += "; " + Failed("SQLFreeHandle(SQL_HANDLE_STMT)", freed, SQL_HANDLE_STMT, statement);
+        }
+        return outcome;
     }
 
     const char ORDERS_SQL[] = "SELECT order_id, channel FROM orders";
@@ -154,8 +175,8 @@ namespace
     // Each thread: whole results, then results left after a few rows.
     void Work(SQLHDBC in_connection)
     {
-        EXPECT_EQ(ORDERS, Query(in_connection, ORDERS_SQL, -1));
-        EXPECT_EQ(10, Query(in_connection, CROSS_SQL, 10));
+        EXPECT_EQ(std::to_string(ORDERS), Query(in_connection, ORDERS_SQL, -1));
+        EXPECT_EQ("10", Query(in_connection, CROSS_SQL, 10));
     }
 
     // The work on THREADS threads at once, each given its number.
@@ -196,7 +217,7 @@ TEST(Concurrency, StatementsFreedWithOpenCursors)
     OnThreads([&session](int t) {
         for (int i = 0; i < 2; ++i)
         {
-            EXPECT_EQ(t % 3, Query(session.Connection, CROSS_SQL, t % 3));
+            EXPECT_EQ(std::to_string(t % 3), Query(session.Connection, CROSS_SQL, t % 3));
         }
     });
 }
@@ -280,7 +301,7 @@ TEST(Concurrency, ConnectionClosedWhileItsStatementsRun)
 
         EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(session.Connection)) << Records(SQL_HANDLE_DBC, session.Connection);
         EXPECT_TRUE(SQL_SUCCEEDED(session.Connect())) << Records(SQL_HANDLE_DBC, session.Connection);
-        EXPECT_EQ(ORDERS, Query(session.Connection, ORDERS_SQL, -1));
+        EXPECT_EQ(std::to_string(ORDERS), Query(session.Connection, ORDERS_SQL, -1));
     }
 }
 
