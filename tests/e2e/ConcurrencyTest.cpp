@@ -20,9 +20,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -533,16 +535,69 @@ TEST(Concurrency, ACutsWarningStaysWithItsCall)
     session.Close();
 }
 
+namespace
+{
+    // Where the catalog readers stop between their calls, no cursor of
+    // theirs open, while the gate is closed.
+    class ReaderGate
+    {
+    public:
+        explicit ReaderGate(int in_readers) : m_readers(in_readers) {}
+
+        // A reader between its calls: waits here while the gate is closed.
+        void Pass()
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_stopped;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_closed; });
+            --m_stopped;
+        }
+
+        // A reader that ends, which passes no more.
+        void Leave()
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_stopped;
+            m_changed.notify_all();
+        }
+
+        // Closes the gate: whether every reader stopped at it (within a
+        // minute, so that a fault cannot hang the suite).
+        bool Close()
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_closed = true;
+            return m_changed.wait_for(lock, WAIT_WATCHDOG, [this] { return m_stopped == m_readers; });
+        }
+
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = false;
+            m_changed.notify_all();
+        }
+
+    private:
+        const int m_readers;
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        bool m_closed = false;
+        int m_stopped = 0;
+    };
+}
+
 // The current catalog set on a connection again and again, names of 1 to
 // 200 characters, while three threads run SQLPrimaryKeys on the regions
 // table on statements of their own (which reads it) and close the cursor.
 // No call reads a name that a set freed (AddressSanitizer would report it),
 // every catalog call succeeds or finds the name too long, a set is refused
-// only while a cursor is open, and SQLGetConnectAttr after each set reads
-// the name now current, whole. Through the manager without its thread
-// protection, which lets the calls of all four threads into the driver at
-// once; the connection's own calls stay on one thread, since the manager
-// then guards none of its own state.
+// only while a cursor is open (each round begins with a set while the
+// readers stop between their calls, which succeeds), and SQLGetConnectAttr
+// after each set reads the name now current, whole. Through the manager
+// without its thread protection, which lets the calls of all four threads
+// into the driver at once; the connection's own calls stay on one thread,
+// since the manager then guards none of its own state.
 TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
 {
     const size_t longest = 200;
@@ -554,16 +609,18 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
     const auto currentCatalog = [&]() -> std::string {
         std::vector<char> name(longest + 1);
         SQLINTEGER length = -1;
-        if (dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length) !=
-            SQL_SUCCESS)
+        const SQLRETURN read =
+            dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length);
+        if (read != SQL_SUCCESS)
         {
-            return "SQLGetConnectAttr: " + Records(SQL_HANDLE_DBC, session.Connection);
+            return Failed("SQLGetConnectAttr(SQL_ATTR_CURRENT_CATALOG)", read, SQL_HANDLE_DBC, session.Connection);
         }
-        const std::string read = name.data();
-        return (static_cast<size_t>(length) == read.size()) ? read : "\"" + read + "\" of length " + std::to_string(length);
+        const std::string text = name.data();
+        return (static_cast<size_t>(length) == text.size()) ? text : "\"" + text + "\" of length " + std::to_string(length);
     };
     std::atomic<bool> stop(false);
     std::vector<SQLHSTMT> statements(3, SQL_NULL_HSTMT);
+    ReaderGate gate(static_cast<int>(statements.size()));
     std::vector<std::future<std::string>> readers;
     for (SQLHSTMT& statement : statements)
     {
@@ -571,51 +628,74 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
     }
     for (SQLHSTMT statement : statements)
     {
-        readers.push_back(std::async(std::launch::async, [&dm, &stop, statement]() -> std::string {
+        readers.push_back(std::async(std::launch::async, [&dm, &stop, &gate, statement]() -> std::string {
             SQLCHAR table[] = "regions";
-            while (!stop.load())
+            std::string failure;
+            while (failure.empty() && !stop.load())
             {
                 // A current catalog beyond the data store's 128 characters
                 // is refused once read (HY090).
-                const SQLRETURN code = dm.SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, table, SQL_NTS);
-                if ((code != SQL_SUCCESS && Records(SQL_HANDLE_STMT, statement).compare(0, 6, "HY090 ") != 0) ||
-                    dm.SQLFreeStmt(statement, SQL_CLOSE) != SQL_SUCCESS)
+                const SQLRETURN read = dm.SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, table, SQL_NTS);
+                SQLRETURN closed = SQL_SUCCESS;
+                if (read != SQL_SUCCESS && Records(SQL_HANDLE_STMT, statement).compare(0, 6, "HY090 ") != 0)
                 {
-                    return "SQLPrimaryKeys: " + Records(SQL_HANDLE_STMT, statement);
+                    failure = Failed("SQLPrimaryKeys", read, SQL_HANDLE_STMT, statement);
+                }
+                else if ((closed = dm.SQLFreeStmt(statement, SQL_CLOSE)) != SQL_SUCCESS)
+                {
+                    failure = Failed("SQLFreeStmt(SQL_CLOSE)", closed, SQL_HANDLE_STMT, statement);
+                }
+                else
+                {
+                    gate.Pass();
                 }
             }
-            return std::string();
+            gate.Leave();
+            return failure;
         }));
     }
-    // A set while a catalog call's cursor is open is refused (24000) and
-    // leaves the name before it.
     std::string failure;
     std::string current = currentCatalog();
-    int made = 0;
+    // The name set, or a set refused with 24000 while a catalog call's
+    // cursor is open, which leaves the name before it; the name read after.
+    const auto set = [&](const std::string& in_name, bool in_cursorMayBeOpen) {
+        std::string name = in_name;
+        const SQLRETURN answer = dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS);
+        if (answer == SQL_SUCCESS)
+        {
+            current = in_name;
+        }
+        else if (!in_cursorMayBeOpen || Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
+        {
+            failure = Failed("SQLSetConnectAttr(SQL_ATTR_CURRENT_CATALOG, \"" + in_name + "\")" +
+                    (in_cursorMayBeOpen ? "" : " with no cursor open"),
+                answer, SQL_HANDLE_DBC, session.Connection);
+            return;
+        }
+        const std::string read = currentCatalog();
+        if (read != current)
+        {
+            failure = "read \"" + read + "\" after setting \"" + in_name + "\"";
+        }
+    };
     for (int round = 0; round < 10 && failure.empty(); ++round)
     {
+        if (!gate.Close())
+        {
+            failure = "the readers did not stop between their calls";
+        }
+        else
+        {
+            set(nameOf(longest - static_cast<size_t>(round)), false);
+        }
+        gate.Open();
         for (size_t length = 1; length <= longest && failure.empty(); ++length)
         {
-            std::string name = nameOf(length);
-            if (dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS) == SQL_SUCCESS)
-            {
-                current = name;
-                ++made;
-            }
-            else if (Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
-            {
-                failure = Records(SQL_HANDLE_DBC, session.Connection);
-            }
-            const std::string read = currentCatalog();
-            if (failure.empty() && read != current)
-            {
-                failure = "read \"" + read + "\" after setting \"" + name + "\"";
-            }
+            set(nameOf(length), true);
         }
     }
     stop = true;
     EXPECT_EQ("", failure);
-    EXPECT_LT(0, made);
     for (std::future<std::string>& reader : readers)
     {
         EXPECT_EQ("", reader.get());
