@@ -85,6 +85,7 @@ tests/e2e/e2e-env.sh start "$environment" "$PWD/$BUILD_DIR/tests/server/pellox-t
   "$PWD/tests/server/sample/analytics.sql" "$PWD/$BUILD_DIR/driver/libPelloxODBC64.so" \
   --host 127.0.0.1 --host 127.0.0.9 --host 127.0.0.10 --fault 1:never-answer --script "$PWD/tests/e2e/waits.script" \
   --host 127.0.0.11 --host 127.0.0.12 --host 127.0.0.13 --host 127.0.0.14 --control 127.0.0.1:0 \
+  --host 127.0.0.15 --host 127.0.0.16 --fault 7:never-answer --fault 8:never-answer \
   --sql "$PWD/tests/e2e/identifiers.sql"
 trap 'tests/e2e/e2e-env.sh stop "$environment"' EXIT
 

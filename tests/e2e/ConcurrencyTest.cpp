@@ -20,9 +20,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,10 +49,12 @@ namespace
         explicit Session(const std::string& in_driver = "PelloxODBC") : Driver(in_driver)
         {
             DriverManager& dm = DriverManager::Get();
-            dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &Environment);
-            dm.SQLSetEnvAttr(Environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-            dm.SQLAllocHandle(SQL_HANDLE_DBC, Environment, &Connection);
-            EXPECT_TRUE(SQL_SUCCEEDED(Connect())) << Records(SQL_HANDLE_DBC, Connection);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &Environment));
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLSetEnvAttr(Environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+                << Records(SQL_HANDLE_ENV, Environment);
+            EXPECT_EQ(SQL_SUCCESS, dm.SQLAllocHandle(SQL_HANDLE_DBC, Environment, &Connection)) << Records(SQL_HANDLE_ENV, Environment);
+            const SQLRETURN connected = Connect();
+            EXPECT_TRUE(SQL_SUCCEEDED(connected)) << "SQLDriverConnect answered " << connected << ": " << Records(SQL_HANDLE_DBC, Connection);
         }
         SQLRETURN Connect()
         {
@@ -75,37 +79,56 @@ namespace
         return DriverManager::Get().SQLExecDirect(in_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS);
     }
 
+    // The call's name, its answer and the handle's records.
+    std::string Failed(const std::string& in_call, SQLRETURN in_answer, SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        return in_call + " answered " + std::to_string(in_answer) + ": " + Records(in_type, in_handle);
+    }
+
     // Executes the text on a new statement of the connection and fetches
     // in_rows rows (all of them when negative) into bound columns; then
-    // frees the statement, open cursor or not. The rows fetched, or -1.
-    long long Query(SQLHDBC in_connection, const std::string& in_sql, long long in_rows)
+    // frees the statement, open cursor or not. The rows fetched, or the
+    // call that failed.
+    std::string Query(SQLHDBC in_connection, const std::string& in_sql, long long in_rows)
     {
         DriverManager& dm = DriverManager::Get();
         SQLHSTMT statement = SQL_NULL_HSTMT;
-        if (dm.SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement) != SQL_SUCCESS)
+        const SQLRETURN allocated = dm.SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &statement);
+        if (allocated != SQL_SUCCESS)
         {
-            return -1;
+            return Failed("SQLAllocHandle(SQL_HANDLE_STMT)", allocated, SQL_HANDLE_DBC, in_connection);
         }
-        long long rows = -1;
         SQLBIGINT id = 0;
         char name[64] = {};
         SQLLEN lengths[2] = {};
-        if (ExecDirect(statement, in_sql) == SQL_SUCCESS &&
-            dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, &id, 0, &lengths[0]) == SQL_SUCCESS &&
-            dm.SQLBindCol(statement, 2, SQL_C_CHAR, name, sizeof(name), &lengths[1]) == SQL_SUCCESS)
+        std::string outcome;
+        SQLRETURN answer = ExecDirect(statement, in_sql);
+        if (answer != SQL_SUCCESS)
         {
-            rows = 0;
-            while ((in_rows < 0 || rows < in_rows) && SQL_SUCCEEDED(dm.SQLFetch(statement)))
-            {
-                ++rows;
-            }
+            outcome = Failed("SQLExecDirect", answer, SQL_HANDLE_STMT, statement);
+        }
+        else if ((answer = dm.SQLBindCol(statement, 1, SQL_C_SBIGINT, &id, 0, &lengths[0])) != SQL_SUCCESS ||
+                 (answer = dm.SQLBindCol(statement, 2, SQL_C_CHAR, name, sizeof(name), &lengths[1])) != SQL_SUCCESS)
+        {
+            outcome = Failed("SQLBindCol", answer, SQL_HANDLE_STMT, statement);
         }
         else
         {
-            ADD_FAILURE() << Records(SQL_HANDLE_STMT, statement);
+            long long rows = 0;
+            while ((in_rows < 0 || rows < in_rows) && SQL_SUCCEEDED(answer = dm.SQLFetch(statement)))
+            {
+                ++rows;
+            }
+            outcome = (SQL_SUCCEEDED(answer) || answer == SQL_NO_DATA)
+                ? std::to_string(rows)
+                : Failed("SQLFetch after " + std::to_string(rows) + " rows", answer, SQL_HANDLE_STMT, statement);
         }
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeHandle(SQL_HANDLE_STMT, statement));
-        return rows;
+        const SQLRETURN freed = dm.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        if (freed != SQL_SUCCESS)
+        {
+            outcome += "; " + Failed("SQLFreeHandle(SQL_HANDLE_STMT)", freed, SQL_HANDLE_STMT, statement);
+        }
+        return outcome;
     }
 
     const char ORDERS_SQL[] = "SELECT order_id, channel FROM orders";
@@ -154,8 +177,8 @@ namespace
     // Each thread: whole results, then results left after a few rows.
     void Work(SQLHDBC in_connection)
     {
-        EXPECT_EQ(ORDERS, Query(in_connection, ORDERS_SQL, -1));
-        EXPECT_EQ(10, Query(in_connection, CROSS_SQL, 10));
+        EXPECT_EQ(std::to_string(ORDERS), Query(in_connection, ORDERS_SQL, -1));
+        EXPECT_EQ("10", Query(in_connection, CROSS_SQL, 10));
     }
 
     // The work on THREADS threads at once, each given its number.
@@ -196,7 +219,7 @@ TEST(Concurrency, StatementsFreedWithOpenCursors)
     OnThreads([&session](int t) {
         for (int i = 0; i < 2; ++i)
         {
-            EXPECT_EQ(t % 3, Query(session.Connection, CROSS_SQL, t % 3));
+            EXPECT_EQ(std::to_string(t % 3), Query(session.Connection, CROSS_SQL, t % 3));
         }
     });
 }
@@ -280,7 +303,7 @@ TEST(Concurrency, ConnectionClosedWhileItsStatementsRun)
 
         EXPECT_EQ(SQL_SUCCESS, dm.SQLDisconnect(session.Connection)) << Records(SQL_HANDLE_DBC, session.Connection);
         EXPECT_TRUE(SQL_SUCCEEDED(session.Connect())) << Records(SQL_HANDLE_DBC, session.Connection);
-        EXPECT_EQ(ORDERS, Query(session.Connection, ORDERS_SQL, -1));
+        EXPECT_EQ(std::to_string(ORDERS), Query(session.Connection, ORDERS_SQL, -1));
     }
 }
 
@@ -512,16 +535,69 @@ TEST(Concurrency, ACutsWarningStaysWithItsCall)
     session.Close();
 }
 
+namespace
+{
+    // Where the catalog readers stop between their calls, no cursor of
+    // theirs open, while the gate is closed.
+    class ReaderGate
+    {
+    public:
+        explicit ReaderGate(int in_readers) : m_readers(in_readers) {}
+
+        // A reader between its calls: waits here while the gate is closed.
+        void Pass()
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_stopped;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return !m_closed; });
+            --m_stopped;
+        }
+
+        // A reader that ends, which passes no more.
+        void Leave()
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_stopped;
+            m_changed.notify_all();
+        }
+
+        // Closes the gate: whether every reader stopped at it (within a
+        // minute, so that a fault cannot hang the suite).
+        bool Close()
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_closed = true;
+            return m_changed.wait_for(lock, WAIT_WATCHDOG, [this] { return m_stopped == m_readers; });
+        }
+
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = false;
+            m_changed.notify_all();
+        }
+
+    private:
+        const int m_readers;
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        bool m_closed = false;
+        int m_stopped = 0;
+    };
+}
+
 // The current catalog set on a connection again and again, names of 1 to
 // 200 characters, while three threads run SQLPrimaryKeys on the regions
 // table on statements of their own (which reads it) and close the cursor.
 // No call reads a name that a set freed (AddressSanitizer would report it),
 // every catalog call succeeds or finds the name too long, a set is refused
-// only while a cursor is open, and SQLGetConnectAttr after each set reads
-// the name now current, whole. Through the manager without its thread
-// protection, which lets the calls of all four threads into the driver at
-// once; the connection's own calls stay on one thread, since the manager
-// then guards none of its own state.
+// only while a cursor is open (each round begins with a set while the
+// readers stop between their calls, which succeeds), and SQLGetConnectAttr
+// after each set reads the name now current, whole. Through the manager
+// without its thread protection, which lets the calls of all four threads
+// into the driver at once; the connection's own calls stay on one thread,
+// since the manager then guards none of its own state.
 TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
 {
     const size_t longest = 200;
@@ -533,16 +609,18 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
     const auto currentCatalog = [&]() -> std::string {
         std::vector<char> name(longest + 1);
         SQLINTEGER length = -1;
-        if (dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length) !=
-            SQL_SUCCESS)
+        const SQLRETURN read =
+            dm.SQLGetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, name.data(), static_cast<SQLINTEGER>(name.size()), &length);
+        if (read != SQL_SUCCESS)
         {
-            return "SQLGetConnectAttr: " + Records(SQL_HANDLE_DBC, session.Connection);
+            return Failed("SQLGetConnectAttr(SQL_ATTR_CURRENT_CATALOG)", read, SQL_HANDLE_DBC, session.Connection);
         }
-        const std::string read = name.data();
-        return (static_cast<size_t>(length) == read.size()) ? read : "\"" + read + "\" of length " + std::to_string(length);
+        const std::string text = name.data();
+        return (static_cast<size_t>(length) == text.size()) ? text : "\"" + text + "\" of length " + std::to_string(length);
     };
     std::atomic<bool> stop(false);
     std::vector<SQLHSTMT> statements(3, SQL_NULL_HSTMT);
+    ReaderGate gate(static_cast<int>(statements.size()));
     std::vector<std::future<std::string>> readers;
     for (SQLHSTMT& statement : statements)
     {
@@ -550,51 +628,74 @@ TEST(Concurrency, CurrentCatalogSetBesideItsReaders)
     }
     for (SQLHSTMT statement : statements)
     {
-        readers.push_back(std::async(std::launch::async, [&dm, &stop, statement]() -> std::string {
+        readers.push_back(std::async(std::launch::async, [&dm, &stop, &gate, statement]() -> std::string {
             SQLCHAR table[] = "regions";
-            while (!stop.load())
+            std::string failure;
+            while (failure.empty() && !stop.load())
             {
                 // A current catalog beyond the data store's 128 characters
                 // is refused once read (HY090).
-                const SQLRETURN code = dm.SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, table, SQL_NTS);
-                if ((code != SQL_SUCCESS && Records(SQL_HANDLE_STMT, statement).compare(0, 6, "HY090 ") != 0) ||
-                    dm.SQLFreeStmt(statement, SQL_CLOSE) != SQL_SUCCESS)
+                const SQLRETURN read = dm.SQLPrimaryKeys(statement, nullptr, 0, nullptr, 0, table, SQL_NTS);
+                SQLRETURN closed = SQL_SUCCESS;
+                if (read != SQL_SUCCESS && Records(SQL_HANDLE_STMT, statement).compare(0, 6, "HY090 ") != 0)
                 {
-                    return "SQLPrimaryKeys: " + Records(SQL_HANDLE_STMT, statement);
+                    failure = Failed("SQLPrimaryKeys", read, SQL_HANDLE_STMT, statement);
+                }
+                else if ((closed = dm.SQLFreeStmt(statement, SQL_CLOSE)) != SQL_SUCCESS)
+                {
+                    failure = Failed("SQLFreeStmt(SQL_CLOSE)", closed, SQL_HANDLE_STMT, statement);
+                }
+                else
+                {
+                    gate.Pass();
                 }
             }
-            return std::string();
+            gate.Leave();
+            return failure;
         }));
     }
-    // A set while a catalog call's cursor is open is refused (24000) and
-    // leaves the name before it.
     std::string failure;
     std::string current = currentCatalog();
-    int made = 0;
+    // The name set, or a set refused with 24000 while a catalog call's
+    // cursor is open, which leaves the name before it; the name read after.
+    const auto set = [&](const std::string& in_name, bool in_cursorMayBeOpen) {
+        std::string name = in_name;
+        const SQLRETURN answer = dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS);
+        if (answer == SQL_SUCCESS)
+        {
+            current = in_name;
+        }
+        else if (!in_cursorMayBeOpen || Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
+        {
+            failure = Failed("SQLSetConnectAttr(SQL_ATTR_CURRENT_CATALOG, \"" + in_name + "\")" +
+                    (in_cursorMayBeOpen ? "" : " with no cursor open"),
+                answer, SQL_HANDLE_DBC, session.Connection);
+            return;
+        }
+        const std::string read = currentCatalog();
+        if (read != current)
+        {
+            failure = "read \"" + read + "\" after setting \"" + in_name + "\"";
+        }
+    };
     for (int round = 0; round < 10 && failure.empty(); ++round)
     {
+        if (!gate.Close())
+        {
+            failure = "the readers did not stop between their calls";
+        }
+        else
+        {
+            set(nameOf(longest - static_cast<size_t>(round)), false);
+        }
+        gate.Open();
         for (size_t length = 1; length <= longest && failure.empty(); ++length)
         {
-            std::string name = nameOf(length);
-            if (dm.SQLSetConnectAttr(session.Connection, SQL_ATTR_CURRENT_CATALOG, &name[0], SQL_NTS) == SQL_SUCCESS)
-            {
-                current = name;
-                ++made;
-            }
-            else if (Records(SQL_HANDLE_DBC, session.Connection).compare(0, 6, "24000 ") != 0)
-            {
-                failure = Records(SQL_HANDLE_DBC, session.Connection);
-            }
-            const std::string read = currentCatalog();
-            if (failure.empty() && read != current)
-            {
-                failure = "read \"" + read + "\" after setting \"" + name + "\"";
-            }
+            set(nameOf(length), true);
         }
     }
     stop = true;
     EXPECT_EQ("", failure);
-    EXPECT_LT(0, made);
     for (std::future<std::string>& reader : readers)
     {
         EXPECT_EQ("", reader.get());

@@ -34,8 +34,6 @@ namespace
         WAITING_FOR_THE_SERVER
     };
 
-    // Where the call about to wait behind another statement's call is held.
-    constexpr const char* WAIT_FOR_CONNECTION = "WaitForConnection_EnterConnectionLock";
     // A wide text about to be copied for a posted call.
     constexpr const char* COPY_TEXT = "CopyText_StatementTextTask";
 
@@ -354,7 +352,7 @@ namespace
         }
         else
         {
-            StepHold waiting(WAIT_FOR_CONNECTION);
+            StepHold waiting(Step::WAIT_FOR_CONNECTION);
             std::future<SQLRETURN> called = RunJoined(waiting, [&] { return in_case.m_call(io_session); });
             if (!waiting.WaitUntilHeld())
             {

@@ -201,8 +201,10 @@ TEST(DirectCancel, ACallThatGaveUpWaitingLeavesTheFetchInsideToTheCancel)
         ApiSession<DirectDriver>& session = connectionHolder.m_session;
         const SQLHSTMT statement = session.Statement();
         ASSERT_TRUE(statement != SQL_NULL_HSTMT);
-        ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
+        // The execution has no limit to be answered within; the calls after
+        // it have their second.
         ASSERT_EQ(SQL_SUCCESS, session.Execute(statement, Sql::FIVE_BATCHES)) << driver.Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
 
         StepHold fetchHold(Step::WAIT_FOR_MESSAGE);
         std::future<std::string> fetched = std::async(std::launch::async, [&] {

@@ -55,10 +55,10 @@ namespace KolvoE2E
             return result;
         }
 
-        // Connects (with the login timeout, 0 for none), executes the
-        // statement and fetches its first row, disconnects: the first
-        // column's value as text, or the failing step and its records.
-        std::string FirstValue(const std::string& in_connection, const std::string& in_sql, SQLULEN in_loginTimeout = 0) const
+        // Connects, executes the statement and fetches its first row,
+        // disconnects: the first column's value as text, or the failing step
+        // and its records.
+        std::string FirstValue(const std::string& in_connection, const std::string& in_sql) const
         {
             SQLHENV environment = SQL_NULL_HENV;
             SQLHDBC connection = SQL_NULL_HDBC;
@@ -68,7 +68,6 @@ namespace KolvoE2E
             }
             SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
             SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-            SQLSetConnectAttr(connection, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_loginTimeout), 0);
             std::string outcome;
             std::string text = in_connection;
             if (!SQL_SUCCEEDED(SQLDriverConnect(

@@ -22,6 +22,7 @@
 #include "ConnectionSetRounds.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "PassedOverHost.h"
 #include "StepHold.h"
 #include "WarningRounds.h"
 #include "platform/OpenDescriptors.h"
@@ -44,17 +45,21 @@ using namespace KolvoE2E;
 TEST(DriverLoad, EachLoadConnectsAndQueriesAndEachUnloadLeavesTheProcessSound)
 {
     setenv("KOLVOINI", "/dev/null", 1);
-    // Host 2 answers; host 1 accepts connections and never answers, so that
-    // the reconnect thread is waiting for it when the connection closes. The
-    // login timeout bounds what host 1 costs each connect.
+    // Host 2 answers; host 8 never answers, so that the reconnect thread is
+    // waiting for it when the connection closes.
     const std::string connection =
-        "DRIVER={PelloxODBC};SERVER=" + Endpoint(2) + "," + Endpoint(1) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
+        "DRIVER={PelloxODBC};SERVER=" + Endpoint(2) + "," + Endpoint(8) + ";DATABASE=pellox;UID=pellox;PWD=pellox";
     for (int cycle = 0; cycle < 8; ++cycle)
     {
         SCOPED_TRACE(cycle);
+        // The reconnect thread reports on the hold until it ends: it goes
+        // after the driver.
+        StepHold firstPass(Step::HOLD_POOL_LOCK);
         DirectDriver driver;
         ASSERT_TRUE(driver.Load()) << dlerror();
-        EXPECT_EQ("8", driver.FirstValue(connection, "SELECT COUNT(*) FROM regions", 2));
+        std::string failure;
+        EXPECT_EQ("8", WithHostPassedOver(firstPass, 8, [&] { return driver.FirstValue(connection, "SELECT COUNT(*) FROM regions"); }, failure));
+        EXPECT_EQ("", failure);
         EXPECT_EQ(0, driver.Unload()) << dlerror();
     }
 }

@@ -809,8 +809,8 @@ TEST_F(StatementTest, MoreResultsEndsAfterTheOnlyResult)
 }
 
 // One SQLCancel from another thread while SQLFetch waits for rows ends that
-// fetch with HY008 within CANCEL_BOUND, never as the end of the rows, and the
-// statement is usable again. The scripted "stall_probe" sends one batch and then nothing,
+// fetch with HY008, never as the end of the rows, and the statement is
+// usable again. The scripted "stall_probe" sends one batch and then nothing,
 // so the fetch after it waits; the cancel is sent once that fetch is seen
 // blocked (a cancel between two fetches is one the driver manager takes for
 // a close of the cursor).

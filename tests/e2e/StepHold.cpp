@@ -102,6 +102,12 @@ namespace KolvoE2E
         m_changed.notify_all();
     }
 
+    int StepHold::Seen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+
     void StepHold::Read()
     {
         std::string message;

@@ -74,6 +74,9 @@ namespace KolvoE2E
         // once, or its request not taken whole at once), its host pool's
         // lock held.
         constexpr const char* WAIT_FOR_HOST = "WaitForHost_sendQuery";
+        // A statement's call about to wait behind another statement's call
+        // for the connection.
+        constexpr const char* WAIT_FOR_CONNECTION = "WaitForConnection_EnterConnectionLock";
         // A fetch about to take the next message of rows, queued or not: its
         // wait for the server not begun.
         constexpr const char* WAIT_FOR_MESSAGE = "WaitForMessage_TakeMessage";
@@ -158,6 +161,9 @@ namespace KolvoE2E
         // Whether a joined thread reached the step (true), or every joined
         // thread left first (false), within a minute.
         bool WaitUntilHeldOrLeft();
+
+        // The reports of the step counted so far (from when it was armed).
+        int Seen();
 
     private:
         void Read();

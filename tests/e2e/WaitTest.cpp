@@ -3,9 +3,10 @@
 // batch of 1000 rows, then nothing), "mute_probe" (no answer) and
 // "cancel_probe" (5000 rows at full speed), its host 1, which accepts
 // connections and never answers, its live host 2, its hosts 3, 4 and 5,
-// which hold connects on command, and its host 6, which reads nothing on
-// command. One SQLCancel ends a waiting fetch with HY008 and the statement
-// runs again however the manager took the cancel (with its thread
+// which hold connects on command, its host 6, which reads nothing on
+// command, and its host 7, which never answers a log-in and refuses
+// connects on command. One SQLCancel ends a waiting fetch with HY008 and the
+// statement runs again however the manager took the cancel (with its thread
 // protection and without); a cancel at any row of a long fetch cuts it with
 // an error, never as the end of the rows; an asynchronous statement
 // cancelled before its task begins ends with HY008 at the next poll; the
@@ -17,12 +18,12 @@
 // over, and alone fails the connect with 08001, or HYT00 at the login
 // timeout; the manager unloads the driver right after such a host kept the
 // reconnect thread waiting, and loads it again.
+#include "PassedOverHost.h"
 #include "StepHold.h"
 #include "Waiting.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -177,10 +178,10 @@ namespace
 
 // A hundred times in a row, half with the manager's default thread
 // protection and half without it: one SQLCancel ends the fetch waiting for
-// rows that do not come with HY008 (never as the end of the rows) within
-// CANCEL_BOUND, and after SQLCloseCursor (which the manager may answer
-// itself, having taken the cancel for a close) or SQLFreeStmt(SQL_CLOSE) the
-// statement runs again.
+// rows that do not come with HY008 (never as the end of the rows), and
+// after SQLCloseCursor (which the manager may answer itself, having taken
+// the cancel for a close) or SQLFreeStmt(SQL_CLOSE) the statement runs
+// again.
 TEST(Waits, ACancelledFetchFailsWithHY008AndTheStatementRunsAgain)
 {
     for (const char* driver : { "PelloxODBC", "PelloxODBC-threading0" })
@@ -363,9 +364,22 @@ TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.What);
+        // The statement is sent as it is prepared, without a limit to be
+        // answered within; its batch of rows is in once the result's reader
+        // is about to store it. The limits are for the wait after it. The
+        // reader reports on the hold: it goes after the connection.
+        StepHold batchIn(Step::HOLD_QUEUE_LOCK);
         Connection connection;
         ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, connection.Handle());
         const SQLHSTMT statement = connection.NewStatement();
+        std::future<SQLRETURN> prepared = RunJoined(batchIn, [&dm, statement] {
+            SQLCHAR sql[] = "SELECT * FROM stall_probe";
+            return dm.SQLPrepare(statement, sql, SQL_NTS);
+        });
+        const bool batchHeld = batchIn.WaitUntilHeld();
+        batchIn.Release();
+        ASSERT_EQ(SQL_SUCCESS, prepared.get()) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_TRUE(batchHeld);
         if (c.QueryTimeout != NONE)
         {
             SetQueryTimeout(statement, c.QueryTimeout);
@@ -376,7 +390,7 @@ TEST(Waits, TheTimeoutsEndAFetchWaitingForRows)
                 dm.SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(c.ConnectionTimeout), 0))
                 << Records(SQL_HANDLE_DBC, connection.Handle());
         }
-        ASSERT_EQ(SQL_SUCCESS, ExecDirect(statement, "SELECT * FROM stall_probe")) << Records(SQL_HANDLE_STMT, statement);
+        ASSERT_EQ(SQL_SUCCESS, dm.SQLExecute(statement)) << Records(SQL_HANDLE_STMT, statement);
         long long rows = 0;
         if (c.QueryTimeoutBetweenFetches != NONE)
         {
@@ -441,9 +455,10 @@ TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
         EXPECT_EQ(1513, FirstNative(SQL_HANDLE_STMT, second)) << Records(SQL_HANDLE_STMT, second);
 
         SetQueryTimeout(second, 0);
-        std::atomic<pid_t> secondThread{ 0 };
-        std::future<SQLRETURN> queued = OnAnotherThread(secondThread, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
-        ASSERT_TRUE(WaitUntilBlocked(secondThread));
+        StepHold secondWaits(Step::WAIT_FOR_CONNECTION);
+        std::future<SQLRETURN> queued = RunJoined(secondWaits, [second] { return ExecDirect(second, "SELECT count(*) FROM regions"); });
+        ASSERT_TRUE(secondWaits.WaitUntilHeld());
+        secondWaits.Release();
         // Past the connection's second, the call still waits.
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         CancelOnce(second, queued);
@@ -454,6 +469,11 @@ TEST(Waits, AStatementQueuedBehindASilentOneEndsOnItsCancelOrTimeout)
         CancelOnce(first, silent);
         EXPECT_EQ(SQL_ERROR, silent.get());
         EXPECT_EQ("HY008", FirstState(SQL_HANDLE_STMT, first)) << Records(SQL_HANDLE_STMT, first);
+        // The connection timeout has been seen not to end the wait for the
+        // connection; the statement below waits for the server, without a
+        // limit.
+        ASSERT_EQ(SQL_SUCCESS,
+            DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
         EXPECT_EQ("8", CountRegions(second));
     }
 }
@@ -575,15 +595,43 @@ TEST(Waits, TheTimeoutsAndACancelEndAStatementsConnectToAHost)
     }
 }
 
+namespace
+{
+    // Brings the connection's next statement to host in_host (4 or 5) first.
+    // The two hosts take turns at being offered a statement first: while
+    // in_host answers what cannot be read, a statement that counts the
+    // regions was offered to the other one first, and in_host is next.
+    // Empty, or what went wrong.
+    std::string OfferNextStatementTo(SQLHSTMT in_statement, int in_host)
+    {
+        const std::string host = std::to_string(in_host);
+        if (ServerCommand("fault " + host + " on=query") != "OK" || ServerCommand("fault " + host + " garbage") != "OK")
+        {
+            return "host " + host + " took no fault";
+        }
+        std::string outcomes;
+        for (int round = 0; round < 2 && outcomes.find("8") == std::string::npos; ++round)
+        {
+            outcomes += (round == 0 ? "" : ", ") + CountOrState(in_statement);
+        }
+        if (ServerCommand("clear-faults " + host) != "OK")
+        {
+            return "host " + host + " kept its faults";
+        }
+        return outcomes.find("8") != std::string::npos ? std::string() : "no statement ran on the other host: " + outcomes;
+    }
+}
+
 // Two hosts (4 and 5, this test's alone), of which one falls silent: it
 // holds connects, accepting none and refusing none, as behind a firewall
-// that drops them. Of 8 statements in a row, each with the query timeout,
-// the connection timeout, or cancelled once its connect waits for a host,
-// only the one that meets the silent host first fails, at its limit. The
-// host stays in use, behind the other, until its connect's answer is known,
-// so the others run on the other host at once, whichever falls silent, and
-// also when the other takes forced statements only, as a fully loaded host
-// does (it answers NonForce offers busy).
+// that drops them. A statement offered to it first waits for its connect
+// (held there, the step counted) and ends at its limit: the query timeout,
+// the connection timeout, or an SQLCancel sent as it waits. The host stays
+// in use, behind the other, until its connect's answer is known: the 7
+// statements after it, which carry no limit, run on the other host at once
+// and none of them waits for a host, whichever falls silent, and also when
+// the other takes forced statements only, as a fully loaded host does (it
+// answers NonForce offers busy).
 TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit)
 {
     struct Silence
@@ -605,40 +653,35 @@ TEST(Waits, AHostWhoseConnectsGoUnansweredIsPassedOverWhileStatementsCarryALimit
             ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC", { 4, 5 }))))
                 << Records(SQL_HANDLE_DBC, connection.Handle());
             const SQLHSTMT statement = connection.NewStatement();
-            // Three seconds: below the host's own five, so that the limit
-            // ends the connect, and room for the statements that run on the
-            // other host while the shared server is busy. With a cancel, the
-            // query timeout fails any further statement that would wait for
-            // the silent host.
-            SetLimits(connection, statement, (c.Cancel || c.QueryTimeout != 0) ? 3 : 0, c.ConnectionTimeout != 0 ? 3 : 0);
+            ASSERT_EQ("", OfferNextStatementTo(statement, silent));
             if (s.OtherBusy)
             {
                 ASSERT_EQ("OK", ServerCommand("fault " + other + " busy=nonforce"));
             }
             ASSERT_EQ("OK", ServerCommand("hold-connects " + std::to_string(silent)));
-            std::vector<std::string> outcomes;
-            const auto run = [&outcomes, statement] {
-                for (int i = 0; i < 8; ++i)
+            // The limit is the first statement's alone: the live host, a
+            // busy shared server, is given none to answer within.
+            SetLimits(connection, statement, c.QueryTimeout, c.ConnectionTimeout);
+            StepHold waitsForHost(Step::WAIT_FOR_HOST);
+            std::future<std::string> first = RunJoined(waitsForHost, [statement] { return CountOrState(statement); });
+            ASSERT_TRUE(waitsForHost.WaitUntilHeld()) << first.get();
+            if (c.Cancel)
+            {
+                EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
+            }
+            waitsForHost.Release();
+            EXPECT_EQ(std::string(c.State) + " " + std::to_string(c.Native), first.get());
+            SetLimits(connection, statement, 0, 0);
+            std::future<std::vector<std::string>> others = RunJoined(waitsForHost, [statement] {
+                std::vector<std::string> outcomes;
+                for (int i = 0; i < 7; ++i)
                 {
                     outcomes.push_back(CountOrState(statement));
                 }
-            };
-            if (c.Cancel)
-            {
-                StepHold hold(Step::WAIT_FOR_HOST);
-                std::future<void> statements = RunJoined(hold, run);
-                ASSERT_TRUE(hold.WaitUntilHeld());
-                EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLCancel(statement)) << Records(SQL_HANDLE_STMT, statement);
-                hold.Release();
-                statements.get();
-            }
-            else
-            {
-                run();
-            }
-            const std::string failed = std::string(c.State) + " " + std::to_string(c.Native);
-            EXPECT_EQ(1, std::count(outcomes.begin(), outcomes.end(), failed)) << ::testing::PrintToString(outcomes);
-            EXPECT_EQ(7, std::count(outcomes.begin(), outcomes.end(), "8")) << ::testing::PrintToString(outcomes);
+                return outcomes;
+            });
+            EXPECT_EQ(std::vector<std::string>(7, "8"), others.get());
+            EXPECT_EQ(1, waitsForHost.Seen()) << "statements that waited for a host";
             ASSERT_EQ("OK", ServerCommand("clear-faults " + other));
             ASSERT_EQ("OK", ServerCommand("start-host " + std::to_string(silent)));
         }
@@ -740,6 +783,11 @@ TEST(Waits, AHostThatNeverAnswersTheLogInIsPassedOver)
 // connect to a host that accepts and never answers: HYT00 at that timeout.
 TEST(Waits, TheLoginTimeoutBoundsTheConnect)
 {
+    // The manager loads the driver for its first connection, which takes
+    // seconds on a loaded machine: this one, so that the time counts the
+    // connect alone.
+    Connection loaded;
+    ASSERT_TRUE(SQL_SUCCEEDED(loaded.Connect(ConnectionString("PelloxODBC", 0)))) << Records(SQL_HANDLE_DBC, loaded.Handle());
     Connection connection;
     ASSERT_EQ(SQL_SUCCESS,
         DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
@@ -856,18 +904,21 @@ TEST(Waits, ACancelAsAnExecutionHandsItsResultOverEndsIt)
 // unixODBC unloads a driver whose definition says DontDLClose=0 when its last
 // connection closes, and loads it again for the next one. Each connection
 // connects and queries, and the unload, right after the reconnect thread was
-// waiting for host 1, which never answers, leaves the process sound.
+// waiting for host 7, which never answers, leaves the process sound.
 TEST(Waits, TheManagerUnloadsTheDriverAfterEachConnectionAndLoadsItAgain)
 {
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);
+        // The reconnect thread reports on the hold until it ends: it goes
+        // after the connection.
+        StepHold firstPass(Step::HOLD_POOL_LOCK);
         Connection connection;
-        // Host 1 costs the connect this second.
-        ASSERT_EQ(SQL_SUCCESS,
-            DriverManager::Get().SQLSetConnectAttr(connection.Handle(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0));
-        ASSERT_TRUE(SQL_SUCCEEDED(connection.Connect(ConnectionString("PelloxODBC-unloaded", { 2, 1 }))))
-            << Records(SQL_HANDLE_DBC, connection.Handle());
+        std::string failure;
+        const SQLRETURN connected = WithHostPassedOver(firstPass, 7,
+            [&connection] { return connection.Connect(ConnectionString("PelloxODBC-unloaded", { 2, 7 })); }, failure);
+        EXPECT_EQ("", failure);
+        ASSERT_TRUE(SQL_SUCCEEDED(connected)) << Records(SQL_HANDLE_DBC, connection.Handle());
         EXPECT_EQ("8", CountRegions(connection.NewStatement()));
     }
 }

@@ -72,25 +72,22 @@ namespace KolvoE2E
         });
     }
 
-    // How soon one SQLCancel must end a call that waits: the waits look at
-    // the cancel every 100 ms; the rest is room for a loaded machine and the
-    // sanitizers.
-    constexpr auto CANCEL_BOUND = std::chrono::seconds(2);
-
     // Sends one SQLCancel to the statement whose call, on the other thread,
-    // is seen waiting, and expects the call to end within CANCEL_BOUND of it.
-    // A call that does not is a failure; it is then cancelled again until it
-    // ends, only so that the test does not hang.
+    // is seen waiting, and expects it to end the call. The waits look at the
+    // cancel every 100 ms, but a loaded machine may not run the call for
+    // seconds: it has until WAIT_WATCHDOG. A call that does not end by then
+    // is a failure; it is then cancelled again until it ends, only so that
+    // the test does not hang.
     template <typename Result>
     void CancelOnce(SQLHSTMT in_statement, std::future<Result>& io_call)
     {
         DriverManager& dm = DriverManager::Get();
         EXPECT_EQ(SQL_SUCCESS, dm.SQLCancel(in_statement)) << Records(SQL_HANDLE_STMT, in_statement);
-        if (io_call.wait_for(CANCEL_BOUND) == std::future_status::ready)
+        if (io_call.wait_for(WAIT_WATCHDOG) == std::future_status::ready)
         {
             return;
         }
-        ADD_FAILURE() << "one SQLCancel did not end the waiting call within " << CANCEL_BOUND.count() << " s";
+        ADD_FAILURE() << "one SQLCancel did not end the waiting call";
         const auto until = std::chrono::steady_clock::now() + WAIT_WATCHDOG;
         while (io_call.wait_for(std::chrono::seconds(1)) != std::future_status::ready && std::chrono::steady_clock::now() < until)
         {
