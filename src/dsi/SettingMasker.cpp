@@ -2,17 +2,49 @@
 
 #include "dsi/interfaces/IConnection.h"
 
+#include <cstring>
+
 namespace Kolvo
 {
 namespace DSI
 {
     using namespace Support;
 
+    namespace
+    {
+        // Whether the key's units hold the word (upper-case ASCII) in any
+        // case: folded here, so that no key is copied and no string made for
+        // every setting a connect reads.
+        bool Holds(const UChar* in_key, int32_t in_length, const char* in_word)
+        {
+            const int32_t size = static_cast<int32_t>(std::strlen(in_word));
+            for (int32_t start = 0; start + size <= in_length; ++start)
+            {
+                int32_t matched = 0;
+                while (matched < size)
+                {
+                    const UChar unit = in_key[start + matched];
+                    const UChar upper = ((unit >= u'a') && (unit <= u'z')) ? static_cast<UChar>(unit - (u'a' - u'A')) : unit;
+                    if (upper != static_cast<UChar>(in_word[matched]))
+                    {
+                        break;
+                    }
+                    ++matched;
+                }
+                if (matched == size)
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+
     bool SettingMasker::NamesPassword(const kolvo_wstring& in_key)
     {
-        kolvo_wstring key = in_key;
-        key.ToUpper();
-        return (key.Find(kolvo_wstring(L"PWD")) >= 0) || (key.Find(kolvo_wstring(L"PASSWORD")) >= 0);
+        const UChar* const key = in_key.GetConstBuffer();
+        const int32_t length = (key == nullptr) ? 0 : in_key.GetLength();
+        return Holds(key, length, "PWD") || Holds(key, length, "PASSWORD");
     }
 
     bool SettingMasker::IsSensitive(IConnection* in_connection, const kolvo_wstring& in_key)
