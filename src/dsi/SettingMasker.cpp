@@ -2,6 +2,7 @@
 
 #include "dsi/interfaces/IConnection.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kolvo
@@ -17,21 +18,13 @@ namespace DSI
         // every setting a connect reads.
         bool Holds(const UChar* in_key, int32_t in_length, const char* in_word)
         {
+            const auto sameFolded = [](char in_upper, UChar in_unit) {
+                return (((in_unit >= u'a') && (in_unit <= u'z')) ? in_unit - (u'a' - u'A') : in_unit) == static_cast<UChar>(in_upper);
+            };
             const int32_t size = static_cast<int32_t>(std::strlen(in_word));
             for (int32_t start = 0; start + size <= in_length; ++start)
             {
-                int32_t matched = 0;
-                while (matched < size)
-                {
-                    const UChar unit = in_key[start + matched];
-                    const UChar upper = ((unit >= u'a') && (unit <= u'z')) ? static_cast<UChar>(unit - (u'a' - u'A')) : unit;
-                    if (upper != static_cast<UChar>(in_word[matched]))
-                    {
-                        break;
-                    }
-                    ++matched;
-                }
-                if (matched == size)
+                if (std::equal(in_word, in_word + size, in_key + start, sameFolded))
                 {
                     return true;
                 }

@@ -610,15 +610,18 @@ namespace
             return "host " + host + " took no fault";
         }
         std::string outcomes;
-        for (int round = 0; round < 2 && outcomes.find("8") == std::string::npos; ++round)
+        bool ran = false;
+        for (int round = 0; round < 2 && !ran; ++round)
         {
-            outcomes += (round == 0 ? "" : ", ") + CountOrState(in_statement);
+            const std::string outcome = CountOrState(in_statement);
+            ran = (outcome == "8");
+            outcomes += (round == 0 ? "" : ", ") + outcome;
         }
         if (ServerCommand("clear-faults " + host) != "OK")
         {
             return "host " + host + " kept its faults";
         }
-        return outcomes.find("8") != std::string::npos ? std::string() : "no statement ran on the other host: " + outcomes;
+        return ran ? std::string() : "no statement ran on the other host: " + outcomes;
     }
 }
 
