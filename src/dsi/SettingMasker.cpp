@@ -19,7 +19,8 @@ namespace DSI
         bool Holds(const UChar* in_key, int32_t in_length, const char* in_word)
         {
             const auto sameFolded = [](char in_upper, UChar in_unit) {
-                return (((in_unit >= u'a') && (in_unit <= u'z')) ? in_unit - (u'a' - u'A') : in_unit) == static_cast<UChar>(in_upper);
+                const UChar upper = ((in_unit >= u'a') && (in_unit <= u'z')) ? static_cast<UChar>(in_unit - (u'a' - u'A')) : in_unit;
+                return upper == static_cast<UChar>(in_upper);
             };
             const int32_t size = static_cast<int32_t>(std::strlen(in_word));
             for (int32_t start = 0; start + size <= in_length; ++start)
