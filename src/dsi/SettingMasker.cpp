@@ -32,13 +32,30 @@ namespace DSI
             }
             return false;
         }
+
+        bool HoldsPassword(const UChar* in_key, int32_t in_length)
+        {
+            return Holds(in_key, in_length, "PWD") || Holds(in_key, in_length, "PASSWORD");
+        }
     }
 
     bool SettingMasker::NamesPassword(const kolvo_wstring& in_key)
     {
         const UChar* const key = in_key.GetConstBuffer();
         const int32_t length = (key == nullptr) ? 0 : in_key.GetLength();
-        return Holds(key, length, "PWD") || Holds(key, length, "PASSWORD");
+        if (HoldsPassword(key, length))
+        {
+            return true;
+        }
+        if (std::all_of(key, key + length, [](UChar in_unit) { return in_unit < 0x80; }))
+        {
+            return false;
+        }
+        // Beyond ASCII, by the upper-case form the driver matches keys by:
+        // "paſſword" is "PASSWORD" there.
+        kolvo_wstring upper(in_key);
+        upper.ToUpper();
+        return HoldsPassword(upper.GetConstBuffer(), upper.GetLength());
     }
 
     bool SettingMasker::IsSensitive(IConnection* in_connection, const kolvo_wstring& in_key)

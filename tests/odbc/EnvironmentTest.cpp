@@ -353,7 +353,9 @@ TEST_F(EnvironmentTest, SettingsLoggedWithSensitiveValuesMasked)
         const wchar_t* m_key;
         const char* m_logged;
     } cases[] = { { L"PWD", "***" }, { L"pwd", "***" }, { L"Pwd", "***" }, { L"UID", "***" }, { L"uid", "***" }, { L"Server", "secret" },
-        { L"PWDX", "***" }, { L"ProxyPassword", "***" } };
+        { L"PWDX", "***" }, { L"ProxyPassword", "***" },
+        // Keys beyond ASCII, by the upper-case form the driver matches keys by.
+        { L"pa\u017f\u017fword", "***" }, { L"pa\u00dfword", "***" }, { L"p\u00e4ssword", "secret" } };
     for (const auto& c : cases)
     {
         EXPECT_EQ(c.m_logged, Kolvo::DSI::SettingMasker::ForLog(connection->GetDSIConnection(), kolvo_wstring(c.m_key), kolvo_wstring(L"secret"), "***"))
