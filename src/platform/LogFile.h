@@ -4,11 +4,16 @@
 // whatever thread is in the middle of a line there, and the lines of other
 // threads and processes appending to the file never split it. A long line
 // whose write the end of the process stops may be cut there.
+//
+// The write never raises a signal (see LogWrite). A log whose reader has
+// gone (a FIFO or a pipe) stops: its later lines are dropped. Standard
+// error is written under the lock that every log writing there shares.
 #ifndef KOLVO_PLATFORM_LOGFILE_H
 #define KOLVO_PLATFORM_LOGFILE_H
 
 #include "support/kolvo_wstring.h"
 
+#include <csetjmp>
 #include <cstdarg>
 #include <obstack.h>
 #include <string>
@@ -33,9 +38,11 @@ namespace Support
         LogFile& operator=(const LogFile&) = delete;
 
         // Formats the text, whose format carries the line feed, and writes it
-        // at once. A text the format cannot make is not written. One thread
-        // at a time (the owner's lock): the lines are formatted in the
-        // object's room, which keeps the longest line's size up to 1 MiB.
+        // at once. A text the format cannot make is not written; a memory
+        // failure while it is formatted passes on and leaves nothing behind.
+        // One thread at a time (the owner's lock): the lines are formatted in
+        // the object's room, made at the first line; after a line, room
+        // beyond KEPT_ROOM is given back.
         void Write(const char* in_format, va_list in_arguments);
 
         // Whether the name, in the application encoding, opens for appending
@@ -46,14 +53,29 @@ namespace Support
         // standard error).
         long long GetSize() const;
 
+        // The most room kept from one line to the next.
+        static constexpr size_t KEPT_ROOM = 16 * 1024;
+
     private:
-        void BeginLines();
+        // The obstack's allocation: a chunk refused jumps back to Write.
+        static void* TakeChunk(void* in_log, long in_size);
+        static void GiveChunk(void* in_log, void* in_chunk);
+        // The bytes of room the object holds for its lines.
+        size_t GetRoom() const;
         void WriteWhole(const char* in_text, size_t in_length);
 
         std::string m_name;
         int m_descriptor;
         bool m_ownsDescriptor;
+        // A pipe, a FIFO or a socket.
+        bool m_mayRaiseSignal;
+        // The reader has gone: nothing more is written.
+        bool m_stopped;
+        // Whether m_lines is set up; it is freed while no line needs it.
+        bool m_begun;
         obstack m_lines;
+        // Where Write goes on when a chunk is refused.
+        sigjmp_buf m_refused;
     };
 }
 }

@@ -1,6 +1,7 @@
 #include "platform/LogFile.h"
 
 #include "platform/StepUtilities.h"
+#include "support/LogWrite.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
 #include "support/Trace.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
 #include <obstack.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,20 +25,6 @@ namespace Support
     {
         // Room for most lines without a further allocation.
         constexpr int LINE_ROOM = 1024;
-        // The longest line whose room is kept for the next ones.
-        constexpr int KEPT_ROOM = 1024 * 1024;
-
-        // Throws rather than answers null, on which the obstack would end
-        // the process.
-        void* TakeChunk(long in_size)
-        {
-            return ::operator new(static_cast<size_t>(in_size));
-        }
-
-        void GiveChunk(void* in_chunk)
-        {
-            ::operator delete(in_chunk);
-        }
 
         // The descriptor, or -1 with errno. Without a wait: a FIFO that no
         // process reads fails at once (ENXIO) instead of holding the caller
@@ -57,31 +45,38 @@ namespace Support
         }
     }
 
-    LogFile::LogFile() : m_descriptor(STDERR_FILENO), m_ownsDescriptor(false)
+    LogFile::LogFile() :
+        m_descriptor(STDERR_FILENO), m_ownsDescriptor(false), m_mayRaiseSignal(true), m_stopped(false), m_begun(false)
     {
-        BeginLines();
     }
 
     LogFile::LogFile(const kolvo_wstring& in_name, bool in_empty) :
-        m_name(in_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding)), m_descriptor(-1), m_ownsDescriptor(true)
+        m_name(in_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding)),
+        m_descriptor(-1),
+        m_ownsDescriptor(true),
+        m_mayRaiseSignal(false),
+        m_stopped(false),
+        m_begun(false)
     {
         KOLVO_ENTRANCE();
-        BeginLines();
         m_descriptor = OpenForAppending(m_name.c_str(), in_empty);
         if (m_descriptor < 0)
         {
             const int error = errno;
-            obstack_free(&m_lines, nullptr);
             std::vector<kolvo_wstring> msgParams;
             msgParams.push_back(in_name);
             msgParams.push_back(NumberConverter::ConvertInt32ToWString(error));
             KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
         }
+        m_mayRaiseSignal = LogWrite::MayRaiseSignal(m_descriptor);
     }
 
     LogFile::~LogFile()
     {
-        obstack_free(&m_lines, nullptr);
+        if (m_begun)
+        {
+            obstack_free(&m_lines, nullptr);
+        }
         if (m_ownsDescriptor)
         {
             close(m_descriptor);
@@ -90,30 +85,60 @@ namespace Support
 
     void LogFile::Write(const char* in_format, va_list in_arguments)
     {
+        if (m_stopped)
+        {
+            return;
+        }
         // Formatted once, into the lines' obstack, which grows as a long line
-        // is formatted.
+        // is formatted. A chunk refused meanwhile comes back here (TakeChunk):
+        // no exception crosses the C library's frames.
         va_list arguments;
         va_copy(arguments, in_arguments);
+        if (sigsetjmp(m_refused, 0) != 0)
+        {
+            va_end(arguments);
+            // The line's head would begin the next line.
+            if (m_begun)
+            {
+                obstack_free(&m_lines, obstack_base(&m_lines));
+            }
+            throw std::bad_alloc();
+        }
+        if (!m_begun)
+        {
+            obstack_specify_allocation_with_arg(&m_lines, LINE_ROOM, 0, &LogFile::TakeChunk, &LogFile::GiveChunk, this);
+            m_begun = true;
+        }
         const int length = obstack_vprintf(&m_lines, in_format, arguments);
         va_end(arguments);
         char* const text = static_cast<char*>(obstack_finish(&m_lines));
         if (length >= 0)
         {
-            StepUtilities::SendStepMessage("WriteLine_LogFile");
             WriteWhole(text, static_cast<size_t>(length));
         }
         obstack_free(&m_lines, text);
-        if (length > KEPT_ROOM)
+        if (GetRoom() > KEPT_ROOM)
         {
-            // The room of a very long line is not kept.
+            // A long line's room goes with it; the next line begins anew.
             obstack_free(&m_lines, nullptr);
-            BeginLines();
+            m_begun = false;
         }
     }
 
-    void LogFile::BeginLines()
+    void* LogFile::TakeChunk(void* in_log, long in_size)
     {
-        obstack_specify_allocation(&m_lines, LINE_ROOM, 0, &TakeChunk, &GiveChunk);
+        // Null would end the process (the obstack's failure handler).
+        void* const chunk = ::operator new(static_cast<size_t>(in_size), std::nothrow);
+        if (chunk == nullptr)
+        {
+            siglongjmp(static_cast<LogFile*>(in_log)->m_refused, 1);
+        }
+        return chunk;
+    }
+
+    void LogFile::GiveChunk(void*, void* in_chunk)
+    {
+        ::operator delete(in_chunk);
     }
 
     bool LogFile::CanOpen(const std::string& in_name)
@@ -137,23 +162,37 @@ namespace Support
         return static_cast<long long>(status.st_size);
     }
 
+    size_t LogFile::GetRoom() const
+    {
+        size_t room = 0;
+        for (const _obstack_chunk* chunk = m_begun ? m_lines.chunk : nullptr; chunk != nullptr; chunk = chunk->prev)
+        {
+            room += static_cast<size_t>(chunk->limit - reinterpret_cast<const char*>(chunk));
+        }
+        return room;
+    }
+
     void LogFile::WriteWhole(const char* in_text, size_t in_length)
     {
-        // One write takes a line to a file whole; a further one only after a
-        // signal or a full disk cut it short.
-        size_t written = 0;
-        while (written < in_length)
+        if (!m_ownsDescriptor)
         {
-            const ssize_t result = write(m_descriptor, in_text + written, in_length - written);
-            if ((result < 0) && (errno == EINTR))
+            // Every log that writes to standard error takes its lock: a
+            // pipe there takes a long line in pieces.
+            CriticalSection& lock = LogWrite::StandardErrorLock();
+            if (!lock.TryEnterFor(0))
             {
-                continue;
+                StepUtilities::SendStepMessage("WaitForStandardError_LogFile");
+                lock.Enter();
             }
-            if (result <= 0)
-            {
-                return;
-            }
-            written += static_cast<size_t>(result);
+            StepUtilities::SendStepMessage("WriteLine_LogFile");
+            LogWrite::ToStandardError(in_text, in_length);
+            lock.Leave();
+            return;
+        }
+        StepUtilities::SendStepMessage("WriteLine_LogFile");
+        if ((LogWrite::READER_GONE == LogWrite::Whole(m_descriptor, in_text, in_length, m_mayRaiseSignal)))
+        {
+            m_stopped = true;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "support/Platform.h"
 
 #include "support/CriticalSectionGuard.h"
+#include "support/LogWrite.h"
 #include "support/ODBCStringConverter.h"
 #include "support/Trace.h"
 #include "support/WideStreamConverterFactory.h"
@@ -124,8 +125,8 @@ namespace Support
         if (s_traceToStdErr)
         {
             const std::string line = in_text + "\n";
-            fwrite(line.data(), 1, line.size(), stderr);
-            fflush(stderr);
+            CriticalSectionGuard guard(LogWrite::StandardErrorLock());
+            LogWrite::ToStandardError(line.data(), line.size());
         }
     }
 

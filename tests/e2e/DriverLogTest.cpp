@@ -1,7 +1,7 @@
 // The driver's logs, loaded by the process itself: the value of a key that
 // names a password reaches no log file at any level, nor the developers'
 // trace; a log file that is a FIFO no process reads is not waited for, its
-// lines go to standard error.
+// lines go to standard error; a log whose reader leaves ends no call.
 #include "ApiSession.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 
 using namespace KolvoE2E;
 
@@ -125,5 +127,127 @@ TEST(DriverLog, AFifoWithoutAReaderIsNotWaitedFor)
             std::chrono::seconds(30));
         EXPECT_EQ("8", outcome);
         EXPECT_NE(std::string::npos, TempDirectory::Read(standardError).find(c.m_line));
+    }
+}
+
+// A key beyond ASCII that the driver takes for PASSWORD, as its upper-case
+// form is ("paſſword"), from a data source and from the connection string,
+// at TRACE: its value is in no file, and every layer's lines of the
+// settings show the key masked.
+TEST(DriverLog, APasswordKeyBeyondASCIIIsMaskedInEveryLayer)
+{
+    const std::string key = "pa\u017f\u017fword";
+    const std::string value = "HushLongS1";
+    for (const bool fromDataSource : { true, false })
+    {
+        SCOPED_TRACE(fromDataSource ? "data source" : "connection string");
+        TempDirectory directory;
+        setenv("KOLVOINI",
+            directory.Write("PelloxODBC.ini", "[Driver]\nLogLevel=TRACE\nLogPath=" + directory.Path() + "\nODBCInstLib=libodbcinst.so.2\n")
+                .c_str(),
+            1);
+        setenv("ODBCINI",
+            directory.Write("odbc.ini", "[logged]\nSERVER=" + Endpoint(2) + "\nDATABASE=pellox\nUID=pellox\n" + key + "=" + value + "\n").c_str(),
+            1);
+        const std::string outcome = RunGuardedInChild(
+            [&]() -> std::string {
+                DirectDriver driver;
+                if (!driver.Load())
+                {
+                    return "not loaded";
+                }
+                ApiSession<DirectDriver> session(driver);
+                session.Open(fromDataSource ? "DSN=logged" : "DRIVER={PelloxODBC};SERVER=" + Endpoint(2) + ";DATABASE=pellox;UID=pellox;" + key + "=" + value);
+                session.Close();
+                return "";
+            },
+            std::chrono::seconds(60));
+        unsetenv("ODBCINI");
+        EXPECT_EQ("", outcome);
+        for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(directory.Path()))
+        {
+            if (file.path().filename() == "odbc.ini")
+            {
+                continue;
+            }
+            const std::string text = TempDirectory::Read(file.path().string());
+            const size_t found = text.find(value);
+            EXPECT_EQ(std::string::npos, found) << file.path().filename() << ": " << LineAt(text, found);
+        }
+        // A connection string's keys are logged in their upper-case form.
+        const std::string logged = fromDataSource ? key : "PASSWORD";
+        const std::string log = TempDirectory::Read(directory / "PelloxODBC_connection_0.log");
+        EXPECT_NE(std::string::npos, log.find((fromDataSource ? "DSN setting: \"" : "ConnString setting: \"") + logged + "\" = \"***\"")) << log;
+        EXPECT_NE(std::string::npos, log.find("\n" + logged + "=***")) << log;
+    }
+}
+
+// A log whose reader leaves: the driver's log or the connection's as a
+// FIFO, or standard error a pipe when the log folder does not exist. The
+// reader is there as the driver starts, reads 2,000 bytes and leaves; the
+// application's SIGPIPE is at its default. Every call answers as without
+// the log, also after the reader has gone.
+TEST(DriverLog, ALogWhoseReaderLeavesEndsNoCall)
+{
+    for (const char* file : { "PelloxODBC_driver.log", "PelloxODBC_connection_0.log", "" })
+    {
+        const std::string name = file;
+        SCOPED_TRACE(name.empty() ? "standard error" : name);
+        TempDirectory directory;
+        const std::string fifo = directory / name;
+        if (!name.empty())
+        {
+            ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        }
+        const std::string logPath = name.empty() ? directory / "missing" : directory.Path();
+        setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nLogLevel=TRACE\nLogPath=" + logPath + "\n").c_str(), 1);
+        const std::string outcome = RunGuardedInChild(
+            [&]() -> std::string {
+                signal(SIGPIPE, SIG_DFL);
+                int reader = -1;
+                if (name.empty())
+                {
+                    int ends[2];
+                    if (pipe(ends) != 0)
+                    {
+                        return "no pipe";
+                    }
+                    dup2(ends[1], STDERR_FILENO);
+                    close(ends[1]);
+                    reader = ends[0];
+                }
+                else
+                {
+                    reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+                    fcntl(reader, F_SETFL, 0);
+                    // A writer of the test's own: without one the reader would
+                    // meet the end before the driver opens its log.
+                    open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+                }
+                size_t read = 0;
+                std::thread leaving([reader, &read] {
+                    char buffer[2000];
+                    ssize_t n = 0;
+                    while ((read < sizeof(buffer)) && ((n = ::read(reader, buffer, sizeof(buffer) - read)) > 0))
+                    {
+                        read += static_cast<size_t>(n);
+                    }
+                    close(reader);
+                });
+                DirectDriver driver;
+                if (!driver.Load())
+                {
+                    return "not loaded";
+                }
+                ApiSession<DirectDriver> session(driver);
+                const std::string opened = session.Open(ConnectionText("PelloxODBC", 2));
+                std::string values = opened.empty() ? session.FirstValue(Sql::COUNT_REGIONS) : opened;
+                leaving.join();
+                values += " " + session.FirstValue(Sql::COUNT_REGIONS);
+                session.Close();
+                return values + " after " + std::to_string(read) + " bytes";
+            },
+            std::chrono::seconds(60));
+        EXPECT_EQ("8 8 after 2000 bytes", outcome);
     }
 }

@@ -1,0 +1,55 @@
+// How the driver's log lines reach a descriptor. A log write never raises a
+// signal in the application: a pipe, a FIFO or a socket whose reader has
+// gone raises SIGPIPE, so the writing thread blocks SIGPIPE around such a
+// write and takes the one that write raised before it restores its mask.
+// The application's dispositions are never touched, and its mask is as it
+// was once the write returns. A regular file pays nothing for it.
+//
+// Standard error is shared by every log of the process that writes there:
+// one lock for all of them, so that their lines never split one another.
+#ifndef KOLVO_SUPPORT_LOGWRITE_H
+#define KOLVO_SUPPORT_LOGWRITE_H
+
+#include "support/CriticalSection.h"
+
+#include <cstddef>
+
+namespace Kolvo
+{
+namespace Support
+{
+    class LogWrite
+    {
+    public:
+        enum End
+        {
+            WRITTEN,
+            // The reader has gone (EPIPE): nothing more will reach it.
+            READER_GONE,
+            // Any other failure (a full disk, for instance).
+            FAILED
+        };
+
+        LogWrite() = delete;
+
+        // Whether a write on the descriptor may raise SIGPIPE: a pipe or a
+        // FIFO, a socket, or a descriptor the system cannot describe.
+        static bool MayRaiseSignal(int in_descriptor);
+
+        // The whole text, written again after a signal or a short write.
+        static End Whole(int in_descriptor, const char* in_text, size_t in_length, bool in_mayRaiseSignal);
+
+        // Held by every writer of log lines to standard error, around
+        // ToStandardError. Recursive.
+        static CriticalSection& StandardErrorLock();
+
+        // Under StandardErrorLock: the whole text on standard error, which
+        // may be anything at any time (the application may replace it), so
+        // always as a descriptor that may raise SIGPIPE. Once its reader has
+        // gone, nothing more is written there by this process.
+        static void ToStandardError(const char* in_text, size_t in_length);
+    };
+}
+}
+
+#endif

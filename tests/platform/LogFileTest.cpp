@@ -1,0 +1,277 @@
+// A log's lines as they reach their descriptor: a reader that leaves raises
+// no signal in the application and stops the log; a long line's room is not
+// kept; a line that cannot be formatted leaves nothing behind; the logs that
+// write to standard error take turns, however long their lines. This
+// program exports the step key (its target is linked with its symbols
+// exported) and replaces operator new (RefusingAllocator).
+#include "ForkedProcess.h"
+#include "RefusingAllocator.h"
+#include "StepPeer.h"
+#include "TempDirectory.h"
+
+#include "platform/LogFile.h"
+#include "platform/StepChannel.h"
+#include "platform/StepUtilities.h"
+#include "support/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <thread>
+
+extern "C" {
+__attribute__((visibility("default"))) pthread_key_t Kolvo_stepKey;
+}
+
+using Kolvo::Support::LogFile;
+using Kolvo::Support::kolvo_wstring;
+
+namespace
+{
+    void Write(LogFile& io_log, const char* in_format, ...) __attribute__((format(printf, 2, 3)));
+    void Write(LogFile& io_log, const char* in_format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, in_format);
+        io_log.Write(in_format, arguments);
+        va_end(arguments);
+    }
+
+    std::string ReadAll(int in_fd)
+    {
+        std::string text;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(in_fd, buffer, sizeof(buffer))) > 0)
+        {
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        return text;
+    }
+
+    bool SigpipeIn(const sigset_t& in_set)
+    {
+        return sigismember(&in_set, SIGPIPE) == 1;
+    }
+
+    bool SigpipePending()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        return SigpipeIn(pending);
+    }
+
+}
+
+// In a child, each kind of descriptor a log may write to, with the
+// application's SIGPIPE at its default disposition, unblocked, blocked, and
+// blocked with one of its own pending: a line written after the reader left
+// ends nothing, the thread's mask is as before, and a SIGPIPE is pending
+// afterwards exactly when one was before. A log file whose reader has gone
+// writes nothing more, also once a new reader comes.
+TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
+{
+    enum Mask
+    {
+        UNBLOCKED,
+        BLOCKED,
+        BLOCKED_WITH_ONE_PENDING
+    };
+    for (const Mask mask : { UNBLOCKED, BLOCKED, BLOCKED_WITH_ONE_PENDING })
+    {
+        for (const char* kind : { "fifo", "stderr pipe", "stderr socket", "start-up line" })
+        {
+            SCOPED_TRACE(std::string(kind) + " mask " + std::to_string(mask));
+            TempDirectory directory;
+            const std::string outcome = RunGuardedInChild(
+                [&]() -> std::string {
+                    struct sigaction initial = {};
+                    initial.sa_handler = SIG_DFL;
+                    sigaction(SIGPIPE, &initial, nullptr);
+                    sigset_t pipeOnly;
+                    sigemptyset(&pipeOnly);
+                    sigaddset(&pipeOnly, SIGPIPE);
+                    pthread_sigmask((mask == UNBLOCKED) ? SIG_UNBLOCK : SIG_BLOCK, &pipeOnly, nullptr);
+                    if (mask == BLOCKED_WITH_ONE_PENDING)
+                    {
+                        pthread_kill(pthread_self(), SIGPIPE);
+                    }
+                    int reader = -1;
+                    LogFile* log = nullptr;
+                    const std::string kindName = kind;
+                    if (kindName == "fifo")
+                    {
+                        const std::string path = directory / "fifo.log";
+                        mkfifo(path.c_str(), 0600);
+                        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                        log = new LogFile(kolvo_wstring(path), false);
+                    }
+                    else
+                    {
+                        int ends[2];
+                        const int made = (kindName == "stderr socket") ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends);
+                        if (made != 0)
+                        {
+                            return "no pipe";
+                        }
+                        dup2(ends[1], STDERR_FILENO);
+                        close(ends[1]);
+                        reader = ends[0];
+                        log = new LogFile();
+                    }
+                    Kolvo::Support::Platform::SetLogToStdErr(true);
+                    const auto line = [&](const char* in_text) {
+                        if (kindName == "start-up line")
+                        {
+                            Kolvo::Support::Platform::LogToStdErr(in_text);
+                        }
+                        else
+                        {
+                            Write(*log, "%s\n", in_text);
+                        }
+                    };
+                    sigset_t before;
+                    pthread_sigmask(SIG_BLOCK, nullptr, &before);
+                    const bool pendingBefore = SigpipePending();
+                    line("read");
+                    fcntl(reader, F_SETFL, O_NONBLOCK);
+                    std::string outcome = ReadAll(reader);
+                    close(reader);
+                    line("after the reader left");
+                    line("and again");
+                    sigset_t after;
+                    pthread_sigmask(SIG_BLOCK, nullptr, &after);
+                    if (SigpipeIn(before) != SigpipeIn(after))
+                    {
+                        outcome += " mask changed";
+                    }
+                    if (SigpipePending() != pendingBefore)
+                    {
+                        outcome += pendingBefore ? " own SIGPIPE taken" : " SIGPIPE left pending";
+                    }
+                    if (kindName == "fifo")
+                    {
+                        reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
+                        line("to a new reader");
+                        outcome += ReadAll(reader);
+                        close(reader);
+                    }
+                    delete log;
+                    return outcome;
+                },
+                std::chrono::seconds(60));
+            EXPECT_EQ("read\n", outcome);
+        }
+    }
+}
+
+// A line of 512 KiB grows the log's room; the room is given back after it,
+// so a log holds no more than a small line's room between lines. The lines
+// are whole in the file.
+TEST(LogFile, ALongLinesRoomGoesWithIt)
+{
+    TempDirectory directory;
+    const std::string path = directory / "room.log";
+    const std::string longText(512 * 1024, 'x');
+    const std::ptrdiff_t before = RefusingAllocator::Held();
+    {
+        LogFile log(kolvo_wstring(path), false);
+        Write(log, "%s\n", longText.c_str());
+        const std::ptrdiff_t kept = RefusingAllocator::Held() - before;
+        EXPECT_LE(kept, static_cast<std::ptrdiff_t>(LogFile::KEPT_ROOM) + 4096);
+        Write(log, "short %d\n", 1);
+        EXPECT_LE(RefusingAllocator::Held() - before, static_cast<std::ptrdiff_t>(LogFile::KEPT_ROOM) + 4096);
+    }
+    EXPECT_EQ(longText + "\nshort 1\n", TempDirectory::Read(path));
+}
+
+// An allocation refused while a long line is formatted: the call fails with
+// it, the line is lost whole, and the next line is whole.
+TEST(LogFile, ALineThatCannotBeFormattedLeavesNothingBehind)
+{
+    TempDirectory directory;
+    const std::string path = directory / "refused.log";
+    const std::string longText(64 * 1024, 'x');
+    LogFile log(kolvo_wstring(path), false);
+    Write(log, "first %d\n", 1);
+    {
+        RefusingAllocator::Refusal refusal(32 * 1024);
+        EXPECT_THROW(Write(log, "lost: %s\n", longText.c_str()), std::bad_alloc);
+        EXPECT_EQ(1, refusal.Refused());
+    }
+    Write(log, "next %d\n", 2);
+    Write(log, "long: %s\n", longText.c_str());
+    EXPECT_EQ("first 1\nnext 2\nlong: " + longText + "\n", TempDirectory::Read(path));
+}
+
+// Two logs on standard error, a pipe that takes lines of 300,000 bytes in
+// pieces: while one thread is held at its write, the other waits for it
+// before its own, and the pipe's reader gets each line whole.
+TEST(LogFile, TheLogsOnStandardErrorTakeTurns)
+{
+    pthread_key_create(&Kolvo_stepKey, nullptr);
+    Kolvo::Support::StepUtilities::GetStepKey();
+    // A peer each: a peer that holds a step serves no other channel meanwhile.
+    StepPeer heldPeer;
+    StepPeer otherPeer;
+    ASSERT_TRUE(heldPeer.IsListening() && otherPeer.IsListening());
+    heldPeer.HoldAt("@a:WriteLine_LogFile");
+    const auto open = [](const StepPeer& in_peer, const char* in_name) {
+        setenv("STEP", ("ignored:127.0.0.1:" + std::to_string(in_peer.Port())).c_str(), 1);
+        step_channel* const channel = step_create(in_name);
+        unsetenv("STEP");
+        return channel;
+    };
+    step_channel* const first = open(heldPeer, "a");
+    step_channel* const second = open(otherPeer, "b");
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    const int saved = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    close(ends[1]);
+    std::string read;
+    std::thread reader([&] { read = ReadAll(ends[0]); });
+
+    const std::string a(300000, 'a');
+    const std::string b(300000, 'b');
+    const auto writer = [](step_channel* in_channel, const std::string& in_text) {
+        return std::thread([in_channel, &in_text] {
+            pthread_setspecific(Kolvo_stepKey, in_channel);
+            LogFile log;
+            Write(log, "%s\n", in_text.c_str());
+            pthread_setspecific(Kolvo_stepKey, nullptr);
+        });
+    };
+    std::thread held = writer(first, a);
+    EXPECT_TRUE(heldPeer.WaitForMessage("@a:WriteLine_LogFile"));
+    std::thread waiting = writer(second, b);
+    EXPECT_TRUE(otherPeer.WaitForMessages(1));
+    const std::vector<std::string> steps = otherPeer.Messages();
+    heldPeer.Release();
+    held.join();
+    waiting.join();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    reader.join();
+    close(ends[0]);
+    step_destroy(first);
+    step_destroy(second);
+
+    ASSERT_LE(1u, steps.size());
+    EXPECT_EQ("@b:WaitForStandardError_LogFile", steps[0]);
+    EXPECT_TRUE(read == a + "\n" + b + "\n") << "lines of " << read.size() << " bytes, not each whole";
+}
