@@ -38,11 +38,12 @@ namespace Support
         LogFile& operator=(const LogFile&) = delete;
 
         // Formats the text, whose format carries the line feed, and writes it
-        // at once. A text the format cannot make is not written; a memory
-        // failure while it is formatted passes on and leaves nothing behind.
-        // One thread at a time (the owner's lock): the lines are formatted in
-        // the object's room, made at the first line; after a line, room
-        // beyond KEPT_ROOM is given back.
+        // at once; the arguments are used up. A text the format cannot make
+        // is not written; a memory failure while it is formatted raises
+        // std::bad_alloc and leaves nothing of the line behind. One thread at
+        // a time (the owner's lock): the lines are formatted in the object's
+        // room, made at the first line, which keeps no more than KEPT_ROOM
+        // from one line to the next.
         void Write(const char* in_format, va_list in_arguments);
 
         // Whether the name, in the application encoding, opens for appending
@@ -60,9 +61,7 @@ namespace Support
         // The obstack's allocation: a chunk refused jumps back to Write.
         static void* TakeChunk(void* in_log, long in_size);
         static void GiveChunk(void* in_log, void* in_chunk);
-        // The bytes of room the object holds for its lines.
-        size_t GetRoom() const;
-        void WriteWhole(const char* in_text, size_t in_length);
+        void WriteToStandardError(const char* in_text, size_t in_length);
 
         std::string m_name;
         int m_descriptor;

@@ -25,6 +25,10 @@ namespace Support
     {
         // Room for most lines without a further allocation.
         constexpr int LINE_ROOM = 1024;
+        // The longest line whose room is kept for the next ones: the obstack
+        // grows to at most 9/8 of a line and 115 bytes, within KEPT_ROOM.
+        constexpr int KEPT_LINE = 14000;
+        static_assert(KEPT_LINE + KEPT_LINE / 8 + 115 <= static_cast<int>(LogFile::KEPT_ROOM), "a kept line's room");
 
         // The descriptor, or -1 with errno. Without a wait: a FIFO that no
         // process reads fails at once (ENXIO) instead of holding the caller
@@ -92,15 +96,12 @@ namespace Support
         // Formatted once, into the lines' obstack, which grows as a long line
         // is formatted. A chunk refused meanwhile comes back here (TakeChunk):
         // no exception crosses the C library's frames.
-        va_list arguments;
-        va_copy(arguments, in_arguments);
         if (sigsetjmp(m_refused, 0) != 0)
         {
-            va_end(arguments);
             // The line's head would begin the next line.
             if (m_begun)
             {
-                obstack_free(&m_lines, obstack_base(&m_lines));
+                m_lines.next_free = m_lines.object_base;
             }
             throw std::bad_alloc();
         }
@@ -109,17 +110,27 @@ namespace Support
             obstack_specify_allocation_with_arg(&m_lines, LINE_ROOM, 0, &LogFile::TakeChunk, &LogFile::GiveChunk, this);
             m_begun = true;
         }
-        const int length = obstack_vprintf(&m_lines, in_format, arguments);
-        va_end(arguments);
-        char* const text = static_cast<char*>(obstack_finish(&m_lines));
-        if (length >= 0)
+        const int length = obstack_vprintf(&m_lines, in_format, in_arguments);
+        const char* const text = static_cast<const char*>(obstack_base(&m_lines));
+        if (length < 0)
         {
-            WriteWhole(text, static_cast<size_t>(length));
+            // A text the format cannot make is not written.
         }
-        obstack_free(&m_lines, text);
-        if (GetRoom() > KEPT_ROOM)
+        else if (!m_ownsDescriptor)
         {
-            // A long line's room goes with it; the next line begins anew.
+            WriteToStandardError(text, static_cast<size_t>(length));
+        }
+        else
+        {
+            StepUtilities::SendStepMessage("WriteLine_LogFile");
+            m_stopped = LogWrite::READER_GONE == LogWrite::Whole(m_descriptor, text, static_cast<size_t>(length), m_mayRaiseSignal);
+        }
+        // The line is never finished: its room serves the next one.
+        m_lines.next_free = m_lines.object_base;
+        if ((length < 0) || (length > KEPT_LINE))
+        {
+            // A long line's room goes with it (so does a line the format
+            // gave up on, whatever room it took); the next line begins anew.
             obstack_free(&m_lines, nullptr);
             m_begun = false;
         }
@@ -162,38 +173,19 @@ namespace Support
         return static_cast<long long>(status.st_size);
     }
 
-    size_t LogFile::GetRoom() const
+    void LogFile::WriteToStandardError(const char* in_text, size_t in_length)
     {
-        size_t room = 0;
-        for (const _obstack_chunk* chunk = m_begun ? m_lines.chunk : nullptr; chunk != nullptr; chunk = chunk->prev)
+        // Every log that writes to standard error takes its lock: a pipe
+        // there takes a long line in pieces.
+        CriticalSection& lock = LogWrite::StandardErrorLock();
+        if (!lock.TryEnterFor(0))
         {
-            room += static_cast<size_t>(chunk->limit - reinterpret_cast<const char*>(chunk));
-        }
-        return room;
-    }
-
-    void LogFile::WriteWhole(const char* in_text, size_t in_length)
-    {
-        if (!m_ownsDescriptor)
-        {
-            // Every log that writes to standard error takes its lock: a
-            // pipe there takes a long line in pieces.
-            CriticalSection& lock = LogWrite::StandardErrorLock();
-            if (!lock.TryEnterFor(0))
-            {
-                StepUtilities::SendStepMessage("WaitForStandardError_LogFile");
-                lock.Enter();
-            }
-            StepUtilities::SendStepMessage("WriteLine_LogFile");
-            LogWrite::ToStandardError(in_text, in_length);
-            lock.Leave();
-            return;
+            StepUtilities::SendStepMessage("WaitForStandardError_LogFile");
+            lock.Enter();
         }
         StepUtilities::SendStepMessage("WriteLine_LogFile");
-        if ((LogWrite::READER_GONE == LogWrite::Whole(m_descriptor, in_text, in_length, m_mayRaiseSignal)))
-        {
-            m_stopped = true;
-        }
+        LogWrite::ToStandardError(in_text, in_length);
+        lock.Leave();
     }
 }
 }

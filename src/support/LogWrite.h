@@ -12,7 +12,9 @@
 
 #include "support/CriticalSection.h"
 
+#include <cerrno>
 #include <cstddef>
+#include <unistd.h>
 
 namespace Kolvo
 {
@@ -37,7 +39,10 @@ namespace Support
         static bool MayRaiseSignal(int in_descriptor);
 
         // The whole text, written again after a signal or a short write.
-        static End Whole(int in_descriptor, const char* in_text, size_t in_length, bool in_mayRaiseSignal);
+        static End Whole(int in_descriptor, const char* in_text, size_t in_length, bool in_mayRaiseSignal)
+        {
+            return in_mayRaiseSignal ? WithoutSignal(in_descriptor, in_text, in_length) : All(in_descriptor, in_text, in_length);
+        }
 
         // Held by every writer of log lines to standard error, around
         // ToStandardError. Recursive.
@@ -48,6 +53,28 @@ namespace Support
         // always as a descriptor that may raise SIGPIPE. Once its reader has
         // gone, nothing more is written there by this process.
         static void ToStandardError(const char* in_text, size_t in_length);
+
+    private:
+        // In line: a regular file's line costs its write and no more.
+        static End All(int in_descriptor, const char* in_text, size_t in_length)
+        {
+            size_t written = 0;
+            while (written < in_length)
+            {
+                const ssize_t result = write(in_descriptor, in_text + written, in_length - written);
+                if (result > 0)
+                {
+                    written += static_cast<size_t>(result);
+                }
+                else if ((result == 0) || (errno != EINTR))
+                {
+                    return ((result < 0) && (errno == EPIPE)) ? READER_GONE : FAILED;
+                }
+            }
+            return WRITTEN;
+        }
+
+        static End WithoutSignal(int in_descriptor, const char* in_text, size_t in_length);
     };
 }
 }

@@ -2,12 +2,10 @@
 
 #include "support/ProcessLocal.h"
 
-#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Kolvo
 {
@@ -23,60 +21,6 @@ namespace Support
         };
 
         ProcessLocal<StandardError> s_standardError;
-
-        LogWrite::End WriteAll(int in_descriptor, const char* in_text, size_t in_length)
-        {
-            size_t written = 0;
-            while (written < in_length)
-            {
-                const ssize_t result = write(in_descriptor, in_text + written, in_length - written);
-                if (result > 0)
-                {
-                    written += static_cast<size_t>(result);
-                }
-                else if ((result < 0) && (errno == EPIPE))
-                {
-                    return LogWrite::READER_GONE;
-                }
-                else if ((result == 0) || (errno != EINTR))
-                {
-                    return LogWrite::FAILED;
-                }
-            }
-            return LogWrite::WRITTEN;
-        }
-
-        // SIGPIPE blocked in this thread for the write. A SIGPIPE that was
-        // pending before is the application's and stays; the one the write
-        // raised is taken, so that it never reaches the application once the
-        // mask is restored.
-        LogWrite::End WriteWithoutSignal(int in_descriptor, const char* in_text, size_t in_length)
-        {
-            sigset_t pipeOnly;
-            sigemptyset(&pipeOnly);
-            sigaddset(&pipeOnly, SIGPIPE);
-            sigset_t before;
-            if (pthread_sigmask(SIG_BLOCK, &pipeOnly, &before) != 0)
-            {
-                return LogWrite::FAILED;
-            }
-            bool pendingBefore = false;
-            if (sigismember(&before, SIGPIPE) == 1)
-            {
-                sigset_t pending;
-                pendingBefore = (sigpending(&pending) == 0) && (sigismember(&pending, SIGPIPE) == 1);
-            }
-            const LogWrite::End end = WriteAll(in_descriptor, in_text, in_length);
-            if ((LogWrite::READER_GONE == end) && !pendingBefore)
-            {
-                const timespec now = { 0, 0 };
-                while ((sigtimedwait(&pipeOnly, nullptr, &now) < 0) && (errno == EINTR))
-                {
-                }
-            }
-            pthread_sigmask(SIG_SETMASK, &before, nullptr);
-            return end;
-        }
     }
 
     bool LogWrite::MayRaiseSignal(int in_descriptor)
@@ -85,12 +29,35 @@ namespace Support
         return (fstat(in_descriptor, &status) != 0) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     }
 
-    LogWrite::End LogWrite::Whole(int in_descriptor, const char* in_text, size_t in_length, bool in_mayRaiseSignal)
+    LogWrite::End LogWrite::WithoutSignal(int in_descriptor, const char* in_text, size_t in_length)
     {
-        const int error = errno;
-        const End end = in_mayRaiseSignal ? WriteWithoutSignal(in_descriptor, in_text, in_length)
-                                          : WriteAll(in_descriptor, in_text, in_length);
-        errno = error;
+        // SIGPIPE blocked in this thread for the write. A SIGPIPE that was
+        // pending before is the application's and stays; the one the write
+        // raised is taken, so that it never reaches the application once the
+        // mask is restored.
+        sigset_t pipeOnly;
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        sigset_t before;
+        if (pthread_sigmask(SIG_BLOCK, &pipeOnly, &before) != 0)
+        {
+            return FAILED;
+        }
+        bool pendingBefore = false;
+        if (sigismember(&before, SIGPIPE) == 1)
+        {
+            sigset_t pending;
+            pendingBefore = (sigpending(&pending) == 0) && (sigismember(&pending, SIGPIPE) == 1);
+        }
+        const End end = All(in_descriptor, in_text, in_length);
+        if ((READER_GONE == end) && !pendingBefore)
+        {
+            const timespec now = { 0, 0 };
+            while ((sigtimedwait(&pipeOnly, nullptr, &now) < 0) && (errno == EINTR))
+            {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         return end;
     }
 
@@ -102,7 +69,7 @@ namespace Support
     void LogWrite::ToStandardError(const char* in_text, size_t in_length)
     {
         StandardError& standardError = *s_standardError;
-        if (!standardError.m_readerGone && (READER_GONE == Whole(STDERR_FILENO, in_text, in_length, true)))
+        if (!standardError.m_readerGone && (READER_GONE == WithoutSignal(STDERR_FILENO, in_text, in_length)))
         {
             standardError.m_readerGone = true;
         }

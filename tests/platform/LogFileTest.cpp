@@ -48,6 +48,7 @@ namespace
         va_end(arguments);
     }
 
+    // To the end: until every writer has closed.
     std::string ReadAll(int in_fd)
     {
         std::string text;
@@ -145,8 +146,7 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                     pthread_sigmask(SIG_BLOCK, nullptr, &before);
                     const bool pendingBefore = SigpipePending();
                     line("read");
-                    fcntl(reader, F_SETFL, O_NONBLOCK);
-                    std::string outcome = ReadAll(reader);
+                    std::string outcome = ReadAvailable(reader);
                     close(reader);
                     line("after the reader left");
                     line("and again");
@@ -164,7 +164,7 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                     {
                         reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
                         line("to a new reader");
-                        outcome += ReadAll(reader);
+                        outcome += ReadAvailable(reader);
                         close(reader);
                     }
                     delete log;
