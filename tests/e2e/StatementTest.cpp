@@ -4,7 +4,8 @@
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
 // thread during a fetch that waits for rows, the record of a fetch a cancel
-// ends with its row at hand or in its wait, a second cancel after a
+// or its query timeout ends with its row at hand or in its wait, a second
+// cancel after a
 // cancelled execution, an ANSI call cancelled or timed out while its text
 // is converted, statements read from several
 // threads at once, every catalog function, an array size of 0 refused, and
@@ -849,6 +850,26 @@ TEST_F(StatementTest, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
         StepHold hold(c.m_step);
         EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(dm, hold, m_statement, c));
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    }
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+}
+
+// A fetch held past its query timeout says the same way
+// (CancelledFetchCases.h) through the manager; the result's next fetch
+// answers as the first did, and the statement then runs again.
+TEST_F(StatementTest, AFetchPastItsQueryTimeoutNamesTheWaitOnlyWhenItEndedOne)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const CancelledFetchCase& c : TIMED_OUT_FETCH_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        StepHold hold(c.m_step);
+        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(dm, hold, m_statement, c));
+        EXPECT_EQ(SQL_ERROR, dm.SQLFetch(m_statement));
+        EXPECT_EQ(c.m_record, FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+        SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 0);
     }
     ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
     EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
