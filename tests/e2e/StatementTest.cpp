@@ -897,9 +897,10 @@ TEST_F(StatementTest, AFetchAfterACancelBetweenFetchesIsTheManagersSequenceError
 // cursor: it answers the next fetch with its own sequence error and
 // SQLCloseCursor with its own 24000, and passes the next execution on, which
 // closes the driver's cursor. iODBC, whose cancel beside another thread's
-// call closes nothing of its own, passes the fetch on: the cursor's next
-// row comes, and SQLCloseCursor closes it. Either way the statement runs
-// again.
+// call closes nothing of its own, answers the next execution itself with
+// 24000 and passes the fetch on: the cursor's next row comes, and
+// SQLCloseCursor or SQLFreeStmt with SQL_CLOSE closes it. Either way the
+// statement runs again.
 TEST_F(StatementTest, ACancelOfACallThatOnlyReadsIsTheManagersCloseOfTheCursor)
 {
     DriverManager& dm = DriverManager::Get();
@@ -911,11 +912,17 @@ TEST_F(StatementTest, ACancelOfACallThatOnlyReadsIsTheManagersCloseOfTheCursor)
         EXPECT_EQ("-1 HY008 1075", CancelledReaderRecord(dm, hold, m_statement, c));
         if (iodbc)
         {
+            EXPECT_EQ(SQL_ERROR, ExecDirect(Sql::COUNT_REGIONS));
+            EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("[iODBC][Driver Manager]"))
+                << Records(SQL_HANDLE_STMT, m_statement);
             char value[16] = {};
             EXPECT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
             EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr));
             EXPECT_STREQ("2", value);
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            // Either close.
+            EXPECT_EQ(SQL_SUCCESS, c.m_decidesAsTheCallBegins ? dm.SQLFreeStmt(m_statement, SQL_CLOSE) : dm.SQLCloseCursor(m_statement))
+                << Records(SQL_HANDLE_STMT, m_statement);
         }
         else
         {
