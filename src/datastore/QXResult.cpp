@@ -152,6 +152,7 @@ namespace Quillmarsh
         m_canceled(false),
         m_cancelEndedWait(false),
         m_timedOut(false),
+        m_timeoutEndedWait(false),
         m_connectionTimedOut(false),
         m_statement(nullptr),
         m_receiveFailed(false),
@@ -408,6 +409,12 @@ namespace Quillmarsh
             }
             QMStatement::ThrowCanceled();
         }
+        // The query timeout said the same way; a connection timeout is
+        // always its wait's.
+        if (!m_connectionTimedOut && !m_timeoutEndedWait)
+        {
+            ThrowTimedOutOutsideWait();
+        }
         QMStatement::WaitLimit limit;
         limit.OfConnection = m_connectionTimedOut;
         QMStatement::ThrowTimedOut(limit);
@@ -423,10 +430,12 @@ namespace Quillmarsh
         {
             return true;
         }
-        // A cancel found before the fetch had to wait ended no wait.
-        if (m_canceled && waitBegun)
+        // A cancel or a deadline found before the fetch had to wait ended
+        // no wait.
+        if (waitBegun)
         {
-            m_cancelEndedWait = true;
+            m_cancelEndedWait = m_cancelEndedWait || m_canceled;
+            m_timeoutEndedWait = m_timeoutEndedWait || m_timedOut;
         }
         return false;
     }

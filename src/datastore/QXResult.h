@@ -189,7 +189,8 @@ namespace Quillmarsh
         // Out of the row's path, which only tests the two flags.
         [[noreturn]] __attribute__((cold, noinline)) void ThrowInterrupted() const;
         // The next message of the queue, waiting as SetStatement says; false
-        // when the result was closed. Marks a cancel that ended the wait.
+        // when the result was closed. Marks a cancel or a timeout that ended
+        // the wait.
         bool TakeMessage(Message& out_message);
         // out_waitBegun: the queue was found empty, so the fetch waited for
         // the server.
@@ -240,6 +241,9 @@ namespace Quillmarsh
         // begun; of the fetching thread.
         bool m_cancelEndedWait;
         std::atomic<bool> m_timedOut;
+        // Whether the timeout ended a wait that had begun; of the fetching
+        // thread.
+        bool m_timeoutEndedWait;
         // Whose timeout it was: the connection's (HYT01) or the query's.
         bool m_connectionTimedOut;
         QMStatement* m_statement;

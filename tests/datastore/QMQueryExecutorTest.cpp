@@ -40,6 +40,17 @@ namespace
 {
     constexpr auto WATCHDOG = std::chrono::seconds(30);
 
+    // How a fetch is ended: SQLCancel, the statement's cancel flag alone, a
+    // timeout while it waits, or the query timeout of its call passed
+    // before it began.
+    enum class FetchEnd
+    {
+        SQL_CANCEL,
+        CANCEL_FLAG,
+        TIMEOUT,
+        QUERY_TIMEOUT_PASSED
+    };
+
     class QMQueryExecutorTest : public ::testing::Test
     {
     protected:
@@ -81,16 +92,29 @@ namespace
             m_connected.Connection().SetProperty(DSI_CONN_CONNECTION_TIMEOUT, AttributeData::MakeNewUInt32AttributeData(in_seconds));
         }
 
-        // A cancel of the executor's fetch as SQLCancel makes it (the
-        // statement's flag, then the executor), or by the flag alone, as in a
-        // catalog result.
-        void CancelFetch(QMQueryExecutor& in_executor, bool in_throughTheExecutor)
+        // What ends a fetch held at a step: a cancel as SQLCancel makes it
+        // (the statement's flag, then the executor), or by the flag alone, as
+        // in a catalog result; nothing more for a timeout.
+        void EndHeldFetch(QMQueryExecutor& in_executor, FetchEnd in_end)
         {
-            m_statement->OnCancel();
-            if (in_throughTheExecutor)
+            if ((in_end == FetchEnd::SQL_CANCEL) || (in_end == FetchEnd::CANCEL_FLAG))
+            {
+                m_statement->OnCancel();
+            }
+            if (in_end == FetchEnd::SQL_CANCEL)
             {
                 in_executor.CancelExecute();
             }
+        }
+
+        // The next fetch call's query timeout of one second, counted from a
+        // start long enough ago that it has passed before the fetch does
+        // anything. Set once the statement has run, so that the server was
+        // given no limit.
+        void StartPassedDeadline()
+        {
+            SetQueryTimeout(1);
+            m_statement->StartCallDeadline(std::chrono::steady_clock::now() - std::chrono::milliseconds(1100));
         }
 
         // The waiting call held at the step, interrupted there, then let go:
@@ -482,8 +506,9 @@ TEST_F(QMQueryExecutorTest, TheWaitsOfAFetchCallShareItsDeadline)
 // connection timeout; the result is closed,
 // and every later move says so again rather than end the rows. A cancel
 // that finds the fetch about to take the row the server holds back, before
-// its wait began, names no wait; one that comes once the fetch found no row
-// queued ends that wait.
+// its wait began, names no wait, and so does a query timeout that had
+// passed by then; one that comes once the fetch found no row queued ends
+// that wait.
 TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeout)
 {
     m_connected.Server().setBatchSize(1);
@@ -495,20 +520,22 @@ TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeo
         const char* Name;
         unsigned long long QueryTimeoutSeconds;
         unsigned int ConnectionTimeoutSeconds;
-        const char* CancelledAt; // null: no cancel, a timeout ends the wait
-        bool ThroughTheExecutor;
+        const char* HeldAt; // null: not held, a timeout ends the wait
+        FetchEnd End;
         const char* Key;
         const char* SqlState;
     };
     const Case cases[] = {
-        { "SQLCancel before the wait", 0, 0, beforeTheWait, true, "OperationCanceled", "HY008" },
-        { "cancel flag before the wait", 0, 0, beforeTheWait, false, "OperationCanceled", "HY008" },
-        { "SQLCancel in the wait", 0, 0, inTheWait, true, "QMOperationCanceled", "HY008" },
-        { "cancel flag in the wait", 0, 0, inTheWait, false, "QMOperationCanceled", "HY008" },
-        { "query timeout", 1, 0, nullptr, false, "QMQueryTimeoutExpired", "HYT00" },
+        { "SQLCancel before the wait", 0, 0, beforeTheWait, FetchEnd::SQL_CANCEL, "OperationCanceled", "HY008" },
+        { "cancel flag before the wait", 0, 0, beforeTheWait, FetchEnd::CANCEL_FLAG, "OperationCanceled", "HY008" },
+        { "SQLCancel in the wait", 0, 0, inTheWait, FetchEnd::SQL_CANCEL, "QMOperationCanceled", "HY008" },
+        { "cancel flag in the wait", 0, 0, inTheWait, FetchEnd::CANCEL_FLAG, "QMOperationCanceled", "HY008" },
+        { "query timeout passed before the wait", 0, 0, beforeTheWait, FetchEnd::QUERY_TIMEOUT_PASSED, "QueryTimeoutExpiredOutsideWait",
+            "HYT00" },
+        { "query timeout", 1, 0, nullptr, FetchEnd::TIMEOUT, "QMQueryTimeoutExpired", "HYT00" },
         // The query timeout, when set, wins over the connection's.
-        { "query and connection timeout", 1, 3600, nullptr, false, "QMQueryTimeoutExpired", "HYT00" },
-        { "connection timeout", 0, 1, nullptr, false, "QMConnectionTimeoutExpired", "HYT01" },
+        { "query and connection timeout", 1, 3600, nullptr, FetchEnd::TIMEOUT, "QMQueryTimeoutExpired", "HYT00" },
+        { "connection timeout", 0, 1, nullptr, FetchEnd::TIMEOUT, "QMConnectionTimeoutExpired", "HYT01" },
     };
     for (const Case& c : cases)
     {
@@ -521,9 +548,13 @@ TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeo
         IResult& result = *executor->GetResults()->GetCurrentResult();
         ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
         const auto next = [&] { result.Move(DSI_DIR_NEXT, 0); };
-        const QMTest::Failure failure = c.CancelledAt
-            ? InterruptedAtStep(c.CancelledAt, next, [&] { CancelFetch(*executor, c.ThroughTheExecutor); })
-            : FailureOf(next);
+        if (c.End == FetchEnd::QUERY_TIMEOUT_PASSED)
+        {
+            StartPassedDeadline();
+        }
+        const QMTest::Failure failure =
+            c.HeldAt ? InterruptedAtStep(c.HeldAt, next, [&] { EndHeldFetch(*executor, c.End); }) : FailureOf(next);
+        m_statement->ClearCallDeadline();
         EXPECT_EQ(c.Key, failure.Key);
         EXPECT_EQ(c.SqlState, failure.SqlState);
         EXPECT_EQ(c.Key, FailureOf(next).Key);
@@ -544,28 +575,47 @@ TEST_F(QMQueryExecutorTest, AFetchWaitingForLaterRowsEndsOnCancelOrTheQueryTimeo
 
 // A cancel that finds a fetch about to take a batch already queued (held
 // there; as SQLCancel makes it, or by the statement's flag alone) ends the
-// fetch with HY008 naming no wait, and every later move says the same: the
-// fetch waited for no server.
+// fetch with HY008 naming no wait, and a query timeout that had passed by
+// then with HYT00 naming none; every later move says the same: the fetch
+// waited for no server.
 TEST_F(QMQueryExecutorTest, ACancelBeforeAFetchTakesAQueuedBatchNamesNoWait)
 {
     m_connected.Server().setBatchSize(1);
-    for (const bool throughTheExecutor : { true, false })
+    const struct
     {
-        SCOPED_TRACE(throughTheExecutor ? "SQLCancel" : "cancel flag");
+        const char* Name;
+        FetchEnd End;
+        const char* Key;
+        const char* SqlState;
+    } cases[] = {
+        { "SQLCancel", FetchEnd::SQL_CANCEL, "OperationCanceled", "HY008" },
+        { "cancel flag", FetchEnd::CANCEL_FLAG, "OperationCanceled", "HY008" },
+        { "query timeout passed", FetchEnd::QUERY_TIMEOUT_PASSED, "QueryTimeoutExpiredOutsideWait", "HYT00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
         m_statement->ClearCancel();
+        SetQueryTimeout(0);
         std::unique_ptr<QMQueryExecutor> executor = Prepare("SELECT id FROM t ORDER BY id");
         Execute(*executor);
         IResult& result = *executor->GetResults()->GetCurrentResult();
         ASSERT_TRUE(result.Move(DSI_DIR_NEXT, 0));
         const auto next = [&] { result.Move(DSI_DIR_NEXT, 0); };
+        if (c.End == FetchEnd::QUERY_TIMEOUT_PASSED)
+        {
+            StartPassedDeadline();
+        }
         const QMTest::Failure failure = InterruptedAtStep("WaitForMessage_TakeMessage", next, [&] {
             EXPECT_TRUE(Eventually([&] { return dynamic_cast<QXResult&>(result).GetQueuedMessages() > 0; }));
-            CancelFetch(*executor, throughTheExecutor);
+            EndHeldFetch(*executor, c.End);
         });
-        EXPECT_EQ("OperationCanceled", failure.Key);
-        EXPECT_EQ("HY008", failure.SqlState);
-        EXPECT_EQ("OperationCanceled", FailureOf(next).Key);
+        m_statement->ClearCallDeadline();
+        EXPECT_EQ(c.Key, failure.Key);
+        EXPECT_EQ(c.SqlState, failure.SqlState);
+        EXPECT_EQ(c.Key, FailureOf(next).Key);
     }
+    SetQueryTimeout(0);
 }
 
 TEST(QMQueryExecutorLogs, StatementTextsAreLoggedAsData)

@@ -8,7 +8,8 @@
 // cancel is used once, also one that meets a call at its entry; one that
 // lands in a describe ends nothing else, one inside a fetch ends that fetch
 // whatever it got, and any fetch a cancel ends ends its cursor, its record
-// naming the wait for the server only when the cancel ended one; an ODBC 2
+// naming the wait for the server only when the cancel ended one (as a
+// fetch's query timeout names it); an ODBC 2
 // cancel that closes the cursor as a fetch or an execution enters says so;
 // and an execution answers from its own records only.
 #include "CancelledFetchCases.h"
@@ -383,6 +384,29 @@ TEST(DirectCancel, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
         const SQLHSTMT statement = held.m_statement;
         EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(driver, held.m_hold, statement, c));
         ExpectCursorEndedByTheCancel(held, statement, [&] { return driver.SQLFetch(statement); });
+        held.m_session.Close();
+    }
+}
+
+// A fetch held past its query timeout says the same way
+// (CancelledFetchCases.h). Its result is closed: every later fetch answers
+// as the first did, and once the cursor is closed the statement runs again.
+TEST(DirectCancel, AFetchPastItsQueryTimeoutNamesTheWaitOnlyWhenItEndedOne)
+{
+    for (const CancelledFetchCase& c : TIMED_OUT_FETCH_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        DirectHeldExecution held(c.m_step);
+        ASSERT_EQ("", held.Open());
+        DirectDriver& driver = held.m_driver;
+        const SQLHSTMT statement = held.m_statement;
+        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(driver, held.m_hold, statement, c));
+        EXPECT_EQ(SQL_ERROR, driver.SQLFetch(statement));
+        EXPECT_EQ(c.m_record, FirstStateAndNative(driver, SQL_HANDLE_STMT, statement)) << held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
+        EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("8", held.m_session.NextValue(statement));
         held.m_session.Close();
     }
 }

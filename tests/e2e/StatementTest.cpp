@@ -4,7 +4,8 @@
 // fetched counts, the row limit, SQLGetData in pieces for every server type
 // into the C types, more results, closing the cursor, a cancel from another
 // thread during a fetch that waits for rows, the record of a fetch a cancel
-// ends with its row at hand or in its wait, a second cancel after a
+// or its query timeout ends with its row at hand or in its wait, a second
+// cancel after a
 // cancelled execution, an ANSI call cancelled or timed out while its text
 // is converted, statements read from several
 // threads at once, every catalog function, an array size of 0 refused, and
@@ -854,6 +855,26 @@ TEST_F(StatementTest, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
     EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
 }
 
+// A fetch held past its query timeout says the same way
+// (CancelledFetchCases.h) through the manager; the result's next fetch
+// answers as the first did, and the statement then runs again.
+TEST_F(StatementTest, AFetchPastItsQueryTimeoutNamesTheWaitOnlyWhenItEndedOne)
+{
+    DriverManager& dm = DriverManager::Get();
+    for (const CancelledFetchCase& c : TIMED_OUT_FETCH_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        StepHold hold(c.m_step);
+        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(dm, hold, m_statement, c));
+        EXPECT_EQ(SQL_ERROR, dm.SQLFetch(m_statement));
+        EXPECT_EQ(c.m_record, FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+        SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 0);
+    }
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+}
+
 // A cancel between two fetches, no call running, ends nothing in the driver;
 // the driver manager takes it for a close of the cursor and answers the next
 // fetch with its own function sequence error: HY010 under unixODBC, S1010
@@ -876,9 +897,10 @@ TEST_F(StatementTest, AFetchAfterACancelBetweenFetchesIsTheManagersSequenceError
 // cursor: it answers the next fetch with its own sequence error and
 // SQLCloseCursor with its own 24000, and passes the next execution on, which
 // closes the driver's cursor. iODBC, whose cancel beside another thread's
-// call closes nothing of its own, passes the fetch on: the cursor's next
-// row comes, and SQLCloseCursor closes it. Either way the statement runs
-// again.
+// call closes nothing of its own, answers the next execution itself with
+// 24000 and passes the fetch on: the cursor's next row comes, and
+// SQLCloseCursor or SQLFreeStmt with SQL_CLOSE closes it. Either way the
+// statement runs again.
 TEST_F(StatementTest, ACancelOfACallThatOnlyReadsIsTheManagersCloseOfTheCursor)
 {
     DriverManager& dm = DriverManager::Get();
@@ -890,11 +912,17 @@ TEST_F(StatementTest, ACancelOfACallThatOnlyReadsIsTheManagersCloseOfTheCursor)
         EXPECT_EQ("-1 HY008 1075", CancelledReaderRecord(dm, hold, m_statement, c));
         if (iodbc)
         {
+            EXPECT_EQ(SQL_ERROR, ExecDirect(Sql::COUNT_REGIONS));
+            EXPECT_EQ("24000", FirstState(SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_NE(std::string::npos, Records(SQL_HANDLE_STMT, m_statement).find("[iODBC][Driver Manager]"))
+                << Records(SQL_HANDLE_STMT, m_statement);
             char value[16] = {};
             EXPECT_EQ(SQL_SUCCESS, dm.SQLFetch(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
             EXPECT_EQ(SQL_SUCCESS, dm.SQLGetData(m_statement, 1, SQL_C_CHAR, value, sizeof(value), nullptr));
             EXPECT_STREQ("2", value);
-            EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+            // Either close.
+            EXPECT_EQ(SQL_SUCCESS, c.m_decidesAsTheCallBegins ? dm.SQLFreeStmt(m_statement, SQL_CLOSE) : dm.SQLCloseCursor(m_statement))
+                << Records(SQL_HANDLE_STMT, m_statement);
         }
         else
         {
