@@ -24,7 +24,7 @@ namespace KolvoE2E
         auto called = RunJoined(io_firstPass, in_call);
         if (!io_firstPass.WaitUntilHeld())
         {
-            out_failure += "the reconnect thread made no pass; ";
+            out_failure += "the reconnect thread made no pass (steps reported: " + io_firstPass.Reported() + "); ";
         }
         if (ServerCommand("start-host " + host) != "OK")
         {
