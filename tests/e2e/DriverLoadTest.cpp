@@ -61,8 +61,9 @@ TEST(DriverLoad, EachLoadConnectsAndQueriesAndEachUnloadLeavesTheProcessSound)
         std::string failure;
         // Only the connect is held over: a disconnect that came before the
         // thread's first pass would stop the thread before it made any.
-        EXPECT_EQ("", WithHostPassedOver(firstPass, 8, [&] { return session.Open(connection); }, failure));
+        const std::string opened = WithHostPassedOver(firstPass, 8, [&] { return session.Open(connection); }, failure);
         EXPECT_EQ("", failure);
+        ASSERT_EQ("", opened);
         EXPECT_EQ("8", session.FirstValue("SELECT COUNT(*) FROM regions"));
         session.Close();
         EXPECT_EQ(0, driver.Unload()) << dlerror();
