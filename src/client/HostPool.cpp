@@ -256,6 +256,9 @@ void HostPool::startReconnectThread()
 void HostPool::executeReconnectedThread(void* record)
 {
     ReconnectControl* control = static_cast<ReconnectControl*>(record);
+    if (control->stepObserver) {
+        control->stepObserver("reconnect thread begins");
+    }
     while (!control->stop.load()) {
         try {
             control->pool->tryReconnect(control->stop);

@@ -148,8 +148,9 @@ public:
     bool reconnectThreadRunning();
     // Reconnect passes completed so far.
     unsigned reconnectPasses();
-    // For tests that hold the reconnect thread: told "reconnect thread ends"
-    // on that thread, the last thing it does; "HoldPoolLock_tryReconnect" at
+    // For tests that hold the reconnect thread: told "reconnect thread
+    // begins" on that thread, the first thing it does, and "reconnect thread
+    // ends", the last; "HoldPoolLock_tryReconnect" at
     // the start of each pass, while the pass holds the pool's lock; and
     // "joining the reconnect thread" in the destructor, before it waits for
     // the thread's end. Set before createNewSession.

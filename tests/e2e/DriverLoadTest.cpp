@@ -57,9 +57,15 @@ TEST(DriverLoad, EachLoadConnectsAndQueriesAndEachUnloadLeavesTheProcessSound)
         StepHold firstPass(Step::HOLD_POOL_LOCK);
         DirectDriver driver;
         ASSERT_TRUE(driver.Load()) << dlerror();
+        ApiSession<DirectDriver> session(driver);
         std::string failure;
-        EXPECT_EQ("8", WithHostPassedOver(firstPass, 8, [&] { return driver.FirstValue(connection, "SELECT COUNT(*) FROM regions"); }, failure));
+        // Only the connect is held over: a disconnect that came before the
+        // thread's first pass would stop the thread before it made any.
+        const std::string opened = WithHostPassedOver(firstPass, 8, [&] { return session.Open(connection); }, failure);
         EXPECT_EQ("", failure);
+        ASSERT_EQ("", opened);
+        EXPECT_EQ("8", session.FirstValue("SELECT COUNT(*) FROM regions"));
+        session.Close();
         EXPECT_EQ(0, driver.Unload()) << dlerror();
     }
 }

@@ -14,8 +14,10 @@ namespace KolvoE2E
 {
     // Runs the call, which connects with the host among its hosts, on a
     // thread joined to io_firstPass, a hold of Step::HOLD_POOL_LOCK that
-    // outlives the connection. The call's answer; out_failure is empty, or
-    // says what went wrong.
+    // outlives the connection. The call leaves the connection open: its
+    // reconnect thread may begin only once the connect has returned, and
+    // makes no pass once the connection has closed. The call's answer;
+    // out_failure is empty, or says what went wrong.
     template <typename Call>
     auto WithHostPassedOver(StepHold& io_firstPass, int in_host, Call in_call, std::string& out_failure) -> decltype(in_call())
     {
@@ -24,7 +26,7 @@ namespace KolvoE2E
         auto called = RunJoined(io_firstPass, in_call);
         if (!io_firstPass.WaitUntilHeld())
         {
-            out_failure += "the reconnect thread made no pass; ";
+            out_failure += "the reconnect thread made no pass (steps reported: " + io_firstPass.Reported() + "); ";
         }
         if (ServerCommand("start-host " + host) != "OK")
         {

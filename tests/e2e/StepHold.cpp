@@ -108,6 +108,17 @@ namespace KolvoE2E
         return m_seen;
     }
 
+    std::string StepHold::Reported()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string reported = (m_dropped > 0) ? std::to_string(m_dropped) + " earlier" : std::string();
+        for (const std::string& step : m_reported)
+        {
+            reported += (reported.empty() ? "" : ", ") + step;
+        }
+        return reported.empty() ? "none" : reported;
+    }
+
     void StepHold::Read()
     {
         std::string message;
@@ -121,6 +132,12 @@ namespace KolvoE2E
             }
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
+                m_reported.push_back(message.compare(0, sizeof(PREFIX) - 1, PREFIX) == 0 ? message.substr(sizeof(PREFIX) - 1) : message);
+                if (m_reported.size() > REPORTS_KEPT)
+                {
+                    m_reported.pop_front();
+                    ++m_dropped;
+                }
                 if (message == PREFIX + m_step && m_armed && ++m_seen == m_count)
                 {
                     const int moves = m_moves;

@@ -18,6 +18,7 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <string>
@@ -164,8 +165,15 @@ namespace KolvoE2E
 
         // The reports of the step counted so far (from when it was armed).
         int Seen();
+        // The steps reported on the hold so far by any of its threads,
+        // oldest first (the last REPORTS_KEPT of them, after the number of
+        // those before), "none" for none: for a failure to tell what the
+        // driver did.
+        std::string Reported();
 
     private:
+        static constexpr size_t REPORTS_KEPT = 100;
+
         void Read();
 
         std::string m_step;
@@ -183,6 +191,9 @@ namespace KolvoE2E
         std::condition_variable m_changed;
         bool m_held = false;
         bool m_released = false;
+        std::deque<std::string> m_reported;
+        // Reports that no longer fit in m_reported.
+        int m_dropped = 0;
         std::thread m_reader;
     };
 
