@@ -5,6 +5,7 @@
 #include "ApiSession.h"
 #include "DirectDriver.h"
 #include "Endpoints.h"
+#include "LeavingLogReader.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
@@ -203,49 +204,12 @@ TEST(DriverLog, ALogWhoseReaderLeavesEndsNoCall)
         setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nLogLevel=TRACE\nLogPath=" + logPath + "\n").c_str(), 1);
         const std::string outcome = RunGuardedInChild(
             [&]() -> std::string {
-                signal(SIGPIPE, SIG_DFL);
-                int reader = -1;
-                if (name.empty())
-                {
-                    int ends[2];
-                    if (pipe(ends) != 0)
-                    {
-                        return "no pipe";
-                    }
-                    dup2(ends[1], STDERR_FILENO);
-                    close(ends[1]);
-                    reader = ends[0];
-                }
-                else
-                {
-                    reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-                    fcntl(reader, F_SETFL, 0);
-                    // A writer of the test's own: without one the reader would
-                    // meet the end before the driver opens its log.
-                    open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-                }
-                size_t read = 0;
-                std::thread leaving([reader, &read] {
-                    char buffer[2000];
-                    ssize_t n = 0;
-                    while ((read < sizeof(buffer)) && ((n = ::read(reader, buffer, sizeof(buffer) - read)) > 0))
-                    {
-                        read += static_cast<size_t>(n);
-                    }
-                    close(reader);
-                });
                 DirectDriver driver;
                 if (!driver.Load())
                 {
                     return "not loaded";
                 }
-                ApiSession<DirectDriver> session(driver);
-                const std::string opened = session.Open(ConnectionText("PelloxODBC", 2));
-                std::string values = opened.empty() ? session.FirstValue(Sql::COUNT_REGIONS) : opened;
-                leaving.join();
-                values += " " + session.FirstValue(Sql::COUNT_REGIONS);
-                session.Close();
-                return values + " after " + std::to_string(read) + " bytes";
+                return QueriesBesideALeavingLogReader(name.empty() ? "" : fifo, driver, ConnectionText("PelloxODBC", 2));
             },
             std::chrono::seconds(60));
         EXPECT_EQ("8 8 after 2000 bytes", outcome);

@@ -7,12 +7,16 @@
 // other than on and off, statement attributes set on the connection (a row
 // size among them) and gone after a reset of the connection, explicit
 // descriptors gone with a disconnect, quoted identifiers in catalog
-// calls, bad input the manager passes to the driver, and a statement's text
-// of length 0, whichever of the two refuses it. The same source
+// calls, bad input the manager passes to the driver, a statement's text
+// of length 0, whichever of the two refuses it, and a log whose reader
+// leaves, which ends no call. The same source
 // runs under unixODBC (2-byte SQLWCHAR) and iODBC (4-byte SQLWCHAR):
 // KOLVO_E2E_DM names the manager's library, which is bound at run time.
 #include "AnsiGetterTexts.h"
 #include "DriverManagerFixture.h"
+#include "LeavingLogReader.h"
+#include "platform/ForkedProcess.h"
+#include "platform/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,7 @@
 #include <sqlext.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -748,4 +753,28 @@ TEST_F(DriverManagerTest, AStatementTextOfLength0IsRefused)
         EXPECT_EQ(2, rows);
         EXPECT_EQ(SQL_SUCCESS, dm.SQLCloseCursor(m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
     }
+}
+
+// The driver's log a FIFO whose reader reads 2,000 bytes and leaves, in a
+// child whose manager loads the driver at its first connect, SIGPIPE at its
+// default: every call answers, also after the reader has gone.
+TEST(DriverManagerLog, ALogWhoseReaderLeavesEndsNoCall)
+{
+    TempDirectory directory;
+    const std::string fifo = directory / "PelloxODBC_driver.log";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string outcome = RunGuardedInChild(
+        [&]() -> std::string {
+            DriverManager& dm = DriverManager::Get();
+            if (dm.m_library == nullptr)
+            {
+                return "no manager";
+            }
+            // The manager's settings of the environment, and the log.
+            const std::string settings = TempDirectory::Read(getenv("KOLVOINI")) + "LogLevel=TRACE\nLogPath=" + directory.Path() + "\n";
+            setenv("KOLVOINI", directory.Write("PelloxODBC.ini", settings).c_str(), 1);
+            return QueriesBesideALeavingLogReader(fifo, dm, "DSN=pellox");
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ("8 8 after 2000 bytes", outcome);
 }
