@@ -9,7 +9,6 @@
 
 #include <unicode/locid.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
