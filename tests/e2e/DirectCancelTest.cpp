@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <string>
@@ -78,6 +79,22 @@ namespace
         EXPECT_EQ(SQL_SUCCESS, io_held.m_driver.SQLCancel(in_statement)) << io_held.Records(SQL_HANDLE_STMT, in_statement);
         io_held.m_hold.Release();
         return called.get();
+    }
+
+    // Each case on an execution of its own held at the case's step: the
+    // fetch's record (CancelledFetchRecord), then in_then on the statement.
+    template <size_t N, typename Then>
+    void ForEachEndedFetch(const CancelledFetchCase (&in_cases)[N], Then in_then)
+    {
+        for (const CancelledFetchCase& c : in_cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            DirectHeldExecution held(c.m_step);
+            ASSERT_EQ("", held.Open());
+            EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(held.m_driver, held.m_hold, held.m_statement, c));
+            in_then(held, c);
+            held.m_session.Close();
+        }
     }
 
     std::string FirstState(DirectHeldExecution& io_held, SQLHSTMT in_statement)
@@ -375,17 +392,11 @@ TEST(DirectCancel, ACancelInsideAFetchEndsItWhateverTheFetchGot)
 // ends its cursor either way.
 TEST(DirectCancel, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
 {
-    for (const CancelledFetchCase& c : CANCELLED_FETCH_CASES)
-    {
-        SCOPED_TRACE(c.m_name);
-        DirectHeldExecution held(c.m_step);
-        ASSERT_EQ("", held.Open());
-        DirectDriver& driver = held.m_driver;
-        const SQLHSTMT statement = held.m_statement;
-        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(driver, held.m_hold, statement, c));
-        ExpectCursorEndedByTheCancel(held, statement, [&] { return driver.SQLFetch(statement); });
-        held.m_session.Close();
-    }
+    ForEachEndedFetch(CANCELLED_FETCH_CASES, [](DirectHeldExecution& io_held, const CancelledFetchCase&) {
+        DirectDriver& driver = io_held.m_driver;
+        const SQLHSTMT statement = io_held.m_statement;
+        ExpectCursorEndedByTheCancel(io_held, statement, [&] { return driver.SQLFetch(statement); });
+    });
 }
 
 // A fetch held past its query timeout says the same way
@@ -393,22 +404,16 @@ TEST(DirectCancel, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
 // as the first did, and once the cursor is closed the statement runs again.
 TEST(DirectCancel, AFetchPastItsQueryTimeoutNamesTheWaitOnlyWhenItEndedOne)
 {
-    for (const CancelledFetchCase& c : TIMED_OUT_FETCH_CASES)
-    {
-        SCOPED_TRACE(c.m_name);
-        DirectHeldExecution held(c.m_step);
-        ASSERT_EQ("", held.Open());
-        DirectDriver& driver = held.m_driver;
-        const SQLHSTMT statement = held.m_statement;
-        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(driver, held.m_hold, statement, c));
+    ForEachEndedFetch(TIMED_OUT_FETCH_CASES, [](DirectHeldExecution& io_held, const CancelledFetchCase& in_case) {
+        DirectDriver& driver = io_held.m_driver;
+        const SQLHSTMT statement = io_held.m_statement;
         EXPECT_EQ(SQL_ERROR, driver.SQLFetch(statement));
-        EXPECT_EQ(c.m_record, FirstStateAndNative(driver, SQL_HANDLE_STMT, statement)) << held.Records(SQL_HANDLE_STMT, statement);
-        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(in_case.m_record, FirstStateAndNative(driver, SQL_HANDLE_STMT, statement)) << io_held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ(SQL_SUCCESS, driver.SQLFreeStmt(statement, SQL_CLOSE)) << io_held.Records(SQL_HANDLE_STMT, statement);
         EXPECT_EQ(SQL_SUCCESS, driver.SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0));
-        EXPECT_EQ(SQL_SUCCESS, held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << held.Records(SQL_HANDLE_STMT, statement);
-        EXPECT_EQ("8", held.m_session.NextValue(statement));
-        held.m_session.Close();
-    }
+        EXPECT_EQ(SQL_SUCCESS, io_held.m_session.Execute(statement, Sql::COUNT_REGIONS)) << io_held.Records(SQL_HANDLE_STMT, statement);
+        EXPECT_EQ("8", io_held.m_session.NextValue(statement));
+    });
 }
 
 // A cancel that meets a call at its entry (held inside the statement before

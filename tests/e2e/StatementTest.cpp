@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <chrono>
@@ -118,6 +119,22 @@ namespace
         {
             ASSERT_EQ(SQL_SUCCESS, DriverManager::Get().SQLSetStmtAttr(m_statement, in_attribute, reinterpret_cast<SQLPOINTER>(in_value), 0))
                 << Records(SQL_HANDLE_STMT, m_statement);
+        }
+
+        // Each case held at its step: the fetch's record
+        // (CancelledFetchRecord), then in_then; the statement then runs again.
+        template <size_t N, typename Then>
+        void ForEachEndedFetch(const CancelledFetchCase (&in_cases)[N], Then in_then)
+        {
+            for (const CancelledFetchCase& c : in_cases)
+            {
+                SCOPED_TRACE(c.m_name);
+                StepHold hold(c.m_step);
+                EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(DriverManager::Get(), hold, m_statement, c));
+                in_then(c);
+            }
+            ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
+            EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
         }
 
         // Column 1 of every row as text, fetched one row at a time.
@@ -843,16 +860,9 @@ TEST_F(StatementTest, CancelFromAnotherThreadEndsALongFetch)
 // through the manager too; the statement then runs again.
 TEST_F(StatementTest, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
 {
-    DriverManager& dm = DriverManager::Get();
-    for (const CancelledFetchCase& c : CANCELLED_FETCH_CASES)
-    {
-        SCOPED_TRACE(c.m_name);
-        StepHold hold(c.m_step);
-        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(dm, hold, m_statement, c));
-        EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
-    }
-    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
-    EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+    ForEachEndedFetch(CANCELLED_FETCH_CASES, [this](const CancelledFetchCase&) {
+        EXPECT_EQ(SQL_SUCCESS, DriverManager::Get().SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
+    });
 }
 
 // A fetch held past its query timeout says the same way
@@ -860,19 +870,13 @@ TEST_F(StatementTest, ACancelledFetchsRecordNamesTheWaitOnlyWhenItEndedOne)
 // answers as the first did, and the statement then runs again.
 TEST_F(StatementTest, AFetchPastItsQueryTimeoutNamesTheWaitOnlyWhenItEndedOne)
 {
-    DriverManager& dm = DriverManager::Get();
-    for (const CancelledFetchCase& c : TIMED_OUT_FETCH_CASES)
-    {
-        SCOPED_TRACE(c.m_name);
-        StepHold hold(c.m_step);
-        EXPECT_EQ(std::string("-1 ") + c.m_record, CancelledFetchRecord(dm, hold, m_statement, c));
+    ForEachEndedFetch(TIMED_OUT_FETCH_CASES, [this](const CancelledFetchCase& in_case) {
+        DriverManager& dm = DriverManager::Get();
         EXPECT_EQ(SQL_ERROR, dm.SQLFetch(m_statement));
-        EXPECT_EQ(c.m_record, FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
+        EXPECT_EQ(in_case.m_record, FirstStateAndNative(dm, SQL_HANDLE_STMT, m_statement)) << Records(SQL_HANDLE_STMT, m_statement);
         EXPECT_EQ(SQL_SUCCESS, dm.SQLFreeStmt(m_statement, SQL_CLOSE)) << Records(SQL_HANDLE_STMT, m_statement);
         SetAttribute(SQL_ATTR_QUERY_TIMEOUT, 0);
-    }
-    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT count(*) FROM regions")) << Records(SQL_HANDLE_STMT, m_statement);
-    EXPECT_EQ(std::vector<std::string>{ "8" }, Column1());
+    });
 }
 
 // A cancel between two fetches, no call running, ends nothing in the driver;
