@@ -175,8 +175,8 @@ namespace Support
 
     void LogFile::WriteToStandardError(const char* in_text, size_t in_length)
     {
-        // Every log that writes to standard error takes its lock: a pipe
-        // there takes a long line in pieces.
+        // Held around the write, which takes it again, so that a line that
+        // waits for another log's says so.
         CriticalSection& lock = LogWrite::StandardErrorLock();
         if (!lock.TryEnterFor(0))
         {

@@ -44,14 +44,14 @@ namespace Support
             return in_mayRaiseSignal ? WithoutSignal(in_descriptor, in_text, in_length) : All(in_descriptor, in_text, in_length);
         }
 
-        // Held by every writer of log lines to standard error, around
-        // ToStandardError. Recursive.
+        // The lock that ToStandardError takes for each text. Recursive: a
+        // writer may hold it around the call (to report that it waits).
         static CriticalSection& StandardErrorLock();
 
-        // Under StandardErrorLock: the whole text on standard error, which
-        // may be anything at any time (the application may replace it), so
-        // always as a descriptor that may raise SIGPIPE. Once its reader has
-        // gone, nothing more is written there by this process.
+        // The whole text on standard error, under StandardErrorLock. Standard
+        // error may be anything at any time (the application may replace it),
+        // so always as a descriptor that may raise SIGPIPE. Once its reader
+        // has gone, nothing more is written there by this process.
         static void ToStandardError(const char* in_text, size_t in_length);
 
     private:

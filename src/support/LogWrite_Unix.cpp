@@ -1,5 +1,6 @@
 #include "support/LogWrite.h"
 
+#include "support/CriticalSectionGuard.h"
 #include "support/ProcessLocal.h"
 
 #include <csignal>
@@ -69,6 +70,7 @@ namespace Support
     void LogWrite::ToStandardError(const char* in_text, size_t in_length)
     {
         StandardError& standardError = *s_standardError;
+        CriticalSectionGuard guard(standardError.m_lock);
         if (!standardError.m_readerGone && (READER_GONE == WithoutSignal(STDERR_FILENO, in_text, in_length)))
         {
             standardError.m_readerGone = true;

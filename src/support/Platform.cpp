@@ -124,7 +124,6 @@ namespace Support
         if (s_traceToStdErr)
         {
             const std::string line = in_text + "\n";
-            CriticalSectionGuard guard(LogWrite::StandardErrorLock());
             LogWrite::ToStandardError(line.data(), line.size());
         }
     }
