@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Kolvo
@@ -55,13 +56,15 @@ namespace Support
         static void ToStandardError(const char* in_text, size_t in_length);
 
     private:
-        // In line: a regular file's line costs its write and no more.
+        // In line: a regular file's line costs its system call and no more.
+        // Not write(): a log line is no cancellation point of the
+        // application's threads, and pays no cancellation bookkeeping.
         static End All(int in_descriptor, const char* in_text, size_t in_length)
         {
             size_t written = 0;
             while (written < in_length)
             {
-                const ssize_t result = write(in_descriptor, in_text + written, in_length - written);
+                const long result = syscall(SYS_write, in_descriptor, in_text + written, in_length - written);
                 if (result > 0)
                 {
                     written += static_cast<size_t>(result);
