@@ -316,8 +316,18 @@ namespace ODBC
         return AutoPtr<ConnectionSettings>(new ConnectionSettings(*this));
     }
 
+    bool ConnectionSettings::LogsInfo() const
+    {
+        ILogger* const log = LogOf(m_connection);
+        return (kolvo_trace_mode != 0) || ((log != nullptr) && (log->GetLogLevel() >= LOG_INFO));
+    }
+
     void ConnectionSettings::LogInfo(const char* in_function, const char* in_format, ...) const
     {
+        if (!LogsInfo())
+        {
+            return;
+        }
         va_list args;
         va_start(args, in_format);
         const std::string text = Format(in_format, args);
@@ -336,6 +346,11 @@ namespace ODBC
 
     std::string ConnectionSettings::Shown(const kolvo_wstring& in_key, const kolvo_wstring& in_value, const char* in_mask) const
     {
+        // Only for a line that is written: a connect reads many settings.
+        if (!LogsInfo())
+        {
+            return std::string();
+        }
         // By the name the key stands for, however it was spelt.
         return DSI::SettingMasker::ForLog(
             DataStoreOf(m_connection), ConnectionSettingParser::NormalizeKey(in_key), in_value, in_mask);

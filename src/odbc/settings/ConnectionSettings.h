@@ -110,6 +110,9 @@ namespace ODBC
         static void WriteText(const Support::kolvo_wstring& in_text, SQLWCHAR* out_buffer, SQLSMALLINT in_bufferLength,
             SQLSMALLINT* out_length, bool& out_truncated);
 
+        // Whether an information line reaches the connection's log or the
+        // trace: a line neither takes is not made.
+        bool LogsInfo() const;
         // An INFO or ERROR line of the operation, to the connection's log and
         // the trace.
         void LogInfo(const char* in_function, const char* in_format, ...) const __attribute__((format(printf, 3, 4)));
