@@ -20,12 +20,17 @@ PACKAGES=(
   locales
 )
 
-# A locale with a decimal comma: tests check that number text ignores LC_NUMERIC.
+# The test locales: one with a decimal comma (number text ignores
+# LC_NUMERIC), and the two whose case mapping of i and I differs from
+# English (names compare alike in every locale).
 ensure_test_locale() {
-  if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-    echo "install-deps: generating the de_DE.UTF-8 locale"
-    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
-  fi
+  local name
+  for name in de_DE tr_TR az_AZ; do
+    if ! locale -a 2>/dev/null | grep -qix "${name}\.utf-\?8"; then
+      echo "install-deps: generating the ${name}.UTF-8 locale"
+      $SUDO localedef -i "$name" -f UTF-8 "${name}.UTF-8"
+    fi
+  done
 }
 
 missing=()
