@@ -1,9 +1,9 @@
 #include "support/NarrowStringUtilities.h"
 
+#include "support/NameCase.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <strings.h>
 
 namespace Kolvo
 {
@@ -16,7 +16,7 @@ namespace Support
 
     bool DoesStringBeginWithCI(const char* text, size_t textLen, const char* prefix, size_t prefixLen)
     {
-        return textLen >= prefixLen && strncasecmp(text, prefix, prefixLen) == 0;
+        return textLen >= prefixLen && NameCase::Equal(text, prefixLen, prefix, prefixLen);
     }
 
     bool DoesStringBeginWithCI(const char* text, size_t textLen, const std::string& prefix)
@@ -36,7 +36,7 @@ namespace Support
 
     bool IsEqualCI(const char* left, size_t leftLen, const char* right, size_t rightLen)
     {
-        return leftLen == rightLen && strncasecmp(left, right, leftLen) == 0;
+        return NameCase::Equal(left, leftLen, right, rightLen);
     }
 
     bool IsEqualCI(const char* left, size_t leftLen, const std::string& right)
@@ -177,7 +177,7 @@ namespace Support
     {
         for (char& c : text)
         {
-            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            c = NameCase::AsciiLower(c);
         }
     }
 
@@ -185,7 +185,7 @@ namespace Support
     {
         for (char& c : text)
         {
-            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            c = NameCase::AsciiUpper(c);
         }
     }
 }

@@ -9,13 +9,14 @@ namespace Kolvo
 {
 namespace Support
 {
-    // Case-insensitive (ASCII) prefix test; false when the text is shorter.
+    // Whether the text's first prefix-length bytes are the prefix, by
+    // NameCase; false when the text is shorter.
     bool DoesStringBeginWithCI(const char* text, size_t textLen, const char* prefix, size_t prefixLen);
     bool DoesStringBeginWithCI(const char* text, size_t textLen, const std::string& prefix);
     bool DoesStringBeginWithCI(const std::string& text, const char* prefix, size_t prefixLen);
     bool DoesStringBeginWithCI(const std::string& text, const std::string& prefix);
 
-    // Case-insensitive (ASCII) equality; false when the lengths differ.
+    // Equality by NameCase (beyond ASCII, "STRASSE" is "Straße").
     bool IsEqualCI(const char* left, size_t leftLen, const char* right, size_t rightLen);
     bool IsEqualCI(const char* left, size_t leftLen, const std::string& right);
     bool IsEqualCI(const std::string& left, const char* right, size_t rightLen);
@@ -50,7 +51,8 @@ namespace Support
 
     void ReplaceAll(std::string& text, char what, char with);
 
-    // Byte-wise through the C library in the process's C locale.
+    // A to Z and a to z alone, whatever the process's locale; other bytes
+    // stay as they are.
     void StrToLower(std::string& text);
     void StrToUpper(std::string& text);
 }

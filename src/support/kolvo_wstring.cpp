@@ -5,6 +5,7 @@
 #include "support/ErrorLocation.h"
 #include "support/ICUUtils.h"
 #include "support/InvalidArgumentException.h"
+#include "support/NameCase.h"
 #include "support/Trace.h"
 #include "support/WStringConversionRoute.h"
 
@@ -633,7 +634,7 @@ namespace Support
         {
             return Sign(m_impl->compare(*in_other.m_impl));
         }
-        return Sign(m_impl->caseCompare(*in_other.m_impl, U_FOLD_CASE_DEFAULT));
+        return NameCase::Compare(m_impl->getBuffer(), m_impl->length(), in_other.m_impl->getBuffer(), in_other.m_impl->length());
     }
 
     int kolvo_wstring::Compare(const kolvo_wstring& in_other, int in_length) const
@@ -658,7 +659,7 @@ namespace Support
         int32_t otherStart = 0;
         int32_t otherLength = in_length;
         Clamp(in_other.m_impl->length(), otherStart, otherLength);
-        return Sign(m_impl->caseCompare(0, length, *in_other.m_impl, 0, otherLength, U_FOLD_CASE_DEFAULT));
+        return NameCase::Compare(m_impl->getBuffer(), length, in_other.m_impl->getBuffer(), otherLength);
     }
 
     int kolvo_wstring::Compare(const kolvo_wstring& in_other, int in_start, int in_length) const
@@ -819,7 +820,7 @@ namespace Support
     {
         if (m_impl != nullptr)
         {
-            m_impl->toUpper();
+            NameCase::ToUpper(*m_impl);
         }
     }
 
@@ -827,7 +828,7 @@ namespace Support
     {
         if (m_impl != nullptr)
         {
-            m_impl->toLower();
+            NameCase::ToLower(*m_impl);
         }
     }
 

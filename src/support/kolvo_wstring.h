@@ -151,12 +151,12 @@ namespace Support
             return in_left.Compare(in_right) < 0;
         }
 
-        // -1, 0 or 1; null first. Without case: code-unit order after the
-        // default full case folding (no locale, no Turkic mapping).
+        // -1, 0 or 1; null first. Without case: by NameCase, the same in
+        // every locale.
         int Compare(const kolvo_wstring& in_other, bool in_caseSensitive = true) const;
         // The first in_length units of this with the whole of in_other.
         int Compare(const kolvo_wstring& in_other, int in_length) const;
-        // Without case, the first in_length units of both, folded.
+        // Without case, the first in_length units of both, by NameCase.
         int Compare(const kolvo_wstring& in_other, int in_length, bool in_caseSensitive) const;
         // The units from in_start, in_length of them, with the whole of in_other.
         int Compare(const kolvo_wstring& in_other, int in_start, int in_length) const;
@@ -191,7 +191,8 @@ namespace Support
         void LTrim();
         void RTrim();
 
-        // Full case mapping in the default locale; the length may change.
+        // Full case mapping of the root locale, whatever the process's
+        // locale; the length may change.
         void ToUpper();
         void ToLower();
 

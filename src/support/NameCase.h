@@ -1,0 +1,71 @@
+// The one rule by which the driver compares a name without regard to case:
+// setting keys and section names, log levels, encoding names, host names,
+// the keys whose values are masked. The driver runs in other people's
+// processes, so the rule is the same in every locale: ASCII letters by
+// ASCII rules ("uid" is "UID" under a Turkish locale too), and a name beyond
+// ASCII by its full upper-case mapping in the root locale, then Unicode's
+// default case folding ("paſſword" and "paßword" are "PASSWORD", "uıd" is
+// "UID", "İ" is no "I"). Neither the C library's LC_CTYPE nor the Unicode
+// library's default locale takes part. Every case-insensitive comparison of
+// the driver goes through here.
+#ifndef KOLVO_SUPPORT_NAMECASE_H
+#define KOLVO_SUPPORT_NAMECASE_H
+
+#include <unicode/umachine.h>
+#include <unicode/uversion.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+U_NAMESPACE_BEGIN
+class UnicodeString;
+U_NAMESPACE_END
+
+namespace Kolvo
+{
+namespace Support
+{
+    class NameCase
+    {
+    public:
+        NameCase() = delete;
+
+        static constexpr char AsciiUpper(char in_char)
+        {
+            return ((in_char >= 'a') && (in_char <= 'z')) ? static_cast<char>(in_char - ('a' - 'A')) : in_char;
+        }
+
+        static constexpr char AsciiLower(char in_char)
+        {
+            return ((in_char >= 'A') && (in_char <= 'Z')) ? static_cast<char>(in_char + ('a' - 'A')) : in_char;
+        }
+
+        // Equality of two ASCII words by ASCII rules alone: SQL words and
+        // number words, which nothing beyond ASCII spells.
+        static bool AsciiEqual(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength);
+
+        // Negative, zero or positive, as the left name sorts before, with or
+        // after the right one. UTF-16 units.
+        static int Compare(const UChar* in_left, int32_t in_leftLength, const UChar* in_right, int32_t in_rightLength);
+
+        // The same for UTF-8 bytes; a text that is no UTF-8 compares by
+        // ASCII rules alone.
+        static int Compare(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength);
+
+        static bool Equal(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength)
+        {
+            return Compare(in_left, in_leftLength, in_right, in_rightLength) == 0;
+        }
+
+        // Whether the name holds any of the ASCII words anywhere.
+        static bool Holds(const UChar* in_name, int32_t in_length, std::initializer_list<const char*> in_words);
+
+        // The full upper- and lower-case mappings of the root locale, in place.
+        static void ToUpper(icu::UnicodeString& io_text);
+        static void ToLower(icu::UnicodeString& io_text);
+    };
+}
+}
+
+#endif
