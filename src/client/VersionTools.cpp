@@ -4,7 +4,6 @@
 #include "client/tools/xImmortal.h"
 
 #include <iostream>
-#include <locale>
 #include <utility>
 
 namespace PelloxData {
@@ -99,7 +98,8 @@ const VersionTools::VersionTable& VersionTools::s_driverTypeToSchemaSupportIntro
 
 VersionTools::DriverType VersionTools::determineDriverType(const std::string& version)
 {
-    const std::locale locale;
+    // ASCII rules, whatever the application's locale: the labels are ASCII.
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
     for (const auto& entry : s_driverLabelToDriverType()) {
         const std::string& label = entry.first;
         if (version.size() < label.size()) {
@@ -107,7 +107,7 @@ VersionTools::DriverType VersionTools::determineDriverType(const std::string& ve
         }
         bool matches = true;
         for (std::size_t i = 0; i < label.size() && matches; ++i) {
-            matches = std::toupper(version[i], locale) == std::toupper(label[i], locale);
+            matches = upper(version[i]) == upper(label[i]);
         }
         if (matches) {
             return entry.second;

@@ -15,6 +15,7 @@
 #include "sqlengine/parsetree/PSRootParseNode.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
+#include "support/NameCase.h"
 #include "support/Trace.h"
 
 
@@ -48,12 +49,7 @@ namespace Quillmarsh
                 {
                     return false;
                 }
-                char c = in_text[i];
-                if ((c >= 'a') && (c <= 'z'))
-                {
-                    c = static_cast<char>(c - 'a' + 'A');
-                }
-                if (c != *w)
+                if (Support::NameCase::AsciiUpper(in_text[i]) != *w)
                 {
                     return false;
                 }

@@ -4,6 +4,7 @@
 #include "sqlengine/parsetree/PSNonTerminalParseNode.h"
 #include "sqlengine/parsetree/PSParseNode.h"
 #include "support/Immortal.h"
+#include "support/NameCase.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("datastore/QXPSSql92Generator");
@@ -29,12 +30,7 @@ namespace SQLEngine
             size_t i = 0;
             for (; (i < in_text.size()) && ('\0' != in_upper[i]); ++i)
             {
-                char c = in_text[i];
-                if ((c >= 'a') && (c <= 'z'))
-                {
-                    c = static_cast<char>(c - 'a' + 'A');
-                }
-                if (c != in_upper[i])
+                if (Support::NameCase::AsciiUpper(in_text[i]) != in_upper[i])
                 {
                     return false;
                 }

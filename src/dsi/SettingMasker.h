@@ -28,8 +28,8 @@ namespace DSI
         static bool IsSensitive(IConnection* in_connection, const Support::kolvo_wstring& in_key);
 
         // Whether the key holds "PWD" or "PASSWORD" in any case ("ProxyPwd",
-        // "KeyStorePassword"), its upper-case form compared as the driver
-        // matches keys ("paſſword"): a setting the driver does not know may
+        // "KeyStorePassword"), by the rule the driver matches keys by
+        // (NameCase: "paſſword"): a setting the driver does not know may
         // still carry a password. The one rule for every layer's lines.
         static bool NamesPassword(const Support::kolvo_wstring& in_key);
     };

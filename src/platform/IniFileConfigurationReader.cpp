@@ -212,7 +212,7 @@ namespace Support
         {
             return false;
         }
-        if ((in_wanted != nullptr) && (io_section != *in_wanted))
+        if ((in_wanted != nullptr) && !io_section.IsEqual(*in_wanted, false))
         {
             return true;
         }

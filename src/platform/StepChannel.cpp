@@ -1,5 +1,6 @@
 #include "platform/StepChannel.h"
 
+#include "support/NameCase.h"
 #include "support/Trace.h"
 #include "support/tools/sock.h"
 
@@ -8,7 +9,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 KOLVO_TRACE_FILE("platform/StepChannel");
 
@@ -72,7 +72,7 @@ step_channel* step_create(const char* in_name)
         return nullptr;
     }
     const char* host = hostField;
-    if (host == nullptr || host[0] == '\0' || strcasecmp(host, "localhost") == 0)
+    if (host == nullptr || host[0] == '\0' || Kolvo::Support::NameCase::Equal(host, strlen(host), "localhost", 9))
     {
         host = nullptr; // the local host
     }

@@ -1,6 +1,9 @@
 #include "sqlengine/SETextHelpers.h"
 
+#include "support/NameCase.h"
+
 #include <climits>
+#include <cstring>
 
 using namespace Kolvo::Support;
 
@@ -34,9 +37,13 @@ namespace SQLEngine
         for (int32_t i = 0; i < length; ++i)
         {
             const UChar unit = upper.CodeUnitAt(i);
-            if (unit >= u'a' && unit <= u'z')
+            if (unit < 0x80)
             {
-                upper.Replace(i, 1, static_cast<wchar_t>(unit - (u'a' - u'A')));
+                const char mapped = NameCase::AsciiUpper(static_cast<char>(unit));
+                if (mapped != static_cast<char>(unit))
+                {
+                    upper.Replace(i, 1, static_cast<wchar_t>(mapped));
+                }
             }
         }
         return upper;
@@ -44,27 +51,7 @@ namespace SQLEngine
 
     bool SEAsciiEqualsIgnoreCase(const char* in_left, const char* in_right)
     {
-        for (;; ++in_left, ++in_right)
-        {
-            char left = *in_left;
-            char right = *in_right;
-            if (left >= 'a' && left <= 'z')
-            {
-                left = static_cast<char>(left - ('a' - 'A'));
-            }
-            if (right >= 'a' && right <= 'z')
-            {
-                right = static_cast<char>(right - ('a' - 'A'));
-            }
-            if (left != right)
-            {
-                return false;
-            }
-            if (left == '\0')
-            {
-                return true;
-            }
-        }
+        return NameCase::AsciiEqual(in_left, std::strlen(in_left), in_right, std::strlen(in_right));
     }
 }
 }

@@ -1,5 +1,6 @@
 #include "support/NumberConverter.h"
 
+#include "support/NameCase.h"
 #include "support/NumberConversionInvalidDataException.h"
 #include "support/NumberConversionOutOfRangeException.h"
 #include "support/NumberToTextHelpers.h"
@@ -350,24 +351,7 @@ namespace
         {
             return false;
         }
-        for (size_t i = 0; i < in_length; ++i)
-        {
-            char c = in_text[i];
-            if (c >= 'a' && c <= 'z')
-            {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-            char w = in_word[i];
-            if (w >= 'a' && w <= 'z')
-            {
-                w = static_cast<char>(w - 'a' + 'A');
-            }
-            if (c != w)
-            {
-                return false;
-            }
-        }
-        return true;
+        return NameCase::AsciiEqual(in_text, in_length, in_word.data(), in_length);
     }
 
     // The longest text of a floating-point value is 22 characters.

@@ -1,6 +1,7 @@
 #include "conversion/shared/StringTypesConversion.h"
 
 #include "support/ErrorException.h"
+#include "support/NameCase.h"
 #include "support/NumberConverter.h"
 #include "support/PowersOfTen.h"
 #include "support/SupportError.h"
@@ -22,11 +23,6 @@ namespace Support
 {
     namespace
     {
-        char FoldCase(char in_char)
-        {
-            return (in_char >= 'a' && in_char <= 'z') ? static_cast<char>(in_char - 'a' + 'A') : in_char;
-        }
-
         // The text is a start of the word, compared without regard to case.
         bool IsStartOfWord(const char* in_text, uint64_t in_length, const char* in_word)
         {
@@ -35,14 +31,7 @@ namespace Support
             {
                 return false;
             }
-            for (uint64_t i = 0; i < in_length; ++i)
-            {
-                if (FoldCase(in_text[i]) != FoldCase(in_word[i]))
-                {
-                    return false;
-                }
-            }
-            return true;
+            return NameCase::AsciiEqual(in_text, in_length, in_word, in_length);
         }
 
         bool StartsWith(const char* in_text, uint64_t in_length, const char* in_prefix)

@@ -3,11 +3,11 @@
 #include "dsi/DSIDriverSingleton.h"
 #include "dsi/interfaces/IDriver.h"
 #include "support/ErrorException.h"
+#include "support/NameCase.h"
 #include "platform/threading/Thread.h"
 #include "support/NumberConverter.h"
 #include "support/tools/tools.h"
 
-#include <strings.h>
 #include <sys/time.h>
 #include <time.h>
 
@@ -126,13 +126,16 @@ namespace DSI
     LogLevel LogLevelFromSetting(const std::string& in_text)
     {
         const char* word = in_text.c_str();
-        if (in_text.size() > 4 && strncasecmp(word, "LOG_", 4) == 0)
+        size_t length = in_text.size();
+        if (length > 4 && Support::NameCase::Equal(word, 4, "LOG_", 4))
         {
             word += 4;
+            length -= 4;
         }
         for (const LevelName& name : LEVEL_NAMES)
         {
-            if (strcasecmp(word, name.m_word) == 0 || std::strcmp(word, name.m_number) == 0)
+            if (Support::NameCase::Equal(word, length, name.m_word, std::strlen(name.m_word)) ||
+                std::strcmp(word, name.m_number) == 0)
             {
                 return name.m_level;
             }

@@ -7,6 +7,7 @@
 #include "support/IWStreamConverter.h"
 #include "support/IWStreamConverterFactory.h"
 #include "support/IWStringConverter.h"
+#include "support/NameCase.h"
 #include "support/Trace.h"
 #include "typeddata/ProcessSingleton.h"
 #include "typeddata/SqlData.h"
@@ -14,7 +15,6 @@
 #include "typeddata/SqlTypeMetadata.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -76,7 +76,7 @@ namespace DSI
 
         int HexDigit(char in_char)
         {
-            const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(in_char)));
+            const char upper = Support::NameCase::AsciiUpper(in_char);
             if ((upper >= '0') && (upper <= '9'))
             {
                 return upper - '0';

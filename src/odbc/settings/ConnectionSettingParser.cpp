@@ -175,12 +175,12 @@ namespace ODBC
             SkipSpace(bytes, position);
             if (!driverOrDsnSeen)
             {
-                if (key == DRIVER_STR())
+                if (key.IsEqual(DRIVER_STR(), false))
                 {
                     driverOrDsnSeen = true;
                     driverFirst = true;
                 }
-                else if (key == DSN_STR())
+                else if (key.IsEqual(DSN_STR(), false))
                 {
                     driverOrDsnSeen = true;
                 }

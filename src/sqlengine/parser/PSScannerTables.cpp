@@ -2,6 +2,7 @@
 
 #include "sqlengine/SETextHelpers.h"
 #include "sqlengine/parser/PSGrammar.hpp"
+#include "support/NameCase.h"
 
 #include <cstring>
 
@@ -196,16 +197,8 @@ namespace SQLEngine
         {
             for (;; ++in_left, ++in_right)
             {
-                unsigned char left = static_cast<unsigned char>(*in_left);
-                unsigned char right = static_cast<unsigned char>(*in_right);
-                if (left >= 'a' && left <= 'z')
-                {
-                    left = static_cast<unsigned char>(left - ('a' - 'A'));
-                }
-                if (right >= 'a' && right <= 'z')
-                {
-                    right = static_cast<unsigned char>(right - ('a' - 'A'));
-                }
+                const unsigned char left = static_cast<unsigned char>(Support::NameCase::AsciiUpper(*in_left));
+                const unsigned char right = static_cast<unsigned char>(Support::NameCase::AsciiUpper(*in_right));
                 if ((left != right) || (left == 0))
                 {
                     return static_cast<int>(left) - static_cast<int>(right);

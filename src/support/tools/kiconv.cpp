@@ -6,12 +6,12 @@
 // runs only when the source holds all of it and the target has room for its
 // whole store, and it writes exactly what the one-at-a-time path would.
 #include "support/tools/kiconv.h"
+#include "support/NameCase.h"
 
 #include <alloca.h>
 #include <climits>
 #include <cstddef>
 #include <cstring>
-#include <strings.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -907,7 +907,7 @@ int str2kiconv(const char* name)
     }
     for (const auto& entry : NAMES)
     {
-        if (strcasecmp(name, entry.m_name) == 0)
+        if (Kolvo::Support::NameCase::Equal(name, strlen(name), entry.m_name, strlen(entry.m_name)))
         {
             return entry.m_code;
         }

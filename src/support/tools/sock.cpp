@@ -2,6 +2,7 @@
 // waits, addresses, local pipes with descriptor passing, socket pairs, UDP
 // and descriptor-set helpers.
 #include "support/tools/sock.h"
+#include "support/NameCase.h"
 #include "support/Trace.h"
 
 #include <arpa/inet.h>
@@ -15,7 +16,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -112,7 +112,7 @@ namespace
 
     bool IsLocalName(const char* in_host)
     {
-        return in_host == nullptr || in_host[0] == '\0' || strcasecmp(in_host, "localhost") == 0;
+        return in_host == nullptr || in_host[0] == '\0' || Kolvo::Support::NameCase::Equal(in_host, strlen(in_host), "localhost", 9);
     }
 
     // The family of a numeric address text, or AF_UNSPEC.
