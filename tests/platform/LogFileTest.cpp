@@ -26,6 +26,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -73,6 +74,66 @@ namespace
         return SigpipeIn(pending);
     }
 
+    // In a child (it replaces standard error): a log of the kind ("fifo",
+    // "stderr pipe", "stderr socket", "start-up line") and the reading end
+    // of its pipe; no log when the pipe could not be made.
+    struct PipedLog
+    {
+        std::string kind;
+        std::unique_ptr<LogFile> log;
+        int reader = -1;
+
+        PipedLog(const std::string& in_kind, const TempDirectory& in_directory) : kind(in_kind)
+        {
+            if (kind == "fifo")
+            {
+                const std::string path = in_directory / "fifo.log";
+                mkfifo(path.c_str(), 0600);
+                reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                log.reset(new LogFile(kolvo_wstring(path), false));
+            }
+            else
+            {
+                int ends[2];
+                const int made = (kind == "stderr socket") ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends);
+                if (made != 0)
+                {
+                    return;
+                }
+                dup2(ends[1], STDERR_FILENO);
+                close(ends[1]);
+                reader = ends[0];
+                log.reset(new LogFile());
+            }
+            Kolvo::Support::Platform::SetLogToStdErr(true);
+        }
+
+        void Line(const char* in_text)
+        {
+            if (kind == "start-up line")
+            {
+                Kolvo::Support::Platform::LogToStdErr(in_text);
+            }
+            else
+            {
+                Write(*log, "%s\n", in_text);
+            }
+        }
+
+        void ReaderLeaves()
+        {
+            close(reader);
+            reader = -1;
+        }
+    };
+
+    sigset_t SigpipeOnly()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        return set;
+    }
 }
 
 // In a child, each kind of descriptor a log may write to, with the
@@ -100,54 +161,24 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                     struct sigaction initial = {};
                     initial.sa_handler = SIG_DFL;
                     sigaction(SIGPIPE, &initial, nullptr);
-                    sigset_t pipeOnly;
-                    sigemptyset(&pipeOnly);
-                    sigaddset(&pipeOnly, SIGPIPE);
+                    const sigset_t pipeOnly = SigpipeOnly();
                     pthread_sigmask((mask == UNBLOCKED) ? SIG_UNBLOCK : SIG_BLOCK, &pipeOnly, nullptr);
                     if (mask == BLOCKED_WITH_ONE_PENDING)
                     {
                         pthread_kill(pthread_self(), SIGPIPE);
                     }
-                    int reader = -1;
-                    LogFile* log = nullptr;
-                    const std::string kindName = kind;
-                    if (kindName == "fifo")
+                    PipedLog piped(kind, directory);
+                    if (piped.log == nullptr)
                     {
-                        const std::string path = directory / "fifo.log";
-                        mkfifo(path.c_str(), 0600);
-                        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-                        log = new LogFile(kolvo_wstring(path), false);
+                        return "no pipe";
                     }
-                    else
-                    {
-                        int ends[2];
-                        const int made = (kindName == "stderr socket") ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends);
-                        if (made != 0)
-                        {
-                            return "no pipe";
-                        }
-                        dup2(ends[1], STDERR_FILENO);
-                        close(ends[1]);
-                        reader = ends[0];
-                        log = new LogFile();
-                    }
-                    Kolvo::Support::Platform::SetLogToStdErr(true);
-                    const auto line = [&](const char* in_text) {
-                        if (kindName == "start-up line")
-                        {
-                            Kolvo::Support::Platform::LogToStdErr(in_text);
-                        }
-                        else
-                        {
-                            Write(*log, "%s\n", in_text);
-                        }
-                    };
+                    const auto line = [&](const char* in_text) { piped.Line(in_text); };
                     sigset_t before;
                     pthread_sigmask(SIG_BLOCK, nullptr, &before);
                     const bool pendingBefore = SigpipePending();
                     line("read");
-                    std::string outcome = ReadAvailable(reader);
-                    close(reader);
+                    std::string outcome = ReadAvailable(piped.reader);
+                    piped.ReaderLeaves();
                     line("after the reader left");
                     line("and again");
                     sigset_t after;
@@ -160,14 +191,13 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                     {
                         outcome += pendingBefore ? " own SIGPIPE taken" : " SIGPIPE left pending";
                     }
-                    if (kindName == "fifo")
+                    if (piped.kind == "fifo")
                     {
-                        reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
+                        const int reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
                         line("to a new reader");
                         outcome += ReadAvailable(reader);
                         close(reader);
                     }
-                    delete log;
                     return outcome;
                 },
                 std::chrono::seconds(60));
