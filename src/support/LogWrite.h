@@ -78,6 +78,10 @@ namespace Support
         }
 
         static End WithoutSignal(int in_descriptor, const char* in_text, size_t in_length);
+
+        // Whether a SIGPIPE is pending for this thread itself, not only for
+        // the process; true when that cannot be known.
+        static bool ThreadHoldsSigpipe();
     };
 }
 }

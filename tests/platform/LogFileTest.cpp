@@ -134,6 +134,13 @@ namespace
         sigaddset(&set, SIGPIPE);
         return set;
     }
+
+    volatile sig_atomic_t s_sigpipesHandled = 0;
+
+    void CountSigpipe(int)
+    {
+        s_sigpipesHandled = s_sigpipesHandled + 1;
+    }
 }
 
 // In a child, each kind of descriptor a log may write to, with the
@@ -202,6 +209,53 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                 },
                 std::chrono::seconds(60));
             EXPECT_EQ("read\n", outcome);
+        }
+    }
+}
+
+// In a child, whose one thread (every thread of the process) blocks SIGPIPE
+// and counts it in a handler: a SIGPIPE of the application's pending for the
+// thread (pthread_kill) or for the process (kill), then a line to a log whose
+// reader has gone. The write
+// raises one for the thread, which merges with the thread's own but not with
+// the process's; either way, once the thread unblocks SIGPIPE, the handler
+// runs once, as it would with no log.
+TEST(LogFile, TheApplicationsPendingSigpipeReachesItOnce)
+{
+    const struct
+    {
+        const char* pendingFor;
+        void (*send)();
+    } pendings[] = {
+        { "thread", [] { pthread_kill(pthread_self(), SIGPIPE); } },
+        { "process", [] { kill(getpid(), SIGPIPE); } },
+    };
+    for (const auto& pending : pendings)
+    {
+        for (const char* kind : { "fifo", "stderr pipe" })
+        {
+            SCOPED_TRACE(std::string(kind) + ", pending for the " + pending.pendingFor);
+            TempDirectory directory;
+            const std::string outcome = RunGuardedInChild(
+                [&]() -> std::string {
+                    struct sigaction counting = {};
+                    counting.sa_handler = CountSigpipe;
+                    sigaction(SIGPIPE, &counting, nullptr);
+                    const sigset_t pipeOnly = SigpipeOnly();
+                    pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+                    PipedLog piped(kind, directory);
+                    if (piped.log == nullptr)
+                    {
+                        return "no pipe";
+                    }
+                    piped.ReaderLeaves();
+                    pending.send();
+                    piped.Line("after the reader left");
+                    pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+                    return "handled " + std::to_string(s_sigpipesHandled);
+                },
+                std::chrono::seconds(60));
+            EXPECT_EQ("handled 1", outcome);
         }
     }
 }
