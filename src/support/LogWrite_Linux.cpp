@@ -85,7 +85,8 @@ namespace Support
     bool LogWrite::ThreadHoldsSigpipe()
     {
         // The thread's own pending set (the process's is ShdPnd). System
-        // calls and the stack alone: this runs inside a log write.
+        // calls and the stack alone: this runs inside a log write, with
+        // cancellation off.
         int descriptor;
         while (((descriptor = open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC)) < 0) && (errno == EINTR))
         {

@@ -32,6 +32,10 @@ namespace Support
 
     LogWrite::End LogWrite::WithoutSignal(int in_descriptor, const char* in_text, size_t in_length)
     {
+        // No cancellation point (sigtimedwait is one, so is opening /proc):
+        // a thread cancelled here would leave with SIGPIPE blocked.
+        int cancelState;
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
         // SIGPIPE blocked in this thread for the write. The write raises its
         // SIGPIPE for this thread, where it merges with one the thread
         // already had (signals of a kind do not queue): that one is the
@@ -45,6 +49,7 @@ namespace Support
         sigset_t before;
         if (pthread_sigmask(SIG_BLOCK, &pipeOnly, &before) != 0)
         {
+            pthread_setcancelstate(cancelState, nullptr);
             return FAILED;
         }
         bool ownBefore = false;
@@ -64,6 +69,7 @@ namespace Support
             }
         }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        pthread_setcancelstate(cancelState, nullptr);
         return end;
     }
 

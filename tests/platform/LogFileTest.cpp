@@ -260,6 +260,50 @@ TEST(LogFile, TheApplicationsPendingSigpipeReachesItOnce)
     }
 }
 
+// In a child, a thread whose cancel is pending (deferred, as by default)
+// writes a line to a FIFO whose reader has gone: the write returns, having
+// taken its SIGPIPE, with the thread's mask as it was, and the thread ends
+// cancelled at its next cancellation point.
+TEST(LogFile, ALogWriteIsNoCancellationPoint)
+{
+    TempDirectory directory;
+    const std::string outcome = RunGuardedInChild(
+        [&]() -> std::string {
+            PipedLog piped("fifo", directory);
+            piped.ReaderLeaves();
+            struct Run
+            {
+                PipedLog* piped;
+                bool written;
+                bool maskRestored;
+            } run = { &piped, false, false };
+            pthread_t thread;
+            const auto body = [](void* in_run) -> void* {
+                Run& run = *static_cast<Run*>(in_run);
+                const sigset_t pipeOnly = SigpipeOnly();
+                pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+                pthread_cancel(pthread_self());
+                run.piped->Line("cancel pending");
+                run.written = true;
+                sigset_t mask;
+                pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+                run.maskRestored = !SigpipeIn(mask);
+                pthread_testcancel();
+                return nullptr;
+            };
+            if (pthread_create(&thread, nullptr, body, &run) != 0)
+            {
+                return "no thread";
+            }
+            void* result = nullptr;
+            pthread_join(thread, &result);
+            return std::string(run.written ? "written" : "not written") + (run.maskRestored ? ", mask restored" : "") +
+                   ((result == PTHREAD_CANCELED) ? ", cancelled" : ", not cancelled");
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ("written, mask restored, cancelled", outcome);
+}
+
 // A line of 512 KiB grows the log's room; the room is given back after it,
 // so a log holds no more than a small line's room between lines. The lines
 // are whole in the file.
