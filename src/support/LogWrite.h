@@ -3,10 +3,14 @@
 // gone raises SIGPIPE, so the writing thread blocks SIGPIPE around such a
 // write and takes the one that write raised before it restores its mask.
 // The application's dispositions are never touched, and its mask is as it
-// was once the write returns. A regular file pays nothing for it.
+// was once the write returns. A regular file pays nothing for it. No log
+// write is a cancellation point.
 //
-// Standard error is shared by every log of the process that writes there:
-// one lock for all of them, so that their lines never split one another.
+// Standard error is shared by every log of this copy of the library that
+// writes there: one lock for all of them, so that their lines never split
+// one another. Another copy loaded in the process has its own lock: between
+// copies, as between processes, a pipe keeps only writes of up to PIPE_BUF
+// bytes whole.
 #ifndef KOLVO_SUPPORT_LOGWRITE_H
 #define KOLVO_SUPPORT_LOGWRITE_H
 
@@ -78,6 +82,10 @@ namespace Support
         }
 
         static End WithoutSignal(int in_descriptor, const char* in_text, size_t in_length);
+
+        // Whether a SIGPIPE is pending for this thread itself, not only for
+        // the process; true when that cannot be known.
+        static bool ThreadHoldsSigpipe();
     };
 }
 }

@@ -32,26 +32,36 @@ namespace Support
 
     LogWrite::End LogWrite::WithoutSignal(int in_descriptor, const char* in_text, size_t in_length)
     {
-        // SIGPIPE blocked in this thread for the write. A SIGPIPE that was
-        // pending before is the application's and stays; the one the write
-        // raised is taken, so that it never reaches the application once the
-        // mask is restored.
+        // No cancellation point (sigtimedwait is one, so is opening /proc):
+        // a thread cancelled here would leave with SIGPIPE blocked.
+        int cancelState;
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
+        // SIGPIPE blocked in this thread for the write. The write raises its
+        // SIGPIPE for this thread, where it merges with one the thread
+        // already had (signals of a kind do not queue): that one is the
+        // application's and stays. Otherwise the write's is taken, so that
+        // it never reaches the application once the mask is restored; one
+        // pending for the process is another signal, which stays, since
+        // sigtimedwait takes the thread's own first.
         sigset_t pipeOnly;
         sigemptyset(&pipeOnly);
         sigaddset(&pipeOnly, SIGPIPE);
         sigset_t before;
         if (pthread_sigmask(SIG_BLOCK, &pipeOnly, &before) != 0)
         {
+            pthread_setcancelstate(cancelState, nullptr);
             return FAILED;
         }
-        bool pendingBefore = false;
+        bool ownBefore = false;
         if (sigismember(&before, SIGPIPE) == 1)
         {
+            // sigpending joins the thread's set and the process's: only
+            // when it has one is the thread's own set read.
             sigset_t pending;
-            pendingBefore = (sigpending(&pending) == 0) && (sigismember(&pending, SIGPIPE) == 1);
+            ownBefore = (sigpending(&pending) == 0) && (sigismember(&pending, SIGPIPE) == 1) && ThreadHoldsSigpipe();
         }
         const End end = All(in_descriptor, in_text, in_length);
-        if ((READER_GONE == end) && !pendingBefore)
+        if ((READER_GONE == end) && !ownBefore)
         {
             const timespec now = { 0, 0 };
             while ((sigtimedwait(&pipeOnly, nullptr, &now) < 0) && (errno == EINTR))
@@ -59,6 +69,7 @@ namespace Support
             }
         }
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        pthread_setcancelstate(cancelState, nullptr);
         return end;
     }
 

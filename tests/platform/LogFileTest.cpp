@@ -26,6 +26,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -73,6 +74,73 @@ namespace
         return SigpipeIn(pending);
     }
 
+    // In a child (it replaces standard error): a log of the kind ("fifo",
+    // "stderr pipe", "stderr socket", "start-up line") and the reading end
+    // of its pipe; no log when the pipe could not be made.
+    struct PipedLog
+    {
+        std::string kind;
+        std::unique_ptr<LogFile> log;
+        int reader = -1;
+
+        PipedLog(const std::string& in_kind, const TempDirectory& in_directory) : kind(in_kind)
+        {
+            if (kind == "fifo")
+            {
+                const std::string path = in_directory / "fifo.log";
+                mkfifo(path.c_str(), 0600);
+                reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                log.reset(new LogFile(kolvo_wstring(path), false));
+            }
+            else
+            {
+                int ends[2];
+                const int made = (kind == "stderr socket") ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends);
+                if (made != 0)
+                {
+                    return;
+                }
+                dup2(ends[1], STDERR_FILENO);
+                close(ends[1]);
+                reader = ends[0];
+                log.reset(new LogFile());
+            }
+            Kolvo::Support::Platform::SetLogToStdErr(true);
+        }
+
+        void Line(const char* in_text)
+        {
+            if (kind == "start-up line")
+            {
+                Kolvo::Support::Platform::LogToStdErr(in_text);
+            }
+            else
+            {
+                Write(*log, "%s\n", in_text);
+            }
+        }
+
+        void ReaderLeaves()
+        {
+            close(reader);
+            reader = -1;
+        }
+    };
+
+    sigset_t SigpipeOnly()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        return set;
+    }
+
+    volatile sig_atomic_t s_sigpipesHandled = 0;
+
+    void CountSigpipe(int)
+    {
+        s_sigpipesHandled = s_sigpipesHandled + 1;
+    }
 }
 
 // In a child, each kind of descriptor a log may write to, with the
@@ -100,54 +168,24 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                     struct sigaction initial = {};
                     initial.sa_handler = SIG_DFL;
                     sigaction(SIGPIPE, &initial, nullptr);
-                    sigset_t pipeOnly;
-                    sigemptyset(&pipeOnly);
-                    sigaddset(&pipeOnly, SIGPIPE);
+                    const sigset_t pipeOnly = SigpipeOnly();
                     pthread_sigmask((mask == UNBLOCKED) ? SIG_UNBLOCK : SIG_BLOCK, &pipeOnly, nullptr);
                     if (mask == BLOCKED_WITH_ONE_PENDING)
                     {
                         pthread_kill(pthread_self(), SIGPIPE);
                     }
-                    int reader = -1;
-                    LogFile* log = nullptr;
-                    const std::string kindName = kind;
-                    if (kindName == "fifo")
+                    PipedLog piped(kind, directory);
+                    if (piped.log == nullptr)
                     {
-                        const std::string path = directory / "fifo.log";
-                        mkfifo(path.c_str(), 0600);
-                        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-                        log = new LogFile(kolvo_wstring(path), false);
+                        return "no pipe";
                     }
-                    else
-                    {
-                        int ends[2];
-                        const int made = (kindName == "stderr socket") ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends);
-                        if (made != 0)
-                        {
-                            return "no pipe";
-                        }
-                        dup2(ends[1], STDERR_FILENO);
-                        close(ends[1]);
-                        reader = ends[0];
-                        log = new LogFile();
-                    }
-                    Kolvo::Support::Platform::SetLogToStdErr(true);
-                    const auto line = [&](const char* in_text) {
-                        if (kindName == "start-up line")
-                        {
-                            Kolvo::Support::Platform::LogToStdErr(in_text);
-                        }
-                        else
-                        {
-                            Write(*log, "%s\n", in_text);
-                        }
-                    };
+                    const auto line = [&](const char* in_text) { piped.Line(in_text); };
                     sigset_t before;
                     pthread_sigmask(SIG_BLOCK, nullptr, &before);
                     const bool pendingBefore = SigpipePending();
                     line("read");
-                    std::string outcome = ReadAvailable(reader);
-                    close(reader);
+                    std::string outcome = ReadAvailable(piped.reader);
+                    piped.ReaderLeaves();
                     line("after the reader left");
                     line("and again");
                     sigset_t after;
@@ -160,20 +198,110 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
                     {
                         outcome += pendingBefore ? " own SIGPIPE taken" : " SIGPIPE left pending";
                     }
-                    if (kindName == "fifo")
+                    if (piped.kind == "fifo")
                     {
-                        reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
+                        const int reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
                         line("to a new reader");
                         outcome += ReadAvailable(reader);
                         close(reader);
                     }
-                    delete log;
                     return outcome;
                 },
                 std::chrono::seconds(60));
             EXPECT_EQ("read\n", outcome);
         }
     }
+}
+
+// In a child, whose one thread (every thread of the process) blocks SIGPIPE
+// and counts it in a handler: a SIGPIPE of the application's pending for the
+// thread (pthread_kill) or for the process (kill), then a line to a log whose
+// reader has gone. The write
+// raises one for the thread, which merges with the thread's own but not with
+// the process's; either way, once the thread unblocks SIGPIPE, the handler
+// runs once, as it would with no log.
+TEST(LogFile, TheApplicationsPendingSigpipeReachesItOnce)
+{
+    const struct
+    {
+        const char* pendingFor;
+        void (*send)();
+    } pendings[] = {
+        { "thread", [] { pthread_kill(pthread_self(), SIGPIPE); } },
+        { "process", [] { kill(getpid(), SIGPIPE); } },
+    };
+    for (const auto& pending : pendings)
+    {
+        for (const char* kind : { "fifo", "stderr pipe" })
+        {
+            SCOPED_TRACE(std::string(kind) + ", pending for the " + pending.pendingFor);
+            TempDirectory directory;
+            const std::string outcome = RunGuardedInChild(
+                [&]() -> std::string {
+                    struct sigaction counting = {};
+                    counting.sa_handler = CountSigpipe;
+                    sigaction(SIGPIPE, &counting, nullptr);
+                    const sigset_t pipeOnly = SigpipeOnly();
+                    pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+                    PipedLog piped(kind, directory);
+                    if (piped.log == nullptr)
+                    {
+                        return "no pipe";
+                    }
+                    piped.ReaderLeaves();
+                    pending.send();
+                    piped.Line("after the reader left");
+                    pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+                    return "handled " + std::to_string(s_sigpipesHandled);
+                },
+                std::chrono::seconds(60));
+            EXPECT_EQ("handled 1", outcome);
+        }
+    }
+}
+
+// In a child, a thread whose cancel is pending (deferred, as by default)
+// writes a line to a FIFO whose reader has gone: the write returns, having
+// taken its SIGPIPE, with the thread's mask as it was, and the thread ends
+// cancelled at its next cancellation point.
+TEST(LogFile, ALogWriteIsNoCancellationPoint)
+{
+    TempDirectory directory;
+    const std::string outcome = RunGuardedInChild(
+        [&]() -> std::string {
+            PipedLog piped("fifo", directory);
+            piped.ReaderLeaves();
+            struct Run
+            {
+                PipedLog* piped;
+                bool written;
+                bool maskRestored;
+            } run = { &piped, false, false };
+            pthread_t thread;
+            const auto body = [](void* in_run) -> void* {
+                Run& run = *static_cast<Run*>(in_run);
+                const sigset_t pipeOnly = SigpipeOnly();
+                pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+                pthread_cancel(pthread_self());
+                run.piped->Line("cancel pending");
+                run.written = true;
+                sigset_t mask;
+                pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+                run.maskRestored = !SigpipeIn(mask);
+                pthread_testcancel();
+                return nullptr;
+            };
+            if (pthread_create(&thread, nullptr, body, &run) != 0)
+            {
+                return "no thread";
+            }
+            void* result = nullptr;
+            pthread_join(thread, &result);
+            return std::string(run.written ? "written" : "not written") + (run.maskRestored ? ", mask restored" : "") +
+                   ((result == PTHREAD_CANCELED) ? ", cancelled" : ", not cancelled");
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ("written, mask restored, cancelled", outcome);
 }
 
 // A line of 512 KiB grows the log's room; the room is given back after it,
