@@ -6,6 +6,7 @@
 #include "DirectDriver.h"
 #include "Endpoints.h"
 #include "LeavingLogReader.h"
+#include "LogFiles.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
@@ -20,7 +21,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -33,14 +33,6 @@ namespace
     {
         std::transform(in_text.begin(), in_text.end(), in_text.begin(), [](unsigned char in_c) { return std::toupper(in_c); });
         return in_text;
-    }
-
-    // The line of the text that holds the position.
-    std::string LineAt(const std::string& in_text, size_t in_position)
-    {
-        const size_t start = in_text.rfind('\n', in_position);
-        const size_t begin = (start == std::string::npos) ? 0 : start + 1;
-        return in_text.substr(begin, in_text.find('\n', in_position) - begin);
     }
 }
 
@@ -71,13 +63,7 @@ TEST(DriverLog, APasswordKeysValueReachesNoLogNorTheTrace)
     driver.Unload();
     for (size_t index = 0; index < std::size(keys); ++index)
     {
-        const std::string value = "Hush" + std::to_string(index) + "Value";
-        for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(directory.Path()))
-        {
-            const std::string text = TempDirectory::Read(file.path().string());
-            const size_t found = text.find(value);
-            EXPECT_EQ(std::string::npos, found) << keys[index] << " in " << file.path().filename() << ": " << LineAt(text, found);
-        }
+        EXPECT_EQ("", FilesHolding(directory.Path(), "Hush" + std::to_string(index) + "Value")) << keys[index];
         const std::string log = Upper(TempDirectory::Read(directory / ("PelloxODBC_connection_" + std::to_string(index) + ".log")));
         // The settings' lines of the ODBC layer, and of the data store at TRACE.
         EXPECT_NE(std::string::npos, log.find("\"" + Upper(keys[index]) + "\" = \"***\"")) << keys[index];
@@ -165,16 +151,7 @@ TEST(DriverLog, APasswordKeyBeyondASCIIIsMaskedInEveryLayer)
             std::chrono::seconds(60));
         unsetenv("ODBCINI");
         EXPECT_EQ("", outcome);
-        for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(directory.Path()))
-        {
-            if (file.path().filename() == "odbc.ini")
-            {
-                continue;
-            }
-            const std::string text = TempDirectory::Read(file.path().string());
-            const size_t found = text.find(value);
-            EXPECT_EQ(std::string::npos, found) << file.path().filename() << ": " << LineAt(text, found);
-        }
+        EXPECT_EQ("", FilesHolding(directory.Path(), value));
         // A connection string's keys are logged in their upper-case form.
         const std::string logged = fromDataSource ? key : "PASSWORD";
         const std::string log = TempDirectory::Read(directory / "PelloxODBC_connection_0.log");

@@ -520,6 +520,42 @@ class ConnectionLog(unittest.TestCase):
         self.assertNotIn(self.SECRET, logs)
 
 
+class Locale(unittest.TestCase):
+    """A Python whose environment names a locale whose case rules for i and
+    I are not English ones (Turkish, Azerbaijani): the interpreter takes it
+    for LC_CTYPE itself, and ICU's default locale follows it. Keys in lower
+    case connect and the settings file as users write it is read, as under
+    C.UTF-8. Each locale runs in an interpreter of its own: ICU fixes its
+    default locale once per process."""
+
+    PROGRAM = r"""
+import locale, sys
+import pyodbc
+try:
+    answer = pyodbc.connect(sys.argv[1], autocommit=True).execute("SELECT COUNT(*) FROM regions").fetchval()
+except pyodbc.Error as error:
+    answer = error
+print(locale.setlocale(locale.LC_CTYPE), answer)
+"""
+
+    def test_lower_case_keys_and_the_settings_file(self):
+        # The manager finds the driver by its own key, in capitals.
+        text = "DRIVER={PelloxODBC};server=%s;database=pellox;uid=pellox;pwd=pellox" % fixture_endpoint()
+        for name in ("C.UTF-8", "tr_TR.UTF-8", "az_AZ.UTF-8"):
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="pellox-locale-") as folder:
+                settings = os.path.join(folder, "PelloxODBC.ini")
+                with open(settings, "w") as f:
+                    f.write("[Driver]\nLogLevel=info\nLogPath=%s\n" % folder)
+                environment = {key: value for key, value in os.environ.items()
+                               if key not in ("LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE")}
+                environment.update(LANG=name, KOLVOINI=settings)
+                run = subprocess.run([sys.executable, "-c", self.PROGRAM, text], capture_output=True, text=True,
+                                     timeout=300, env=environment)
+                logs = sorted(f for f in os.listdir(folder) if f.endswith(".log"))
+                self.assertEqual((name + " 8", ["PelloxODBC_connection_0.log", "PelloxODBC_driver.log"]),
+                                 (run.stdout.strip(), logs), run.stderr)
+
+
 class LongStatements(unittest.TestCase):
     """A statement of 32,766 operands of one operator (65 KB) prepares and
     runs: the server answers the flat text the driver makes of it."""
