@@ -3,7 +3,6 @@
 #include "support/NameCase.h"
 
 #include <climits>
-#include <cstring>
 
 using namespace Kolvo::Support;
 
@@ -51,7 +50,7 @@ namespace SQLEngine
 
     bool SEAsciiEqualsIgnoreCase(const char* in_left, const char* in_right)
     {
-        return NameCase::AsciiEqual(in_left, std::strlen(in_left), in_right, std::strlen(in_right));
+        return NameCase::AsciiEqual(in_left, in_right);
     }
 }
 }

@@ -110,22 +110,6 @@ namespace Support
         }
     }
 
-    bool NameCase::AsciiEqual(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength)
-    {
-        if (in_leftLength != in_rightLength)
-        {
-            return false;
-        }
-        for (size_t i = 0; i < in_leftLength; ++i)
-        {
-            if (AsciiLower(in_left[i]) != AsciiLower(in_right[i]))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-
     int NameCase::Compare(const UChar* in_left, int32_t in_leftLength, const UChar* in_right, int32_t in_rightLength)
     {
         int32_t i = 0;
@@ -148,28 +132,9 @@ namespace Support
         return (in_leftLength > i) - (in_rightLength > i);
     }
 
-    int NameCase::Compare(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength)
+    int NameCase::CompareBeyondAscii(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength)
     {
-        size_t i = 0;
-        for (; (i < in_leftLength) && (i < in_rightLength); ++i)
-        {
-            const unsigned char leftByte = static_cast<unsigned char>(in_left[i]);
-            const unsigned char rightByte = static_cast<unsigned char>(in_right[i]);
-            if ((leftByte >= 0x80) || (rightByte >= 0x80))
-            {
-                // Every byte before is ASCII: a character begins here on both sides.
-                const std::string left = FoldedBytes(in_left + i, in_leftLength - i);
-                const std::string right = FoldedBytes(in_right + i, in_rightLength - i);
-                return Sign(left.compare(right));
-            }
-            const unsigned char left = static_cast<unsigned char>(AsciiLower(in_left[i]));
-            const unsigned char right = static_cast<unsigned char>(AsciiLower(in_right[i]));
-            if (left != right)
-            {
-                return (left < right) ? -1 : 1;
-            }
-        }
-        return (in_leftLength > i) - (in_rightLength > i);
+        return Sign(FoldedBytes(in_left, in_leftLength).compare(FoldedBytes(in_right, in_rightLength)));
     }
 
     bool NameCase::Holds(const UChar* in_name, int32_t in_length, std::initializer_list<const char*> in_words)

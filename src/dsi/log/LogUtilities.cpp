@@ -125,6 +125,10 @@ namespace DSI
 
     LogLevel LogLevelFromSetting(const std::string& in_text)
     {
+        if (in_text.empty())
+        {
+            return Support::LOG_OFF;
+        }
         const char* word = in_text.c_str();
         size_t length = in_text.size();
         if (length > 4 && Support::NameCase::Equal(word, 4, "LOG_", 4))
@@ -139,10 +143,6 @@ namespace DSI
             {
                 return name.m_level;
             }
-        }
-        if (in_text.empty())
-        {
-            return Support::LOG_OFF;
         }
         try
         {
