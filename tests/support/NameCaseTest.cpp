@@ -14,11 +14,11 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <cctype>
 #include <clocale>
 #include <functional>
 #include <map>
 #include <string>
-#include <strings.h>
 
 using namespace Kolvo::Support;
 
@@ -85,7 +85,10 @@ namespace
                 ASSERT_NE(nullptr, std::setlocale(LC_CTYPE, posix.c_str()))
                     << posix << " is not installed (scripts/install-deps.sh makes it)";
                 // The locale is in force: the C library's case rules differ.
-                ASSERT_NE(0, strcasecmp("info", "INFO")) << posix;
+                // Through a pointer: the compiler knows toupper by the C
+                // locale's rules (and the sanitizers replace strcasecmp).
+                int (*volatile upper)(int) = &toupper;
+                ASSERT_EQ('i', upper('i')) << posix;
                 {
                     SCOPED_TRACE(posix + " as LC_CTYPE");
                     in_check();
