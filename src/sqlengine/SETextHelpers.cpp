@@ -36,13 +36,10 @@ namespace SQLEngine
         for (int32_t i = 0; i < length; ++i)
         {
             const UChar unit = upper.CodeUnitAt(i);
-            if (unit < 0x80)
+            const UChar mapped = NameCase::AsciiUpper(unit);
+            if (mapped != unit)
             {
-                const char mapped = NameCase::AsciiUpper(static_cast<char>(unit));
-                if (mapped != static_cast<char>(unit))
-                {
-                    upper.Replace(i, 1, static_cast<wchar_t>(mapped));
-                }
+                upper.Replace(i, 1, static_cast<wchar_t>(mapped));
             }
         }
         return upper;

@@ -23,16 +23,6 @@ namespace Support
             return in_unit < 0x80;
         }
 
-        UChar AsciiLowerUnit(UChar in_unit)
-        {
-            return ((in_unit >= u'A') && (in_unit <= u'Z')) ? static_cast<UChar>(in_unit + (u'a' - u'A')) : in_unit;
-        }
-
-        UChar AsciiUpperUnit(UChar in_unit)
-        {
-            return ((in_unit >= u'a') && (in_unit <= u'z')) ? static_cast<UChar>(in_unit - (u'a' - u'A')) : in_unit;
-        }
-
         // An ASCII text mapped in place, without the Unicode library's case
         // mapping; false, and the text untouched, when it is not ASCII.
         bool MappedAsAscii(icu::UnicodeString& io_text, UChar (*in_map)(UChar))
@@ -121,8 +111,8 @@ namespace Support
                 const icu::UnicodeString right(in_right + i, in_rightLength - i);
                 return Sign(Folded(left).compare(Folded(right)));
             }
-            const UChar left = AsciiLowerUnit(in_left[i]);
-            const UChar right = AsciiLowerUnit(in_right[i]);
+            const UChar left = AsciiLower(in_left[i]);
+            const UChar right = AsciiLower(in_right[i]);
             if (left != right)
             {
                 return (left < right) ? -1 : 1;
@@ -147,7 +137,7 @@ namespace Support
                 {
                     int32_t matched = 0;
                     while ((matched < size) &&
-                           (AsciiLowerUnit(in_units[start + matched]) == static_cast<UChar>(AsciiLower(word[matched]))))
+                           (AsciiLower(in_units[start + matched]) == static_cast<UChar>(AsciiLower(word[matched]))))
                     {
                         ++matched;
                     }
@@ -177,7 +167,7 @@ namespace Support
 
     void NameCase::ToUpper(icu::UnicodeString& io_text)
     {
-        if (!MappedAsAscii(io_text, AsciiUpperUnit))
+        if (!MappedAsAscii(io_text, AsciiUpper<UChar>))
         {
             io_text.toUpper(icu::Locale::getRoot());
         }
@@ -185,7 +175,7 @@ namespace Support
 
     void NameCase::ToLower(icu::UnicodeString& io_text)
     {
-        if (!MappedAsAscii(io_text, AsciiLowerUnit))
+        if (!MappedAsAscii(io_text, AsciiLower<UChar>))
         {
             io_text.toLower(icu::Locale::getRoot());
         }

@@ -31,14 +31,17 @@ namespace Support
     public:
         NameCase() = delete;
 
-        static constexpr char AsciiUpper(char in_char)
+        // A byte or a UTF-16 unit: only a to z and A to Z change.
+        template <typename Unit>
+        static constexpr Unit AsciiUpper(Unit in_unit)
         {
-            return ((in_char >= 'a') && (in_char <= 'z')) ? static_cast<char>(in_char - ('a' - 'A')) : in_char;
+            return (static_cast<unsigned>(in_unit - 'a') < 26u) ? static_cast<Unit>(in_unit - ('a' - 'A')) : in_unit;
         }
 
-        static constexpr char AsciiLower(char in_char)
+        template <typename Unit>
+        static constexpr Unit AsciiLower(Unit in_unit)
         {
-            return ((in_char >= 'A') && (in_char <= 'Z')) ? static_cast<char>(in_char + ('a' - 'A')) : in_char;
+            return (static_cast<unsigned>(in_unit - 'A') < 26u) ? static_cast<Unit>(in_unit + ('a' - 'A')) : in_unit;
         }
 
         // Equality of two ASCII words by ASCII rules alone: SQL words and
@@ -95,8 +98,8 @@ namespace Support
                 }
                 else if ((left | right) < 0x80)
                 {
-                    const unsigned char leftLower = LowerByte(left);
-                    const unsigned char rightLower = LowerByte(right);
+                    const unsigned char leftLower = AsciiLower(left);
+                    const unsigned char rightLower = AsciiLower(right);
                     if (leftLower == rightLower)
                     {
                         continue;
@@ -123,11 +126,6 @@ namespace Support
         static void ToLower(icu::UnicodeString& io_text);
 
     private:
-        static unsigned char LowerByte(unsigned char in_byte)
-        {
-            return (static_cast<unsigned char>(in_byte - 'A') < 26) ? static_cast<unsigned char>(in_byte + ('a' - 'A')) : in_byte;
-        }
-
         // From the first byte beyond ASCII on, every byte before it on both
         // sides being ASCII and alike: by their folded forms.
         static int CompareBeyondAscii(const char* in_left, size_t in_leftLength, const char* in_right, size_t in_rightLength);
