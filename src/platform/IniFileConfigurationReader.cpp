@@ -66,7 +66,7 @@ namespace Support
     {
         KOLVO_ENTRANCE();
         std::vector<kolvo_wstring> candidates;
-        const char* home = std::getenv("HOME");
+        const char* home = secure_getenv("HOME");
         kolvo_wstring homeDirectory(home != nullptr ? home : "");
         kolvo_wstring etcCandidate = kolvo_wstring(L"/etc/") + in_fileName;
         if (in_directory == kolvo_wstring(L"$HOME"))

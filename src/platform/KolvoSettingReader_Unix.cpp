@@ -316,7 +316,7 @@ namespace Support
         KOLVO_ENTRANCE();
         kolvo_wstring directory;
         kolvo_wstring fileName = m_fileName;
-        const char* named = std::getenv(Narrow(m_environmentVariable).c_str());
+        const char* named = secure_getenv(Narrow(m_environmentVariable).c_str());
         if (named != nullptr)
         {
             kolvo_wstring path(named);
@@ -409,7 +409,7 @@ namespace Support
     {
         KOLVO_ENTRANCE();
         Platform::LogToStdErr("KolvoSettingReader::GetAppCharEncoding()");
-        const char* variable = std::getenv(APP_ANSI_ENCODING_VARIABLE);
+        const char* variable = secure_getenv(APP_ANSI_ENCODING_VARIABLE);
         std::string value = (variable != nullptr) ? std::string(variable) : ReadSettingOrEmpty(KEY_ANSI_ENCODING);
         if (value.empty())
         {

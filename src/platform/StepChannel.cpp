@@ -42,7 +42,7 @@ extern "C" {
 
 step_channel* step_create(const char* in_name)
 {
-    const char* value = getenv("STEP");
+    const char* value = secure_getenv("STEP");
     if (value == nullptr || value[0] == '\0')
     {
         return nullptr;

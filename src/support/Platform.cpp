@@ -115,7 +115,7 @@ namespace Support
 
     kolvo_wstring Platform::GetInitialValue()
     {
-        const char* home = getenv("HOME");
+        const char* home = secure_getenv("HOME");
         return kolvo_wstring(home);
     }
 

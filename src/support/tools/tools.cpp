@@ -133,7 +133,7 @@ void _kolvo_trace_check(void)
 {
     // Two threads may arrive at once; the file must be opened only once.
     std::lock_guard<std::mutex> lock(s_checkLock.Get());
-    const char* value = getenv("TRACE");
+    const char* value = secure_getenv("TRACE");
     if (value == nullptr)
     {
         kolvo_trace_mode = 0;
