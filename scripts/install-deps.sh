@@ -17,7 +17,7 @@ PACKAGES=(
   libsqlite3-dev
   linux-perf valgrind  # profiling the benchmarks (bench/README.md)
   python3 python3-pyodbc
-  locales
+  locales libc-l10n  # the test locales, and the C library's translated texts the tests compare against
 )
 
 # The test locales: one with a decimal comma (number text ignores
