@@ -1,6 +1,7 @@
 #include "platform/LogFile.h"
 
 #include "platform/StepUtilities.h"
+#include "support/Descriptor.h"
 #include "support/LogWrite.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
@@ -36,8 +37,8 @@ namespace Support
         // stays whole.
         int OpenForAppending(const char* in_name, bool in_empty)
         {
-            const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (in_empty ? O_TRUNC : 0);
-            const int descriptor = open(in_name, flags, 0666);
+            const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | (in_empty ? O_TRUNC : 0);
+            const int descriptor = Descriptor::Open(in_name, flags, 0666);
             if ((descriptor >= 0) && (fcntl(descriptor, F_SETFL, O_APPEND) != 0))
             {
                 const int error = errno;

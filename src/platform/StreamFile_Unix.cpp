@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemUtils.h"
 #include "platform/FileUtils.h"
+#include "support/Descriptor.h"
 #include "support/ErrorException.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
@@ -54,7 +55,7 @@ namespace Support
             FileSystemUtils::CreateFileDirectory(in_name);
         }
         std::string narrowName = in_name.GetAsAnsiString(in_nameEncoding);
-        FILE* stream = std::fopen(narrowName.c_str(), mode.c_str());
+        FILE* stream = Descriptor::OpenStream(narrowName.c_str(), mode.c_str());
         if (stream == nullptr)
         {
             std::vector<kolvo_wstring> msgParams;
@@ -112,12 +113,10 @@ namespace Support
         if (m_ownsStream)
         {
             StreamFile::Close();
-            m_stream = std::fopen(name.c_str(), mode.c_str());
         }
-        else
-        {
-            m_stream = std::freopen(name.c_str(), mode.c_str(), m_stream);
-        }
+        // A stream handed in stays its owner's; the file opened again is ours.
+        m_stream = Descriptor::OpenStream(name.c_str(), mode.c_str());
+        m_ownsStream = true;
         return m_stream != nullptr;
     }
 

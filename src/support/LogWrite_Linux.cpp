@@ -1,5 +1,7 @@
 #include "support/LogWrite.h"
 
+#include "support/Descriptor.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -19,10 +21,7 @@ namespace Support
         // read (no /proc, a status longer than the buffer before the line)
         // counts as holding one, so that the application's is never taken in
         // place of the write's.
-        int descriptor;
-        while (((descriptor = open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC)) < 0) && (errno == EINTR))
-        {
-        }
+        const int descriptor = Descriptor::Open("/proc/thread-self/status", O_RDONLY);
         if (descriptor < 0)
         {
             return true;

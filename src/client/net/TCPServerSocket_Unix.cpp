@@ -1,6 +1,7 @@
 #include "client/net/TCPServerSocket.h"
 
 #include "client/tools/QXException.h"
+#include "client/tools/xDescriptor.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,16 +15,15 @@ namespace {
 
 [[noreturn]] void fail(const char* operation, int line, const char* format)
 {
-    char buffer[256];
-    const char* text = strerror_r(errno, buffer, sizeof buffer);
-    throw QXException(UserMessage(), TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKETS, format, text),
+    const std::string text = xDescriptor::systemText(errno);
+    throw QXException(UserMessage(), TechMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_SOCKETS, format, text.c_str()),
                       operation, "Socket", line);
 }
 
 } // namespace
 
 TCPServerSocket::TCPServerSocket(std::uint16_t port, std::int32_t backlog)
-    : m_descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP))
+    : m_descriptor(xDescriptor::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
 {
     try {
         setLocalPort(port);
@@ -67,7 +67,7 @@ void TCPServerSocket::setListen(std::int32_t backlog)
 
 std::unique_ptr<TCPSocket> TCPServerSocket::accept()
 {
-    int fd = ::accept4(m_descriptor, nullptr, nullptr, SOCK_CLOEXEC);
+    int fd = xDescriptor::accept(m_descriptor);
     return std::make_unique<TCPSocket>(static_cast<unsigned int>(fd));
 }
 

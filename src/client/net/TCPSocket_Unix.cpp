@@ -2,6 +2,7 @@
 
 #include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
+#include "client/tools/xDescriptor.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,8 +29,7 @@ const std::int32_t kStopSliceMs = 100;
 // The system's text for the calling thread's current error number.
 std::string errorText(int number = errno)
 {
-    char buffer[256];
-    return strerror_r(number, buffer, sizeof buffer);
+    return xDescriptor::systemText(number);
 }
 
 [[noreturn]] void fail(const char* operation, int line, const char* format, const std::string& detail,
@@ -105,7 +105,7 @@ void fillAddr(const std::string& host, std::uint16_t port, sockaddr_in& addr)
     addr.sin_port = htons(port);
 }
 
-TCPSocket::TCPSocket() : m_descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP))
+TCPSocket::TCPSocket() : m_descriptor(xDescriptor::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
 {
     if (m_descriptor != -1) {
         const int on = 1;

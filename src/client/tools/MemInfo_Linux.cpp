@@ -1,6 +1,7 @@
 #include "client/tools/MemInfo.h"
 
 #include "client/tools/PelloxLog.h"
+#include "client/tools/xDescriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,10 +26,10 @@ int read_meminfo(unsigned long long& total, unsigned long long& free, unsigned l
 int read_meminfo(unsigned long long& total, unsigned long long& free, unsigned long long& buffers,
                  unsigned long long& cached, const char* path)
 {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = PelloxData::xDescriptor::open(path, O_RDONLY);
     if (fd < 0) {
         PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_GENERAL, "%s%s",
-                              "Couldn't open /proc/meminfo ", std::strerror(errno));
+                              "Couldn't open /proc/meminfo ", PelloxData::xDescriptor::systemText(errno).c_str());
         return -1;
     }
     char text[kMeminfoBufferSize + 1];
@@ -37,7 +38,7 @@ int read_meminfo(unsigned long long& total, unsigned long long& free, unsigned l
     ::close(fd);
     if (n < 0) {
         PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_GENERAL, "%s%s",
-                              "Error reading /proc/meminfo ", std::strerror(error));
+                              "Error reading /proc/meminfo ", PelloxData::xDescriptor::systemText(error).c_str());
         return -1;
     }
     if (static_cast<std::size_t>(n) == kMeminfoBufferSize) {

@@ -1,12 +1,14 @@
 #include "client/tools/xGlobalMutex.h"
 
 #include "client/tools/MutexExcp.h"
+#include "client/tools/PelloxLog.h"
+#include "client/tools/xDescriptor.h"
 
 #include <sys/ipc.h>
 #include <sys/sem.h>
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -17,6 +19,13 @@ union SemArgument {
     unsigned short* array;
 };
 
+// The failed call and the system's reason, in the library's log.
+void logFailure(const char* call)
+{
+    PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_GENERAL, "%s: %s", call,
+                          PelloxData::xDescriptor::systemText(errno).c_str());
+}
+
 bool semaphoreStep(int id, short delta)
 {
     struct sembuf op;
@@ -24,7 +33,7 @@ bool semaphoreStep(int id, short delta)
     op.sem_op = delta;
     op.sem_flg = 0;
     if (::semop(id, &op, 1) == -1) {
-        std::perror("semop");
+        logFailure("semop");
         return false;
     }
     return true;
@@ -47,13 +56,13 @@ xGlobalMutex::xGlobalMutex(const char* name)
 {
     m_id = ::semget(static_cast<key_t>(keyFor(name)), 1, IPC_CREAT | 0600);
     if (m_id == -1) {
-        std::perror("semget");
+        logFailure("semget");
         throw MutexExcp();
     }
     SemArgument arg;
     arg.val = 1;
     if (::semctl(m_id, 0, SETVAL, arg) == -1) {
-        std::perror("semctl");
+        logFailure("semctl");
         throw MutexExcp();
     }
 }
@@ -61,7 +70,7 @@ xGlobalMutex::xGlobalMutex(const char* name)
 xGlobalMutex::~xGlobalMutex()
 {
     if (::semctl(m_id, 0, IPC_RMID) == -1) {
-        std::perror("semctl");
+        logFailure("semctl");
     }
 }
 

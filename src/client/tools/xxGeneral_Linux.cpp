@@ -1,12 +1,17 @@
 #include "client/tools/xxGeneral.h"
 
 #include "client/tools/MemInfo.h"
+#include "client/tools/PelloxLog.h"
 #include "client/tools/QXException.h"
+#include "client/tools/xDescriptor.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -81,7 +86,8 @@ int xxGeneral::syncFile(std::FILE* stream)
 {
     int result = ::fsync(fileno(stream));
     if (result != 0) {
-        std::perror("commit");
+        PelloxLog::LogMessage(PelloxLog::SEVERITY_ERROR, PelloxLog::CATEGORY_GENERAL, "commit: %s",
+                              PelloxData::xDescriptor::systemText(errno).c_str());
     }
     return result;
 }
@@ -100,14 +106,19 @@ UQWord_T xxGeneral::getProcessPeakRSS()
 
 UQWord_T xxGeneral::getProcessCurrentRSS()
 {
-    std::FILE* file = std::fopen("/proc/self/statm", "re");
-    if (file == nullptr) {
+    const int fd = PelloxData::xDescriptor::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0) {
         return 0;
     }
+    char text[128];
+    const ssize_t size = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
     long pages = 0;
-    int read = std::fscanf(file, "%*s%ld", &pages);
-    std::fclose(file);
-    if (read != 1) {
+    if (size <= 0) {
+        return 0;
+    }
+    text[size] = '\0';
+    if (std::sscanf(text, "%*s%ld", &pages) != 1) {
         return 0;
     }
     return static_cast<UQWord_T>(pages) * static_cast<UQWord_T>(sysconf(_SC_PAGESIZE));

@@ -1,6 +1,7 @@
 // Byte buffers of the tool units: pack, grow, shrink, fill, dump, load, save
 // and formatted append.
 #include "support/tools/buf.h"
+#include "support/Descriptor.h"
 
 #include "support/tools/tools.h"
 
@@ -136,7 +137,7 @@ void buf_dump(BUF* b, FILE* stream)
 
 int buf_load(BUF* b, const char* path)
 {
-    FILE* in = IsStandardStream(path) ? stdin : fopen(path, "re");
+    FILE* in = IsStandardStream(path) ? stdin : Kolvo::Support::Descriptor::OpenStream(path, "r");
     if (in == nullptr)
     {
         return -1;
@@ -193,7 +194,7 @@ int buf_load(BUF* b, const char* path)
 
 int buf_save(BUF* b, const char* path)
 {
-    FILE* out = (path == nullptr) ? stdout : fopen(path, "we");
+    FILE* out = (path == nullptr) ? stdout : Kolvo::Support::Descriptor::OpenStream(path, "w");
     if (out == nullptr)
     {
         return -1;

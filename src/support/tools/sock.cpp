@@ -2,7 +2,9 @@
 // waits, addresses, local pipes with descriptor passing, socket pairs, UDP
 // and descriptor-set helpers.
 #include "support/tools/sock.h"
+#include "support/Descriptor.h"
 #include "support/NameCase.h"
+#include "support/SystemText.h"
 #include "support/Trace.h"
 
 #include <arpa/inet.h>
@@ -351,7 +353,7 @@ int sock_connect(const char* in_host, int in_port, int in_nowait)
         SOCK_TRACE(2, "getaddrinfo(%s,%s) failed: %d", ip, service, errno);
         return -1;
     }
-    int s = socket(result->ai_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    int s = Kolvo::Support::Descriptor::Socket(result->ai_family, SOCK_STREAM, IPPROTO_TCP);
     if (s < 0 || !StandardSetUp(s))
     {
         CloseKeepErrno(s);
@@ -386,7 +388,7 @@ int sock_bind(const char* in_host, int in_port)
     const int family = addr.ss_family;
     SOCK_TRACE(2, "%s:%d -> ip:%s fam:%d addrlen:%d", in_host ? in_host : "<NULL>", in_port, ip, family,
                static_cast<int>(length));
-    int s = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int s = Kolvo::Support::Descriptor::Socket(family, SOCK_STREAM, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -405,7 +407,7 @@ int sock_bind(const char* in_host, int in_port)
 int sock_accept(int in_socket)
 {
     int s;
-    SOCK_RETRY(s, accept4(in_socket, nullptr, nullptr, SOCK_CLOEXEC));
+    s = Kolvo::Support::Descriptor::Accept(in_socket);
     if (s < 0)
     {
         return getSockErr();
@@ -548,9 +550,8 @@ void sock_error(char* out_message, int* out_code)
     }
     if (out_message)
     {
-        char buffer[256];
-        const char* text = strerror_r(e, buffer, sizeof(buffer));
-        memcpy(out_message, text, strlen(text) + 1);
+        const std::string text = Kolvo::Support::SystemText::Of(e);
+        memcpy(out_message, text.c_str(), text.size() + 1);
     }
 }
 
@@ -723,7 +724,7 @@ int pipe_create(const char* in_path)
     }
     struct sockaddr_un addr;
     const socklen_t length = FillUnixAddress(in_path, addr);
-    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int s = Kolvo::Support::Descriptor::Socket(AF_UNIX, SOCK_STREAM, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -746,7 +747,7 @@ int pipe_open(const char* in_path)
     }
     struct sockaddr_un addr;
     const socklen_t length = FillUnixAddress(in_path, addr);
-    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int s = Kolvo::Support::Descriptor::Socket(AF_UNIX, SOCK_STREAM, 0);
     if (s < 0)
     {
         return getSockErr();
@@ -908,7 +909,7 @@ int _unpipe(int out_fds[2])
 
 int unpipe(int out_fds[2])
 {
-    int rc = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out_fds);
+    int rc = Kolvo::Support::Descriptor::SocketPair(AF_UNIX, SOCK_STREAM, 0, out_fds);
     const int e = errno;
     if (rc == 0)
     {
@@ -940,7 +941,7 @@ int udp_open(const char* in_host, int in_port)
     {
         return rc;
     }
-    int s = socket(addr.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int s = Kolvo::Support::Descriptor::Socket(addr.ss_family, SOCK_DGRAM, 0);
     if (s < 0)
     {
         return getSockErr();

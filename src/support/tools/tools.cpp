@@ -2,6 +2,7 @@
 // dump writers and the fatal exits.
 #include "support/tools/tools.h"
 
+#include "support/Descriptor.h"
 #include "support/ProcessLocal.h"
 
 #include <cctype>
@@ -164,7 +165,7 @@ void _kolvo_trace_check(void)
     }
     if (kolvo_trace_file == nullptr)
     {
-        FILE* f = colon ? fopen(colon + 1, "ae") : nullptr;
+        FILE* f = colon ? Kolvo::Support::Descriptor::OpenStream(colon + 1, "a") : nullptr;
         kolvo_trace_file = f ? f : stderr;
         if (mode & KOLVO_TRACE_OPT_FLUSH)
         {
