@@ -59,11 +59,12 @@ bool query(HostPool& pool)
 
 } // namespace
 
-// Each caller under the shortage, on a pool (or client) of hosts that all
-// answer (DescriptorShortage: no descriptor above 2 free): "case: what the call gave | hosts active after it | the same call
-// once descriptors are free". Before a socket's creation kept its error the
-// calls answered false or 1 ("Connect failed: Bad file descriptor") and a
-// dispatch made every host it tried inactive, so the next statement failed.
+// Each caller under the shortage (DescriptorShortage: no descriptor above 2
+// free), on a pool (or client) of hosts that all answer: "case: what the call
+// gave | hosts active after it | the same call once descriptors are free".
+// Before a socket's creation kept its error the calls answered false
+// ("Connect failed: Bad file descriptor" as the host's reason) and a dispatch
+// made every host it tried inactive, so the next statement failed too.
 TEST(LocalFailure, NoDescriptorForASocketFailsTheCallAndLeavesEveryHost)
 {
     const std::string text = RunInChild([] {
