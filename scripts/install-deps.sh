@@ -22,7 +22,9 @@ PACKAGES=(
 
 # The test locales: one with a decimal comma (number text ignores
 # LC_NUMERIC), and the two whose case mapping of i and I differs from
-# English (names compare alike in every locale).
+# English (names compare alike in every locale); Turkish also in its 8-bit
+# character set, whose translated system texts are no UTF-8 (the driver's
+# system texts are English in every locale).
 ensure_test_locale() {
   local name
   for name in de_DE tr_TR az_AZ; do
@@ -31,6 +33,10 @@ ensure_test_locale() {
       $SUDO localedef -i "$name" -f UTF-8 "${name}.UTF-8"
     fi
   done
+  if ! locale -a 2>/dev/null | grep -qix "tr_TR\.iso-\?8859-\?9"; then
+    echo "install-deps: generating the tr_TR.ISO-8859-9 locale"
+    $SUDO localedef -i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9
+  fi
 }
 
 missing=()

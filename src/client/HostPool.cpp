@@ -1,6 +1,7 @@
 #include "client/HostPool.h"
 
 #include "client/ResponseFrames.h"
+#include "client/net/QXLocalFailure.h"
 #include "client/tools/QXException.h"
 #include "client/tools/PelloxLog.h"
 #include "client/tools/xMutexLock.h"
@@ -263,7 +264,8 @@ void HostPool::executeReconnectedThread(void* record)
         try {
             control->pool->tryReconnect(control->stop);
         } catch (...) {
-            // a failed pass leaves the hosts as they were; the next pass tries again
+            // a failed pass (this process short of descriptors, say) leaves
+            // the hosts as they were; the next pass tries again
         }
         ++control->passes;
         std::unique_lock<std::mutex> lock(control->mutex);
@@ -370,6 +372,11 @@ void HostPool::settleUnansweredLocked()
         WaitEnd end = WaitEnd::TimedOut;
         try {
             end = unanswered.socket->awaitConnect(0);
+        } catch (const QXLocalFailure&) {
+            // This process's failure tells nothing of the host: the connect
+            // is forgotten, the host left as it was.
+            unanswered.socket.reset();
+            continue;
         } catch (...) {
             failed = true; // refused or reset
         }

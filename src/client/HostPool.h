@@ -62,7 +62,9 @@ public:
     // reconnect thread tries it again); when no host accepted, the last
     // error names each host with its reason. A refusal of the log-in throws
     // the client's QXClientException at once: every host shares the
-    // credentials.
+    // credentials. So does a failure of this process (QXLocalFailure: no
+    // socket could be made, say), which is no host's: no further host is
+    // tried, and none is counted as unreachable for it.
     bool createNewSession();
     // Ends createNewSession by the deadline (none: no bound beyond
     // CONNECT_TIMEOUT_SECONDS for each host, which always holds); hosts not
@@ -77,7 +79,9 @@ public:
     // dispatch, and once it has ended no further host is tried. A connect
     // also ends after the host's own time-out, and its host is then taken
     // for lost, as is one that refuses or resets the connect, whatever the
-    // caller did meanwhile.
+    // caller did meanwhile. A failure of this process (QXLocalFailure: no
+    // socket could be made, say) ends the dispatch as it comes, every host
+    // left as it was.
     struct FirstFrameWait {
         const std::atomic<bool>* cancel = nullptr;
         Deadline deadline;

@@ -1,6 +1,7 @@
 #include "client/QXSocketClient.h"
 
 #include "client/QXClientException.h"
+#include "client/net/QXLocalFailure.h"
 #include "client/net/SocketBuffer.h"
 #include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
@@ -158,6 +159,9 @@ bool QXSocketClient::connect(std::string& sessionId, std::string& serverVersion,
         socket.connectWithin(m_hostName, m_port, deadline.waitMs(), stop);
         sendConnectRequest(block, size, sessionId, instanceName, userName, password, driverVersion, socket);
         answer = readConnectAnswer(m_hostName, block, size, socket, deadline, stop);
+    } catch (const QXLocalFailure&) {
+        releaseBlock(block, size);
+        throw;
     } catch (...) {
         releaseBlock(block, size);
         if (failure != nullptr) {
@@ -179,6 +183,8 @@ bool QXSocketClient::reconnect(const std::string& sessionId, std::string& server
     std::string copy = sessionId;
     try {
         return connect(copy, serverVersion, instanceName, userName, password, driverVersion, Deadline(), nullptr, stop);
+    } catch (const QXLocalFailure&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }
@@ -282,6 +288,8 @@ int QXSocketClient::sendQuery(const std::string& sessionId, const std::string& s
             }
             gaveUp = "Sending to ";
         }
+    } catch (const QXLocalFailure&) {
+        throw;
     } catch (...) {
         // Whatever the caller did meanwhile, this is the host's failure.
         const std::string note =
@@ -297,6 +305,8 @@ int QXSocketClient::sendPing(const std::string& hosts, std::unique_ptr<TCPSocket
     socket.reset();
     try {
         socket = openAndSend(*this, statementRequest(Request::PING, "", "d", hosts));
+    } catch (const QXLocalFailure&) {
+        throw;
     } catch (...) {
         return 1;
     }

@@ -35,13 +35,16 @@ public:
     // cannot be reached, the request could not be sent, no answer came in
     // time, the connection broke, or the answer does not parse.
     // The TCP connect and the answer together take at most the connect
-    // time-out, and end by the given deadline when that comes first.
+    // time-out, and end by the given deadline when that comes first. A
+    // failure of this process (QXLocalFailure: no socket could be made, say)
+    // is thrown as it is: it tells nothing of the host.
     bool connect(std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                  const std::string& userName, const std::string& password, const std::string& driverVersion,
                  const Deadline& deadline = Deadline(), std::string* failure = nullptr,
                  const std::atomic<bool>* stop = nullptr) const;
     // As connect, but the caller's session id is kept; a refusal gives false
-    // as well, and so does a set stop flag, which ends the waits early.
+    // as well, and so does a set stop flag, which ends the waits early. A
+    // QXLocalFailure is thrown as connect throws it.
     bool reconnect(const std::string& sessionId, std::string& serverVersion, const std::string& instanceName,
                    const std::string& userName, const std::string& password, const std::string& driverVersion,
                    const std::atomic<bool>* stop = nullptr) const;
@@ -71,12 +74,15 @@ public:
     // QXException is thrown instead. A connect the caller so gave up on
     // before the host answered it is left in `unanswered` (when given), still
     // under way, for the caller to learn the host's answer later. `step`
-    // (null: none) is told "WaitForHost_sendQuery" as either wait begins.
+    // (null: none) is told "WaitForHost_sendQuery" as either wait begins. A
+    // failure of this process is no failure of the host: QXLocalFailure is
+    // thrown, the host's connect not begun or given up.
     int sendQuery(const std::string& sessionId, const std::string& sql, const std::string& hosts,
                   std::unique_ptr<TCPSocket>& socket, int priority, const Deadline& deadline = Deadline(),
                   const std::atomic<bool>* stop = nullptr, void (*step)(const char*) = nullptr,
                   UnansweredConnect* unanswered = nullptr) const;
-    // As sendQuery without a deadline or stop flag; never throws.
+    // As sendQuery without a deadline or stop flag; throws only a
+    // QXLocalFailure.
     int sendPing(const std::string& hosts, std::unique_ptr<TCPSocket>& socket) const;
 
     const std::string& hostName() const { return m_hostName; }

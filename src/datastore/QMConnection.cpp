@@ -5,6 +5,7 @@
 #include "client/PelloxProtobufResultSet.h"
 #include "client/QXClientException.h"
 #include "client/VersionTools.h"
+#include "client/net/QXLocalFailure.h"
 #include "client/tools/QXException.h"
 #include "datastore/QMDriver.h"
 #include "datastore/QMGlobals.h"
@@ -377,6 +378,17 @@ namespace Quillmarsh
             }
             KOLVO_THROW(ErrorException(
                 DIAG_INVALID_AUTH_SPEC, DATASTORE_ERROR, kolvo_wstring(L"ConnectionFailedOnAutentication"), OneParameter(reason)));
+        }
+        catch (const PelloxData::QXLocalFailure& e)
+        {
+            // This process could not make a socket: no host is to blame, and
+            // none would do better.
+            if (QMLogs(log, LOG_ERROR))
+            {
+                log->LogError(QM_LOG_NAMESPACE, CLASS_NAME, "Connect", "Failed to create new session: %s",
+                    PelloxData::QXException::getDisplayMessage(e).c_str());
+            }
+            QMStatement::ThrowLocalFailure(e);
         }
         if (!connected)
         {

@@ -1,6 +1,7 @@
 #include "datastore/QMStatement.h"
 
 #include "client/net/QXFrameException.h"
+#include "client/net/QXLocalFailure.h"
 #include "datastore/QMConnection.h"
 #include "datastore/QMDataEngine.h"
 #include "datastore/QMGlobals.h"
@@ -152,16 +153,20 @@ namespace Quillmarsh
             {
                 ThrowTimedOut(in_limit);
             }
-            ThrowFirstAnswerUnreadable();
+            ThrowClientFailure();
         }
     }
 
-    void QMStatement::ThrowFirstAnswerUnreadable()
+    void QMStatement::ThrowClientFailure()
     {
         std::string reason;
         try
         {
             throw;
+        }
+        catch (const PelloxData::QXLocalFailure& e)
+        {
+            ThrowLocalFailure(e);
         }
         catch (const PelloxData::QXFrameException& e)
         {
@@ -181,6 +186,14 @@ namespace Quillmarsh
         KOLVO_THROW(ErrorException(
             DIAG_STMT_COMPLETION_UNKNOWN, DATASTORE_ERROR, kolvo_wstring(L"QMFirstAnswerUnreadable"),
             std::vector<kolvo_wstring>(1, QMWideFromUTF8(reason))));
+    }
+
+    void QMStatement::ThrowLocalFailure(const PelloxData::QXLocalFailure& in_failure)
+    {
+        std::string reason = PelloxData::QXException::getDisplayMessage(in_failure);
+        RTrim(reason);
+        KOLVO_THROW(ErrorException(
+            DIAG_GENERAL_ERROR, ODBC_ERROR, kolvo_wstring(L"GenErr1"), std::vector<kolvo_wstring>(1, QMWideFromUTF8(reason))));
     }
 
     void QMStatement::ThrowCanceled()

@@ -17,6 +17,7 @@
 namespace PelloxData
 {
     class PelloxProtobufResultSet;
+    class QXLocalFailure;
 }
 
 namespace Kolvo
@@ -55,8 +56,10 @@ namespace Quillmarsh
         // Sends a statement text through the connection, the waits for the
         // connection's host pool, the connect to a host and the server's first
         // frame ended by the cancel flag (null: none) or at the limit. True when a host took the text. A cancel raises HY008
-        // and the limit HYT00 (HYT01); a first frame that cannot be read
-        // raises "QMFirstAnswerUnreadable" (40003) with the reason. A cancel
+        // and the limit HYT00 (HYT01); a failure of this process (no socket
+        // could be made, say) "GenErr1" (HY000) with its reason; a first
+        // frame that cannot be read raises "QMFirstAnswerUnreadable" (40003)
+        // with the reason. A cancel
         // or a query timeout there before anything was handed to a host
         // names no wait (see dsi/exceptions/CallEnds.h).
         static bool SendQuery(
@@ -68,12 +71,17 @@ namespace Quillmarsh
         [[noreturn]] static void ThrowCanceled();
         // HYT00 for the query timeout, HYT01 for the connection's.
         [[noreturn]] static void ThrowTimedOut(const WaitLimit& in_limit);
+        // A failure of this process, not of any host (the system had no
+        // descriptor for a socket, say): "GenErr1" (HY000), whose text names
+        // what failed and the system's reason.
+        [[noreturn]] static void ThrowLocalFailure(const PelloxData::QXLocalFailure& in_failure);
 
     private:
         // The client library's failure being handled, as the data store's
-        // diagnostic; a memory failure, or one that is no std::exception,
-        // passes as it is.
-        [[noreturn]] static void ThrowFirstAnswerUnreadable();
+        // diagnostic: this process's own as ThrowLocalFailure, any other as
+        // "QMFirstAnswerUnreadable"; a memory failure, or one that is no
+        // std::exception, passes as it is.
+        [[noreturn]] static void ThrowClientFailure();
 
         std::shared_ptr<std::atomic<bool>> m_cancel;
     };

@@ -1,6 +1,7 @@
 #include "client/net/SocketBuffer.h"
 
 #include "client/net/QXFrameException.h"
+#include "client/net/QXLocalFailure.h"
 #include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
 
@@ -56,10 +57,14 @@ struct FrameProgress {
 }
 
 // Rethrows whatever the current exception is as the frame error of
-// `function`, with the caught exception as its cause.
+// `function`, with the caught exception as its cause; a failure of this
+// process (QXLocalFailure) goes on as it is, for no caller to take it for the
+// host's.
 [[noreturn]] void rethrowAs(const char* function, const char* format, const FrameProgress& progress = FrameProgress())
 {
     try {
+        throw;
+    } catch (const QXLocalFailure&) {
         throw;
     } catch (const std::exception& e) {
         const std::string reason = QXException::getDisplayMessage(e);

@@ -25,6 +25,9 @@ namespace {
 TCPServerSocket::TCPServerSocket(std::uint16_t port, std::int32_t backlog)
     : m_descriptor(xDescriptor::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
 {
+    if (m_descriptor == -1) {
+        fail("TCPServerSocket", __LINE__, "Socket creation failed: %s");
+    }
     try {
         setLocalPort(port);
         setListen(backlog);
@@ -68,6 +71,9 @@ void TCPServerSocket::setListen(std::int32_t backlog)
 std::unique_ptr<TCPSocket> TCPServerSocket::accept()
 {
     int fd = xDescriptor::accept(m_descriptor);
+    if (fd == -1) {
+        fail("accept", __LINE__, "Accept failed: %s");
+    }
     return std::make_unique<TCPSocket>(static_cast<unsigned int>(fd));
 }
 

@@ -2,7 +2,9 @@
 // writes, reads bounded to a number of milliseconds, local and peer
 // addresses. A signal that interrupts a wait or a read ends neither: each
 // goes on within its limit. Every failure throws a QXException carrying the
-// system's text.
+// system's text: a QXLocalFailure when the socket could not be made, or a
+// call on it failed for a shortage of this process or system (descriptors,
+// buffers, memory), which is no failure of the host.
 #pragma once
 
 #include "client/tools/Deadline.h"
@@ -18,9 +20,9 @@ namespace PelloxData {
 
 class TCPSocket {
 public:
-    // A new stream socket (a failed creation leaves -1; connect then fails),
-    // without Nagle's delay: every request is written whole and then waited
-    // on.
+    // A new stream socket without Nagle's delay: every request is written
+    // whole and then waited on. A failed creation leaves -1 and keeps its
+    // error, which the connect then throws as QXLocalFailure.
     TCPSocket();
     // Wraps an existing descriptor.
     explicit TCPSocket(unsigned int descriptor);
@@ -85,6 +87,7 @@ public:
 
 private:
     int m_descriptor;
+    int m_creationError = 0;
 };
 
 // Resolves host (IPv4, first address) into addr with the port. Throws

@@ -1,5 +1,6 @@
 #include "client/net/TCPSocket.h"
 
+#include "client/net/QXLocalFailure.h"
 #include "client/tools/Deadline.h"
 #include "client/tools/QXException.h"
 #include "client/tools/xDescriptor.h"
@@ -26,17 +27,23 @@ const char* const kSocketFile = "Socket";
 // How often a connect that a stop flag may end looks at it.
 const std::int32_t kStopSliceMs = 100;
 
-// The system's text for the calling thread's current error number.
-std::string errorText(int number = errno)
-{
-    return xDescriptor::systemText(number);
-}
-
 [[noreturn]] void fail(const char* operation, int line, const char* format, const std::string& detail,
                        PelloxLog::Severity_E severity = PelloxLog::SEVERITY_TRACE)
 {
     throw QXException(UserMessage(), TechMessage(severity, PelloxLog::CATEGORY_SOCKETS, format, detail.c_str()),
                       operation, kSocketFile, line);
+}
+
+// Every failure of a system call on the socket, by its error number: a
+// shortage of this process or system is the process's failure, not the
+// host's (QXLocalFailure); any other is the connection's. The text is `what`
+// with the system's text after it.
+[[noreturn]] void failWith(const char* operation, int line, const char* what, int error)
+{
+    if (xDescriptor::isLocalShortage(error)) {
+        throw QXLocalFailure(what, error, operation, line);
+    }
+    fail(operation, line, "%s", std::string(what) + ": " + xDescriptor::systemText(error));
 }
 
 // This end's address, or the peer's.
@@ -107,10 +114,12 @@ void fillAddr(const std::string& host, std::uint16_t port, sockaddr_in& addr)
 
 TCPSocket::TCPSocket() : m_descriptor(xDescriptor::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))
 {
-    if (m_descriptor != -1) {
-        const int on = 1;
-        ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (m_descriptor == -1) {
+        m_creationError = errno;
+        return;
     }
+    const int on = 1;
+    ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 TCPSocket::TCPSocket(unsigned int descriptor) : m_descriptor(static_cast<int>(descriptor)) {}
@@ -143,7 +152,7 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
     if (end == WaitEnd::Done) {
         return;
     }
-    const std::string text = errorText();
+    const std::string text = xDescriptor::systemText(errno);
     setBlocking(m_descriptor, true);
     if (end == WaitEnd::Stopped) {
         fail("connect", __LINE__, "Connect stopped: %s", "the caller gave up");
@@ -153,11 +162,16 @@ void TCPSocket::connectWithin(const std::string& host, std::uint16_t port, std::
 
 bool TCPSocket::beginConnect(const std::string& host, std::uint16_t port)
 {
+    if (m_creationError != 0) {
+        // Whatever the system lacked, the host was never tried.
+        throw QXLocalFailure("Making a socket for host " + host + ":" + std::to_string(port) + " failed",
+                             m_creationError, "connect", __LINE__);
+    }
     sockaddr_in addr;
     fillAddr(host, port, addr);
     setBlocking(m_descriptor, false);
     if (::connect(m_descriptor, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 && errno != EINPROGRESS) {
-        fail("connect", __LINE__, "Connect failed: %s", errorText());
+        failWith("connect", __LINE__, "Connect failed", errno);
     }
     // A connect already made (on loopback, as a rule) needs no timed wait.
     return awaitConnect(0) == WaitEnd::Done;
@@ -179,12 +193,12 @@ WaitEnd TCPSocket::awaitConnect(std::int32_t limitMs, const std::atomic<bool>* s
     int pending = 0;
     socklen_t size = sizeof pending;
     if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &pending, &size) != 0) {
-        fail("connect", __LINE__, "Connect failed: %s", errorText());
+        failWith("connect", __LINE__, "Connect failed", errno);
     }
     if (pending != 0) {
         // The host answered: its reason (a refusal, say) is the socket's
         // pending error, not the thread's "in progress".
-        fail("connect", __LINE__, "Connect failed: %s", errorText(pending));
+        failWith("connect", __LINE__, "Connect failed", pending);
     }
     setBlocking(m_descriptor, true);
     return WaitEnd::Done;
@@ -240,7 +254,7 @@ WaitEnd TCPSocket::send(const void* head, std::int32_t headLength, const void* d
             continue;
         }
         if (n < 0) {
-            fail("send", __LINE__, "Send failed: %s", errorText());
+            failWith("send", __LINE__, "Send failed", errno);
         }
         // Past what was written, part by part.
         while (n > 0) {
@@ -261,7 +275,7 @@ std::int32_t TCPSocket::recv(void* buffer, std::int32_t size)
 {
     ssize_t n = receiveSome(m_descriptor, buffer, size, 0);
     if (n < 0) {
-        fail("recv", __LINE__, "Receive failed: %s", errorText());
+        failWith("recv", __LINE__, "Receive failed", errno);
     }
     return static_cast<std::int32_t>(n);
 }
@@ -274,7 +288,7 @@ std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::in
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         const int ready = pollFor(m_descriptor, POLLIN, limitMs);
         if (ready < 0) {
-            fail("recvWithTimeOut", __LINE__, "Select on socket failed: %s", errorText());
+            failWith("recvWithTimeOut", __LINE__, "Select on socket failed", errno);
         }
         if (ready == 0) {
             timedOut = true;
@@ -283,7 +297,7 @@ std::int64_t TCPSocket::recvWithTimeOut(void* buffer, std::int32_t size, std::in
         n = receiveSome(m_descriptor, buffer, size, 0);
     }
     if (n < 0) {
-        fail("recvWithTimeOut", __LINE__, "Receive on socket failed: %s", errorText());
+        failWith("recvWithTimeOut", __LINE__, "Receive on socket failed", errno);
     }
     if (n == 0) {
         throw QXException(UserMessage(),
@@ -299,7 +313,7 @@ std::string TCPSocket::getLocalAddress()
     sockaddr_in addr;
     char text[INET_ADDRSTRLEN];
     if (!endpointOf(m_descriptor, false, addr) || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
-        fail("getLocalAddress", __LINE__, "Unable to get local address: %s", errorText());
+        failWith("getLocalAddress", __LINE__, "Unable to get local address", errno);
     }
     return text;
 }
@@ -308,7 +322,7 @@ std::uint16_t TCPSocket::getLocalPort()
 {
     sockaddr_in addr;
     if (!endpointOf(m_descriptor, false, addr)) {
-        fail("getLocalPort", __LINE__, "Unable to get local port: %s", errorText());
+        failWith("getLocalPort", __LINE__, "Unable to get local port", errno);
     }
     return ntohs(addr.sin_port);
 }
@@ -318,7 +332,7 @@ std::string TCPSocket::getForeignAddress()
     sockaddr_in addr;
     char text[INET_ADDRSTRLEN];
     if (!endpointOf(m_descriptor, true, addr) || ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
-        fail("getForeignAddress", __LINE__, "get of foreign address failed: %s", errorText());
+        failWith("getForeignAddress", __LINE__, "get of foreign address failed", errno);
     }
     return text;
 }
@@ -327,7 +341,7 @@ std::uint16_t TCPSocket::getForeignPort()
 {
     sockaddr_in addr;
     if (!endpointOf(m_descriptor, true, addr)) {
-        fail("getForeignPort", __LINE__, "get of foreign port failed: %s", errorText());
+        failWith("getForeignPort", __LINE__, "get of foreign port failed", errno);
     }
     return ntohs(addr.sin_port);
 }

@@ -1,8 +1,8 @@
 """The driver through pyodbc and unixODBC: connecting, every server type as
 Python values, the catalog calls, errors, re-execution, a cancel from another
 thread, signals during a wait, a three-host instance that loses a host and
-gets it back, a process that forks, and two copies of the driver in one
-process.
+gets it back, a process that forks, a process started with its standard
+descriptors closed, and two copies of the driver in one process.
 
 Run by CTest with the environment of the end-to-end fixture (KOLVO_E2E_DIR,
 ODBCSYSINI, ODBCINI, KOLVOINI) plus KOLVO_E2E_SERVER and KOLVO_E2E_SAMPLE for
@@ -737,6 +737,122 @@ print(os.waitstatus_to_exitcode(status), *answers)
                                      capture_output=True, text=True, timeout=300, env=environment)
                 self.assertEqual(0, run.returncode, run.stderr)
                 self.assertEqual("0 8 8", run.stdout.strip(), run.stderr)
+
+
+class StandardDescriptors(unittest.TestCase):
+    """A Python started with its standard output and error closed (`python
+    1>&- 2>&-`), and its input too, the driver logging everything to standard
+    error (its log folder does not exist, TRACETOSTDERR=1, the TRACE variable
+    on): none of descriptors 0, 1 and 2 is a socket or a file of the
+    driver's while a cursor is open, every statement answers right, and a
+    statement of 15,000,000 bytes sent while another thread logs is taken
+    whole: the server refuses nothing. The Python under test writes what it
+    found to a file the test names."""
+
+    LONG_BYTES = 15000000
+
+    PROGRAM = r"""
+import json, os, sys, threading, traceback
+import pyodbc
+pyodbc.pooling = False
+result, connection_text, library, folder, long_bytes = sys.argv[1:5] + [int(sys.argv[5])]
+count = "SELECT COUNT(*) FROM regions"
+wrong = []
+
+def drivers_among_standard(when):
+    for fd in (0, 1, 2):
+        try:
+            target = os.readlink("/proc/self/fd/%d" % fd)
+        except OSError:
+            continue
+        if target.startswith(("socket:", library + "/", folder + "/", "/proc/")):
+            wrong.append("%s: %d is %s" % (when, fd, target))
+
+def expect(what, want, got):
+    if want != got:
+        wrong.append("%s: %r" % (what, got))
+
+try:
+    connection = pyodbc.connect(connection_text, autocommit=True)
+    expect("count", 8, connection.execute(count).fetchval())
+    try:
+        connection.execute("SELECT * FROM missing_table")
+        wrong.append("missing table: no error")
+    except pyodbc.Error as error:
+        expect("missing table", True, "no such table" in str(error))
+    cursor = connection.cursor()
+    cursor.execute("SELECT region_id FROM regions ORDER BY region_id")
+    expect("first row", 1, cursor.fetchone()[0])
+    expect("with the cursor open", 8, connection.execute(count).fetchval())
+    drivers_among_standard("with the cursor open")
+
+    sent = threading.Event()
+    rounds = threading.Semaphore(0)
+    def log_beside():
+        own = pyodbc.connect(connection_text, autocommit=True)
+        try:
+            while not sent.is_set():
+                expect("the logging thread", 8, own.execute(count).fetchval())
+                rounds.release()
+        except pyodbc.Error as error:
+            wrong.append("the logging thread: %s" % error)
+            rounds.release()
+        own.close()
+    other = threading.Thread(target=log_beside)
+    other.start()
+    rounds.acquire()
+    head = "SELECT COUNT(*) FROM regions WHERE name <> '"
+    expect("long statement", 8, connection.execute(head + "x" * (long_bytes - len(head) - 1) + "'").fetchval())
+    sent.set()
+    other.join()
+    drivers_among_standard("after the long statement")
+    expect("rows", list(range(2, 9)), [row[0] for row in cursor.fetchall()])
+    cursor.close()
+    connection.close()
+except Exception:
+    wrong.append(traceback.format_exc())
+with open(result, "w") as f:
+    json.dump(wrong, f)
+"""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="pellox-closed-")
+        self.record = os.path.join(self.folder, "requests.jsonl")
+        self.server = ServerProcess("--record", self.record)
+        settings = os.path.join(self.folder, "PelloxODBC.ini")
+        with open(os.environ["KOLVOINI"]) as f:
+            base = f.read()
+        with open(settings, "w") as f:
+            f.write(base + "LogLevel=TRACE\nLogPath=%s\nTRACETOSTDERR=1\n" % os.path.join(self.folder, "missing"))
+        self.environment = dict(os.environ, KOLVOINI=settings, TRACE="9")
+        drivers = configparser.ConfigParser(interpolation=None)
+        drivers.read(os.path.join(os.environ["ODBCSYSINI"], "odbcinst.ini"))
+        self.library = os.path.dirname(drivers["PelloxODBC"]["Driver"])
+
+    def tearDown(self):
+        self.server.stop()
+        shutil.rmtree(self.folder)
+
+    def test_the_driver_takes_none_of_them(self):
+        for closed in ((1, 2), (0, 1, 2)):
+            with self.subTest(closed=closed):
+                result = os.path.join(self.folder, "result.json")
+                if os.path.exists(result):
+                    os.unlink(result)
+                run = subprocess.run(
+                    [sys.executable, "-c", self.PROGRAM, result, connection_string(self.server.hosts[0]), self.library,
+                     self.folder, str(self.LONG_BYTES)],
+                    preexec_fn=lambda: [os.close(fd) for fd in closed], timeout=300, env=self.environment)
+                self.assertEqual(0, run.returncode)
+                with open(result) as f:
+                    self.assertEqual([], json.load(f))
+        with open(self.record) as f:
+            records = [json.loads(line) for line in f if line.strip()]
+        refused = [(r["kind"], r.get("answer"), r.get("errorText")) for r in records
+                   if r["kind"] == "INVALID" or r.get("answer") == "refused"
+                   or (r.get("answer") == "error" and "no such table" not in r.get("errorText", ""))]
+        self.assertEqual([], refused)
+        self.assertGreaterEqual(max(len(r.get("sql", "")) for r in records), self.LONG_BYTES - 100)
 
 
 class ThreeHosts(unittest.TestCase):
