@@ -7,15 +7,11 @@
 // each situation runs in a child that sets its locale before it loads the
 // driver.
 #include "ApiSession.h"
+#include "ChildApi.h"
 #include "LogFiles.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 #include "server/ServerProcess.h"
-#ifdef KOLVO_E2E_DM
-#include "DriverManager.h"
-#else
-#include "DirectDriver.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -35,20 +31,6 @@ namespace
     using namespace KolvoE2E;
 
 #ifdef KOLVO_E2E_DM
-    using Api = DriverManager;
-
-    // The manager, the settings file and data sources of the child kept:
-    // binding it points them at the test environment's.
-    Api* LoadApi()
-    {
-        const std::string settings = getenv("KOLVOINI");
-        const std::string dataSources = getenv("ODBCINI");
-        DriverManager& manager = DriverManager::Get();
-        setenv("KOLVOINI", settings.c_str(), 1);
-        setenv("ODBCINI", dataSources.c_str(), 1);
-        return (manager.m_library != nullptr) ? &manager : nullptr;
-    }
-
     // The manager finds the driver by its own key, which it compares by the
     // C library's case rules: under LC_CTYPE's Turkish ones only capitals
     // match.
@@ -62,16 +44,6 @@ namespace
     // connection string is the direct load's case.
     constexpr bool KEY_BEYOND_ASCII = false;
 #else
-    using Api = DirectDriver;
-
-    // As an application linked with the installer library, through which
-    // the driver reads a data source.
-    Api* LoadApi()
-    {
-        static DirectDriver driver;
-        return (dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL) != nullptr && driver.Load()) ? &driver : nullptr;
-    }
-
     std::string DriverKey(const char* in_spelling)
     {
         return in_spelling;
@@ -298,3 +270,4 @@ TEST(Locale, NamesCompareAlikeInEveryLocale)
         }
     }
 }
+
