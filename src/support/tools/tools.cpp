@@ -4,6 +4,7 @@
 
 #include "support/Descriptor.h"
 #include "support/LogWrite.h"
+#include "support/NumberToTextHelpers.h"
 #include "support/ProcessLocal.h"
 
 #include <atomic>
@@ -28,7 +29,8 @@ namespace
 
     using Kolvo::Support::LogWrite;
 
-    double s_traceStart = 0.0;
+    // Microseconds.
+    long s_traceStart = 0;
     char s_traceName[NAME_CAPACITY] = "";
     // One per process: a thread of the parent may have held it at a fork.
     Kolvo::Support::ProcessLocal<std::mutex> s_checkLock;
@@ -37,11 +39,11 @@ namespace
     std::atomic<int> s_traceSignals{ LogWrite::ANY_SIGNAL };
     std::atomic<bool> s_traceStopped{ false };
 
-    double Now()
+    long Now()
     {
         struct timeval tv;
         gettimeofday(&tv, nullptr);
-        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 0.000001;
+        return static_cast<long>(tv.tv_sec) * 1000000L + static_cast<long>(tv.tv_usec);
     }
 
     unsigned ThreadTag()
@@ -176,7 +178,7 @@ void _kolvo_trace_check(void)
         kolvo_trace_mode = 0;
         return;
     }
-    if (s_traceStart == 0.0)
+    if (s_traceStart == 0)
     {
         s_traceStart = Now();
     }
@@ -237,7 +239,10 @@ int kolvo_trace_va(int level, const char* function, const char* file, int line, 
     }
     if (mode & KOLVO_TRACE_OPT_SECONDS)
     {
-        n += Kolvo::kolvo_sprintf(buf + n, room - n, " @%.5f", Now() - s_traceStart);
+        // Seconds to the hundred-thousandth, alike in every locale.
+        char seconds[24];
+        Kolvo::Support::scaled_to_text((Now() - s_traceStart) / 10, 5, seconds);
+        n += Kolvo::kolvo_sprintf(buf + n, room - n, " @%s", seconds);
     }
     if (mode & KOLVO_TRACE_OPT_THREAD)
     {
