@@ -9,12 +9,12 @@
 #include "ChildApi.h"
 #include "Endpoints.h"
 #include "platform/ForkedProcess.h"
+#include "platform/LongStatus.h"
 #include "platform/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,8 +22,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -40,8 +40,8 @@ namespace
     }
 
     // Connected, the regions counted twice, disconnected: "8 8", or what
-    // failed.
-    std::string TwoCounts()
+    // failed. What runs between the counts may fail too.
+    std::string TwoCounts(const std::function<std::string()>& in_between = [] { return std::string(); })
     {
         Api* api = LoadApi();
         if (api == nullptr)
@@ -55,6 +55,11 @@ namespace
             return opened;
         }
         std::string values = session.FirstValue(Sql::COUNT_REGIONS);
+        const std::string between = in_between();
+        if (!between.empty())
+        {
+            return between;
+        }
         values += " " + session.FirstValue(Sql::COUNT_REGIONS);
         session.Close();
         return values;
@@ -74,21 +79,10 @@ namespace
             [&]() -> std::string {
                 const struct rlimit noCore = { 0, 0 };
                 setrlimit(RLIMIT_CORE, &noCore);
-                if (in_groups)
+                const std::string lengthened = in_groups ? LengthenTheStatus() : "";
+                if (!lengthened.empty())
                 {
-                    std::vector<gid_t> groups(1000);
-                    for (size_t index = 0; index < groups.size(); ++index)
-                    {
-                        groups[index] = static_cast<gid_t>(1000000 + index);
-                    }
-                    if (setgroups(groups.size(), groups.data()) != 0)
-                    {
-                        return "setgroups failed";
-                    }
-                    if (TempDirectory::Read("/proc/thread-self/status").find("\nSigPnd:") < 4096)
-                    {
-                        return "the status's pending set lies within 4 KiB";
-                    }
+                    return lengthened;
                 }
                 sigset_t only;
                 sigemptyset(&only);
@@ -170,25 +164,11 @@ TEST(LogLimits, StandardErrorClosedStopsTheLogsThere)
     const std::string outcome = RunGuardedInChild(
         [&]() -> std::string {
             close(STDERR_FILENO);
-            Api* api = LoadApi();
-            if (api == nullptr)
-            {
-                return "not loaded";
-            }
-            ApiSession<Api> session(*api);
-            const std::string opened = session.Open(ConnectionText("PelloxODBC", 2));
-            if (!opened.empty())
-            {
-                return opened;
-            }
-            std::string values = session.FirstValue(Sql::COUNT_REGIONS);
-            const int descriptor = open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (descriptor != STDERR_FILENO)
-            {
-                return "the application's file is descriptor " + std::to_string(descriptor);
-            }
-            values += " " + session.FirstValue(Sql::COUNT_REGIONS);
-            session.Close();
+            int descriptor = -1;
+            const std::string values = TwoCounts([&]() -> std::string {
+                descriptor = open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                return (descriptor == STDERR_FILENO) ? "" : "the application's file is descriptor " + std::to_string(descriptor);
+            });
             close(descriptor);
             return values;
         },

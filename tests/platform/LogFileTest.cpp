@@ -6,6 +6,7 @@
 // key (its target is linked with its symbols exported) and replaces operator
 // new (RefusingAllocator).
 #include "ForkedProcess.h"
+#include "LongStatus.h"
 #include "RefusingAllocator.h"
 #include "StepPeer.h"
 #include "TempDirectory.h"
@@ -20,7 +21,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -222,22 +222,10 @@ namespace
         TempDirectory directory;
         return RunGuardedInChild(
             [&]() -> std::string {
-                if (in_groups)
+                const std::string lengthened = in_groups ? LengthenTheStatus() : "";
+                if (!lengthened.empty())
                 {
-                    std::vector<gid_t> groups(1000);
-                    for (size_t index = 0; index < groups.size(); ++index)
-                    {
-                        groups[index] = static_cast<gid_t>(1000000 + index);
-                    }
-                    if (setgroups(groups.size(), groups.data()) != 0)
-                    {
-                        return "setgroups failed";
-                    }
-                    const size_t line = TempDirectory::Read("/proc/thread-self/status").find("\nSigPnd:");
-                    if (line == std::string::npos || line < 4096)
-                    {
-                        return "the status's pending set lies within 4 KiB";
-                    }
+                    return lengthened;
                 }
                 StoppingLog stopping(in_kind, directory);
                 if (stopping.log == nullptr)
