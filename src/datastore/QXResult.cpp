@@ -19,6 +19,7 @@
 #include "support/AutoPtr.h"
 #include "support/ComponentIds.h"
 #include "support/ErrorException.h"
+#include "support/NumberToTextHelpers.h"
 #include "support/Trace.h"
 #include "typeddata/ProcessSingleton.h"
 #include "typeddata/SqlData.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -208,12 +210,15 @@ namespace Quillmarsh
             m_readDuration = (0 == m_firstRowTime) ? 0 : qx_get_time() - m_firstRowTime;
             if (QMLogs(m_log, LOG_INFO))
             {
+                // Microseconds, written alike in every locale.
+                char duration[24];
+                scaled_to_text(std::lround(m_readDuration * 1e6), 6, duration);
                 m_log->LogInfo(
                     QM_LOG_NAMESPACE,
                     CLASS_NAME,
                     "~QXResult",
-                    "Read results ended. Read results duration from first row: %f, number of rows: %lld",
-                    m_readDuration,
+                    "Read results ended. Read results duration from first row: %s, number of rows: %lld",
+                    duration,
                     m_rowsDelivered);
             }
         }

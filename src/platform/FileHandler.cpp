@@ -4,6 +4,7 @@
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorLocation.h"
 #include "support/InvalidArgumentException.h"
+#include "support/LogWrite.h"
 #include "support/NumberConverter.h"
 #include "support/Trace.h"
 
@@ -51,6 +52,7 @@ namespace Support
 
     bool FileHandler::CanWrite()
     {
+        const LogWrite::Line whole;
         CriticalSectionGuard guard(m_lock);
         if (!m_opened)
         {
@@ -68,6 +70,8 @@ namespace Support
 
     void FileHandler::WriteFormattedLine(const char* in_format, va_list in_arguments)
     {
+        // The file opened, rotated and closed within the line.
+        const LogWrite::Line whole;
         CriticalSectionGuard guard(m_lock);
         if (!m_opened)
         {

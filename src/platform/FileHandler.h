@@ -33,13 +33,14 @@ namespace Support
         FileHandler& operator=(const FileHandler&) = delete;
 
         // Opens the file for appending when needed; false when it cannot be
-        // opened (the next call tries again).
+        // opened (the next call tries again). No cancellation point.
         bool CanWrite();
 
         // Writes the formatted text and a line feed, in one piece (see
         // LogFile), and rotates when the file has reached the size limit. A
         // file that cannot be opened raises "CannotOpenFile" and nothing is
-        // written.
+        // written. No cancellation point: opening, rotation and closing
+        // included (see LogWrite::Line).
         void WriteFormattedLine(const char* in_format, va_list in_arguments);
 
         // The next write opens this path; the old file stays open until then.

@@ -5,12 +5,15 @@
 // threads and processes appending to the file never split it. A long line
 // whose write the end of the process stops may be cut there.
 //
-// The write never raises a signal (see LogWrite). A log whose reader has
-// gone (a FIFO or a pipe) stops: its later lines are dropped. Standard
-// error is written under the lock that every log writing there shares.
+// A line is no cancellation point, and its write never raises a signal (see
+// LogWrite). A log whose reader has gone (a FIFO or a pipe), whose file has
+// reached the process's size limit, or whose descriptor is closed stops: its
+// later lines are dropped. Standard error is written under the lock that
+// every log writing there shares.
 #ifndef KOLVO_PLATFORM_LOGFILE_H
 #define KOLVO_PLATFORM_LOGFILE_H
 
+#include "support/LogWrite.h"
 #include "support/kolvo_wstring.h"
 
 #include <csetjmp>
@@ -66,9 +69,9 @@ namespace Support
         std::string m_name;
         int m_descriptor;
         bool m_ownsDescriptor;
-        // A pipe, a FIFO or a socket.
-        bool m_mayRaiseSignal;
-        // The reader has gone: nothing more is written.
+        // The signals a failed write may raise.
+        LogWrite::Signals m_signals;
+        // Nothing more is written (LogWrite::STOPPED).
         bool m_stopped;
         // Whether m_lines is set up; it is freed while no line needs it.
         bool m_begun;

@@ -51,7 +51,7 @@ namespace Support
     }
 
     LogFile::LogFile() :
-        m_descriptor(STDERR_FILENO), m_ownsDescriptor(false), m_mayRaiseSignal(true), m_stopped(false), m_begun(false)
+        m_descriptor(STDERR_FILENO), m_ownsDescriptor(false), m_signals(LogWrite::ANY_SIGNAL), m_stopped(false), m_begun(false)
     {
     }
 
@@ -59,7 +59,7 @@ namespace Support
         m_name(in_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding)),
         m_descriptor(-1),
         m_ownsDescriptor(true),
-        m_mayRaiseSignal(false),
+        m_signals(LogWrite::NO_SIGNAL),
         m_stopped(false),
         m_begun(false)
     {
@@ -73,7 +73,7 @@ namespace Support
             msgParams.push_back(NumberConverter::ConvertInt32ToWString(error));
             KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
         }
-        m_mayRaiseSignal = LogWrite::MayRaiseSignal(m_descriptor);
+        m_signals = LogWrite::SignalsOf(m_descriptor);
     }
 
     LogFile::~LogFile()
@@ -90,6 +90,7 @@ namespace Support
 
     void LogFile::Write(const char* in_format, va_list in_arguments)
     {
+        const LogWrite::Line line;
         if (m_stopped)
         {
             return;
@@ -124,7 +125,7 @@ namespace Support
         else
         {
             StepUtilities::SendStepMessage("WriteLine_LogFile");
-            m_stopped = LogWrite::READER_GONE == LogWrite::Whole(m_descriptor, text, static_cast<size_t>(length), m_mayRaiseSignal);
+            m_stopped = LogWrite::STOPPED == LogWrite::Whole(line, m_descriptor, text, static_cast<size_t>(length), m_signals);
         }
         // The line is never finished: its room serves the next one.
         m_lines.next_free = m_lines.object_base;

@@ -413,5 +413,35 @@ namespace
     {
         WriteInteger(false, value, buffer);
     }
+
+    int scaled_to_text(long value, int scale, char* buffer)
+    {
+        const int fraction = scale < 0 ? 0 : (scale > 18 ? 18 : scale);
+        const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+        char digits[24];
+        char* const end = digits + sizeof(digits);
+        char* first = WriteDigitsBackwards(magnitude, end);
+        // A whole digit before the fraction's.
+        while (end - first <= fraction)
+        {
+            *--first = '0';
+        }
+        char* out = buffer;
+        if (value < 0)
+        {
+            *out++ = '-';
+        }
+        const size_t whole = static_cast<size_t>(end - first - fraction);
+        std::memcpy(out, first, whole);
+        out += whole;
+        if (fraction > 0)
+        {
+            *out++ = '.';
+            std::memcpy(out, first + whole, static_cast<size_t>(fraction));
+            out += fraction;
+        }
+        *out = '\0';
+        return static_cast<int>(out - buffer);
+    }
 }
 }

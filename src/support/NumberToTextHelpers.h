@@ -46,6 +46,12 @@ namespace Support
     void uint32_to_text(unsigned int value, char* buffer);
     void int64_to_text(long value, char* buffer);
     void uint64_to_text(unsigned long value, char* buffer);
+
+    // The value divided by 10 to the power `scale` (0 to 18), with exactly
+    // `scale` fraction digits, zero-filled: (134, 6) is "0.000134". For times
+    // counted in whole units of a fraction of a second. Returns the characters
+    // written (no NUL); 24 bytes of room.
+    int scaled_to_text(long value, int scale, char* buffer);
 }
 }
 

@@ -8,6 +8,7 @@
 // driver.
 #include "ApiSession.h"
 #include "ChildApi.h"
+#include "Endpoints.h"
 #include "LogFiles.h"
 #include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,4 +273,46 @@ TEST(Locale, NamesCompareAlikeInEveryLocale)
             EXPECT_EQ("", LogFindings(directory, connections, level.m_trace));
         }
     }
+}
+
+// Under de_DE.UTF-8, set by the application for every category, whose numbers
+// take a decimal comma: the numbers of the logs' lines (a result's duration,
+// at INFO) and of the developers' trace (its seconds) are written with a
+// point, as in every locale.
+TEST(Locale, NumbersInLogLinesAreAlikeInEveryLocale)
+{
+    ASSERT_TRUE(Installed("de_DE.UTF-8")) << "de_DE.UTF-8 is not installed: scripts/install-deps.sh installs it";
+    TempDirectory directory;
+    setenv("KOLVOINI", directory.Write("PelloxODBC.ini", "[Driver]\nLogLevel=INFO\nLogPath=" + directory.Path() + "\n").c_str(), 1);
+    const std::string trace = directory / "trace.txt";
+    const std::string outcome = RunGuardedInChild(
+        [&]() -> std::string {
+            setenv("TRACE", ("1s:" + trace).c_str(), 1);
+            if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr || std::string(localeconv()->decimal_point) != ",")
+            {
+                return "no decimal comma under de_DE.UTF-8";
+            }
+            Api* api = LoadChildApi();
+            if (api == nullptr)
+            {
+                return "not loaded";
+            }
+            ApiSession<Api> session(*api);
+            const std::string opened = session.Open(ConnectionText("PelloxODBC", 2));
+            const std::string value = opened.empty() ? session.FirstValue(Sql::COUNT_REGIONS) : opened;
+            session.Close();
+            return value;
+        },
+        std::chrono::seconds(120));
+    EXPECT_EQ("8", outcome);
+    const std::string log = TempDirectory::Read(directory / "PelloxODBC_connection_0.log");
+    const size_t duration = log.find("duration from first row: ");
+    ASSERT_NE(std::string::npos, duration) << log;
+    EXPECT_TRUE(std::regex_match(LineAt(log, duration), std::regex(".*duration from first row: [0-9]+\\.[0-9]{6}, number of rows: 1")))
+        << LineAt(log, duration);
+    const std::string traced = TempDirectory::Read(trace);
+    const size_t seconds = traced.find(" @");
+    ASSERT_NE(std::string::npos, seconds) << "no line with its seconds in the trace";
+    EXPECT_TRUE(std::regex_match(LineAt(traced, seconds), std::regex(".*\t @[0-9]+\\.[0-9]{5}( .*)?"))) << LineAt(traced, seconds);
+    EXPECT_FALSE(std::regex_search(traced, std::regex(" @[0-9]+,"))) << "seconds with a decimal comma in the trace";
 }

@@ -1,4 +1,5 @@
 #include "ExceptionMatchers.h"
+#include "ForkedProcess.h"
 #include "TempDirectory.h"
 
 #include "platform/FileHandler.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <pthread.h>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -226,6 +228,71 @@ TEST(FileHandler, ConcurrentLinesStayWhole)
         EXPECT_LE(std::filesystem::file_size(entry.path()), 1000u);
     }
     EXPECT_EQ(static_cast<size_t>(threads * perThread), seen.size());
+}
+
+// In a child, a thread whose cancel is pending (deferred, as by default)
+// writes a line that opens the file (its first) and a line that rotates it,
+// closing the old one: the line is written, and the thread ends cancelled at
+// its next cancellation point after it, the process going on.
+TEST(FileHandler, ALineIsNoCancellationPoint)
+{
+    const struct
+    {
+        const char* name;
+        // Lines written before the cancel.
+        int before;
+        // What the files hold once the line is written.
+        std::vector<std::string> files;
+    } cases[] = {
+        { "the first line, which opens the file", 0, { "driver.log:line 0000" } },
+        { "a line that rotates", 1, { "driver.log:", "driver.1.log:line 0000,line 0001" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        const std::string outcome = RunGuardedInChild(
+            [&]() -> std::string {
+                struct Run
+                {
+                    FileHandler handler;
+                    int before;
+                    bool written;
+                } run = { FileHandler(kolvo_wstring(dir / "driver.log"), 200, 2), c.before, false };
+                const auto body = [](void* in_run) -> void* {
+                    Run& run = *static_cast<Run*>(in_run);
+                    for (int line = 0; line < run.before; ++line)
+                    {
+                        WriteNumbered(run.handler, line);
+                    }
+                    pthread_cancel(pthread_self());
+                    WriteNumbered(run.handler, run.before);
+                    run.written = true;
+                    pthread_testcancel();
+                    return nullptr;
+                };
+                pthread_t thread;
+                if (pthread_create(&thread, nullptr, body, &run) != 0)
+                {
+                    return "no thread";
+                }
+                void* result = nullptr;
+                pthread_join(thread, &result);
+                return std::string(run.written ? "written" : "not written") + ((result == PTHREAD_CANCELED) ? ", cancelled" : ", not cancelled");
+            },
+            std::chrono::seconds(60));
+        EXPECT_EQ("written, cancelled", outcome);
+        for (const std::string& file : c.files)
+        {
+            const size_t colon = file.find(':');
+            std::string numbers;
+            for (const std::string& line : Lines(dir / file.substr(0, colon)))
+            {
+                numbers += (numbers.empty() ? "" : ",") + line.substr(0, 9);
+            }
+            EXPECT_EQ(file.substr(colon + 1), numbers) << file;
+        }
+    }
 }
 
 TEST(FileHandler, CountSetting)

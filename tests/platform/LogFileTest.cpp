@@ -1,10 +1,12 @@
-// A log's lines as they reach their descriptor: a reader that leaves raises
-// no signal in the application and stops the log; a long line's room is not
-// kept; a line that cannot be formatted leaves nothing behind; the logs that
-// write to standard error take turns, however long their lines. This
-// program exports the step key (its target is linked with its symbols
-// exported) and replaces operator new (RefusingAllocator).
+// A log's lines as they reach their descriptor: a reader that leaves, a file
+// at the size limit or standard error closed raises no signal in the
+// application and stops the log; a long line's room is not kept; a line that
+// cannot be formatted leaves nothing behind; the logs that write to standard
+// error take turns, however long their lines. This program exports the step
+// key (its target is linked with its symbols exported) and replaces operator
+// new (RefusingAllocator).
 #include "ForkedProcess.h"
+#include "LongStatus.h"
 #include "RefusingAllocator.h"
 #include "StepPeer.h"
 #include "TempDirectory.h"
@@ -19,10 +21,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <functional>
@@ -30,6 +34,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" {
 __attribute__((visibility("default"))) pthread_key_t Kolvo_stepKey;
@@ -62,40 +67,74 @@ namespace
         return text;
     }
 
-    bool SigpipeIn(const sigset_t& in_set)
+    bool Holds(const sigset_t& in_set, int in_signal)
     {
-        return sigismember(&in_set, SIGPIPE) == 1;
+        return sigismember(&in_set, in_signal) == 1;
     }
 
-    bool SigpipePending()
+    bool Pending(int in_signal)
     {
         sigset_t pending;
         sigpending(&pending);
-        return SigpipeIn(pending);
+        return Holds(pending, in_signal);
     }
 
-    // In a child (it replaces standard error): a log of the kind ("fifo",
-    // "stderr pipe", "stderr socket", "start-up line") and the reading end
-    // of its pipe; no log when the pipe could not be made.
-    struct PipedLog
+    sigset_t Only(int in_signal)
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, in_signal);
+        return set;
+    }
+
+    // In a child (it replaces standard error and lowers the file size
+    // limit): a log of the kind, and what stops it. The pipe kinds ("fifo",
+    // "stderr pipe", "stderr socket", "stderr seqpacket", "start-up line")
+    // stop when their reader leaves, and their write may raise SIGPIPE; the
+    // file kinds ("file", "stderr file", "start-up line to a file") when the
+    // file size limit is lowered to what the file holds, and their write may
+    // raise SIGXFSZ. No log when its descriptor could not be made.
+    struct StoppingLog
     {
         std::string kind;
+        int signal;
         std::unique_ptr<LogFile> log;
+        // The reading end of a pipe kind; the file of a file kind, and how
+        // much of it was read.
         int reader = -1;
+        std::string file;
+        size_t read = 0;
 
-        PipedLog(const std::string& in_kind, const TempDirectory& in_directory) : kind(in_kind)
+        StoppingLog(const std::string& in_kind, const TempDirectory& in_directory) :
+            kind(in_kind), signal(in_kind.find("file") != std::string::npos ? SIGXFSZ : SIGPIPE)
         {
             if (kind == "fifo")
             {
-                const std::string path = in_directory / "fifo.log";
-                mkfifo(path.c_str(), 0600);
-                reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-                log.reset(new LogFile(kolvo_wstring(path), false));
+                file = in_directory / "fifo.log";
+                mkfifo(file.c_str(), 0600);
+                reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+                log.reset(new LogFile(kolvo_wstring(file), false));
+            }
+            else if (kind == "file")
+            {
+                file = in_directory / "file.log";
+                log.reset(new LogFile(kolvo_wstring(file), false));
+            }
+            else if (signal == SIGXFSZ)
+            {
+                file = in_directory / "stderr";
+                const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(descriptor, STDERR_FILENO);
+                close(descriptor);
+                log.reset(new LogFile());
             }
             else
             {
                 int ends[2];
-                const int made = (kind == "stderr socket") ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends);
+                const int type = (kind == "stderr socket") ? SOCK_STREAM : SOCK_SEQPACKET;
+                const int made = (kind.find("socket") != std::string::npos || kind.find("seqpacket") != std::string::npos)
+                                     ? socketpair(AF_UNIX, type, 0, ends)
+                                     : pipe(ends);
                 if (made != 0)
                 {
                     return;
@@ -110,7 +149,7 @@ namespace
 
         void Line(const char* in_text)
         {
-            if (kind == "start-up line")
+            if (kind.compare(0, 13, "start-up line") == 0)
             {
                 Kolvo::Support::Platform::LogToStdErr(in_text);
             }
@@ -120,36 +159,111 @@ namespace
             }
         }
 
-        void ReaderLeaves()
+        // What reached the reader or the file since the last read.
+        std::string Read()
         {
-            close(reader);
-            reader = -1;
+            if (signal == SIGPIPE)
+            {
+                return (reader < 0) ? std::string() : ReadAvailable(reader);
+            }
+            const std::string text = TempDirectory::Read(file).substr(read);
+            read += text.size();
+            return text;
+        }
+
+        // From now on a write fails, and raises the kind's signal.
+        void Stop()
+        {
+            if (signal == SIGPIPE)
+            {
+                close(reader);
+                reader = -1;
+                return;
+            }
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = TempDirectory::Read(file).size();
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+
+        // A write could go on again: a new reader of the FIFO, the limit
+        // raised again.
+        void Resume()
+        {
+            if (kind == "fifo")
+            {
+                reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+            }
+            else if (signal == SIGXFSZ)
+            {
+                struct rlimit limit;
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = limit.rlim_max;
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
         }
     };
 
-    sigset_t SigpipeOnly()
+    volatile sig_atomic_t s_signalsHandled = 0;
+
+    void CountSignal(int)
     {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGPIPE);
-        return set;
+        s_signalsHandled = s_signalsHandled + 1;
     }
 
-    volatile sig_atomic_t s_sigpipesHandled = 0;
-
-    void CountSigpipe(int)
+    // In a child, whose one thread (every thread of the process) blocks the
+    // kind's signal and counts it in a handler: with 1,000 supplementary
+    // groups when in_groups (the thread's status then runs past 4 KiB before
+    // its pending set), a signal of the application's pending for the
+    // "thread" (pthread_kill) or the "process" (kill), then a line to a log
+    // that has stopped. "handled N" once the thread has unblocked the signal.
+    std::string HandledAfterAStoppedLine(const char* in_kind, const std::string& in_pendingFor, bool in_groups)
     {
-        s_sigpipesHandled = s_sigpipesHandled + 1;
+        TempDirectory directory;
+        return RunGuardedInChild(
+            [&]() -> std::string {
+                const std::string lengthened = in_groups ? LengthenTheStatus() : "";
+                if (!lengthened.empty())
+                {
+                    return lengthened;
+                }
+                StoppingLog stopping(in_kind, directory);
+                if (stopping.log == nullptr)
+                {
+                    return "no log";
+                }
+                struct sigaction counting = {};
+                counting.sa_handler = CountSignal;
+                sigaction(stopping.signal, &counting, nullptr);
+                const sigset_t only = Only(stopping.signal);
+                pthread_sigmask(SIG_BLOCK, &only, nullptr);
+                stopping.Stop();
+                if (in_pendingFor == "thread")
+                {
+                    pthread_kill(pthread_self(), stopping.signal);
+                }
+                else
+                {
+                    kill(getpid(), stopping.signal);
+                }
+                stopping.Line("after it stopped");
+                pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+                return "handled " + std::to_string(s_signalsHandled);
+            },
+            std::chrono::seconds(60));
     }
 }
 
 // In a child, each kind of descriptor a log may write to, with the
-// application's SIGPIPE at its default disposition, unblocked, blocked, and
-// blocked with one of its own pending: a line written after the reader left
-// ends nothing, the thread's mask is as before, and a SIGPIPE is pending
-// afterwards exactly when one was before. A log file whose reader has gone
-// writes nothing more, also once a new reader comes.
-TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
+// application's signal of that kind at its default disposition, unblocked,
+// blocked, and blocked with one of its own pending, and with no descriptor
+// free (the thread's pending set cannot be read then): a line written after
+// the log stopped (its reader left, its file reached the size limit) ends
+// nothing, the thread's mask is as before, and the signal is pending
+// afterwards exactly when it was before. A log that stopped writes nothing
+// more, also once it could go on (a new reader of the FIFO, the limit
+// raised again).
+TEST(LogFile, AWriteThatStopsTheLogRaisesNoSignal)
 {
     enum Mask
     {
@@ -157,151 +271,194 @@ TEST(LogFile, AReaderThatLeavesRaisesNoSignalAndStopsTheLog)
         BLOCKED,
         BLOCKED_WITH_ONE_PENDING
     };
-    for (const Mask mask : { UNBLOCKED, BLOCKED, BLOCKED_WITH_ONE_PENDING })
+    for (const bool noneFree : { false, true })
     {
-        for (const char* kind : { "fifo", "stderr pipe", "stderr socket", "start-up line" })
+        for (const Mask mask : { UNBLOCKED, BLOCKED, BLOCKED_WITH_ONE_PENDING })
         {
-            SCOPED_TRACE(std::string(kind) + " mask " + std::to_string(mask));
-            TempDirectory directory;
-            const std::string outcome = RunGuardedInChild(
-                [&]() -> std::string {
-                    struct sigaction initial = {};
-                    initial.sa_handler = SIG_DFL;
-                    sigaction(SIGPIPE, &initial, nullptr);
-                    const sigset_t pipeOnly = SigpipeOnly();
-                    pthread_sigmask((mask == UNBLOCKED) ? SIG_UNBLOCK : SIG_BLOCK, &pipeOnly, nullptr);
-                    if (mask == BLOCKED_WITH_ONE_PENDING)
-                    {
-                        pthread_kill(pthread_self(), SIGPIPE);
-                    }
-                    PipedLog piped(kind, directory);
-                    if (piped.log == nullptr)
-                    {
-                        return "no pipe";
-                    }
-                    const auto line = [&](const char* in_text) { piped.Line(in_text); };
-                    sigset_t before;
-                    pthread_sigmask(SIG_BLOCK, nullptr, &before);
-                    const bool pendingBefore = SigpipePending();
-                    line("read");
-                    std::string outcome = ReadAvailable(piped.reader);
-                    piped.ReaderLeaves();
-                    line("after the reader left");
-                    line("and again");
-                    sigset_t after;
-                    pthread_sigmask(SIG_BLOCK, nullptr, &after);
-                    if (SigpipeIn(before) != SigpipeIn(after))
-                    {
-                        outcome += " mask changed";
-                    }
-                    if (SigpipePending() != pendingBefore)
-                    {
-                        outcome += pendingBefore ? " own SIGPIPE taken" : " SIGPIPE left pending";
-                    }
-                    if (piped.kind == "fifo")
-                    {
-                        const int reader = open((directory / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
-                        line("to a new reader");
-                        outcome += ReadAvailable(reader);
-                        close(reader);
-                    }
-                    return outcome;
-                },
-                std::chrono::seconds(60));
-            EXPECT_EQ("read\n", outcome);
+            for (const char* kind : { "fifo", "stderr pipe", "stderr socket", "stderr seqpacket", "start-up line", "file", "stderr file",
+                     "start-up line to a file" })
+            {
+                SCOPED_TRACE(std::string(kind) + " mask " + std::to_string(mask) + (noneFree ? ", no descriptor free" : ""));
+                TempDirectory directory;
+                const std::string outcome = RunGuardedInChild(
+                    [&]() -> std::string {
+                        StoppingLog stopping(kind, directory);
+                        if (stopping.log == nullptr)
+                        {
+                            return "no log";
+                        }
+                        const int signal = stopping.signal;
+                        struct sigaction initial = {};
+                        initial.sa_handler = SIG_DFL;
+                        sigaction(signal, &initial, nullptr);
+                        const sigset_t only = Only(signal);
+                        pthread_sigmask((mask == UNBLOCKED) ? SIG_UNBLOCK : SIG_BLOCK, &only, nullptr);
+                        if (mask == BLOCKED_WITH_ONE_PENDING)
+                        {
+                            pthread_kill(pthread_self(), signal);
+                        }
+                        sigset_t before;
+                        pthread_sigmask(SIG_BLOCK, nullptr, &before);
+                        const bool pendingBefore = Pending(signal);
+                        stopping.Line("read");
+                        std::string outcome = stopping.Read();
+                        stopping.Stop();
+                        struct rlimit descriptors;
+                        getrlimit(RLIMIT_NOFILE, &descriptors);
+                        if (noneFree)
+                        {
+                            const struct rlimit none = { 0, descriptors.rlim_max };
+                            setrlimit(RLIMIT_NOFILE, &none);
+                            if (open("/proc/thread-self/status", O_RDONLY) >= 0 || errno != EMFILE)
+                            {
+                                return "a descriptor free";
+                            }
+                        }
+                        stopping.Line("after it stopped");
+                        stopping.Line("and again");
+                        setrlimit(RLIMIT_NOFILE, &descriptors);
+                        sigset_t after;
+                        pthread_sigmask(SIG_BLOCK, nullptr, &after);
+                        if (Holds(before, signal) != Holds(after, signal))
+                        {
+                            outcome += " mask changed";
+                        }
+                        if (Pending(signal) != pendingBefore)
+                        {
+                            outcome += pendingBefore ? " own signal taken" : " signal left pending";
+                        }
+                        stopping.Resume();
+                        stopping.Line("once it could go on");
+                        return outcome + stopping.Read();
+                    },
+                    std::chrono::seconds(60));
+                EXPECT_EQ("read\n", outcome);
+            }
         }
     }
 }
 
-// In a child, whose one thread (every thread of the process) blocks SIGPIPE
-// and counts it in a handler: a SIGPIPE of the application's pending for the
-// thread (pthread_kill) or for the process (kill), then a line to a log whose
-// reader has gone. The write
-// raises one for the thread, which merges with the thread's own but not with
-// the process's; either way, once the thread unblocks SIGPIPE, the handler
-// runs once, as it would with no log.
-TEST(LogFile, TheApplicationsPendingSigpipeReachesItOnce)
+// A signal of the application's pending for the thread or for the process,
+// then a line to a log that has stopped. The write raises its signal for
+// the thread, where it merges with the thread's own but not with the
+// process's, or (a SOCK_SEQPACKET socket) raises none; either way, once the
+// thread unblocks the signal, the handler runs once, as it would with no
+// log.
+TEST(LogFile, TheApplicationsPendingSignalReachesItOnce)
 {
-    const struct
+    for (const char* pendingFor : { "thread", "process" })
     {
-        const char* pendingFor;
-        void (*send)();
-    } pendings[] = {
-        { "thread", [] { pthread_kill(pthread_self(), SIGPIPE); } },
-        { "process", [] { kill(getpid(), SIGPIPE); } },
-    };
-    for (const auto& pending : pendings)
-    {
-        for (const char* kind : { "fifo", "stderr pipe" })
+        for (const char* kind : { "fifo", "stderr pipe", "stderr seqpacket", "file", "stderr file" })
         {
-            SCOPED_TRACE(std::string(kind) + ", pending for the " + pending.pendingFor);
-            TempDirectory directory;
-            const std::string outcome = RunGuardedInChild(
-                [&]() -> std::string {
-                    struct sigaction counting = {};
-                    counting.sa_handler = CountSigpipe;
-                    sigaction(SIGPIPE, &counting, nullptr);
-                    const sigset_t pipeOnly = SigpipeOnly();
-                    pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
-                    PipedLog piped(kind, directory);
-                    if (piped.log == nullptr)
-                    {
-                        return "no pipe";
-                    }
-                    piped.ReaderLeaves();
-                    pending.send();
-                    piped.Line("after the reader left");
-                    pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
-                    return "handled " + std::to_string(s_sigpipesHandled);
-                },
-                std::chrono::seconds(60));
-            EXPECT_EQ("handled 1", outcome);
+            SCOPED_TRACE(std::string(kind) + ", pending for the " + pendingFor);
+            EXPECT_EQ("handled 1", HandledAfterAStoppedLine(kind, pendingFor, false));
         }
+    }
+}
+
+// As above, pending for the process, with a status of the thread that holds
+// its pending set past 4 KiB (1,000 supplementary groups): the set is read
+// there, and the handler runs once.
+TEST(LogFile, TheThreadsOwnPendingSetIsReadPastALongStatus)
+{
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "setgroups needs root: run as root to test a status longer than 4 KiB";
+    }
+    for (const char* kind : { "fifo", "file", "stderr file" })
+    {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ("handled 1", HandledAfterAStoppedLine(kind, "process", true));
     }
 }
 
 // In a child, a thread whose cancel is pending (deferred, as by default)
-// writes a line to a FIFO whose reader has gone: the write returns, having
-// taken its SIGPIPE, with the thread's mask as it was, and the thread ends
-// cancelled at its next cancellation point.
+// writes a line to a log that has stopped (a FIFO whose reader has gone, a
+// file at the size limit): the write returns, having taken its signal, with
+// the thread's mask as it was, and the thread ends cancelled at its next
+// cancellation point.
 TEST(LogFile, ALogWriteIsNoCancellationPoint)
 {
-    TempDirectory directory;
-    const std::string outcome = RunGuardedInChild(
-        [&]() -> std::string {
-            PipedLog piped("fifo", directory);
-            piped.ReaderLeaves();
-            struct Run
-            {
-                PipedLog* piped;
-                bool written;
-                bool maskRestored;
-            } run = { &piped, false, false };
-            pthread_t thread;
-            const auto body = [](void* in_run) -> void* {
-                Run& run = *static_cast<Run*>(in_run);
-                const sigset_t pipeOnly = SigpipeOnly();
-                pthread_sigmask(SIG_UNBLOCK, &pipeOnly, nullptr);
-                pthread_cancel(pthread_self());
-                run.piped->Line("cancel pending");
-                run.written = true;
-                sigset_t mask;
-                pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-                run.maskRestored = !SigpipeIn(mask);
-                pthread_testcancel();
-                return nullptr;
-            };
-            if (pthread_create(&thread, nullptr, body, &run) != 0)
-            {
-                return "no thread";
-            }
-            void* result = nullptr;
-            pthread_join(thread, &result);
-            return std::string(run.written ? "written" : "not written") + (run.maskRestored ? ", mask restored" : "") +
-                   ((result == PTHREAD_CANCELED) ? ", cancelled" : ", not cancelled");
-        },
-        std::chrono::seconds(60));
-    EXPECT_EQ("written, mask restored, cancelled", outcome);
+    for (const char* kind : { "fifo", "file" })
+    {
+        SCOPED_TRACE(kind);
+        TempDirectory directory;
+        const std::string outcome = RunGuardedInChild(
+            [&]() -> std::string {
+                StoppingLog stopping(kind, directory);
+                stopping.Stop();
+                struct Run
+                {
+                    StoppingLog* stopping;
+                    bool written;
+                    bool maskRestored;
+                } run = { &stopping, false, false };
+                pthread_t thread;
+                const auto body = [](void* in_run) -> void* {
+                    Run& run = *static_cast<Run*>(in_run);
+                    const sigset_t only = Only(run.stopping->signal);
+                    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+                    pthread_cancel(pthread_self());
+                    run.stopping->Line("cancel pending");
+                    run.written = true;
+                    sigset_t mask;
+                    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+                    run.maskRestored = !Holds(mask, run.stopping->signal);
+                    pthread_testcancel();
+                    return nullptr;
+                };
+                if (pthread_create(&thread, nullptr, body, &run) != 0)
+                {
+                    return "no thread";
+                }
+                void* result = nullptr;
+                pthread_join(thread, &result);
+                return std::string(run.written ? "written" : "not written") + (run.maskRestored ? ", mask restored" : "") +
+                       ((result == PTHREAD_CANCELED) ? ", cancelled" : ", not cancelled");
+            },
+            std::chrono::seconds(60));
+        EXPECT_EQ("written, mask restored, cancelled", outcome);
+    }
+}
+
+// In a child whose standard error is closed before the first line: the log
+// there stops at that line, so that a file the application opens next, which
+// the system numbers 2, receives no line of the driver's.
+TEST(LogFile, StandardErrorClosedStopsTheLogsThere)
+{
+    for (const char* kind : { "stderr", "start-up line" })
+    {
+        SCOPED_TRACE(kind);
+        TempDirectory directory;
+        const std::string own = directory / "own";
+        const std::string outcome = RunGuardedInChild(
+            [&]() -> std::string {
+                close(STDERR_FILENO);
+                Kolvo::Support::Platform::SetLogToStdErr(true);
+                LogFile log;
+                const auto line = [&](const char* in_text) {
+                    if (std::string(kind) == "stderr")
+                    {
+                        Write(log, "%s\n", in_text);
+                    }
+                    else
+                    {
+                        Kolvo::Support::Platform::LogToStdErr(in_text);
+                    }
+                };
+                line("while closed");
+                const int descriptor = open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (descriptor != STDERR_FILENO)
+                {
+                    return "the application's file is descriptor " + std::to_string(descriptor);
+                }
+                line("into the application's file");
+                close(descriptor);
+                return TempDirectory::Read(own);
+            },
+            std::chrono::seconds(60));
+        EXPECT_EQ("", outcome);
+    }
 }
 
 // A line of 512 KiB grows the log's room; the room is given back after it,

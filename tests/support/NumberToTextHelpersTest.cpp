@@ -279,4 +279,39 @@ namespace
         uint64_to_text(std::numeric_limits<unsigned long>::max(), buffer);
         EXPECT_STREQ("18446744073709551615", buffer);
     }
+
+    // Fewer digits than the scale are zero-filled, with a whole digit before
+    // the point; the sign goes before the whole digits; the scale is held to
+    // 0 .. 18; the extremes fit the 24 bytes of room.
+    TEST(NumberToTextHelpersTest, ScaledWriter)
+    {
+        const struct
+        {
+            long value;
+            int scale;
+            const char* text;
+        } cases[] = {
+            { 134, 6, "0.000134" },
+            { 0, 6, "0.000000" },
+            { 0, 0, "0" },
+            { 1234567, 6, "1.234567" },
+            { 123456789, 5, "1234.56789" },
+            { 42, 0, "42" },
+            { 42, -3, "42" },
+            { -134, 6, "-0.000134" },
+            { -1000000, 6, "-1.000000" },
+            { 7, 18, "0.000000000000000007" },
+            { 7, 25, "0.000000000000000007" },
+            { std::numeric_limits<long>::min(), 18, "-9.223372036854775808" },
+            { std::numeric_limits<long>::max(), 1, "922337203685477580.7" },
+        };
+        for (const auto& c : cases)
+        {
+            char buffer[24];
+            std::memset(buffer, 'x', sizeof(buffer));
+            const int length = scaled_to_text(c.value, c.scale, buffer);
+            EXPECT_STREQ(c.text, buffer) << c.value << " scale " << c.scale;
+            EXPECT_EQ(static_cast<int>(std::strlen(c.text)), length) << c.value << " scale " << c.scale;
+        }
+    }
 }

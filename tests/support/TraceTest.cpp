@@ -1,14 +1,17 @@
 #include "support/Trace.h"
 #include "support/TraceCapture.h"
+#include "platform/ForkedProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 KOLVO_TRACE_FILE("tests/support/TraceTest");
@@ -247,4 +250,30 @@ TEST(KolvoAbortDeathTest, WritesWhereAndWhy)
 TEST(DieDeathTest, ExitsWithStatusOne)
 {
     EXPECT_EXIT(die("fatal %d", 7), testing::ExitedWithCode(1), "fatal 7");
+}
+
+// In a child, a trace file at the process's file size limit, SIGXFSZ at its
+// default: a trace line ends nothing, is not written, and the trace stops
+// there (a line after the limit is raised again is not written either), as
+// a log does.
+TEST_F(TraceTest, ATraceFileAtTheSizeLimitRaisesNothing)
+{
+    UseFile("1f");
+    Tool(1, "first");
+    const std::string outcome = RunGuardedInChild(
+        [&]() -> std::string {
+            signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = Contents().size();
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Tool(1, "at the limit");
+            limit.rlim_cur = unlimited;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Tool(1, "after it");
+            return Contents();
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ("Tool:7\tfirst\t tools\n", outcome);
 }

@@ -4,6 +4,7 @@
 #include "support/tools/sock.h"
 #include "support/Descriptor.h"
 #include "support/NameCase.h"
+#include "support/NumberToTextHelpers.h"
 #include "support/SystemText.h"
 #include "support/Trace.h"
 
@@ -254,11 +255,11 @@ namespace
         return static_cast<socklen_t>(offsetof(struct sockaddr_un, sun_path) + strlen(in_path) + 1);
     }
 
-    double Seconds()
+    long Microseconds()
     {
         struct timeval tv;
         gettimeofday(&tv, nullptr);
-        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 0.000001;
+        return static_cast<long>(tv.tv_sec) * 1000000L + static_cast<long>(tv.tv_usec);
     }
 
     size_t WordCount(int in_bits)
@@ -900,9 +901,11 @@ int _unpipe(int out_fds[2])
     close(listener);
     if ((kolvo_trace_mode & KOLVO_TRACE_LEVEL_MASK) >= 2)
     {
-        const double start = Seconds();
+        const long start = Microseconds();
         int writable = sock_ready(out_fds[1], 1, 1);
-        SOCK_TRACE(2, "unpipe writy:%d after %.6f secs", writable, Seconds() - start);
+        char seconds[24];
+        Kolvo::Support::scaled_to_text(Microseconds() - start, 6, seconds);
+        SOCK_TRACE(2, "unpipe writy:%d after %s secs", writable, seconds);
     }
     return 0;
 }

@@ -3,8 +3,11 @@
 #include "support/tools/tools.h"
 
 #include "support/Descriptor.h"
+#include "support/LogWrite.h"
+#include "support/NumberToTextHelpers.h"
 #include "support/ProcessLocal.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -24,16 +27,23 @@ namespace
     const size_t LINE_CAPACITY = 10000;
     const size_t NAME_CAPACITY = 128;
 
-    double s_traceStart = 0.0;
+    using Kolvo::Support::LogWrite;
+
+    // Microseconds.
+    long s_traceStart = 0;
     char s_traceName[NAME_CAPACITY] = "";
     // One per process: a thread of the parent may have held it at a fork.
     Kolvo::Support::ProcessLocal<std::mutex> s_checkLock;
+    // The trace file's: the signals its failed write may raise, and whether
+    // it has stopped (see LogWrite).
+    std::atomic<int> s_traceSignals{ LogWrite::ANY_SIGNAL };
+    std::atomic<bool> s_traceStopped{ false };
 
-    double Now()
+    long Now()
     {
         struct timeval tv;
         gettimeofday(&tv, nullptr);
-        return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) * 0.000001;
+        return static_cast<long>(tv.tv_sec) * 1000000L + static_cast<long>(tv.tv_usec);
     }
 
     unsigned ThreadTag()
@@ -45,6 +55,28 @@ namespace
     FILE* Out()
     {
         return kolvo_trace_file ? kolvo_trace_file : stderr;
+    }
+
+    // Every text of the trace reaches its descriptor here, whole, at once and
+    // as a log line does: standard error under the lock its logs share.
+    void Emit(const char* text, size_t length)
+    {
+        FILE* const out = Out();
+        if (out == stderr)
+        {
+            LogWrite::ToStandardError(text, length);
+            return;
+        }
+        if (s_traceStopped.load(std::memory_order_relaxed))
+        {
+            return;
+        }
+        const LogWrite::Line line;
+        const auto signals = static_cast<LogWrite::Signals>(s_traceSignals.load(std::memory_order_relaxed));
+        if (LogWrite::STOPPED == LogWrite::Whole(line, fileno(out), text, length, signals))
+        {
+            s_traceStopped.store(true, std::memory_order_relaxed);
+        }
     }
 
     bool NeedsCheck()
@@ -146,7 +178,7 @@ void _kolvo_trace_check(void)
         kolvo_trace_mode = 0;
         return;
     }
-    if (s_traceStart == 0.0)
+    if (s_traceStart == 0)
     {
         s_traceStart = Now();
     }
@@ -166,11 +198,12 @@ void _kolvo_trace_check(void)
     if (kolvo_trace_file == nullptr)
     {
         FILE* f = colon ? Kolvo::Support::Descriptor::OpenStream(colon + 1, "a") : nullptr;
-        kolvo_trace_file = f ? f : stderr;
-        if (mode & KOLVO_TRACE_OPT_FLUSH)
+        if (f != nullptr)
         {
-            setvbuf(kolvo_trace_file, nullptr, _IOLBF, 4096);
+            s_traceSignals.store(LogWrite::SignalsOf(fileno(f)), std::memory_order_relaxed);
+            s_traceStopped.store(false, std::memory_order_relaxed);
         }
+        kolvo_trace_file = f ? f : stderr;
     }
     kolvo_trace_mode = mode;
 }
@@ -206,7 +239,10 @@ int kolvo_trace_va(int level, const char* function, const char* file, int line, 
     }
     if (mode & KOLVO_TRACE_OPT_SECONDS)
     {
-        n += Kolvo::kolvo_sprintf(buf + n, room - n, " @%.5f", Now() - s_traceStart);
+        // Seconds to the hundred-thousandth, alike in every locale.
+        char seconds[24];
+        Kolvo::Support::scaled_to_text((Now() - s_traceStart) / 10, 5, seconds);
+        n += Kolvo::kolvo_sprintf(buf + n, room - n, " @%s", seconds);
     }
     if (mode & KOLVO_TRACE_OPT_THREAD)
     {
@@ -226,12 +262,7 @@ int kolvo_trace_va(int level, const char* function, const char* file, int line, 
         n += Kolvo::kolvo_sprintf(buf + n, room - n, " %s", slash ? slash + 1 : file);
     }
     buf[n++] = '\n';
-    FILE* out = Out();
-    fwrite(buf, 1, n, out);
-    if (mode & KOLVO_TRACE_OPT_FLUSH)
-    {
-        fflush(out);
-    }
+    Emit(buf, n);
     errno = savedErrno;
     return 0;
 }
@@ -247,17 +278,12 @@ int kolvo_tdump(int level, const char* function, const char* file, int line, con
         return kolvo_trace_mode;
     }
     TraceTool(level, function, file, line, "%p[%d]", static_cast<const void*>(data), length);
-    FILE* out = Out();
     for (int off = 0; off < length; off += 32)
     {
         char row[256];
         size_t n = DumpRow(row, sizeof(row), data + off, std::min(32, length - off));
         n += RowEnd(row + n, sizeof(row) - n);
-        fwrite(row, 1, n, out);
-    }
-    if (kolvo_trace_mode & KOLVO_TRACE_OPT_FLUSH)
-    {
-        fflush(out);
+        Emit(row, n);
     }
     return 0;
 }
@@ -284,7 +310,6 @@ int kolvo_prvec(int level, const char* /*function*/, const char* /*file*/, int /
         all >>= 1;
     }
     const int width = 3 * bits / 10 + 1;
-    FILE* out = Out();
     for (int off = 0; off < count; off += 16)
     {
         char row[512];
@@ -294,7 +319,7 @@ int kolvo_prvec(int level, const char* /*function*/, const char* /*file*/, int /
             n += Kolvo::kolvo_sprintf(row + n, sizeof(row) - n, " %*d", width, static_cast<int>(values[i]));
         }
         n += RowEnd(row + n, sizeof(row) - n);
-        fwrite(row, 1, n, out);
+        Emit(row, n);
     }
     return 0;
 }
@@ -311,11 +336,16 @@ int kolvo_stack(int level, const char* function, const char* file, int line)
     }
     TraceTool(level, function, file, line, "<stack trace>");
     void* frames[128];
-    int n = backtrace(frames, 128);
-    FILE* out = Out();
-    fflush(out);
-    backtrace_symbols_fd(frames, n, fileno(out));
-    fflush(out);
+    const int n = backtrace(frames, 128);
+    char** const symbols = backtrace_symbols(frames, n);
+    for (int i = 0; (symbols != nullptr) && (i < n); ++i)
+    {
+        char row[512];
+        size_t length = Kolvo::kolvo_sprintf(row, sizeof(row) - 1, "%s", symbols[i]);
+        row[length++] = '\n';
+        Emit(row, length);
+    }
+    free(symbols);
     return 0;
 }
 

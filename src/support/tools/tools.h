@@ -15,14 +15,16 @@ extern "C" {
 // The level read from "TRACE" with the option bits OR-ed in; 0 means off.
 // A low byte of 255 means "not read yet".
 extern int kolvo_trace_mode;
-// Where trace lines go: the file named in "TRACE", else standard error.
+// Where trace lines go: the file named in "TRACE", else standard error. Each
+// line is written at once, whole, as the driver's log lines are (see
+// support/LogWrite.h), past the stream's buffer.
 extern FILE* kolvo_trace_file;
 
 enum
 {
     KOLVO_TRACE_NOT_READ = 255,
     KOLVO_TRACE_LEVEL_MASK = 0xFF,
-    KOLVO_TRACE_OPT_FLUSH = 256,    // f
+    KOLVO_TRACE_OPT_FLUSH = 256,    // f: every line is written at once anyway
     KOLVO_TRACE_OPT_SECONDS = 512,  // s
     KOLVO_TRACE_OPT_THREAD = 1024,  // t
     KOLVO_TRACE_OPT_NOFILE = 2048,  // n
