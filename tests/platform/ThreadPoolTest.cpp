@@ -394,10 +394,16 @@ namespace
             return 3;
         }
         RecordingTask refused;
-        std::vector<std::string> raised = RaisedKeyAndParams([&] { pool.PostTask(&refused); });
-        if (raised != std::vector<std::string>{ "ThreadCreationFailed" })
+        // The refusal names the thread and the system's reason.
+        const std::vector<std::string> refusal = { "ThreadCreationFailed", "a task worker", "Resource temporarily unavailable" };
+        if (RaisedKeyAndParams([&] { pool.PostTask(&refused); }) != refusal)
         {
             return 4;
+        }
+        const std::vector<std::string> detached = { "ThreadCreationFailed", "a probe", "Resource temporarily unavailable" };
+        if (RaisedKeyAndParams([] { Thread::StartDetachedThread([](void*) {}, nullptr, "a probe"); }) != detached)
+        {
+            return 7;
         }
         if (pool.GetWorkerCount() != 1)
         {
@@ -443,7 +449,7 @@ namespace
     {
     public:
         GatedThread(INotifiable* in_notifiable, Gate* in_gate, bool in_throw) :
-            Thread(in_notifiable), m_gate(in_gate), m_throw(in_throw)
+            Thread(in_notifiable, "a gated thread"), m_gate(in_gate), m_throw(in_throw)
         {
         }
 
@@ -523,7 +529,7 @@ TEST(ThreadTest, DetachedThreadRunsTheFunction)
         std::atomic<bool> m_ran{ false };
         static void Function(void* in_call) { static_cast<Call*>(in_call)->m_ran = true; }
     } call;
-    Thread::StartDetachedThread(&Call::Function, &call);
+    Thread::StartDetachedThread(&Call::Function, &call, "a call");
     EXPECT_TRUE(Eventually([&] { return call.m_ran.load(); }));
 }
 
@@ -547,7 +553,7 @@ namespace
     class MaskThread : public Thread
     {
     public:
-        explicit MaskThread(MaskProbe* in_probe) : Thread(nullptr), m_probe(in_probe) {}
+        explicit MaskThread(MaskProbe* in_probe) : Thread(nullptr, "a mask probe"), m_probe(in_probe) {}
 
         ~MaskThread() override { Join(); }
 
@@ -571,7 +577,7 @@ TEST(ThreadTest, StartedThreadsBlockTheApplicationsSignalsAndTheStarterKeepsItsM
                 thread.Start();
                 thread.Join();
             } },
-        { "StartDetachedThread", [](MaskProbe& io_probe) { Thread::StartDetachedThread(&MaskProbe::RecordOn, &io_probe); } },
+        { "StartDetachedThread", [](MaskProbe& io_probe) { Thread::StartDetachedThread(&MaskProbe::RecordOn, &io_probe, "a mask probe"); } },
     };
     sigset_t own;
     sigemptyset(&own);
