@@ -13,8 +13,8 @@
 #   expression, in its options (icase) or in its text ("(?i)").
 # The driver compares every name through support/NameCase, the one rule that
 # is the same in every locale; NameCase.cpp alone calls the Unicode library's
-# forms, with the root locale. Comments are left out, and so are string
-# literals but for the text of a regular expression. Prints file:line of each
+# forms, with the root locale. Comments are left out (scripts/SourceLines.pm),
+# and so are string literals but for the text of a regular expression. Prints file:line of each
 # finding.
 #   scripts/check-name-case.sh [FILE_OR_FOLDER...]   (default: src/)
 set -euo pipefail
@@ -24,7 +24,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 status=0
 find "$@" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.cxx' -o -name '*.c' -o -name '*.h' -o -name '*.hh' \
     -o -name '*.hpp' -o -name '*.hxx' -o -name '*.inl' -o -name '*.ipp' -o -name '*.tcc' -o -name '*.l' -o -name '*.y' \) \
-    -print0 | sort -z | xargs -0 perl -e '
+    -print0 | sort -z | xargs -0 perl -I"$ROOT/scripts" -MSourceLines -e '
   my $names = qr{
       \b(?:str|wcs)n?casecmp(?:_l)?\b | \bstrcasestr\b
     | \b_?tow?(?:upper|lower)(?:_l)?\b | \b(?:towctrans|wctrans|iswctype)\b
@@ -45,18 +45,10 @@ find "$@" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.cxx' -o -name '*.
   my @found;
   for my $file (@ARGV) {
     next if $file =~ m{support/NameCase\.cpp$};
-    open(my $in, "<", $file) or die "$file: $!";
-    my $block = 0;
-    while (my $line = <$in>) {
-      chomp $line;
-      my $code = $line;
-      if ($block) { next unless $code =~ s{^.*?\*/}{}; $block = 0; }
-      $code =~ s{/\*.*?\*/}{}g;
-      if ($code =~ s{/\*.*$}{}) { $block = 1; }
-      $code =~ s{//.*$}{};
-      (my $bare = $code) =~ s{"(?:[^"\\]|\\.)*"}{""}g;
-      push @found, "$file:$.:$line" if $bare =~ $names || $code =~ $inlineFlag;
-    }
+    SourceLines::Each($file, sub {
+      my ($number, $line, $code) = @_;
+      push @found, "$file:$number:$line" if SourceLines::WithoutStrings($code) =~ $names || $code =~ $inlineFlag;
+    });
   }
   exit 0 unless @found;
   print STDERR "check-name-case: case by the process'"'"'s locale; compare names through support/NameCase:\n", map { "$_\n" } @found;
