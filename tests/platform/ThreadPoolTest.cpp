@@ -385,34 +385,38 @@ namespace
         Gate gate;
         RecordingTask busy(&gate);
         pool.PostTask(&busy);
-        if (!Eventually([&] { return busy.m_started.load(); }))
-        {
-            return 2;
-        }
-        if (!ForbidThreadCreation())
-        {
-            return 3;
-        }
         RecordingTask refused;
-        // The refusal names the thread and the system's reason.
-        const std::vector<std::string> refusal = { "ThreadCreationFailed", "a task worker", "Resource temporarily unavailable" };
-        if (RaisedKeyAndParams([&] { pool.PostTask(&refused); }) != refusal)
-        {
-            return 4;
-        }
-        const std::vector<std::string> detached = { "ThreadCreationFailed", "a probe", "Resource temporarily unavailable" };
-        if (RaisedKeyAndParams([] { Thread::StartDetachedThread([](void*) {}, nullptr, "a probe"); }) != detached)
-        {
-            return 7;
-        }
-        if (pool.GetWorkerCount() != 1)
-        {
-            return 5;
-        }
+        const int failed = [&] {
+            if (!Eventually([&] { return busy.m_started.load(); }))
+            {
+                return 2;
+            }
+            if (!ForbidThreadCreation())
+            {
+                return 3;
+            }
+            // The refusal names the thread and the system's reason.
+            const std::vector<std::string> refusal = { "ThreadCreationFailed", "a task worker", "Resource temporarily unavailable" };
+            if (RaisedKeyAndParams([&] { pool.PostTask(&refused); }) != refusal)
+            {
+                return 4;
+            }
+            const std::vector<std::string> detached = { "ThreadCreationFailed", "a probe", "Resource temporarily unavailable" };
+            if (RaisedKeyAndParams([] { Thread::StartDetachedThread([](void*) {}, nullptr, "a probe"); }) != detached)
+            {
+                return 7;
+            }
+            return (pool.GetWorkerCount() != 1) ? 5 : 0;
+        }();
         // The busy worker comes back for more and stopping runs whatever is
-        // queued: the refused task must not be there.
+        // queued: the refused task must not be there. Also after a failure,
+        // so that the child ends.
         gate.Open();
         pool.Stop();
+        if (failed != 0)
+        {
+            return failed;
+        }
         if (!busy.m_done || refused.m_started)
         {
             return 6;
