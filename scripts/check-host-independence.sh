@@ -11,7 +11,8 @@
 #   whose privileges changed at exec ignores them;
 # - numbers: a floating-point number is written or read as text through
 #   support/NumberToTextHelpers, never by LC_NUMERIC.
-# Comments are left out. Prints file:line of each finding, under its rule.
+# Comments are left out (scripts/SourceLines.pm). Prints file:line of each
+# finding, under its rule.
 #   scripts/check-host-independence.sh [FILE_OR_FOLDER...]   (default: src/)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 status=0
 find "$@" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.l' -o -name '*.y' \) \
-    -not -path '*/src/protocol/*' -print0 | sort -z | xargs -0 perl -e '
+    -not -path '*/src/protocol/*' -print0 | sort -z | xargs -0 perl -I"$ROOT/scripts" -MSourceLines -e '
   my $openers = "open|openat|open64|creat|socket|socketpair|accept4?|pipe2?|dup[23]?|fopen(64)?|freopen|fdopen|opendir"
       . "|mkstemps?|mkostemps?|memfd_create|eventfd|epoll_create1?|inotify_init1?|signalfd|timerfd_create|popen|posix_openpt";
   # name, pattern, the files that may, what to do instead, whether the
@@ -44,23 +45,16 @@ find "$@" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.h'
   );
   my %found;
   for my $file (@ARGV) {
-    open(my $in, "<", $file) or die "$file: $!";
-    my $block = 0;
-    while (my $line = <$in>) {
-      chomp $line;
-      my $code = $line;
-      if ($block) { next unless $code =~ s{^.*?\*/}{}; $block = 0; }
-      $code =~ s{/\*.*?\*/}{}g;
-      if ($code =~ s{/\*.*$}{}) { $block = 1; }
-      $code =~ s{//.*$}{};
-      next if $code =~ /\bstrftime\b/;
-      (my $bare = $code) =~ s{"(?:[^"\\]|\\.)*"}{""}g;
+    SourceLines::Each($file, sub {
+      my ($number, $line, $code) = @_;
+      return if $code =~ /\bstrftime\b/;
+      my $bare = SourceLines::WithoutStrings($code);
       for my $rule (@rules) {
         my ($name, $pattern, $allowed, undef, $strings) = @$rule;
         next if $file =~ $allowed;
-        push @{$found{$name}}, "$file:$.:$line" if ($strings ? $code : $bare) =~ $pattern;
+        push @{$found{$name}}, "$file:$number:$line" if ($strings ? $code : $bare) =~ $pattern;
       }
-    }
+    });
   }
   my $status = 0;
   for my $rule (@rules) {

@@ -250,7 +250,8 @@ void HostPool::startReconnectThread()
     control->pool = this;
     control->sleep = m_reconnectSleep;
     control->stepObserver = m_stepObserver;
-    m_reconnectThread = xThread::Begin(&HostPool::executeReconnectedThread, control.get(), 0, true);
+    m_reconnectThread =
+        xThread::Begin(&HostPool::executeReconnectedThread, control.get(), 0, true, "the connection's reconnect thread");
     m_reconnect = std::move(control);
 }
 

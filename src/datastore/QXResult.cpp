@@ -182,7 +182,7 @@ namespace Quillmarsh
             m_queue->setPushObserver([] { StepUtilities::SendStepMessage("HoldQueueLock_readRowstoQueue"); });
         }
         ReadFirstResponse();
-        m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true);
+        m_reader = xThread::Begin(&QXResult::ReaderMain, this, 0, true, "the result's reader");
         m_readerStarted = true;
     }
 

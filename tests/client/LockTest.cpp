@@ -10,6 +10,8 @@
 #include "client/tools/xMutexRWLock.h"
 #include "client/tools/xMutexTry.h"
 #include "client/tools/xThread.h"
+#include "platform/ForbidThreadCreation.h"
+#include "platform/ForkedProcess.h"
 #include "platform/SignalMasks.h"
 #include "support/SteppedWallClock.h"
 
@@ -341,17 +343,17 @@ void probeAndEnd(void* arg)
 TEST(xThread, BeginJoinableAndDetached)
 {
     ThreadProbe joined;
-    pthread_t handle = xThread::Begin(probe, &joined, 0, true);
+    pthread_t handle = xThread::Begin(probe, &joined, 0, true, "a probe");
     xThread::WaitForTermination(handle);
     EXPECT_TRUE(joined.ran.load());
     EXPECT_NE(joined.threadId, xThread::GetThreadId());
 
     ThreadProbe ended;
-    xThread::WaitForTermination(xThread::Begin(probeAndEnd, &ended, 1 << 20, true));
+    xThread::WaitForTermination(xThread::Begin(probeAndEnd, &ended, 1 << 20, true, "a probe"));
     EXPECT_TRUE(ended.ran.load());
 
     ThreadProbe detached;
-    xThread::Begin(probe, &detached, 0, false);
+    xThread::Begin(probe, &detached, 0, false, "a probe");
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (!detached.ran.load() && Clock::now() < end) {
         xThread::Wait(1);
@@ -386,7 +388,7 @@ TEST(xThread, BeginBlocksTheApplicationsSignalsOnTheNewThreadAlone)
                 p->mask = OwnMask();
                 p->ran = true;
             },
-            &started, 0, joinable);
+            &started, 0, joinable, "a mask probe");
         if (joinable) {
             xThread::WaitForTermination(handle);
         }
@@ -400,6 +402,32 @@ TEST(xThread, BeginBlocksTheApplicationsSignalsOnTheNewThreadAlone)
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
+
+#if defined(KOLVO_TEST_CAN_FORBID_THREADS)
+// A thread that cannot start (the process or its user may start no more)
+// names itself and the system's reason in what(), where a report of any
+// exception finds it, joinable or detached.
+TEST(xThread, AThreadThatCannotStartIsNamedWithTheSystemsReason)
+{
+    const std::string report = RunInChild([] {
+        if (!ForbidThreadCreation()) {
+            return std::string("no filter");
+        }
+        std::string report;
+        for (const bool joinable : {true, false}) {
+            try {
+                xThread::Begin([](void*) {}, nullptr, 0, joinable, "the result's reader");
+                report += "started\n";
+            } catch (const std::exception& e) {
+                report += std::string(e.what()) + "\n";
+            }
+        }
+        return report;
+    });
+    const std::string once = "could not start the result's reader: Resource temporarily unavailable\n";
+    EXPECT_EQ(once + once, report);
+}
+#endif
 
 TEST(xGlobalMutex, LocksAcrossHandlesOfOneName)
 {

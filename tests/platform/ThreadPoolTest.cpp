@@ -385,28 +385,38 @@ namespace
         Gate gate;
         RecordingTask busy(&gate);
         pool.PostTask(&busy);
-        if (!Eventually([&] { return busy.m_started.load(); }))
-        {
-            return 2;
-        }
-        if (!ForbidThreadCreation())
-        {
-            return 3;
-        }
         RecordingTask refused;
-        std::vector<std::string> raised = RaisedKeyAndParams([&] { pool.PostTask(&refused); });
-        if (raised != std::vector<std::string>{ "ThreadCreationFailed" })
-        {
-            return 4;
-        }
-        if (pool.GetWorkerCount() != 1)
-        {
-            return 5;
-        }
+        const int failed = [&] {
+            if (!Eventually([&] { return busy.m_started.load(); }))
+            {
+                return 2;
+            }
+            if (!ForbidThreadCreation())
+            {
+                return 3;
+            }
+            // The refusal names the thread and the system's reason.
+            const std::vector<std::string> refusal = { "ThreadCreationFailed", "a task worker", "Resource temporarily unavailable" };
+            if (RaisedKeyAndParams([&] { pool.PostTask(&refused); }) != refusal)
+            {
+                return 4;
+            }
+            const std::vector<std::string> detached = { "ThreadCreationFailed", "a probe", "Resource temporarily unavailable" };
+            if (RaisedKeyAndParams([] { Thread::StartDetachedThread([](void*) {}, nullptr, "a probe"); }) != detached)
+            {
+                return 7;
+            }
+            return (pool.GetWorkerCount() != 1) ? 5 : 0;
+        }();
         // The busy worker comes back for more and stopping runs whatever is
-        // queued: the refused task must not be there.
+        // queued: the refused task must not be there. Also after a failure,
+        // so that the child ends.
         gate.Open();
         pool.Stop();
+        if (failed != 0)
+        {
+            return failed;
+        }
         if (!busy.m_done || refused.m_started)
         {
             return 6;
@@ -443,7 +453,7 @@ namespace
     {
     public:
         GatedThread(INotifiable* in_notifiable, Gate* in_gate, bool in_throw) :
-            Thread(in_notifiable), m_gate(in_gate), m_throw(in_throw)
+            Thread(in_notifiable, "a gated thread"), m_gate(in_gate), m_throw(in_throw)
         {
         }
 
@@ -523,7 +533,7 @@ TEST(ThreadTest, DetachedThreadRunsTheFunction)
         std::atomic<bool> m_ran{ false };
         static void Function(void* in_call) { static_cast<Call*>(in_call)->m_ran = true; }
     } call;
-    Thread::StartDetachedThread(&Call::Function, &call);
+    Thread::StartDetachedThread(&Call::Function, &call, "a call");
     EXPECT_TRUE(Eventually([&] { return call.m_ran.load(); }));
 }
 
@@ -547,7 +557,7 @@ namespace
     class MaskThread : public Thread
     {
     public:
-        explicit MaskThread(MaskProbe* in_probe) : Thread(nullptr), m_probe(in_probe) {}
+        explicit MaskThread(MaskProbe* in_probe) : Thread(nullptr, "a mask probe"), m_probe(in_probe) {}
 
         ~MaskThread() override { Join(); }
 
@@ -571,7 +581,7 @@ TEST(ThreadTest, StartedThreadsBlockTheApplicationsSignalsAndTheStarterKeepsItsM
                 thread.Start();
                 thread.Join();
             } },
-        { "StartDetachedThread", [](MaskProbe& io_probe) { Thread::StartDetachedThread(&MaskProbe::RecordOn, &io_probe); } },
+        { "StartDetachedThread", [](MaskProbe& io_probe) { Thread::StartDetachedThread(&MaskProbe::RecordOn, &io_probe, "a mask probe"); } },
     };
     sigset_t own;
     sigemptyset(&own);

@@ -8,14 +8,10 @@
 #include "support/NarrowStringUtilities.h"
 #include "support/kolvo_wstring.h"
 #include "platform/KolvoStringCaseInsensitiveComparator.h"
+#include "support/EveryLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <cctype>
-#include <clocale>
 #include <functional>
 #include <map>
 #include <string>
@@ -64,50 +60,9 @@ namespace
     class NameCaseTest : public ::testing::Test
     {
     protected:
-        void TearDown() override
-        {
-            std::setlocale(LC_ALL, "C");
-            UErrorCode status = U_ZERO_ERROR;
-            icu::Locale::setDefault(icu::Locale::getRoot(), status);
-        }
+        void TearDown() override { KolvoTest::LeaveLocales(); }
 
-        // The check in the C locale, then in each of the two locales whose
-        // case mapping of i differs, both ways an application meets them.
-        static void InEveryLocale(const std::function<void()>& in_check)
-        {
-            {
-                SCOPED_TRACE("C");
-                in_check();
-            }
-            for (const char* name : { "tr_TR", "az_AZ" })
-            {
-                const std::string posix = std::string(name) + ".UTF-8";
-                ASSERT_NE(nullptr, std::setlocale(LC_CTYPE, posix.c_str()))
-                    << posix << " is not installed (scripts/install-deps.sh makes it)";
-                // The locale is in force: the C library's case rules differ.
-                // Through a pointer: the compiler knows toupper by the C
-                // locale's rules (and the sanitizers replace strcasecmp).
-                int (*volatile upper)(int) = &toupper;
-                ASSERT_EQ('i', upper('i')) << posix;
-                {
-                    SCOPED_TRACE(posix + " as LC_CTYPE");
-                    in_check();
-                }
-                std::setlocale(LC_CTYPE, "C");
-
-                UErrorCode status = U_ZERO_ERROR;
-                icu::Locale::setDefault(icu::Locale(name), status);
-                ASSERT_TRUE(U_SUCCESS(status));
-                icu::UnicodeString probe(u"i");
-                probe.toUpper();
-                ASSERT_EQ(icu::UnicodeString(u"\u0130"), probe) << name;
-                {
-                    SCOPED_TRACE(std::string(name) + " as the default locale");
-                    in_check();
-                }
-                icu::Locale::setDefault(icu::Locale::getRoot(), status);
-            }
-        }
+        static void InEveryLocale(const std::function<void()>& in_check) { KolvoTest::InEveryLocale(in_check); }
     };
 }
 

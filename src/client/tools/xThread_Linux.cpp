@@ -1,12 +1,12 @@
 #include "client/tools/xThread.h"
 
-#include "client/tools/QXException.h"
+#include "client/tools/xDescriptor.h"
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -43,7 +43,7 @@ int createThread(pthread_t* thread, const pthread_attr_t* attributes, void* reco
 
 } // namespace
 
-pthread_t xThread::Begin(void (*fn)(void*), void* arg, unsigned int, bool joinable)
+pthread_t xThread::Begin(void (*fn)(void*), void* arg, unsigned int, bool joinable, const char* role)
 {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -53,22 +53,19 @@ pthread_t xThread::Begin(void (*fn)(void*), void* arg, unsigned int, bool joinab
     auto* record = new StartRecord{fn, arg};
     pthread_t thread;
     int result = createThread(&thread, &attributes, record);
-    const int error = errno;
     pthread_attr_destroy(&attributes);
     if (result != 0) {
         delete record;
-        throwCreateFailed(result, error);
+        throwCreateFailed(role, result);
     }
     return thread;
 }
 
-void xThread::throwCreateFailed(int result, int error)
+// pthread_create answers the error number itself and leaves errno alone.
+void xThread::throwCreateFailed(const char* role, int result)
 {
-    throw PelloxData::QXException(
-        PelloxData::UserMessage::plain(""),
-        PelloxData::TechMessage(PelloxLog::SEVERITY_FATAL, PelloxLog::CATEGORY_PROCESS,
-                                "create thread failed with error code %d, errno is %d", result, error),
-        "throwCreateFailed", "./source/Tools/xThread", 125);
+    throw xThreadStartFailed(std::string("could not start ") + role + ": " +
+                             PelloxData::xDescriptor::systemText(result));
 }
 
 void xThread::End()

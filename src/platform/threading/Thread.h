@@ -2,7 +2,8 @@
 // a detached thread and tell the calling thread's number. Every thread
 // started here blocks every asynchronous signal but the faults, so that the
 // application's handlers never run on it; the starting thread's mask is left
-// as it was.
+// as it was. Each thread has a role ("a task worker"), which a failure to
+// start it names, with the system's reason.
 //
 // A subclass joins in its own destructor: the base's destructor joins too,
 // but by then the subclass part that Run uses is already gone.
@@ -23,8 +24,9 @@ namespace Support
     {
     public:
         // The notifiable (may be null) is told once the body has finished.
-        // Raises "ThreadAttributeCreationFailed".
-        explicit Thread(INotifiable* in_notifiable);
+        // The role names the thread in a failure to start it (a text that
+        // outlives the object). Raises "ThreadAttributeCreationFailed".
+        Thread(INotifiable* in_notifiable, const char* in_role);
 
         // Joins, then releases the attributes.
         virtual ~Thread();
@@ -33,7 +35,8 @@ namespace Support
         Thread& operator=(const Thread&) = delete;
 
         // Runs the body on a new thread; "ThreadAlreadyStarted" while it
-        // runs, "ThreadCreationFailed" when no thread can be made.
+        // runs, "ThreadCreationFailed" with the role and the system's reason
+        // when no thread can be made.
         void Start();
 
         // Waits for the thread; returns at once when none was started or
@@ -49,9 +52,10 @@ namespace Support
         // The kernel's number of the calling thread.
         static unsigned int GetThreadId();
 
-        // Runs the function with the argument on a new detached thread.
-        // Raises "ThreadAttributeCreationFailed" or "ThreadCreationFailed".
-        static void StartDetachedThread(void (*in_function)(void*), void* in_argument);
+        // Runs the function with the argument on a new detached thread of
+        // the role. Raises "ThreadAttributeCreationFailed" or
+        // "ThreadCreationFailed" (with the role and the system's reason).
+        static void StartDetachedThread(void (*in_function)(void*), void* in_argument, const char* in_role);
 
     protected:
         // The body; exceptions that leave it are discarded.
@@ -68,6 +72,7 @@ namespace Support
         bool m_hasThread;
         pthread_attr_t m_attributes;
         INotifiable* m_notifiable;
+        const char* m_role;
         bool m_joining;
         bool m_running;
     };

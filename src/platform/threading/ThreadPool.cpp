@@ -18,7 +18,7 @@ namespace Support
     class ThreadPool::Worker : public Thread
     {
     public:
-        explicit Worker(ThreadPool* in_pool) : Thread(nullptr), m_pool(in_pool) {}
+        explicit Worker(ThreadPool* in_pool) : Thread(nullptr, "a task worker"), m_pool(in_pool) {}
 
         ~Worker() override
         {

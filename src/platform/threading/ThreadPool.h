@@ -55,8 +55,8 @@ namespace Support
         // whether or not the pool was started; the worker reports the task's
         // steps on the posting thread's step channel. When no worker can be
         // made, the task is taken off the queue again and
-        // "ThreadCreationFailed" (or "ThreadAttributeCreationFailed") is
-        // raised.
+        // "ThreadCreationFailed" ("a task worker" and the system's reason) or
+        // "ThreadAttributeCreationFailed" is raised.
         void PostTask(ITask* in_task);
 
         // For diagnostics and tests: workers alive (started, not yet

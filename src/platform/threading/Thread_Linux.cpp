@@ -3,10 +3,13 @@
 #include "platform/INotifiable.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ProductException.h"
+#include "support/SystemText.h"
 #include "support/Trace.h"
 
 #include <signal.h>
 #include <unistd.h>
+
+#include <vector>
 
 KOLVO_TRACE_FILE("platform/threading/Thread_Linux");
 
@@ -51,6 +54,17 @@ namespace Support
             return result;
         }
 
+        // pthread_create answers the error number itself ("Resource
+        // temporarily unavailable" once the process or its user may start no
+        // more threads).
+        [[noreturn]] void CreationFailed(const char* in_role, int in_error)
+        {
+            std::vector<kolvo_wstring> params;
+            params.emplace_back(in_role);
+            params.emplace_back(SystemText::Of(in_error).c_str());
+            KOLVO_THROW(ProductException(L"ThreadCreationFailed", params));
+        }
+
         // Attributes for one creation, destroyed on every path.
         class ScopedAttributes
         {
@@ -75,8 +89,8 @@ namespace Support
         };
     }
 
-    Thread::Thread(INotifiable* in_notifiable) :
-        m_thread(), m_hasThread(false), m_notifiable(in_notifiable), m_joining(false), m_running(false)
+    Thread::Thread(INotifiable* in_notifiable, const char* in_role) :
+        m_thread(), m_hasThread(false), m_notifiable(in_notifiable), m_role(in_role), m_joining(false), m_running(false)
     {
         KOLVO_ENTRANCE();
         if (pthread_attr_init(&m_attributes) != 0)
@@ -112,11 +126,12 @@ namespace Support
         {
             KOLVO_THROW(ProductException(L"ThreadAlreadyStarted"));
         }
-        if (CreateThread(&m_thread, &m_attributes, &Thread::StartRoutine, this) != 0)
+        const int result = CreateThread(&m_thread, &m_attributes, &Thread::StartRoutine, this);
+        if (result != 0)
         {
             m_thread = pthread_t();
             m_hasThread = false;
-            KOLVO_THROW(ProductException(L"ThreadCreationFailed"));
+            CreationFailed(m_role, result);
         }
         m_hasThread = true;
         m_running = true;
@@ -179,7 +194,7 @@ namespace Support
         return static_cast<unsigned int>(gettid());
     }
 
-    void Thread::StartDetachedThread(void (*in_function)(void*), void* in_argument)
+    void Thread::StartDetachedThread(void (*in_function)(void*), void* in_argument, const char* in_role)
     {
         KOLVO_ENTRANCE();
         ScopedAttributes attributes;
@@ -189,10 +204,11 @@ namespace Support
         }
         DetachedStart* start = new DetachedStart{ in_function, in_argument };
         pthread_t thread;
-        if (CreateThread(&thread, attributes.Get(), &RunDetached, start) != 0)
+        const int result = CreateThread(&thread, attributes.Get(), &RunDetached, start);
+        if (result != 0)
         {
             delete start;
-            KOLVO_THROW(ProductException(L"ThreadCreationFailed"));
+            CreationFailed(in_role, result);
         }
     }
 

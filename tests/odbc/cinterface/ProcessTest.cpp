@@ -87,8 +87,9 @@ TEST(AsyncProcessTest, CallWhoseTaskCannotBePostedFailsAndLeavesNoTaskBehind)
         report += std::to_string(SQLFreeHandle(SQL_HANDLE_STMT, statement));
         return report;
     });
-    // The same failure twice (never SQL_STILL_EXECUTING), then the free.
-    const std::string once = "-1 HY000 [Kolvo][Support] (3090) A thread could not be created.\n";
+    // The same failure twice (never SQL_STILL_EXECUTING), naming the thread
+    // and the system's reason, then the free.
+    const std::string once = "-1 HY000 [Kolvo][Support] (3090) Could not start a task worker: Resource temporarily unavailable.\n";
     EXPECT_EQ(once + once + "0", report);
 }
 #endif
