@@ -1,5 +1,5 @@
-// A file of bytes on a C stream. The name is handed to the system as UTF-8
-// (Delete uses the application encoding).
+// A file of bytes on a C stream. A name reaches the system as SystemPath
+// carries it.
 #ifndef KOLVO_PLATFORM_BINARYFILE_H
 #define KOLVO_PLATFORM_BINARYFILE_H
 

@@ -1,8 +1,10 @@
 #include "platform/BinaryFile.h"
 
 #include "support/ProductException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
+#include <string>
 #include <unistd.h>
 
 KOLVO_TRACE_FILE("platform/BinaryFile_Unix");
@@ -26,7 +28,7 @@ namespace Support
     }
 
     BinaryFile::BinaryFile(const kolvo_wstring& in_name, FileOpenMode in_mode) :
-        StreamFile(in_name, OpenNamedStream(NonEmptyName(in_name), in_mode, ENC_UTF8), true)
+        StreamFile(in_name, OpenNamedStream(NonEmptyName(in_name), in_mode), true)
     {
     }
 
@@ -53,7 +55,11 @@ namespace Support
     {
         KOLVO_ENTRANCE();
         StreamFile::Close();
-        unlink(m_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding).c_str());
+        std::string name;
+        if (SystemPath::ToBytes(m_name, name))
+        {
+            unlink(name.c_str());
+        }
     }
 }
 }

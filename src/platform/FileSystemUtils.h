@@ -1,5 +1,5 @@
-// Path and file helpers. Paths are wide strings and become narrow text only
-// when they are handed to the operating system.
+// Path and file helpers. Paths are wide strings and become bytes only when
+// they are handed to the operating system, as SystemPath carries them.
 #ifndef KOLVO_PLATFORM_FILESYSTEMUTILS_H
 #define KOLVO_PLATFORM_FILESYSTEMUTILS_H
 
@@ -16,7 +16,8 @@ namespace Support
         static const kolvo_wstring& GetFileSeparator();
         static bool IsFileSeparator(wchar_t in_char);
 
-        // The C library's remove and rename on the UTF-8 names; 0 on success.
+        // The C library's remove and rename on the names; 0 on success, -1
+        // with errno EINVAL for a name that holds U+0000.
         static int RemoveFile(const kolvo_wstring& in_path);
         static int RenameFile(const kolvo_wstring& in_oldPath, const kolvo_wstring& in_newPath);
 

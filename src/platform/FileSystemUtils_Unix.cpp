@@ -3,6 +3,7 @@
 #include "support/Immortal.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <cerrno>
@@ -17,14 +18,6 @@ namespace Kolvo
 {
 namespace Support
 {
-    namespace
-    {
-        std::string Utf8(const kolvo_wstring& in_text)
-        {
-            return in_text.GetAsAnsiString(ENC_UTF8);
-        }
-    }
-
     const kolvo_wstring& FileSystemUtils::GetFileSeparator()
     {
         static const Immortal<kolvo_wstring> separator([] { return new kolvo_wstring(L"/"); });
@@ -39,13 +32,20 @@ namespace Support
     int FileSystemUtils::RemoveFile(const kolvo_wstring& in_path)
     {
         KOLVO_ENTRANCE();
-        return std::remove(Utf8(in_path).c_str());
+        std::string path;
+        return SystemPath::ToBytes(in_path, path) ? std::remove(path.c_str()) : -1;
     }
 
     int FileSystemUtils::RenameFile(const kolvo_wstring& in_oldPath, const kolvo_wstring& in_newPath)
     {
         KOLVO_ENTRANCE();
-        return std::rename(Utf8(in_oldPath).c_str(), Utf8(in_newPath).c_str());
+        std::string oldPath;
+        std::string newPath;
+        if (!SystemPath::ToBytes(in_oldPath, oldPath) || !SystemPath::ToBytes(in_newPath, newPath))
+        {
+            return -1;
+        }
+        return std::rename(oldPath.c_str(), newPath.c_str());
     }
 
     void FileSystemUtils::SplitPath(const kolvo_wstring& in_path, kolvo_wstring& out_directory, kolvo_wstring& out_file)
@@ -84,12 +84,13 @@ namespace Support
         {
             return;
         }
-        std::string narrow = directory.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
-        if ((mkdir(narrow.c_str(), 0755) != 0) && (errno != EEXIST))
+        std::string narrow;
+        if (!SystemPath::ToBytes(directory, narrow) || ((mkdir(narrow.c_str(), 0755) != 0) && (errno != EEXIST)))
         {
+            const int error = errno;
             std::vector<kolvo_wstring> msgParams;
             msgParams.push_back(in_path);
-            msgParams.push_back(NumberConverter::ConvertInt32ToWString(errno));
+            msgParams.push_back(NumberConverter::ConvertInt32ToWString(error));
             KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
         }
     }

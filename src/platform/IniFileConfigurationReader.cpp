@@ -1,10 +1,11 @@
 #include "platform/IniFileConfigurationReader.h"
 
-#include "platform/FileOpenMode.h"
+#include "support/Descriptor.h"
 #include "support/ErrorException.h"
 #include "support/NarrowStringUtilities.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <cstdlib>
@@ -19,10 +20,7 @@ namespace Support
 {
     namespace
     {
-        std::string Narrow(const kolvo_wstring& in_text)
-        {
-            return in_text.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
-        }
+        const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
         // The name as a section name compares: upper case, null kept.
         kolvo_wstring UpperName(const kolvo_wstring* in_name)
@@ -66,12 +64,17 @@ namespace Support
     {
         KOLVO_ENTRANCE();
         std::vector<kolvo_wstring> candidates;
+        // A relative HOME would name a file in the working directory.
         const char* home = secure_getenv("HOME");
-        kolvo_wstring homeDirectory(home != nullptr ? home : "");
+        const bool hasHome = (home != nullptr) && (home[0] == '/');
+        const kolvo_wstring homeDirectory = SystemPath::ToText(hasHome ? home : "");
         kolvo_wstring etcCandidate = kolvo_wstring(L"/etc/") + in_fileName;
         if (in_directory == kolvo_wstring(L"$HOME"))
         {
-            candidates.push_back(homeDirectory + kolvo_wstring(L"/") + in_fileName);
+            if (hasHome)
+            {
+                candidates.push_back(homeDirectory + kolvo_wstring(L"/") + in_fileName);
+            }
             candidates.push_back(etcCandidate);
         }
         else if (in_directory == kolvo_wstring(L"$ETC"))
@@ -89,18 +92,27 @@ namespace Support
                 }
                 candidates.push_back(directory + in_fileName);
             }
-            candidates.push_back(homeDirectory + kolvo_wstring(L"/.") + in_fileName);
+            if (hasHome)
+            {
+                candidates.push_back(homeDirectory + kolvo_wstring(L"/.") + in_fileName);
+            }
             candidates.push_back(etcCandidate);
         }
         for (const kolvo_wstring& candidate : candidates)
         {
-            try
+            int error = 0;
+            AutoPtr<TextFile> file = TextFile::OpenForReading(candidate, error);
+            if (!file.IsNull())
             {
-                return AutoPtr<TextFile>(new TextFile(candidate, OPENMODE_READONLY));
+                return file;
             }
-            catch (const ErrorException&)
+            KOLVO_TRACE("Cannot open %s (%d)", candidate.GetAsAnsiString(ENC_UTF8).c_str(), error);
+            if (Descriptor::IsPassingShortage(error))
             {
-                KOLVO_TRACE("Cannot open %s", Narrow(candidate).c_str());
+                std::vector<kolvo_wstring> msgParams;
+                msgParams.push_back(candidate);
+                msgParams.push_back(NumberConverter::ConvertInt32ToWString(error));
+                KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
             }
         }
         return AutoPtr<TextFile>();
@@ -128,6 +140,11 @@ namespace Support
             while (file->ReadLine(line))
             {
                 ++lineNumber;
+                // As some editors begin a UTF-8 file.
+                if ((lineNumber == 1) && (line.compare(0, sizeof(BYTE_ORDER_MARK) - 1, BYTE_ORDER_MARK) == 0))
+                {
+                    line.erase(0, sizeof(BYTE_ORDER_MARK) - 1);
+                }
                 if (!ParseLine(line, section, parsed, (in_section != nullptr) ? &wanted : nullptr))
                 {
                     KOLVO_THROW(ProductException(L"IniParseError"));
@@ -181,6 +198,10 @@ namespace Support
     bool IniFileConfigurationReader::ParseLine(
         std::string& io_line, kolvo_wstring& io_section, SectionMap& io_sections, const kolvo_wstring* in_wanted)
     {
+        if (io_line.find('\0') != std::string::npos)
+        {
+            return false;
+        }
         std::string::size_type comment = io_line.find_first_of("#;");
         if (comment != std::string::npos)
         {
@@ -223,7 +244,7 @@ namespace Support
         KeyValueMap& values = io_sections[io_section];
         kolvo_wstring wideKey(key);
         values.erase(wideKey);
-        values.insert(KeyValueMap::value_type(wideKey, Variant(value)));
+        values.insert(KeyValueMap::value_type(wideKey, Variant(SystemPath::ToText(value))));
         return true;
     }
 }

@@ -1,8 +1,8 @@
 // The process's settings: one section of a settings file in INI form,
 // searched for and read once, at the first read of any setting, and then
-// held in memory as text. Keys are compared without regard to case. Values
-// can be changed in memory (never written back), and listeners hear of
-// changes to the keys they watch.
+// held in memory as text: a value's bytes are the file's. Keys are compared
+// without regard to case. Values can be changed in memory (never written
+// back), and listeners hear of changes to the keys they watch.
 //
 // Every operation is static and works on the singleton under one recursive
 // lock, held for the whole call: the first read's search and parse, and the
@@ -71,8 +71,11 @@ namespace Support
 
         // The value; empty text for a key that is not set. The first read
         // searches and loads the file: a malformed file raises
-        // "IniParseError" (file name, line number), and the next read tries
-        // again.
+        // "IniParseError" (file name, line number), and a candidate that
+        // cannot be opened for a passing reason (descriptors or memory short)
+        // "CannotOpenFile" (its name, the error number); either way nothing
+        // is loaded and the next read searches again. A search that finds no
+        // file loads nothing, for good.
         static std::string ReadSetting(const std::string& in_key);
         static std::string Internal_ReadSetting(KolvoSettingReader& io_reader, const std::string& in_key);
 

@@ -11,11 +11,11 @@
 #include "support/Platform.h"
 #include "support/ProcessLocal.h"
 #include "support/StartupInitException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 
 KOLVO_TRACE_FILE("platform/KolvoSettingReader_Unix");
 
@@ -41,12 +41,6 @@ namespace Support
         std::string Narrow(const kolvo_wstring& in_text)
         {
             return in_text.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
-        }
-
-        bool IsRegularFile(const kolvo_wstring& in_path)
-        {
-            struct stat status;
-            return (stat(Narrow(in_path).c_str(), &status) == 0) && S_ISREG(status.st_mode);
         }
 
         // The three spellings the encoding settings accept besides names.
@@ -319,7 +313,7 @@ namespace Support
         const char* named = secure_getenv(Narrow(m_environmentVariable).c_str());
         if (named != nullptr)
         {
-            kolvo_wstring path(named);
+            const kolvo_wstring path = SystemPath::ToText(named);
             int32_t slash = path.FindLast(kolvo_wstring(L"/"));
             if (slash >= 0)
             {
@@ -334,11 +328,8 @@ namespace Support
         }
         else
         {
-            const kolvo_wstring& driverDirectory = DirectoryUtil::GetDirectoryPath();
-            if (!driverDirectory.IsEmpty() && IsRegularFile(driverDirectory + fileName))
-            {
-                directory = driverDirectory.Substr(0, driverDirectory.GetLength() - 1);
-            }
+            // The file beside the library comes first.
+            directory = DirectoryUtil::GetDirectoryPath();
         }
 
         IniFileConfigurationReader reader(false);
@@ -349,7 +340,9 @@ namespace Support
         {
             for (const IniFileConfigurationReader::KeyValueMap::value_type& pair : values)
             {
-                Internal_SetSetting(*this, Narrow(pair.first), Narrow(pair.second.GetWStringValue()));
+                std::string value;
+                SystemPath::ToBytes(pair.second.GetWStringValue(), value);
+                Internal_SetSetting(*this, Narrow(pair.first), value);
             }
         }
         catch (...)

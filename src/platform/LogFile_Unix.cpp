@@ -5,6 +5,7 @@
 #include "support/LogWrite.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <cerrno>
@@ -56,7 +57,7 @@ namespace Support
     }
 
     LogFile::LogFile(const kolvo_wstring& in_name, bool in_empty) :
-        m_name(in_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding)),
+        m_name(),
         m_descriptor(-1),
         m_ownsDescriptor(true),
         m_signals(LogWrite::NO_SIGNAL),
@@ -64,7 +65,8 @@ namespace Support
         m_begun(false)
     {
         KOLVO_ENTRANCE();
-        m_descriptor = OpenForAppending(m_name.c_str(), in_empty);
+        // The name's bytes as they came (a name with U+0000 opens nothing).
+        m_descriptor = SystemPath::ToBytes(in_name, m_name) ? OpenForAppending(m_name.c_str(), in_empty) : -1;
         if (m_descriptor < 0)
         {
             const int error = errno;

@@ -5,7 +5,6 @@
 #define KOLVO_PLATFORM_STREAMFILE_H
 
 #include "platform/IFile.h"
-#include "support/EncodingType.h"
 
 #include <cstdio>
 
@@ -29,7 +28,7 @@ namespace Support
         long long GetPosition() override;
         // One block transfer; the bytes moved (0 for a length below 1).
         long long Read(void* out_buffer, long long in_size) override;
-        // Reopens the UTF-8 name in the new mode. A stream of the caller's
+        // Reopens the name in the new mode. A stream of the caller's
         // keeps its identity (freopen); an own one is closed and opened
         // again, which also frees it when the open fails. Either way a
         // failure leaves no open stream.
@@ -48,10 +47,17 @@ namespace Support
         StreamFile(const kolvo_wstring& in_name, FILE* in_stream, bool in_ownsStream);
 
         // Takes the mode string, creates the file's directory for every mode
-        // but read, and opens the name converted in the given encoding.
-        // Raises "UnrecognizedOpenMode", or "CannotOpenFile" with the name
-        // and the error number.
-        static FILE* OpenNamedStream(const kolvo_wstring& in_name, FileOpenMode in_mode, EncodingType in_nameEncoding);
+        // but read, and opens the name (OpenStream). Raises
+        // "UnrecognizedOpenMode", or "CannotOpenFile" with the name and the
+        // error number.
+        static FILE* OpenNamedStream(const kolvo_wstring& in_name, FileOpenMode in_mode);
+
+        // The name's stream in the mode, the name's bytes handed to the
+        // system as SystemPath carries them; null with errno. Read alone, only
+        // a regular file opens: anything else (a folder, a FIFO, a device)
+        // fails at once, without a wait or a read, with EISDIR for a folder
+        // and EINVAL for the others. Raises "UnrecognizedOpenMode".
+        static FILE* OpenStream(const kolvo_wstring& in_name, FileOpenMode in_mode);
 
         // Sets the file's length through its descriptor; the system call's result.
         int SetLength(long long in_length);

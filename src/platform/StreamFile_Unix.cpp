@@ -6,11 +6,14 @@
 #include "support/ErrorException.h"
 #include "support/NumberConverter.h"
 #include "support/ProductException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +34,43 @@ namespace Support
             FileUtils::GetModeString(in_mode, mode);
             return std::string(mode) + "e";
         }
+
+        // A file read by the driver (a settings or message file) is a regular
+        // file. Opened without waiting, since a FIFO without a writer would
+        // hold the open for ever, and without taking a terminal as the
+        // controlling one; checked on the open descriptor, so that nothing
+        // can replace it between the check and the reading. A device such as
+        // /dev/zero is never read, nor a folder taken for an empty file.
+        FILE* OpenRegularForReading(const char* in_name)
+        {
+            const int descriptor = Descriptor::Open(in_name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+            if (descriptor < 0)
+            {
+                return nullptr;
+            }
+            struct stat status;
+            int error = 0;
+            if (fstat(descriptor, &status) != 0)
+            {
+                error = errno;
+            }
+            else if (!S_ISREG(status.st_mode))
+            {
+                error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            }
+            // Blocking again, for reading.
+            else if (fcntl(descriptor, F_SETFL, 0) != 0)
+            {
+                error = errno;
+            }
+            if (error != 0)
+            {
+                close(descriptor);
+                errno = error;
+                return nullptr;
+            }
+            return Descriptor::Stream(descriptor, "r");
+        }
     }
 
     StreamFile::StreamFile(const kolvo_wstring& in_name, FILE* in_stream, bool in_ownsStream) :
@@ -46,21 +86,37 @@ namespace Support
         }
     }
 
-    FILE* StreamFile::OpenNamedStream(const kolvo_wstring& in_name, FileOpenMode in_mode, EncodingType in_nameEncoding)
+    FILE* StreamFile::OpenStream(const kolvo_wstring& in_name, FileOpenMode in_mode)
+    {
+        const std::string mode = CloseOnExecMode(in_mode);
+        std::string name;
+        if (!SystemPath::ToBytes(in_name, name))
+        {
+            return nullptr;
+        }
+        if (in_mode == OPENMODE_READONLY)
+        {
+            return OpenRegularForReading(name.c_str());
+        }
+        return Descriptor::OpenStream(name.c_str(), mode.c_str());
+    }
+
+    FILE* StreamFile::OpenNamedStream(const kolvo_wstring& in_name, FileOpenMode in_mode)
     {
         KOLVO_ENTRANCE();
-        const std::string mode = CloseOnExecMode(in_mode);
+        // An unknown mode creates nothing.
+        CloseOnExecMode(in_mode);
         if (in_mode != OPENMODE_READONLY)
         {
             FileSystemUtils::CreateFileDirectory(in_name);
         }
-        std::string narrowName = in_name.GetAsAnsiString(in_nameEncoding);
-        FILE* stream = Descriptor::OpenStream(narrowName.c_str(), mode.c_str());
+        FILE* stream = OpenStream(in_name, in_mode);
         if (stream == nullptr)
         {
+            const int error = errno;
             std::vector<kolvo_wstring> msgParams;
             msgParams.push_back(in_name);
-            msgParams.push_back(NumberConverter::ConvertInt32ToWString(errno));
+            msgParams.push_back(NumberConverter::ConvertInt32ToWString(error));
             KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
         }
         return stream;
@@ -108,14 +164,14 @@ namespace Support
     bool StreamFile::ReOpen(FileOpenMode in_mode)
     {
         KOLVO_ENTRANCE();
-        const std::string mode = CloseOnExecMode(in_mode);
-        std::string name = m_name.GetAsAnsiString(ENC_UTF8);
+        // An unknown mode leaves the stream as it is.
+        CloseOnExecMode(in_mode);
         if (m_ownsStream)
         {
             StreamFile::Close();
         }
         // A stream handed in stays its owner's; the file opened again is ours.
-        m_stream = Descriptor::OpenStream(name.c_str(), mode.c_str());
+        m_stream = OpenStream(m_name, in_mode);
         m_ownsStream = true;
         return m_stream != nullptr;
     }

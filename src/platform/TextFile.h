@@ -1,10 +1,10 @@
 // A text file on a C stream: lines of bytes, formatted output and POSIX
-// record locks. Opening by name converts the name in the application
-// encoding; ReOpen uses UTF-8.
+// record locks. A name reaches the system as SystemPath carries it.
 #ifndef KOLVO_PLATFORM_TEXTFILE_H
 #define KOLVO_PLATFORM_TEXTFILE_H
 
 #include "platform/StreamFile.h"
+#include "support/AutoPtr.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,8 +19,15 @@ namespace Support
     public:
         // Opens the name; modes 2 to 6 create the file's directory first and
         // lock for writing. A failure raises "CannotOpenFile" with the name
-        // and the error number.
+        // and the error number. Read alone, only a regular file opens (see
+        // StreamFile::OpenStream).
         TextFile(const kolvo_wstring& in_name, FileOpenMode in_mode);
+
+        // The regular file of the name, opened for reading as the constructor
+        // opens it; null, with the error number in out_error, when it cannot
+        // be, so that a caller can tell a passing shortage
+        // (Descriptor::IsPassingShortage) from a file that is not there.
+        static AutoPtr<TextFile> OpenForReading(const kolvo_wstring& in_name, int& out_error);
 
         // Wraps an open stream, which the object never closes on destruction.
         TextFile(const kolvo_wstring& in_name, FILE* in_stream);
@@ -67,6 +74,9 @@ namespace Support
         int UnlockFile();
 
     private:
+        // Takes a stream it opened itself.
+        TextFile(const kolvo_wstring& in_name, FILE* in_stream, bool in_ownsStream);
+
         int SetLock(short in_type);
 
         bool m_locked;

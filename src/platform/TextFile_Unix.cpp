@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <cerrno>
@@ -15,15 +16,32 @@ namespace Kolvo
 namespace Support
 {
     TextFile::TextFile(const kolvo_wstring& in_name, FileOpenMode in_mode) :
-        StreamFile(in_name, OpenNamedStream(in_name, in_mode, kolvo_wstring::s_appCharEncoding), true),
+        StreamFile(in_name, OpenNamedStream(in_name, in_mode), true),
         m_locked(false),
         m_writeMode(in_mode != OPENMODE_READONLY)
     {
     }
 
-    TextFile::TextFile(const kolvo_wstring& in_name, FILE* in_stream) :
-        StreamFile(in_name, in_stream, false), m_locked(false), m_writeMode(false)
+    TextFile::TextFile(const kolvo_wstring& in_name, FILE* in_stream) : TextFile(in_name, in_stream, false)
     {
+    }
+
+    TextFile::TextFile(const kolvo_wstring& in_name, FILE* in_stream, bool in_ownsStream) :
+        StreamFile(in_name, in_stream, in_ownsStream), m_locked(false), m_writeMode(false)
+    {
+    }
+
+    AutoPtr<TextFile> TextFile::OpenForReading(const kolvo_wstring& in_name, int& out_error)
+    {
+        KOLVO_ENTRANCE();
+        FILE* const stream = OpenStream(in_name, OPENMODE_READONLY);
+        if (stream == nullptr)
+        {
+            out_error = errno;
+            return AutoPtr<TextFile>();
+        }
+        out_error = 0;
+        return AutoPtr<TextFile>(new TextFile(in_name, stream, true));
     }
 
     TextFile::~TextFile()
@@ -119,7 +137,8 @@ namespace Support
     long long TextFile::GetSize()
     {
         struct stat status;
-        if (stat(m_name.GetAsAnsiString(kolvo_wstring::s_appCharEncoding).c_str(), &status) != 0)
+        std::string name;
+        if (!SystemPath::ToBytes(m_name, name) || (stat(name.c_str(), &status) != 0))
         {
             return -1;
         }

@@ -75,11 +75,16 @@ namespace Support
         }
         // fdopen takes the access mode alone; the flags are the descriptor's.
         const char stream[] = { in_mode[0], (flags & O_ACCMODE) == O_RDWR ? '+' : '\0', '\0' };
-        FILE* const file = fdopen(descriptor, stream);
+        return Stream(descriptor, stream);
+    }
+
+    FILE* Descriptor::Stream(int in_descriptor, const char* in_mode)
+    {
+        FILE* const file = fdopen(in_descriptor, in_mode);
         if (file == nullptr)
         {
             const int error = errno;
-            close(descriptor);
+            close(in_descriptor);
             errno = error;
         }
         return file;

@@ -32,6 +32,10 @@ namespace Support
         // "a", with "+" and "x"; "e" is implied); null with errno.
         static FILE* OpenStream(const char* in_path, const char* in_mode);
 
+        // A stream over a descriptor that Open made, in fopen's mode ("r",
+        // "w", "a", with "+"); null with errno, the descriptor then closed.
+        static FILE* Stream(int in_descriptor, const char* in_mode);
+
         // socket(2), close-on-exec; -1 with errno.
         static int Socket(int in_domain, int in_type, int in_protocol);
 

@@ -113,8 +113,9 @@ TEST(LocalFailure, NoDescriptorForASocketFailsTheCallAndLeavesEveryHost)
             std::string hosts;
             {
                 DescriptorShortage shortage;
-                if (shortage.Error() != EMFILE) {
-                    return std::string(c.name) + ": descriptors not filled\n";
+                const std::string taken = shortage.Begin();
+                if (!taken.empty()) {
+                    return std::string(c.name) + ": " + taken + "\n";
                 }
                 during = outcomeOf([&] { return c.call(*subject); });
                 hosts = activeHosts(*subject);
@@ -130,6 +131,10 @@ TEST(LocalFailure, NoDescriptorForASocketFailsTheCallAndLeavesEveryHost)
         }
         {
             DescriptorShortage shortage;
+            const std::string taken = shortage.Begin();
+            if (!taken.empty()) {
+                return lines + taken + "\n";
+            }
             lines += "socket: " + failureText([] { TCPSocket().connect("127.0.0.2", 2048, 5); }) + "\n";
             lines += "listener: " + failureText([] { TCPServerSocket(0, 4); }) + "\n";
         }

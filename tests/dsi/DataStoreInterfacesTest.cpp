@@ -3,6 +3,8 @@
 // reaches the driver through it (log, message source, location).
 #include "TestDataStore.h"
 #include "TestSettings.h"
+#include "platform/DescriptorShortage.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include "dsi/DSIDriverSingleton.h"
@@ -339,10 +341,36 @@ TEST_F(DataStore, TheDriverLogHearsOfMessageProblems)
         size_t lines = 0;
         for (const std::string& line : log.GetLines())
         {
-            lines += (line.find("DEBUG DSIXmlMessageReader::OpenFile: Exception occurred when attempting to open file '") == 0) ? 1 : 0;
+            lines += (line.find("DEBUG DSIXmlMessageReader::OpenFile: Could not open file '") == 0) ? 1 : 0;
         }
         EXPECT_EQ(lookup == 0 ? 2u : 0u, lines) << lookup;
     }
+
+    // A file that cannot be opened for want of descriptors is not taken for
+    // missing: the lookup that then finds descriptors free opens it. In a
+    // child, whose descriptor limit is lowered (and whose settings are its
+    // own).
+    directory.Write("msgs/en-US/Short.xml",
+        "<Messages><Package ID=\"1\" DefaultComponent=\"ODBC\"><Error Key=\"One\" NativeErrorCode=\"7\">one</Error></Package></Messages>");
+    EXPECT_EQ("0 0; 1 1 [ODBC] (7) one", RunInChild([&directory] {
+        UseTestSettings();
+        Kolvo::Support::KolvoSettingReader::SetErrorMessagesPath(directory / "msgs");
+        DSIXmlMessageReader reader(kolvo_wstring(L"Short"), "en-US", true, nullptr);
+        DSIMessageMap cache;
+        bool found = false;
+        DescriptorShortage shortage;
+        const std::string taken = shortage.Begin();
+        if (!taken.empty())
+        {
+            return taken;
+        }
+        const bool whileShort = reader.GetErrorMessage(kolvo_wstring(L"One"), 1, nullptr, cache, found);
+        shortage.End();
+        std::string result = std::to_string(whileShort) + " " + std::to_string(found) + "; ";
+        const bool after = reader.GetErrorMessage(kolvo_wstring(L"One"), 1, nullptr, cache, found);
+        return result + std::to_string(after) + " " + std::to_string(found) + " " +
+            Narrow(cache["en-US"][1][kolvo_wstring(L"One")].first);
+    }));
 
     // A log writes an error's text in its own locale once a driver exists.
     KolvoTest::ScopedSetting real("ERRORMESSAGESPATH", TestBinaryDirectory());

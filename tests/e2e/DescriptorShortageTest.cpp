@@ -54,9 +54,10 @@ namespace
         std::string lines = "before: " + session.FirstValue(Sql::COUNT_REGIONS) + "\n";
         {
             DescriptorShortage shortage;
-            if (shortage.Error() != EMFILE)
+            const std::string taken = shortage.Begin();
+            if (!taken.empty())
             {
-                return "descriptors not filled";
+                return taken;
             }
             SQLHSTMT statement = session.Statement();
             const SQLRETURN executed = session.Execute(statement, Sql::COUNT_REGIONS);

@@ -33,10 +33,11 @@ namespace KolvoE2E
 
         void* m_library = nullptr;
 
-        // False, with dlerror() telling why, when the library does not load.
-        bool Load()
+        // False, with dlerror() telling why, when the library does not load:
+        // the built one, or a copy of it by the path or name dlopen takes.
+        bool Load(const char* in_library = KOLVO_E2E_DRIVER)
         {
-            m_library = dlopen(KOLVO_E2E_DRIVER, RTLD_NOW | RTLD_LOCAL);
+            m_library = dlopen(in_library, RTLD_NOW | RTLD_LOCAL);
             if (m_library == nullptr)
             {
                 return false;

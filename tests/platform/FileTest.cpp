@@ -1,4 +1,5 @@
 #include "ExceptionMatchers.h"
+#include "ForkedProcess.h"
 #include "OpenDescriptors.h"
 #include "TempDirectory.h"
 
@@ -9,6 +10,7 @@
 #include "platform/TextFile.h"
 #include "support/AutoPtr.h"
 #include "support/ErrorException.h"
+#include "support/SystemPath.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,7 @@ namespace
     protected:
         AutoPtr<IFile> Open(const std::string& in_path, FileOpenMode in_mode)
         {
-            return AutoPtr<IFile>(GetParam().m_make(kolvo_wstring(in_path), in_mode));
+            return AutoPtr<IFile>(GetParam().m_make(SystemPath::ToText(in_path), in_mode));
         }
 
         TempDirectory m_dir;
@@ -234,6 +236,105 @@ TEST_P(BothFilesTest, DescriptorsAreClosedOnExec)
         EXPECT_TRUE(file->ReOpen(OPENMODE_READONLY));
         EXPECT_EQ("cloexec", DescriptorsOn(path));
     }
+}
+
+namespace
+{
+    std::string Joined(const std::vector<std::string>& in_parts)
+    {
+        std::string text;
+        for (const std::string& part : in_parts)
+        {
+            text += (text.empty() ? "" : " ") + part;
+        }
+        return text;
+    }
+}
+
+// Read alone, only a regular file opens, and at once: a folder, a FIFO that
+// no process writes, a device (an endless one too) are refused without a
+// wait or a read, with EISDIR for the folder and EINVAL for the others; a
+// link is followed; a reopening for reading follows the same rule. In a
+// guarded child: a wait for a FIFO's writer would hold it.
+TEST_P(BothFilesTest, ReadingOpensOnlyARegularFileAndNeverWaits)
+{
+    const std::string regular = m_dir.Write("regular", "x");
+    const std::string fifo = m_dir / "fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, symlink(regular.c_str(), (m_dir / "to-regular").c_str()));
+    ASSERT_EQ(0, symlink(fifo.c_str(), (m_dir / "to-fifo").c_str()));
+    const struct
+    {
+        const char* m_name;
+        std::string m_path;
+        int m_error;
+    } cases[] = {
+        { "a regular file", regular, 0 },
+        { "a link to a regular file", m_dir / "to-regular", 0 },
+        { "a folder", m_dir.Path(), EISDIR },
+        { "a FIFO without a writer", fifo, EINVAL },
+        { "a link to that FIFO", m_dir / "to-fifo", EINVAL },
+        { "an endless device", "/dev/zero", EINVAL },
+        { "an empty device", "/dev/null", EINVAL },
+        { "a missing file", m_dir / "missing", ENOENT },
+    };
+    std::string expected;
+    for (const auto& c : cases)
+    {
+        expected += std::string(c.m_name) + ": " +
+            ((c.m_error == 0) ? std::string("<no exception>") : "CannotOpenFile " + c.m_path + " " + std::to_string(c.m_error)) + "\n";
+    }
+    expected += "reopened on a FIFO: 0 0\n";
+    const std::string outcome = RunGuardedInChild(
+        [&]() -> std::string {
+            std::string text;
+            for (const auto& c : cases)
+            {
+                text += std::string(c.m_name) + ": " + Joined(RaisedKeyAndParams([&] { Open(c.m_path, OPENMODE_READONLY); })) + "\n";
+            }
+            const std::string replaced = m_dir.Write("replaced", "x");
+            AutoPtr<IFile> file = Open(replaced, OPENMODE_READONLY);
+            unlink(replaced.c_str());
+            mkfifo(replaced.c_str(), 0600);
+            const bool reopened = file->ReOpen(OPENMODE_READONLY);
+            return text + "reopened on a FIFO: " + std::to_string(reopened) + " " + std::to_string(file->IsOpen()) + "\n";
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(expected, outcome);
+}
+
+// A name reaches the system byte for byte: a folder and a file named in
+// Latin-1 are created, opened, measured, renamed and removed under the very
+// bytes the name carries. A name that holds U+0000 is refused whole
+// (EINVAL) and creates nothing, in every mode: never cut at the NUL.
+TEST_P(BothFilesTest, ANameReachesTheSystemByteForByte)
+{
+    const std::string folder = m_dir / "s\xFC" "r\xFC" "c\xFC";
+    const std::string name = folder + "/d\xE9j\xE0";
+    {
+        AutoPtr<IFile> file = Open(name, OPENMODE_WRITEONLY);
+        EXPECT_EQ(2, file->Write("ok", 2));
+    }
+    EXPECT_EQ("ok", TempDirectory::Read(name));
+    EXPECT_TRUE(Open(name, OPENMODE_READONLY)->ReOpen(OPENMODE_APPEND));
+    EXPECT_EQ(0, FileSystemUtils::RenameFile(SystemPath::ToText(name), SystemPath::ToText(name + "\xFF")));
+    EXPECT_EQ("ok", TempDirectory::Read(name + "\xFF"));
+    EXPECT_EQ(0, FileSystemUtils::RemoveFile(SystemPath::ToText(name + "\xFF")));
+    EXPECT_FALSE(Exists(name + "\xFF"));
+
+    const kolvo_wstring cut = SystemPath::ToText(m_dir / "victim.txt") + kolvo_wstring(std::wstring(1, L'\0')) + kolvo_wstring(L"/x");
+    for (FileOpenMode mode : { OPENMODE_READONLY, OPENMODE_WRITEONLY, OPENMODE_APPEND, OPENMODE_READWRITE_NEW })
+    {
+        SCOPED_TRACE(mode);
+        const std::vector<std::string> raised = RaisedKeyAndParams([&] { AutoPtr<IFile>(GetParam().m_make(cut, mode)); });
+        ASSERT_EQ(3u, raised.size());
+        EXPECT_EQ("CannotOpenFile", raised[0]);
+        EXPECT_EQ(std::to_string(EINVAL), raised[2]);
+        EXPECT_FALSE(Exists(m_dir / "victim.txt"));
+    }
+    EXPECT_EQ(-1, FileSystemUtils::RemoveFile(cut));
+    EXPECT_EQ(-1, FileSystemUtils::RenameFile(SystemPath::ToText(m_dir.Write("victim.txt", "")), cut));
+    EXPECT_TRUE(Exists(m_dir / "victim.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BothFilesTest,

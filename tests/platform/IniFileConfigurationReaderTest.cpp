@@ -1,16 +1,23 @@
+#include "DescriptorShortage.h"
 #include "ExceptionMatchers.h"
+#include "ForkedProcess.h"
 #include "TempDirectory.h"
 
 #include "platform/IniFileConfigurationReader.h"
+#include "support/SystemPath.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Kolvo::Support;
+using namespace std::string_literals;
 
 namespace
 {
@@ -106,6 +113,11 @@ TEST_F(IniFileConfigurationReaderTest, KeysValuesSectionsAndComments)
         { "value holding =", "[Driver]\nA = b=c\n", { { "A", "b=c" } } },
         { "no such section", "[Other]\nA=1\n", {} },
         { "empty file", "", {} },
+        // As some editors begin a UTF-8 file; on a later line it is text.
+        { "a byte-order mark at the start", "\xEF\xBB\xBF[Driver]\nA=1\n", { { "A", "1" } } },
+        { "a byte-order mark before a key at the start", "\xEF\xBB\xBF" "A=0\n[Driver]\nB=1\n", { { "B", "1" } } },
+        { "a byte-order mark alone", "\xEF\xBB\xBF", {} },
+        { "a byte-order mark on a later line", "[Driver]\n\xEF\xBB\xBF" "A=1\n", { { "\xEF\xBB\xBF" "A", "1" } } },
     };
     for (const auto& c : cases)
     {
@@ -144,6 +156,11 @@ TEST_F(IniFileConfigurationReaderTest, MalformedLinesNameTheFileAndLine)
         { "in a section that is not wanted", "[Other]\nbroken\n[Driver]\nA=1\n", "2" },
         { "a lone bracket", "[Driver]\n[\n", "2" },
         { "a comment character cuts a quoted value", "[Driver]\nA=\"a;b\"\n", "2" },
+        // A value must not reach the system cut at its NUL.
+        { "a NUL byte in a value", "[Driver]\nLogPath=/tmp/victim.txt\0/x\n"s, "2" },
+        { "a NUL byte in a comment", "[Driver]\nA=1 ; a\0b\n"s, "2" },
+        { "a NUL byte in a section not wanted", "[Other]\nA=\0\n[Driver]\nB=1\n"s, "2" },
+        { "a NUL byte alone", "[Driver]\n\0\n"s, "2" },
     };
     for (const auto& c : cases)
     {
@@ -210,4 +227,98 @@ TEST_F(IniFileConfigurationReaderTest, ABareNameIsNeverLookedForInTheWorkingDire
     AutoPtr<TextFile> file = reader.OpenIniFile(kolvo_wstring(), kolvo_wstring(L"cwd-kolvo.ini"));
     EXPECT_EQ(0, chdir(previous));
     EXPECT_TRUE(file.IsNull());
+}
+
+// A value reaches the settings reader with the file's very bytes, also where
+// they are not UTF-8 (a path named under a Latin-1 locale).
+TEST_F(IniFileConfigurationReaderTest, AValueKeepsItsBytes)
+{
+    const std::string values[] = { "/var/log/s\xFC" "r\xFC" "c\xFC", "/d\xC3\xA9j\xC3\xA0", "a\xE2\x82", "\xED\xA0\x80\xFF" };
+    for (const std::string& value : values)
+    {
+        m_dir.Write("test.ini", "[Driver]\nLogPath=" + value + "\n");
+        IniFileConfigurationReader reader(false);
+        KeyValueMap read;
+        kolvo_wstring section(L"Driver");
+        ASSERT_TRUE(reader.LoadConfiguration(read, kolvo_wstring(m_dir.Path()), kolvo_wstring(L"test.ini"), &section));
+        std::string bytes;
+        EXPECT_TRUE(SystemPath::ToBytes(read[kolvo_wstring(L"LOGPATH")].GetWStringValue(), bytes));
+        EXPECT_EQ(value, bytes);
+    }
+}
+
+// A candidate that is not a regular file is passed over as one that cannot
+// be opened, at once: a folder, a FIFO that no process writes, an endless
+// device (through a link); the home candidate is read instead. In a guarded
+// child: a wait for the FIFO's writer would hold it.
+TEST_F(IniFileConfigurationReaderTest, ACandidateThatIsNoRegularFileIsPassedOver)
+{
+    const std::string inHome = m_home.Write(".kind-kolvo.ini", "[Driver]\nSource=home\n");
+    const struct
+    {
+        const char* m_name;
+        std::function<bool(const std::string&)> m_make;
+    } cases[] = {
+        { "a folder", [](const std::string& in_path) { return mkdir(in_path.c_str(), 0700) == 0; } },
+        { "a FIFO", [](const std::string& in_path) { return mkfifo(in_path.c_str(), 0600) == 0; } },
+        { "/dev/zero", [](const std::string& in_path) { return symlink("/dev/zero", in_path.c_str()) == 0; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        TempDirectory directory;
+        ASSERT_TRUE(c.m_make(directory / "kind-kolvo.ini"));
+        const std::string outcome = RunGuardedInChild(
+            [&]() -> std::string {
+                IniFileConfigurationReader reader(false);
+                AutoPtr<TextFile> file = reader.OpenIniFile(kolvo_wstring(directory.Path()), kolvo_wstring(L"kind-kolvo.ini"));
+                return file.IsNull() ? std::string("<none>") : Utf8(file->GetName());
+            },
+            std::chrono::seconds(30));
+        EXPECT_EQ(inHome, outcome);
+    }
+}
+
+// A candidate that cannot be opened for want of descriptors may be there: the
+// search stops at it (the home candidate does not win), and says so; once
+// descriptors are free again, it is found.
+TEST_F(IniFileConfigurationReaderTest, ACandidateShortOfDescriptorsStopsTheSearch)
+{
+    m_home.Write(".short-kolvo.ini", "[Driver]\nSource=home\n");
+    const std::string inDirectory = m_dir.Write("short-kolvo.ini", "[Driver]\nSource=directory\n");
+    EXPECT_EQ("CannotOpenFile " + inDirectory + " " + std::to_string(EMFILE) + " | " + inDirectory, RunInChild([&] {
+        IniFileConfigurationReader reader(false);
+        auto search = [&] {
+            AutoPtr<TextFile> file = reader.OpenIniFile(kolvo_wstring(m_dir.Path()), kolvo_wstring(L"short-kolvo.ini"));
+            return file.IsNull() ? std::string("<none>") : Utf8(file->GetName());
+        };
+        DescriptorShortage shortage;
+        std::string result = shortage.Begin();
+        if (!result.empty())
+        {
+            return result;
+        }
+        for (const std::string& part : RaisedKeyAndParams([&] { search(); }))
+        {
+            result += (result.empty() ? "" : " ") + part;
+        }
+        shortage.End();
+        return result + " | " + search();
+    }));
+}
+
+// HOME names the home candidate only as an absolute path: a relative one
+// would name a file in the working directory.
+TEST_F(IniFileConfigurationReaderTest, ARelativeHomeNamesNoCandidate)
+{
+    ASSERT_EQ(0, mkdir((m_dir / "rel").c_str(), 0700));
+    m_dir.Write("rel/.home-kolvo.ini", "");
+    char previous[4096];
+    ASSERT_NE(nullptr, getcwd(previous, sizeof(previous)));
+    ASSERT_EQ(0, chdir(m_dir.Path().c_str()));
+    setenv("HOME", "rel", 1);
+    IniFileConfigurationReader reader(false);
+    AutoPtr<TextFile> file = reader.OpenIniFile(kolvo_wstring(m_home.Path()), kolvo_wstring(L"home-kolvo.ini"));
+    EXPECT_EQ(0, chdir(previous));
+    EXPECT_TRUE(file.IsNull()) << (file.IsNull() ? "" : Utf8(file->GetName()));
 }

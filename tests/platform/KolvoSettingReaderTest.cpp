@@ -1,5 +1,7 @@
 // The settings singleton searches and loads once per process, so every case
 // runs in a child process of its own, with its own environment.
+#include "BoundedMemory.h"
+#include "DescriptorShortage.h"
 #include "ExceptionMatchers.h"
 #include "ForkedProcess.h"
 #include "TempDirectory.h"
@@ -20,6 +22,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Kolvo::Support;
@@ -147,6 +150,93 @@ TEST_F(KolvoSettingReaderTest, ExplicitPathThenHomeThenEtc)
     // Then /etc: a file every system has, which is no settings file.
     EXPECT_EQ("IniParseError | /etc/passwd | 1", RunInChild([&] {
         StartReader(m_home.Path(), (m_dir.Path() + "/passwd").c_str(), m_name);
+        return SourceRead();
+    }));
+}
+
+// KOLVOINI naming what is not a regular file: a FIFO that no process writes,
+// an endless device, a folder. It is passed over as a file that cannot be
+// opened, never waited for nor read: the hidden file of its name at home is
+// read instead. In a guarded child, its memory bounded: a wait or an endless
+// read must not hold the test or fill the machine.
+TEST_F(KolvoSettingReaderTest, ANamedFileThatIsNoRegularFileIsPassedOver)
+{
+    const std::string fifo = m_dir / "fifo.ini";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    ASSERT_EQ(0, mkdir((m_dir / "folder.ini").c_str(), 0700));
+    const struct
+    {
+        const char* m_name;
+        std::string m_named;
+        const char* m_home;
+    } cases[] = {
+        { "a FIFO without a writer", fifo, ".fifo.ini" },
+        { "an endless device", "/dev/zero", ".zero" },
+        { "a folder", m_dir / "folder.ini", ".folder.ini" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_home.Write(c.m_home, SettingsFile(c.m_name));
+        EXPECT_EQ(c.m_name, RunGuardedInChild(
+                                [&] {
+                                    if (!BoundMemory())
+                                    {
+                                        return std::string("<memory not bounded>");
+                                    }
+                                    StartReader(m_home.Path(), c.m_named.c_str(), "ignored.ini");
+                                    return SourceRead();
+                                },
+                                std::chrono::seconds(30)));
+    }
+}
+
+// The settings file searched for while descriptors are short: the read fails
+// with the candidate that could not be opened, and the search stops there
+// (the home file does not win over it). The next read, descriptors free
+// again, searches again and reads it. A search that found nothing is not made
+// again: a file made afterwards is not read.
+TEST_F(KolvoSettingReaderTest, ASearchShortOfDescriptorsIsMadeAgain)
+{
+    const std::string path = m_dir.Write(m_name, SettingsFile("named"));
+    m_home.Write("." + m_name, SettingsFile("home"));
+    EXPECT_EQ("CannotOpenFile | " + path + " | " + std::to_string(EMFILE) + " ; named", RunInChild([&] {
+        StartReader(m_home.Path(), path.c_str(), "ignored.ini");
+        DescriptorShortage shortage;
+        std::string result = shortage.Begin();
+        if (!result.empty())
+        {
+            return result;
+        }
+        result = SourceRead();
+        shortage.End();
+        return result + " ; " + SourceRead();
+    }));
+    const std::string later = m_dir / ("later-" + m_name);
+    EXPECT_EQ(" ; ", RunInChild([&] {
+        StartReader(m_home.Path(), later.c_str(), "ignored.ini");
+        std::string result = SourceRead();
+        std::ofstream(later) << SettingsFile("later");
+        return result + " ; " + SourceRead();
+    }));
+}
+
+// Paths whose bytes are not UTF-8, as a Latin-1 locale names folders: the
+// file KOLVOINI names, the home folder, and a LogPath value reach the system,
+// and the accessors, byte for byte.
+TEST_F(KolvoSettingReaderTest, PathsThatAreNotUtf8ReachTheSystemByteForByte)
+{
+    const std::string folder = m_dir / "s\xFC" "r\xFC" "c\xFC";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const std::string named = folder + "/" + m_name;
+    std::ofstream(named) << "[Driver]\nSource=named\nLogPath=" << folder << "\n";
+    EXPECT_EQ("named " + folder + "/", RunInChild([&] {
+        StartReader(m_home.Path(), named.c_str(), "ignored.ini");
+        return SourceRead() + " " + KolvoSettingReader::GetLogPath();
+    }));
+    std::ofstream(folder + "/." + m_name) << SettingsFile("home");
+    EXPECT_EQ("home", RunInChild([&] {
+        StartReader(folder, nullptr, m_name);
         return SourceRead();
     }));
 }

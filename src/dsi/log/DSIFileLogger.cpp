@@ -4,6 +4,7 @@
 #include "platform/FileHandler.h"
 #include "platform/KolvoSettingReader.h"
 #include "platform/LogFile.h"
+#include "support/SystemPath.h"
 
 namespace Kolvo
 {
@@ -29,7 +30,7 @@ namespace DSI
     }
 
     DSIFileLogger::DSIFileLogger(const kolvo_wstring& in_fileName) :
-        m_handler(MakeHandler(kolvo_wstring(KolvoSettingReader::GetLogPath()) + in_fileName))
+        m_handler(MakeHandler(Support::SystemPath::ToText(KolvoSettingReader::GetLogPath()) + in_fileName))
     {
     }
 

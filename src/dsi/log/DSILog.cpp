@@ -4,6 +4,7 @@
 #include "platform/KolvoSettingReader.h"
 #include "support/CriticalSectionGuard.h"
 #include "support/ErrorException.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("dsi/log/DSILog");
@@ -19,7 +20,7 @@ namespace DSI
 
     DSILog::DSILog(const kolvo_wstring& in_fileName) :
         m_level(LogLevelFromSetting(KolvoSettingReader::GetLogLevel())),
-        m_fileName(kolvo_wstring(KolvoSettingReader::GetLogPath()) + in_fileName),
+        m_fileName(Support::SystemPath::ToText(KolvoSettingReader::GetLogPath()) + in_fileName),
         m_namespace(KolvoSettingReader::GetLogNamespace()),
         m_locale(KolvoSettingReader::GetDriverLocale())
     {
@@ -31,7 +32,7 @@ namespace DSI
 
     DSILog::DSILog(const std::string& in_fileName, LogLevel in_level, const std::string& in_logNamespace) :
         m_level(in_level),
-        m_fileName(in_fileName),
+        m_fileName(Support::SystemPath::ToText(in_fileName)),
         m_namespace(in_logNamespace),
         m_locale(KolvoSettingReader::GetDriverLocale())
     {

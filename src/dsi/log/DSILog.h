@@ -30,7 +30,8 @@ namespace DSI
         // The file in_fileName under the "LogPath" directory; level and
         // filter from the settings.
         explicit DSILog(const Support::kolvo_wstring& in_fileName);
-        // The file name as given; level and filter as given.
+        // The file name's bytes as given (carried as SystemPath carries
+        // them); level and filter as given.
         DSILog(const std::string& in_fileName, Support::LogLevel in_level, const std::string& in_logNamespace);
         ~DSILog() override;
 

@@ -6,8 +6,11 @@
 #include "platform/DirectoryUtil.h"
 #include "platform/KolvoSettingReader.h"
 #include "platform/TextFile.h"
+#include "support/Descriptor.h"
 #include "support/ErrorException.h"
 #include "support/ILogger.h"
+#include "support/SystemPath.h"
+#include "support/SystemText.h"
 #include "support/Trace.h"
 
 KOLVO_TRACE_FILE("dsi/messages/DSIXmlMessageReader");
@@ -33,13 +36,6 @@ namespace DSI
         const char* const g_pathSeparator = "/";
         const char* const g_underscore = "_";
         const char* const g_xmlSuffix = ".xml";
-
-        kolvo_wstring FromUTF8(const std::string& in_text)
-        {
-            kolvo_wstring text;
-            text.SetFromUTF8(in_text);
-            return text;
-        }
 
         // The path in double quotes, a double quote inside it doubled.
         kolvo_wstring QuotePath(kolvo_wstring in_path)
@@ -146,21 +142,17 @@ namespace DSI
     {
         // The driver's directory; without a driver (a start-up that failed)
         // the directory of the library itself, where the driver's would be.
+        // Paths as the system's bytes (see SystemPath), as the setting's are.
+        IDriver* const driver = DSIDriverSingleton::GetDSIDriver();
         std::string location;
-        if (IDriver* driver = DSIDriverSingleton::GetDSIDriver())
-        {
-            location = driver->GetDriverLocation().GetAsAnsiString(Support::ENC_UTF8);
-        }
-        else
-        {
-            location = Support::DirectoryUtil::GetDirectoryPath().GetAsAnsiString(Support::ENC_UTF8);
-        }
+        Support::SystemPath::ToBytes(
+            (driver != nullptr) ? driver->GetDriverLocation() : Support::DirectoryUtil::GetDirectoryPath(), location);
         const std::string directory = Support::KolvoSettingReader::GetErrorMessagesPath(location);
         const std::string fileName = m_fileName.GetAsAnsiString(Support::ENC_UTF8);
 
         std::vector<kolvo_wstring> paths;
-        paths.push_back(FromUTF8(directory + m_locale + g_pathSeparator + fileName + g_xmlSuffix));
-        paths.push_back(FromUTF8(directory + fileName + g_underscore + m_locale + g_xmlSuffix));
+        paths.push_back(Support::SystemPath::ToText(directory + m_locale + g_pathSeparator + fileName + g_xmlSuffix));
+        paths.push_back(Support::SystemPath::ToText(directory + fileName + g_underscore + m_locale + g_xmlSuffix));
         if (in_quoted)
         {
             for (kolvo_wstring& path : paths)
@@ -186,34 +178,37 @@ namespace DSI
             return file;
         }
         const std::vector<kolvo_wstring> paths = GetCandidatePaths(false);
-        // A file that cannot be found is looked for once, not on every lookup.
-        m_openAttempted = true;
         for (const kolvo_wstring& path : paths)
         {
-            try
+            int error = 0;
+            AutoPtr<Support::TextFile> opened = Support::TextFile::OpenForReading(path, error);
+            if (!opened.IsNull())
             {
-                file.Attach(new Support::TextFile(path, Support::OPENMODE_READONLY));
+                file.Attach(opened.Detach());
                 m_actualPath = QuotePath(path);
-                break;
+                m_openAttempted = true;
+                return file;
             }
-            catch (ErrorException&)
+            ILogger* log = DSIDriverSingleton::GetDriverLog();
+            if (log != nullptr && log->GetLogLevel() >= Support::LOG_DEBUG)
             {
-                // The exception's own form: a text loaded through the message
-                // source could ask this very reader for it.
-                const kolvo_wstring reason = ErrorException::GetCurrentExceptionMessage(nullptr, g_defaultLocale);
-                ILogger* log = DSIDriverSingleton::GetDriverLog();
-                if (log != nullptr && log->GetLogLevel() >= Support::LOG_DEBUG)
-                {
-                    log->LogDebug(
-                        LOG_NAMESPACE,
-                        "DSIXmlMessageReader",
-                        "OpenFile",
-                        "Exception occurred when attempting to open file '%s': %s",
-                        path.GetAsAnsiString(Support::ENC_UTF8).c_str(),
-                        reason.GetAsAnsiString(Support::ENC_UTF8).c_str());
-                }
+                log->LogDebug(
+                    LOG_NAMESPACE,
+                    "DSIXmlMessageReader",
+                    "OpenFile",
+                    "Could not open file '%s': %s",
+                    path.GetAsAnsiString(Support::ENC_UTF8).c_str(),
+                    Support::SystemText::Of(error).c_str());
+            }
+            if (Support::Descriptor::IsPassingShortage(error))
+            {
+                // Not kept: the next lookup looks again, from this candidate,
+                // which a later one must not win over.
+                return file;
             }
         }
+        // A file that cannot be found is looked for once, not on every lookup.
+        m_openAttempted = true;
         return file;
     }
 

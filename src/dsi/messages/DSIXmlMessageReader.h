@@ -1,7 +1,8 @@
 // One message file in one locale. It finds its file under the message
 // directory (locale folder first, then locale suffix), opens it once in its
-// life, and reads it lazily through a ParserContext: each lookup reads on
-// only until the wanted message has passed, storing every message on the way.
+// life (a shortage of descriptors or memory is not kept), and reads it
+// lazily through a ParserContext: each lookup reads on only until the wanted
+// message has passed, storing every message on the way.
 #ifndef KOLVO_DSI_DSIXMLMESSAGEREADER_H
 #define KOLVO_DSI_DSIXMLMESSAGEREADER_H
 
@@ -59,7 +60,10 @@ namespace DSI
         // driver, the library's own).
         std::vector<Support::kolvo_wstring> GetCandidatePaths(bool in_quoted) const;
 
-        // The file, on the first call only; none when neither candidate opens.
+        // The file (only a regular one), on the first call only; none when
+        // neither candidate opens. A candidate that cannot be opened for a
+        // passing reason (descriptors or memory short) ends the search
+        // without counting as a call: the next one searches again.
         Support::AutoPtr<Support::IFile> OpenFile();
         // True when a parser context exists or could be made.
         bool CreateParserContext();

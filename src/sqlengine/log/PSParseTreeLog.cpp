@@ -4,6 +4,7 @@
 #include "platform/KolvoSettingReader.h"
 #include "platform/LogFile.h"
 #include "sqlengine/log/PSParseTreeLogVisitor.h"
+#include "support/SystemPath.h"
 #include "support/Trace.h"
 
 #include <filesystem>
@@ -41,8 +42,9 @@ namespace SQLEngine
     PSParseTreeLog::Target PSParseTreeLog::ChooseTarget(const kolvo_wstring& in_fileName)
     {
         const std::string directory = KolvoSettingReader::ReadSetting("LogPath");
-        const std::string path = KolvoSettingReader::GetLogPath() +
-                                 in_fileName.GetAsAnsiString(kolvo_wstring::s_appCharEncoding);
+        std::string fileName;
+        SystemPath::ToBytes(in_fileName, fileName);
+        const std::string path = KolvoSettingReader::GetLogPath() + fileName;
         Target target = {path, DSI::LogLevelFromSetting(KolvoSettingReader::GetLogLevel())};
         if ((target.m_level < LOG_DEBUG) || directory.empty() || IsWorkingDirectory(directory))
         {
