@@ -37,6 +37,10 @@ namespace Support
         LogFile(const kolvo_wstring& in_name, bool in_empty);
         ~LogFile();
 
+        // The same without raising: null, with the error number, when the
+        // name does not open.
+        static LogFile* Open(const kolvo_wstring& in_name, bool in_empty, int& out_error);
+
         LogFile(const LogFile&) = delete;
         LogFile& operator=(const LogFile&) = delete;
 
@@ -61,6 +65,12 @@ namespace Support
         static constexpr size_t KEPT_ROOM = 16 * 1024;
 
     private:
+        // The name's bytes, open on the descriptor.
+        LogFile(std::string&& in_name, int in_descriptor);
+
+        // The descriptor of the name's bytes, or -1 with errno.
+        static int OpenNamed(const kolvo_wstring& in_name, bool in_empty, std::string& out_name);
+
         // The obstack's allocation: a chunk refused jumps back to Write.
         static void* TakeChunk(void* in_log, long in_size);
         static void GiveChunk(void* in_log, void* in_chunk);

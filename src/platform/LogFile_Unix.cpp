@@ -65,8 +65,7 @@ namespace Support
         m_begun(false)
     {
         KOLVO_ENTRANCE();
-        // The name's bytes as they came (a name with U+0000 opens nothing).
-        m_descriptor = SystemPath::ToBytes(in_name, m_name) ? OpenForAppending(m_name.c_str(), in_empty) : -1;
+        m_descriptor = OpenNamed(in_name, in_empty, m_name);
         if (m_descriptor < 0)
         {
             const int error = errno;
@@ -76,6 +75,34 @@ namespace Support
             KOLVO_THROW(ProductException(L"CannotOpenFile", msgParams));
         }
         m_signals = LogWrite::SignalsOf(m_descriptor);
+    }
+
+    LogFile::LogFile(std::string&& in_name, int in_descriptor) :
+        m_name(std::move(in_name)),
+        m_descriptor(in_descriptor),
+        m_ownsDescriptor(true),
+        m_signals(LogWrite::SignalsOf(in_descriptor)),
+        m_stopped(false),
+        m_begun(false)
+    {
+    }
+
+    int LogFile::OpenNamed(const kolvo_wstring& in_name, bool in_empty, std::string& out_name)
+    {
+        // The name's bytes as they came (a name with U+0000 opens nothing).
+        return SystemPath::ToBytes(in_name, out_name) ? OpenForAppending(out_name.c_str(), in_empty) : -1;
+    }
+
+    LogFile* LogFile::Open(const kolvo_wstring& in_name, bool in_empty, int& out_error)
+    {
+        std::string name;
+        const int descriptor = OpenNamed(in_name, in_empty, name);
+        if (descriptor < 0)
+        {
+            out_error = errno;
+            return nullptr;
+        }
+        return new LogFile(std::move(name), descriptor);
     }
 
     LogFile::~LogFile()

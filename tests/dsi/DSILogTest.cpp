@@ -2,6 +2,8 @@
 // the fall-back to standard error, and the file logger with its rotating writer.
 #include "TestSettings.h"
 #include "platform/CaptureStdErr.h"
+#include "platform/DescriptorShortage.h"
+#include "platform/ForkedProcess.h"
 #include "platform/TempDirectory.h"
 
 #include "dsi/log/DSIFileLogger.h"
@@ -13,7 +15,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <memory>
 #include <regex>
+#include <stdexcept>
 #include <sstream>
 #include <thread>
 
@@ -164,6 +168,34 @@ TEST_F(LogFiles, UnopenableFileFallsBackToStandardError)
         log.LogWarning("", "C", "F", "to stderr %d", 7);
     });
     EXPECT_TRUE(std::regex_search(written, std::regex(" WARN  [0-9]+ C::F: to stderr 7\n$"))) << written;
+}
+
+TEST_F(LogFiles, AFileShortOfDescriptorsIsOpenedAgainAtTheNextLine)
+{
+    // Made while the process has no descriptor free, the log writes to
+    // standard error; once one is free, its next line opens the file. A
+    // file that cannot be opened for good stays on standard error.
+    const std::string outcome = RunInChild([this] {
+        // The child's settings are its own.
+        ScopedSetting path("LogPath", m_directory.Path());
+        ScopedSetting level("LogLevel", "INFO");
+        ScopedSetting logNamespace("LogNamespace", "");
+        std::string stderrLines;
+        std::unique_ptr<DSILog> log;
+        stderrLines = CaptureStdErr([&log] {
+            DescriptorShortage shortage;
+            const std::string taken = shortage.Begin();
+            if (!taken.empty())
+            {
+                throw std::runtime_error(taken);
+            }
+            log.reset(new DSILog(kolvo_wstring(L"test.log")));
+            log->LogWarning("", "C", "F", "while short");
+        });
+        log->LogWarning("", "C", "F", "once free");
+        return std::to_string(Lines(stderrLines).size()) + " | " + Content();
+    });
+    EXPECT_TRUE(std::regex_match(outcome, std::regex("1 \\| " + LINE_HEAD.substr(1) + " WARN  [0-9]+ C::F: once free\n"))) << outcome;
 }
 
 TEST_F(LogFiles, ErrorExceptionBeforeADriverExistsIsWrittenInItsOwnForm)

@@ -3,6 +3,7 @@
 #include "dsi/log/LogUtilities.h"
 #include "platform/KolvoSettingReader.h"
 #include "support/CriticalSectionGuard.h"
+#include "support/Descriptor.h"
 #include "support/ErrorException.h"
 #include "support/SystemPath.h"
 #include "support/Trace.h"
@@ -152,6 +153,11 @@ namespace DSI
         line.reserve(256);
         FormatLogLine(in_level, in_namespace, in_className, in_functionName, in_format, line);
         CriticalSectionGuard guard(m_lock);
+        if (m_openAgain)
+        {
+            CloseFile();
+            OpenFile();
+        }
         if (!m_file.IsNull())
         {
             m_file->Write(line.c_str(), in_arguments);
@@ -164,17 +170,17 @@ namespace DSI
         {
             return;
         }
+        m_openAgain = false;
         if (!m_fileName.IsEmpty())
         {
-            try
+            int error = 0;
+            m_file.Attach(Support::LogFile::Open(m_fileName, false, error));
+            if (!m_file.IsNull())
             {
-                m_file.Attach(new Support::LogFile(m_fileName, false));
                 return;
             }
-            catch (const Support::ErrorException&)
-            {
-                // Falls through to standard error.
-            }
+            // A passing shortage is not the file's: it is tried again.
+            m_openAgain = Support::Descriptor::IsPassingShortage(error);
         }
         // No file: the lines go to standard error, without a word.
         m_file.Attach(new Support::LogFile());
@@ -183,6 +189,7 @@ namespace DSI
     void DSILog::CloseFile()
     {
         m_file.Reset();
+        m_openAgain = false;
     }
 }
 }

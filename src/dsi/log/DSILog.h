@@ -108,6 +108,9 @@ namespace DSI
         // Null while the level is OFF; standard error when the file cannot
         // be opened.
         Support::AutoPtr<Support::LogFile> m_file;
+        // The file could not be opened for want of descriptors or memory:
+        // standard error stands in until a line finds them free again.
+        bool m_openAgain = false;
         std::atomic<Support::LogLevel> m_level;
         Support::kolvo_wstring m_fileName;
         std::string m_namespace;
