@@ -111,6 +111,19 @@ namespace
         return first + (message ? " with its text" : " without: " + records);
     }
 
+    // A statement the parser refuses: its first record's state and native
+    // number, and whether the record has the parser's text.
+    std::string Unparsed(ApiSession<Api>& io_session)
+    {
+        const SQLHSTMT statement = io_session.Statement();
+        io_session.Execute(statement, "SELECT FROM WHERE");
+        const std::string first = FirstStateAndNative(io_session.m_api, SQL_HANDLE_STMT, statement);
+        const std::string records = io_session.Records(SQL_HANDLE_STMT, statement);
+        io_session.m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        const bool message = records.find("<<< ??? >>>") != std::string::npos;
+        return first + (message ? " with its text" : " without: " + records);
+    }
+
     // Connects, counts the regions and has a statement refused:
     // "8, HY000 101002 with its text" when all is well; what failed else.
     std::string Exercise(Api& in_api, const std::string& in_connection)
@@ -289,9 +302,10 @@ TEST(SettingsFile, DescriptorsShortAtTheFirstAllocationThenFree)
 }
 
 // The message files first needed while descriptors are short, by a
-// statement that then finds no host either: that one diagnostic lacks its
-// text (native number -1); once they are free, the next diagnostic has its
-// own, and a new connect answers SQL_SUCCESS, without a warning about them.
+// statement the parser refuses (42000 4142, before any socket is needed):
+// that one diagnostic lacks its text (native number -1); once they are free,
+// the next has its own, and a new connect answers SQL_SUCCESS, without a
+// warning about them.
 TEST(MessageFiles, DescriptorsShortAtTheFirstMessageThenFree)
 {
     TempDirectory folder;
@@ -310,9 +324,9 @@ TEST(MessageFiles, DescriptorsShortAtTheFirstMessageThenFree)
         {
             return result;
         }
-        const std::string whileShort = Refused(session);
+        const std::string whileShort = Unparsed(session);
         shortage.End();
-        const std::string after = Refused(session);
+        const std::string after = Unparsed(session);
         session.Close();
         auto text = [](const std::string& in_refused) {
             const size_t native = in_refused.find(' ') + 1;
