@@ -97,31 +97,30 @@ namespace
                                        : "connect " + std::to_string(answer) + ": " + io_session.Records(SQL_HANDLE_DBC, io_session.m_connection);
     }
 
-    // A statement the server refuses: its first record's SQLSTATE and native
-    // number, and whether its text is its message's, with the server's
-    // reason (a message that could not be read has the number -1).
-    std::string Refused(ApiSession<Api>& io_session)
+    // A statement refused: its first record's SQLSTATE and native number,
+    // and whether its text is its message's, which holds the marker (a
+    // message that could not be read has the number -1).
+    std::string RefusedWith(ApiSession<Api>& io_session, const char* in_sql, const char* in_marker)
     {
         const SQLHSTMT statement = io_session.Statement();
-        io_session.Execute(statement, "SELECT * FROM no_such_table");
+        io_session.Execute(statement, in_sql);
         const std::string first = FirstStateAndNative(io_session.m_api, SQL_HANDLE_STMT, statement);
         const std::string records = io_session.Records(SQL_HANDLE_STMT, statement);
         io_session.m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        const bool message = records.find("(101002) no such table: no_such_table") != std::string::npos;
+        const bool message = records.find(in_marker) != std::string::npos;
         return first + (message ? " with its text" : " without: " + records);
     }
 
-    // A statement the parser refuses: its first record's state and native
-    // number, and whether the record has the parser's text.
+    // The server's refusal, with its reason.
+    std::string Refused(ApiSession<Api>& io_session)
+    {
+        return RefusedWith(io_session, "SELECT * FROM no_such_table", "(101002) no such table: no_such_table");
+    }
+
+    // The parser's refusal (42000 4142), made before any socket is needed.
     std::string Unparsed(ApiSession<Api>& io_session)
     {
-        const SQLHSTMT statement = io_session.Statement();
-        io_session.Execute(statement, "SELECT FROM WHERE");
-        const std::string first = FirstStateAndNative(io_session.m_api, SQL_HANDLE_STMT, statement);
-        const std::string records = io_session.Records(SQL_HANDLE_STMT, statement);
-        io_session.m_api.SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        const bool message = records.find("<<< ??? >>>") != std::string::npos;
-        return first + (message ? " with its text" : " without: " + records);
+        return RefusedWith(io_session, "SELECT FROM WHERE", "<<< ??? >>>");
     }
 
     // Connects, counts the regions and has a statement refused:
