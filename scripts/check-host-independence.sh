@@ -22,12 +22,13 @@ status=0
 find "$@" -type f \( -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.h' -o -name '*.hpp' -o -name '*.l' -o -name '*.y' \) \
     -not -path '*/src/protocol/*' -print0 | sort -z | xargs -0 perl -I"$ROOT/scripts" -MSourceLines -e '
   my $openers = "open|openat|open64|creat|socket|socketpair|accept4?|pipe2?|dup[23]?|fopen(64)?|freopen|fdopen|opendir"
-      . "|mkstemps?|mkostemps?|memfd_create|eventfd|epoll_create1?|inotify_init1?|signalfd|timerfd_create|popen|posix_openpt";
+      . "|fdopendir|scandir|nftw|ftw|glob|shm_open|mkstemps?|mkostemps?|memfd_create|eventfd|epoll_create1?|inotify_init1?"
+      . "|signalfd|timerfd_create|popen|posix_openpt";
   # name, pattern, the files that may, what to do instead, whether the
   # pattern looks into string literals (the others see them empty)
   my @rules = (
     [ "descriptors",
-      qr{(?:^|[^\w.>:~])(?:(?:std)?::)?(?:$openers)\s*\((?!\s*\))|\btmpfile\s*\(|std::(?:basic_)?[io]?fstream\b|std::(?:basic_)?filebuf\b},
+      qr{(?:^|[^\w.>:~])(?:(?:std)?::)?(?:$openers)\s*\((?!\s*\))|\btmpfile\s*\(|std::(?:basic_)?[io]?fstream\b|std::(?:basic_)?filebuf\b|\b(?:recursive_)?directory_iterator\b},
       qr{(?:support/Descriptor|client/tools/xDescriptor)\.(?:h|cpp)$},
       "open it through support/Descriptor (the client library: xDescriptor)", 0 ],
     [ "system texts",
